@@ -1,6 +1,62 @@
 #include "processor/PluginProcessor.h"
+
+#include "presets/SettingsFile.h"
+
 TaliqAudioProcessor::TaliqAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    readHostTempo();
+    bpmDisplay = bpm;
+
+    createParameters();
+
+    checkSettingsFile (*this);
+
+    for (auto& row : stringNoteTable)
+        std::fill (std::begin (row), std::end (row), -1);
+}
+
 TaliqAudioProcessor::~TaliqAudioProcessor() = default;
-juce::AudioProcessorEditor* TaliqAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TaliqAudioProcessor(); }
+
+//==============================================================================
+const juce::String TaliqAudioProcessor::getName() const { return "Taliq"; }
+double TaliqAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TaliqAudioProcessor::acceptsMidi() const { return true; }
+bool TaliqAudioProcessor::producesMidi() const { return false; }
+bool TaliqAudioProcessor::isMidiEffect() const { return false; }
+bool TaliqAudioProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* TaliqAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int TaliqAudioProcessor::getNumPrograms() { return 1; }
+int TaliqAudioProcessor::getCurrentProgram() { return 0; }
+void TaliqAudioProcessor::setCurrentProgram (int) {}
+
+// Hosts and the VST3 validator reject a program list whose one entry has no name.
+const juce::String TaliqAudioProcessor::getProgramName (int) { return "Default"; }
+
+void TaliqAudioProcessor::changeProgramName (int, const juce::String&) {}
+void TaliqAudioProcessor::releaseResources() {}
+
+void TaliqAudioProcessor::readHostTempo()
+{
+    if (auto* head = getPlayHead())
+    {
+        if (auto position = head->getPosition())
+        {
+            positionInfo = *position;
+
+            if (auto tempo = position->getBpm())
+                bpm = (float) *tempo;
+        }
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TaliqAudioProcessor();
+}

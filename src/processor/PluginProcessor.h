@@ -1,26 +1,429 @@
 #pragma once
-#include <juce_audio_processors/juce_audio_processors.h>
 
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "processor/ChordTables.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The plug-in's audio processor: one per instance, holding all audio state by value. The
+// performance layer, the preset readers and writers and the editor work on its fields directly,
+// so the fields are public and named as the host state and the preset files name them.
 class TaliqAudioProcessor : public juce::AudioProcessor
 {
 public:
     TaliqAudioProcessor();
     ~TaliqAudioProcessor() override;
-    const juce::String getName() const override { return "Taliq"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&) override { b.clear(); }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Preset bookkeeping of the five preset kinds
+    std::unique_ptr<juce::FileChooser> presetFileChooser;
+    int32_t presetSampleButtonNum = -1, presetQuickButtonNum = -1, presetNameNum = -1;
+    int32_t presetInsertSampleButtonNum = -1, presetInsertQuickButtonNum = -1, presetInsertNameNum = -1;
+    int32_t presetAmpSampleButtonNum = -1, presetAmpQuickButtonNum = -1, presetAmpNameNum = -1;
+    int32_t presetCabinetSampleButtonNum = -1, presetCabinetQuickButtonNum = -1, presetCabinetNameNum = -1;
+    int32_t presetEffectSampleButtonNum = -1, presetEffectQuickButtonNum = -1, presetEffectNameNum = -1;
+    juce::String versionString { "2.5.0" };
+    int32_t settingsVersion = 20220718;
+    int32_t presetVersion = 20221230, presetInsertVersion = 20221230, presetAmpVersion = 20221230,
+            presetCabinetVersion = 20221230, presetEffectVersion = 20221230;
+    int32_t presetSampleOffset = 0, presetInsertSampleOffset = 0, presetAmpSampleOffset = 0,
+            presetCabinetSampleOffset = 0, presetEffectSampleOffset = 0;
+    int32_t startupPresetSlot = 1;
+    juce::String nowPresetName;
+    bool startupPresetPending = true;
+    bool settingPage = false;
+    bool chainAreaOpen = false;
+    bool insertTabSelected = false, ampTabSelected = true, effectTabSelected = false, cabinetTabSelected = false;
+
+    //==============================================================================
+    // Playing settings
+    int32_t guitarType = 2;
+    int32_t guitarTypePrev = 2;
+
+    juce::AudioParameterFloat* masterVol = nullptr;
+    float masterVolPrev = 1.0f;
+    float masterVolApplied = 1.0f;
+
+    juce::AudioParameterInt* downTuning = nullptr;
+    int32_t downTuningPrev = 0;
+    double downTuningRatio = 1.0;
+
+    juce::AudioParameterInt* fineTuning = nullptr;
+    int32_t fineTuningPrev = 0;
+    double fineTuningRatio = 1.0;
+
+    juce::AudioParameterBool* isSoLock = nullptr;
+    bool isSoLockPrev = false;
+    juce::AudioParameterBool* isAutoChop = nullptr;
+    bool isAutoChopPrev = true;
+    juce::AudioParameterBool* isAutoUnisonBend = nullptr;
+    bool isAutoUnisonBendPrev = true;
+    juce::AudioParameterFloat* pickup = nullptr;
+    float pickupPrev = 1.0f;
+    juce::AudioParameterFloat* stringNoiseVol = nullptr;
+    float stringNoiseVolPrev = 0.5f;
+    juce::AudioParameterInt* pbDn = nullptr;
+    juce::AudioParameterInt* pbUp = nullptr;
+    int32_t pbDnPrev = 6;
+    int32_t pbUpPrev = 2;
+    juce::AudioParameterFloat* vibVal = nullptr;
+    float vibValPrev = 2.0f;
+    juce::AudioParameterInt* vibNoteVal = nullptr;
+    int32_t vibNoteValPrev = 9;
+    juce::AudioParameterInt* slideOrArming = nullptr;
+    int32_t slideOrArmingPrev = 0;
+    juce::AudioParameterBool* isAutoRelease = nullptr;
+    bool isAutoReleasePrev = true;
+    juce::AudioParameterFloat* autoReleaseTime = nullptr;
+    float autoReleaseTimePrev = 1.0f;
+    juce::AudioParameterFloat* autoReleaseOnTime = nullptr;
+    float autoReleaseOnTimePrev = 0.25f;
+    juce::AudioParameterBool* isAutoReleaseP = nullptr;
+    bool isAutoReleasePPrev = true;
+    juce::AudioParameterFloat* autoReleasePVelo = nullptr;
+    float autoReleasePVeloPrev = 1.0f;
+
+    // Editor appearance, stored in presets and the host state
+    bool noGlasses = false, noBG = false, bgIsCat = false;
+    bool noGlassesPrev = false, noBGPrev = false, bgIsCatPrev = false;
+
+    //==============================================================================
+    // Effect chain: insert, amplifier, cabinet, effects
+    juce::AudioParameterBool* is_ampAllBypass = nullptr;
+    bool is_ampAllBypassPrev = false;
+
+    juce::String nowPresetInsertName;
+    juce::AudioParameterBool* is_insert_b = nullptr;
+    bool is_insert_bPrev = false;
+    juce::AudioParameterBool* is_preEQ = nullptr;
+    bool is_preEQPrev = false;
+
+    // Pre-equaliser: low cut, three peaks, high cut
+    juce::AudioParameterFloat* filterHP1_freq = nullptr;
+    juce::AudioParameterFloat* filterHP1_q = nullptr;
+    juce::AudioParameterFloat* filterEQ1_freq = nullptr;
+    juce::AudioParameterFloat* filterEQ1_oct = nullptr;
+    juce::AudioParameterFloat* filterEQ1_gain = nullptr;
+    juce::AudioParameterFloat* filterEQ2_freq = nullptr;
+    juce::AudioParameterFloat* filterEQ2_oct = nullptr;
+    juce::AudioParameterFloat* filterEQ2_gain = nullptr;
+    juce::AudioParameterFloat* filterEQ3_freq = nullptr;
+    juce::AudioParameterFloat* filterEQ3_oct = nullptr;
+    juce::AudioParameterFloat* filterEQ3_gain = nullptr;
+    juce::AudioParameterFloat* filterLP1_freq = nullptr;
+    juce::AudioParameterFloat* filterLP1_q = nullptr;
+    float filterHP1_freqPrev = 20.0f, filterHP1_qPrev = 0.7f;
+    float filterEQ1_freqPrev = 220.0f, filterEQ1_octPrev = 1.0f, filterEQ1_gainPrev = 0.0f;
+    float filterEQ2_freqPrev = 2000.0f, filterEQ2_octPrev = 1.0f, filterEQ2_gainPrev = 0.0f;
+    float filterEQ3_freqPrev = 6000.0f, filterEQ3_octPrev = 1.0f, filterEQ3_gainPrev = 0.0f;
+    float filterLP1_freqPrev = 20000.0f, filterLP1_qPrev = 0.7f;
+
+    juce::AudioParameterBool* isDistortion = nullptr;
+    bool isDistortionPrev = false;
+    juce::AudioParameterFloat* distortionVal = nullptr;
+    float distortionValPrev = 0.0f;
+
+    juce::String nowPresetAmpName;
+    juce::AudioParameterBool* is_amp_b = nullptr;
+    bool is_amp_bPrev = false;
+    juce::AudioParameterInt* ampType = nullptr;
+    int32_t ampTypePrev = 1;
+    juce::AudioParameterFloat* driveVal = nullptr;
+    float driveValPrev = 100.0f;
+    juce::AudioParameterFloat* cleanVal = nullptr;
+    float cleanValPrev = 0.0f;
+    juce::AudioParameterBool* is_postEQ = nullptr;
+    bool is_postEQPrev = false;
+
+    // Post-equaliser, laid out as the pre-equaliser
+    juce::AudioParameterFloat* filterHP2_freq = nullptr;
+    juce::AudioParameterFloat* filterHP2_q = nullptr;
+    juce::AudioParameterFloat* filterEQ4_freq = nullptr;
+    juce::AudioParameterFloat* filterEQ4_oct = nullptr;
+    juce::AudioParameterFloat* filterEQ4_gain = nullptr;
+    juce::AudioParameterFloat* filterEQ5_freq = nullptr;
+    juce::AudioParameterFloat* filterEQ5_oct = nullptr;
+    juce::AudioParameterFloat* filterEQ5_gain = nullptr;
+    juce::AudioParameterFloat* filterEQ6_freq = nullptr;
+    juce::AudioParameterFloat* filterEQ6_oct = nullptr;
+    juce::AudioParameterFloat* filterEQ6_gain = nullptr;
+    juce::AudioParameterFloat* filterLP2_freq = nullptr;
+    juce::AudioParameterFloat* filterLP2_q = nullptr;
+    float filterHP2_freqPrev = 20.0f, filterHP2_qPrev = 0.7f;
+    float filterEQ4_freqPrev = 110.0f, filterEQ4_octPrev = 1.0f, filterEQ4_gainPrev = 0.0f;
+    float filterEQ5_freqPrev = 1100.0f, filterEQ5_octPrev = 1.0f, filterEQ5_gainPrev = 0.0f;
+    float filterEQ6_freqPrev = 8000.0f, filterEQ6_octPrev = 1.0f, filterEQ6_gainPrev = 0.0f;
+    float filterLP2_freqPrev = 20000.0f, filterLP2_qPrev = 0.7f;
+
+    juce::AudioParameterFloat* ampReverbS = nullptr;
+    float ampReverbSPrev = 0.15f;
+    juce::AudioParameterFloat* ampReverbD = nullptr;
+    float ampReverbDPrev = 0.5f;
+    juce::AudioParameterFloat* ampReverbWet = nullptr;
+    float ampReverbWetPrev = 0.1f;
+    juce::AudioParameterFloat* ampVol = nullptr;
+    float ampVolPrev = 1.0f;
+    float ampVolApplied = 1.0f;
+
+    juce::String nowPresetCabinetName;
+    juce::AudioParameterBool* is_cabinet_b = nullptr;
+    bool is_cabinet_bPrev = false;
+
+    // Cabinet values: high-pass, low shelf, ten peaks, high shelf, low-pass
+    float myHP_f = 20.0f, myHP_q = 0.7f;
+    float myLS_f = 500.0f, myLS_q = 0.7f, myLS_g = 0.0f;
+    float myEQ01_f = 200.0f, myEQ01_o = 1.0f, myEQ01_g = 0.0f;
+    float myEQ02_f = 400.0f, myEQ02_o = 1.0f, myEQ02_g = 0.0f;
+    float myEQ03_f = 1000.0f, myEQ03_o = 1.0f, myEQ03_g = 0.0f;
+    float myEQ04_f = 2000.0f, myEQ04_o = 1.0f, myEQ04_g = 0.0f;
+    float myEQ05_f = 3000.0f, myEQ05_o = 1.0f, myEQ05_g = 0.0f;
+    float myEQ06_f = 4000.0f, myEQ06_o = 1.0f, myEQ06_g = 0.0f;
+    float myEQ07_f = 5000.0f, myEQ07_o = 1.0f, myEQ07_g = 0.0f;
+    float myEQ08_f = 6000.0f, myEQ08_o = 1.0f, myEQ08_g = 0.0f;
+    float myEQ09_f = 7000.0f, myEQ09_o = 1.0f, myEQ09_g = 0.0f;
+    float myEQ10_f = 8000.0f, myEQ10_o = 1.0f, myEQ10_g = 0.0f;
+    float myHS_f = 5000.0f, myHS_q = 0.7f, myHS_g = 0.0f;
+    float myLP_f = 20000.0f, myLP_q = 0.7f;
+    float myHP_fPrev = 20.0f, myHP_qPrev = 0.7f;
+    float myLS_fPrev = 500.0f, myLS_qPrev = 0.7f, myLS_gPrev = 0.0f;
+    float myEQ01_fPrev = 200.0f, myEQ01_oPrev = 1.0f, myEQ01_gPrev = 0.0f;
+    float myEQ02_fPrev = 400.0f, myEQ02_oPrev = 1.0f, myEQ02_gPrev = 0.0f;
+    float myEQ03_fPrev = 1000.0f, myEQ03_oPrev = 1.0f, myEQ03_gPrev = 0.0f;
+    float myEQ04_fPrev = 2000.0f, myEQ04_oPrev = 1.0f, myEQ04_gPrev = 0.0f;
+    float myEQ05_fPrev = 3000.0f, myEQ05_oPrev = 1.0f, myEQ05_gPrev = 0.0f;
+    float myEQ06_fPrev = 4000.0f, myEQ06_oPrev = 1.0f, myEQ06_gPrev = 0.0f;
+    float myEQ07_fPrev = 5000.0f, myEQ07_oPrev = 1.0f, myEQ07_gPrev = 0.0f;
+    float myEQ08_fPrev = 6000.0f, myEQ08_oPrev = 1.0f, myEQ08_gPrev = 0.0f;
+    float myEQ09_fPrev = 7000.0f, myEQ09_oPrev = 1.0f, myEQ09_gPrev = 0.0f;
+    float myEQ10_fPrev = 8000.0f, myEQ10_oPrev = 1.0f, myEQ10_gPrev = 0.0f;
+    float myHS_fPrev = 5000.0f, myHS_qPrev = 0.7f, myHS_gPrev = 0.0f;
+    float myLP_fPrev = 20000.0f, myLP_qPrev = 0.7f;
+
+    // Cabinet randomiser of the editor
+    float freqRandomRange = 0.0f, octRandomRange = 0.0f, gainRandomRange = 0.0f;
+    bool relativeRandom = false;
+
+    juce::String nowPresetEffectName;
+    juce::AudioParameterBool* is_effect_b = nullptr;
+    bool is_effect_bPrev = false;
+    juce::AudioParameterBool* is_stereo = nullptr;
+    bool is_stereoPrev = false;
+    juce::AudioParameterBool* is_delay = nullptr;
+    bool is_delayPrev = false;
+    juce::AudioParameterBool* is_delayLink = nullptr;
+    bool is_delayLinkPrev = true;
+    juce::AudioParameterFloat* delayL = nullptr;
+    float delayLPrev = 0.5f;
+    juce::AudioParameterFloat* delayR = nullptr;
+    float delayRPrev = 0.5f;
+    juce::AudioParameterFloat* delayFB = nullptr;
+    float delayFBPrev = 0.3f;
+    juce::AudioParameterFloat* delayWet = nullptr;
+    float delayWetPrev = 0.3f;
+    juce::AudioParameterBool* is_reverb = nullptr;
+    bool is_reverbPrev = false;
+    juce::AudioParameterFloat* reverbS = nullptr;
+    float reverbSPrev = 0.3f;
+    juce::AudioParameterFloat* reverbW = nullptr;
+    float reverbWPrev = 1.0f;
+    juce::AudioParameterFloat* reverbD = nullptr;
+    float reverbDPrev = 0.5f;
+    juce::AudioParameterFloat* reverbWet = nullptr;
+    float reverbWetPrev = 0.3f;
+
+    //==============================================================================
+    // Further playing settings
+    int32_t myChannelNum = 1;
+    int32_t myChannelNumPrev = 1;
+
+    // Indexed by harmonic number 1 to 8; entry 0 is unused.
+    juce::AudioParameterFloat* harmonicsVol[9] = {};
+    float harmonicsVolPrev[9] = { 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+
+    juce::AudioParameterFloat* humanizerSound = nullptr;
+    float humanizerSoundPrev = 1.0f;
+    juce::AudioParameterFloat* humanizerOffSet = nullptr;
+    float humanizerOffSetPrev = 0.01f;
+    juce::AudioParameterFloat* pickNoiseVolume = nullptr;
+    float pickNoiseVolumePrev = 1.0f;
+    juce::AudioParameterFloat* pickingStrength = nullptr;
+    float pickingStrengthPrev = 0.3f;
+    juce::AudioParameterFloat* legatoSampleOffSetP = nullptr;
+    float legatoSampleOffSetPPrev = 0.4f;
+    juce::AudioParameterFloat* legatoSampleOffSetH = nullptr;
+    float legatoSampleOffSetHPrev = 0.4f;
+
+    bool isPullOffSounding = false, isHammerOnSounding = false;
+    float legatoOffset = 0.0f;
+
+    juce::AudioParameterFloat* strummingNoiseVol = nullptr;
+    float strummingNoiseVolPrev = 1.0f;
+    juce::AudioParameterFloat* resonanceVol = nullptr;
+    float resonanceVolPrev = 1.0f;
+    juce::AudioParameterFloat* sustainOffSet = nullptr;
+    float sustainOffSetPrev = 0.0f;
+    juce::AudioParameterFloat* muteOffSet = nullptr;
+    float muteOffSetPrev = 0.0f;
+
+    bool isSustainSounding = false, isMuteSounding = false;
+
+    juce::AudioParameterFloat* brightness = nullptr;
+    float brightnessPrev = 0.5f;
+    juce::AudioParameterFloat* chordMuteSampleRelease = nullptr;
+    float chordMuteSampleReleasePrev = 0.4f;
+    juce::AudioParameterFloat* soloMuteSampleRelease = nullptr;
+    float soloMuteSampleReleasePrev = 0.4f;
+
+    bool isChordMuteSounding = false, isSoloMuteSounding = false;
+
+    juce::AudioParameterInt* soundQuality = nullptr;
+    int32_t soundQualityPrev = 50;
+    juce::AudioParameterFloat* apTempo = nullptr;
+    float apTempoPrev = 0.0f;
+    juce::AudioParameterInt* apNote = nullptr;
+    int32_t apNotePrev = 10;
+
+    int32_t mNumVoises = 4;
+    int32_t mNumVoisesPrev = 4;
+
+    //==============================================================================
+    // Block state
+    bool indicatorsChanged = false;
+    std::atomic<bool> voicesRebuilding { false };
+    int32_t pitchWheelValue = 0, pitchWheelStepped = 0;
+    float bendGainTarget = 1.0f;
+    float bendGainDepth = 0.99f;
+    float bendGainApplied = 1.0f;
+    int32_t modWheelVibrato = 0;
+    int32_t expressionValue = 127;
+    float expressionGainApplied = 1.0f;
+    int32_t channelPressureValue = 0, vibratoDepth = 0;
+    float vibratoRateFactor = 12.0f;
+    double vibratoFrequency = 0.0;
+    double vibratoStartPhase = 1.5 * juce::MathConstants<double>::pi;
+    double vibratoPhase = 1.5 * juce::MathConstants<double>::pi;
+    double vibratoPhaseIncrement = 0.0;
+    double currentSampleRate = 0.0;
+    double driftPhase = 1.5 * juce::MathConstants<double>::pi;
+    double driftPhaseIncrement = 0.0;
+    int32_t modWheelValue = 0;
+    // JUCE's base already keeps the host's play head; the last position read from it lives here.
+    juce::AudioPlayHead::PositionInfo positionInfo;
+    float bpm = 120.0f;
+    float bpmDisplay = 120.0f;
+    int32_t silentSampleCount = 0;
+    bool isUnisonBendActive = false;
+    int32_t unisonBendInterval = 0, unisonBendSampleCount = 0, unisonBendStep = 0;
+    bool isSlideActive = false;
+    int32_t slideSampleCount = 0, slideStepCount = 0, slideInterval = 0;
+    float slideStartOffset = 0.0f;
+    int32_t heldNoteCount = 0, legatoDirection = 0;
+
+    //==============================================================================
+    // Performance state
+    bool isNoteHeld[128] = {};
+    int32_t noteString[128] = { 7 };
+    uint32_t noteOnOrderMs[128] = {};
+    bool isModeKeyHeld[128] = {};
+    bool isSustainPedalDown = false;
+    uint32_t noteOnTimeMs[128] = {};
+    uint32_t noteOffTimeMs[128] = {};
+    int32_t currentFret = 0, previousFret = 0, stringKey = 0, savedStringKey = 0;
+    int32_t stringNoteTable[8][128];
+    bool isLegatoHold = false;
+    bool isLatestNoteUnchanged = true;
+    bool isPanicHeld = false;
+    int32_t midiChannel = 1;
+    int32_t midiNote = 0;
+    float midiVelocity = 0.0f;
+    int32_t lastNote = 0, previousNote = 0, slideNote = 0, unisonLowNote = 0, unisonHighNote = 0;
+    float lastVelocity = 0.0f, previousVelocity = 0.0f, slideVelocity = 0.0f;
+    int32_t releasedNote = 0;
+    float releaseVelocity = 0.0f;
+    int32_t playMode = 36;
+    bool isSlideKeyHeld = false, isStringForced = false, isStringForceKeyHeld = false,
+         isStringKeyHeld = false, isNoiseOffHeld = false;
+    juce::Random humanizeRandom;
+    float humanizeJitter = 1.0f;
+    int32_t currentString = 7, previousString = 7;
+    int32_t positionShift = 0;
+    uint64_t lastNoteOnTimeMs = 0, previousNoteOnTimeMs = 0;
+    bool isDownStroke = true;
+    int32_t pickDirectionKey = 0;
+
+    //==============================================================================
+    // Effect objects and the synthesiser grid
+    juce::dsp::Reverb reverb;
+    juce::Reverb::Parameters reverbParams;
+    juce::dsp::Reverb ampReverb;
+    juce::Reverb::Parameters ampReverbParams;
+    juce::dsp::Reverb resonanceReverb;
+    juce::Reverb::Parameters resonanceReverbParams;
+    int32_t strumStep = 0, strumPhase = 0;
+    juce::BigInteger soundNoteRange;
+    taliq::tables::ModeReleaseTimes modeReleaseTimes = taliq::tables::modeReleaseTimes;
+    bool wavetablesMissing = true;
+
+    //==============================================================================
+    // Chord-mode state
+    bool isChordMode = false;
+    bool isChordModePrev = false;
+    int32_t heldChordKeyCount = 0;
+    juce::String chordName { "No" }, strummedChordName { "No" };
+    juce::String chordRootCode { "No" }, previousChordRootCode { "No" }, chordDisplayName { "No" };
+    bool isSameChord = false;
+    bool isChordKeyHeld[128] = {};
+    int32_t slashChordType = 0;
+    int32_t chordVoicing[40] = { -1, 0, 0, 0, 0, 0, 0, 0, 6, 5, 4, 3, 2, 1, 6, 5, 4, 3, 2, 1 };
+    int32_t heldStrumKeyCount = 0;
+    bool isStrumKeyHeld[128] = {};
+    int32_t chordPositionKey = 10, savedChordPositionKey = 10;
+    bool isChordPositionLatched = false, isChordForceKeyHeld = false, isChordPositionKeyHeld = false;
+    int32_t chordVoicingType = 0, openChordShape = 0;
+    juce::String chordRoot, previousChordRoot;
+    int32_t chosenChordPosition = 0, chordPosition = 0;
+    bool isChordPositionUnchanged = false, isChordPositionChanged = false;
+    bool hasPreviousChord = true;
+    juce::String slashChordName { "No" };
+    taliq::tables::ChordPositionTable chordPositionTable = taliq::tables::chordPositionTable;
+    taliq::tables::ChordFingeringTable chordFingeringTable = taliq::tables::chordFingeringTable;
+
+    //==============================================================================
+    // Reads the tempo from the host's play head into positionInfo and bpm; keeps the last tempo
+    // (120 at first) when there is no play head or it reports none.
+    void readHostTempo();
+
+private:
+    void createParameters();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaliqAudioProcessor)
 };
+
+// Value texts of the note-length parameters (Vibrato Rate, Alternate Picking Note).
+juce::String vibNoteValToText (int value, int maximumLength);
+juce::String apNoteToText (int value, int maximumLength);
+juce::String slideOrArmingToText (int value, int maximumLength);

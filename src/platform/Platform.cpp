@@ -1,0 +1,76 @@
+#include "platform/Platform.h"
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <mutex>
+
+namespace taliq::platform
+{
+bool isExistingFolder (const juce::File& path)
+{
+    return path.isDirectory();
+}
+
+juce::File documentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+namespace
+{
+    std::mutex clockMutex;
+    std::function<uint64_t()> testClock;
+    std::atomic<bool> hasTestClock { false };
+} // namespace
+
+uint64_t millisecondCounter()
+{
+    if (hasTestClock.load (std::memory_order_acquire))
+    {
+        const std::lock_guard<std::mutex> lock (clockMutex);
+        if (testClock)
+            return testClock();
+    }
+
+    using namespace std::chrono;
+    return (uint64_t) duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+}
+
+void setMillisecondClockForTesting (std::function<uint64_t()> clock)
+{
+    const std::lock_guard<std::mutex> lock (clockMutex);
+    testClock = std::move (clock);
+    hasTestClock.store (static_cast<bool> (testClock), std::memory_order_release);
+}
+
+int textToInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '-' || *p == '+')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    int64_t value = 0;
+    constexpr int64_t limit = (int64_t) std::numeric_limits<int>::max() + 1;
+
+    while (*p >= '0' && *p <= '9')
+    {
+        value = std::min (limit, value * 10 + (int64_t) (*p - '0'));
+        ++p;
+    }
+
+    if (negative)
+        value = -value;
+
+    return (int) juce::jlimit<int64_t> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+} // namespace taliq::platform

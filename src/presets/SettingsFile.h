@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class TaliqAudioProcessor;
+
+// settings.ini, shared by every instance of one user: the format stamp on its first line, then
+// the installed factory-preset version and the last dialog folder of each of the five preset kinds.
+namespace taliq::settings
+{
+inline constexpr int lineCount = 12;
+
+// Documents/Pendrake/Taliq, the product folder that also holds the preset folders.
+juce::File productFolder();
+juce::File settingsFile();
+
+// Splits text into lines at LF, CR LF or a lone CR; the line ends are not kept.
+juce::StringArray splitLines (const juce::String& text);
+
+// Splits a key=value line at every "=" outside double quotes; the quotes stay in the tokens.
+juce::StringArray splitKeyValue (const juce::String& line);
+
+// The value of the first line (from index 1) whose key is exactly `key`; the search stops at the
+// first empty line or a line holding a single backslash.
+std::optional<juce::String> lookup (const juce::String& key);
+
+// Rewrites the whole file as 12 lines: each replacement at its index, the other lines as read,
+// missing lines empty.
+void rewriteLines (std::initializer_list<std::pair<int, juce::String>> replacements);
+
+// Replaces the file with the 12 default lines carrying the given format stamp.
+void writeDefaults (int settingsVersion);
+
+// Writes the defaults when the file is missing, is a folder, or carries a stamp of 0 or older
+// than settingsVersion.
+void check (int settingsVersion);
+} // namespace taliq::settings
+
+void writeDefaultSettingsFile (TaliqAudioProcessor& processor);
+void checkSettingsFile (TaliqAudioProcessor& processor);
