@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace taliq
+{
+// The tables every voice reads its partials from, computed for one sample rate: one second of a
+// 55 Hz sine, and five rows of one second of upper-harmonic sums (harmonics kmin..kmax of the
+// roots 55, 110, 220, 440 and 880 Hz, each at amplitude 1/k). A table holds a whole number of
+// cycles of each of its components, so a read that wraps at the rate loops without a seam.
+//
+// A set is built once per rate and never written again while anybody reads it; instances at the
+// same rate share one set, and an instance at another rate gets its own.
+class Wavetables
+{
+public:
+    static constexpr int tableSize = 200000;
+    static constexpr int numUpperRows = 5;
+
+    struct UpperRow
+    {
+        int rootNote;
+        int firstHarmonic;
+        int lastHarmonic;
+    };
+
+    static const std::array<UpperRow, numUpperRows> upperRows;
+
+    explicit Wavetables (double sampleRate);
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    // The built set for this rate, shared process-wide while anybody holds it. Rates of
+    // tableSize Hz and above have no tables: returns null.
+    static std::shared_ptr<const Wavetables> forSampleRate (double sampleRate);
+
+    // Linear interpolation at position p in [0, tableSize); the partner of the last entry is
+    // entry 0, where a wrapped read continues.
+    static float read (const float* table, double position) noexcept
+    {
+        const auto i = (int) position;
+        const auto f = (float) (position - (double) i);
+        const auto next = i + 1 < tableSize ? table[i + 1] : table[0];
+        return (1.0f - f) * table[i] + f * next;
+    }
+
+    const float* sine() const noexcept { return sineTable.data(); }
+    const float* upper (int row) const noexcept { return upperHarmonicTables[(size_t) row].data(); }
+
+private:
+    double sampleRate;
+    std::vector<float> sineTable;
+    std::array<std::vector<float>, numUpperRows> upperHarmonicTables;
+};
+} // namespace taliq
