@@ -1,0 +1,186 @@
+#include "engine/Sampler.h"
+
+#include <cmath>
+
+//==============================================================================
+SamplerSound::SamplerSound (const juce::BigInteger& notes, double attackTimeSecs, double releaseTimeSecs)
+    : midiNotes (notes)
+{
+    params.attack = static_cast<float> (attackTimeSecs);
+    params.release = static_cast<float> (releaseTimeSecs);
+}
+
+SamplerSound::~SamplerSound() = default;
+
+bool SamplerSound::appliesToNote (int midiNoteNumber)
+{
+    return midiNoteNumber >= 0
+        && midiNoteNumber <= midiNotes.getHighestBit()
+        && midiNotes[midiNoteNumber];
+}
+
+bool SamplerSound::appliesToChannel (int)
+{
+    return true;
+}
+
+//==============================================================================
+SamplerVoice::SamplerVoice()
+{
+    for (int k = 0; k < 15; ++k)
+    {
+        partialLevel[k] = 1.0f;
+        partialPower[k] = 1;
+        partialDivisor[k] = 1.0f;
+    }
+
+    for (auto& level : componentEnvLevel)
+        level = 0.0f;
+
+    componentEnvLevel[23] = 1.0f;   // accent gain, neutral until a set-up gives one
+
+    for (auto& factor : humanizeFactor)
+        factor = 1.0f;
+
+    // One millisecond at the rate the voice has until its synthesiser gives it one; note start
+    // computes it again from the voice's rate.
+    msSamples = static_cast<juce::int32> (getSampleRate() * 0.001);
+}
+
+SamplerVoice::~SamplerVoice() = default;
+
+bool SamplerVoice::canPlaySound (SynthesiserSound* sound)
+{
+    return dynamic_cast<const SamplerSound*> (sound) != nullptr;
+}
+
+void SamplerVoice::setRandomSeeds (juce::int64 noiseSeed, juce::int64 humanizeSeed)
+{
+    noiseRandom.setSeed (noiseSeed);
+    humanizeRandom.setSeed (humanizeSeed);
+}
+
+//==============================================================================
+// Not implemented yet: the note set-up (identity, checks, wavetable row, humanize draws,
+// tone-model set-ups, envelope overrides and filters). Until it exists the voice is left
+// exactly as a note that failed its checks: its main envelope stays idle, so the renderer
+// frees it after about a millisecond and it never sounds.
+void SamplerVoice::startNote (int, float, SynthesiserSound*, SynthesiserVoice*, int,
+                              float, float, float, float, float, float, float, float, float,
+                              SynthesiserVoice*, bool, int, int, int, int)
+{
+}
+
+void SamplerVoice::stopNote (float, bool allowTailOff, float)
+{
+    if (! allowTailOff)
+    {
+        clearCurrentNote();
+        stopAllEnvelopes();
+        return;
+    }
+
+    // Not implemented yet: the release with tail-off (release times and the release of the
+    // envelopes). A voice stopped this way keeps its state until the renderer frees it.
+}
+
+void SamplerVoice::renderNextBlock (juce::AudioBuffer<float>&, int, int numSamples)
+{
+    if (getCurrentlyPlayingSound() == nullptr)
+        return;
+
+    // A voice whose main envelope has run out is freed about a millisecond later; the count
+    // carries over from block to block.
+    if (componentEnvelopes[2].state == MultiStageEnvelope::idle)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (msCounter > msSamples)
+            {
+                clearCurrentNote();
+                return;
+            }
+
+            ++msCounter;
+        }
+
+        return;
+    }
+
+    // Not implemented yet: the sounding path (sources, sound kinds, output stage). Nothing
+    // starts the main envelope until note start exists, so no voice gets here.
+}
+
+//==============================================================================
+double SamplerVoice::getNextNoiseSample()
+{
+    return static_cast<double> (noiseRandom.nextFloat() * 2.0f - 1.0f);
+}
+
+double SamplerVoice::getSawSample (double& phase)
+{
+    // The wrap is taken in single precision, so the phase loses a little at every wrap.
+    if (phase > twoPi)
+        phase = std::fmod (static_cast<float> (phase), static_cast<float> (twoPi));
+
+    return phase < pi ? phase / pi : phase / pi - 2.0;
+}
+
+double SamplerVoice::getSineSample (double& phase)
+{
+    if (phase > twoPi)
+        phase = std::fmod (static_cast<float> (phase), static_cast<float> (twoPi));
+
+    return static_cast<double> (std::sin (static_cast<float> (phase)));
+}
+
+//==============================================================================
+void SamplerVoice::resetFilter (BiquadFilter& filter)
+{
+    filter.reset();
+}
+
+void SamplerVoice::resetFilters()
+{
+    for (auto& f : decayShelfFilters)  resetFilter (f);
+    for (auto& f : attackFilters)      resetFilter (f);
+    for (auto& f : brightnessFilters)  resetFilter (f);
+    for (auto& f : noiseFilters)       resetFilter (f);
+    for (auto& f : spareFilters)       resetFilter (f);
+
+    for (int i = 0; i < 66; ++i)
+        if (i != 4 && ! (i >= 21 && i <= 23))
+            resetFilter (toneFilters[i]);
+}
+
+void SamplerVoice::stopAllEnvelopes()
+{
+    auto stop = [] (MultiStageEnvelope& envelope)
+    {
+        envelope.state = MultiStageEnvelope::idle;
+        envelope.envelopeVal = 0.0f;
+    };
+
+    for (int k = 1; k < 50; ++k)
+        stop (partialEnvelopes[k]);
+
+    stop (upperTableEnvelope);
+    stop (shelfDecayEnvelope);
+    stop (shelfBoostEnvelope);
+    stop (spareToneEnvelope);
+
+    for (auto& e : sourceEnvelopes)     stop (e);
+    stop (onsetEnvelope);
+    for (auto& e : brightnessEnvelopes) stop (e);
+
+    for (int i = 0; i < 23; ++i)
+        if (i != 7)
+            stop (componentEnvelopes[i]);
+
+    stop (lowStringEnvelope);
+    stop (attackEnvelope);
+    for (auto& e : shelfEnvelopes)      stop (e);
+
+    for (int i = 0; i < 5; ++i)
+        stop (sineEnvelopes[i]);
+}

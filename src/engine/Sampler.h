@@ -1,0 +1,257 @@
+#pragma once
+
+#include "engine/MultiStageEnvelope.h"
+#include "engine/Synthesiser.h"
+#include "processor/BiquadFilter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+//==============================================================================
+/**
+    The instrument's only sound: a mask of the notes it answers, on every channel. It holds no
+    audio data; the voices synthesise everything.
+*/
+class SamplerSound : public SynthesiserSound
+{
+public:
+    SamplerSound (const juce::BigInteger& notes, double attackTimeSecs, double releaseTimeSecs);
+    ~SamplerSound() override;
+
+    /** True for a note whose bit is set in the mask (never for a negative note). */
+    bool appliesToNote (int midiNoteNumber) override;
+    bool appliesToChannel (int midiChannel) override;
+
+    juce::String name;
+    std::unique_ptr<juce::AudioBuffer<float>> data;
+    juce::BigInteger midiNotes;
+    int length = 0;
+    int midiRootNote = 45;
+    MultiStageEnvelope::Parameters params;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplerSound)
+};
+
+//==============================================================================
+/**
+    One synthesised guitar note: a bank of sine partials, a band-limited wavetable layer,
+    noise, saw and sine sources, their envelopes and filters, the note's identity and timing,
+    and per-note random factors.
+
+    The processor keeps one more instance that never plays, the settings voice: it carries the
+    instrument's current playing settings, and every started voice reads them through its
+    `audioP` pointer. Fields that matter only there are marked "settings voice".
+
+    Every field is public: the tone model's set-ups and render stages and the processor work
+    on them by name. The voice allocates nothing after construction.
+*/
+class SamplerVoice : public SynthesiserVoice
+{
+public:
+    /** An empty voice: every envelope idle, every filter passing its input, both random
+        sources seeded from the system. */
+    SamplerVoice();
+    ~SamplerVoice() override;
+
+    //==============================================================================
+    bool canPlaySound (SynthesiserSound*) override;
+
+    void startNote (int midiNoteNumber, float velocity, SynthesiserSound* sound,
+                    SynthesiserVoice* voice, int currentPitchWheelPosition,
+                    float attackTime, float decayTime, float decayLevel, float releaseTime,
+                    float startDelay, float spareTime, float autoStopTime, float fadeTime,
+                    float startOffset, SynthesiserVoice* audioP, bool isUnisonPartner,
+                    int stringNumber, int articulation, int noteOffset, int noteShape) override;
+
+    void stopNote (float velocity, bool allowTailOff, float releaseTime) override;
+
+    /** Pitch and controllers reach the voices through the settings voice, not through these. */
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+
+    using SynthesiserVoice::renderNextBlock;
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+
+    //==============================================================================
+    /** White noise, uniform in [-1, 1). */
+    double getNextNoiseSample();
+
+    /** Naive saw in [-1, 1) that jumps at half the period. Wraps a phase above 2 pi (in single
+        precision) and stores it back; the caller advances the phase. */
+    double getSawSample (double& phase);
+
+    /** Sine of the phase, with the same wrap as getSawSample. */
+    double getSineSample (double& phase);
+
+    /** Returns one filter to its constructed state: identity coefficients, default design
+        cache, empty history. */
+    void resetFilter (BiquadFilter& filter);
+
+    /** Resets the voice's filter banks. toneFilters 4 (the comb of the harmonic-comb noise,
+        which carries its state from note to note) and 21 to 23, and spareFilter, are left. */
+    void resetFilters();
+
+    /** Every envelope idle at level 0, parameters and rates untouched; partialEnvelopes[0],
+        voiceEnvelope, componentEnvelopes[7] and sineEnvelopes[5] are left as they are. */
+    void stopAllEnvelopes();
+
+    /** Reseeds both random sources, so that a test can replay a voice's draws. */
+    void setRandomSeeds (juce::int64 noiseSeed, juce::int64 humanizeSeed);
+
+    //==============================================================================
+    // Settings pointer and settings record
+    SamplerVoice* audioP = nullptr;
+    double downTuningRatio = 1.0;        // settings voice: 2^(downTuning / 12)
+    double fineTuningRatio = 1.0;        // settings voice: 2^(fineTuning / 1200)
+    double pitchBendRatio = 1.0;         // settings voice: pitch-wheel factor outside a unison bend
+    double vibratoRatio = 1.0;           // settings voice: upward vibrato factor
+    double unisonBendRatio = 1.0;        // settings voice: automatic unison-bend factor
+    double unisonWheelRatio = 1.0;       // settings voice: pitch-wheel factor during a unison bend
+    double unisonVibratoRatio = 1.0;     // settings voice: downward-only vibrato during a unison bend
+    double slideRatio = 1.0;             // settings voice: slide factor
+    BiquadFilter spareFilter;
+    float noteReleaseTime = 0.1f;        // settings voice: release the tone-model set-ups give
+    float muteReleaseFactor = 0.1f;      // settings voice
+    juce::int32 guitarType = 2;          // settings voice: 1 to 5
+    bool isChordMode = false;            // settings voice
+
+    //==============================================================================
+    // Sine partial bank: index k = partial number 1 to partialCount; entry 0 never plays
+    double partialPhase[50] = {};
+    float partialSample[50] = {};
+    MultiStageEnvelope partialEnvelopes[50];
+    float partialEnvLevel[50] = {};
+    float partialShapedLevel[50] = { 1.0f };
+    juce::int32 partialCount = 10;
+    float partialGains[50] = {};         // settings voice: gain of partial k
+    double noteRatio = 1.0;              // sine table step of partial 1
+    float partialLevel[15];              // 1 to 10 partials, 11 wavetable layer, 12 and 13 body
+    juce::int32 partialPower[15];
+    float partialDivisor[15];
+
+    //==============================================================================
+    // Band-limited wavetable layer, row wavetableIndex
+    double upperTablePhase[8] = {};
+    double upperTableCopyPhase[8][10] = {};
+    float upperTableSample[8] = {};
+    float upperTableCopySample[8][10] = {};
+    MultiStageEnvelope upperTableEnvelope;
+    MultiStageEnvelope shelfDecayEnvelope;
+    MultiStageEnvelope shelfBoostEnvelope;
+    MultiStageEnvelope spareToneEnvelope;
+    float wavetableEnvLevel = 0.0f;
+    float shelfDecayLevel = 0.0f;
+    float shelfBoostLevel = 0.0f;
+    float wavetableShapedLevel = 1.0f;
+    BiquadFilter decayShelfFilters[8];
+    double wavetableRatio = 1.0;
+    juce::int32 wavetableIndex = 7;      // a row 0 to 4 once a note has started
+    double fifthPhase = 0.0;
+
+    //==============================================================================
+    // Playing settings (settings voice)
+    juce::int32 modWheelVibrato = 0;
+    float bpm = 120.0f;
+    float humanizerSound = 0.0f;
+    float pickNoiseVolume = 0.0f;
+    float pickingStrength = 1.0f;
+    juce::int32 soundQuality = 10;
+    float stringNoiseVol = 0.5f;
+    float strummingNoiseVol = 1.0f;
+    float resonanceVol = 1.0f;
+    float brightness = 0.5f;
+
+    //==============================================================================
+    // Note state
+    double elapsedSamples = 0.0;
+    float velocityGain = 0.0f;
+    MultiStageEnvelope voiceEnvelope;
+    juce::int32 playedNote = 0;
+    juce::int32 stringNumber = 7;
+    float velocity = 1.0f;
+    float noteVelocity = 1.0f;
+    juce::int32 articulation = 0;
+    bool wasStrumPartner = false;
+    juce::int32 noteShape = 0;
+    juce::int32 noteOffset = 0;
+    bool isUnisonPartner = false;
+    bool releasedAsMute = false;
+    juce::int32 startDelaySamples = 0;
+    juce::int32 delayCounter = 0;
+    juce::int32 autoStopSamples = 0;
+    juce::int32 autoStopCounter = 0;
+    juce::int32 msSamples = 44;          // idle samples before an idle voice is freed
+    juce::int32 msCounter = 0;
+    juce::int32 fret = 0;
+
+    //==============================================================================
+    // Per-sample scratch, cleared at the start of every rendered sample
+    float out = 0.0f;
+    float kindValues[3] = {};
+    float tone = 0.0f;
+    float layerValues[10] = {};
+
+    float articulation7Duration = 0.0f;
+    float sourceSample[2] = {};
+    MultiStageEnvelope sourceEnvelopes[3];
+    float sourceEnvLevel[2] = {};
+    float sourceGain[2] = { 1.0f, 1.0f };
+    BiquadFilter spareFilters[10];
+    double sourceRatioA = 1.0;
+    double sourceRatioB = 1.0;
+    double sourcePhaseA = 0.0;
+    double sourcePhaseB = 0.0;
+    MultiStageEnvelope onsetEnvelope;
+    float onsetEnvLevel = 0.0f;
+    BiquadFilter attackFilters[10];
+    double fundamentalSinePhase = 0.0;
+    MultiStageEnvelope brightnessEnvelopes[2];
+    float brightnessEnvLevel[2] = {};
+    BiquadFilter brightnessFilters[4];
+    MultiStageEnvelope componentEnvelopes[23];   // [2] is the main envelope: idle frees the voice
+    BiquadFilter toneFilters[66];
+    float componentEnvLevel[24];
+    MultiStageEnvelope lowStringEnvelope;
+    float lowStringEnvLevel = 0.0f;
+    BiquadFilter noiseFilters[6];
+    MultiStageEnvelope attackEnvelope;
+    MultiStageEnvelope shelfEnvelopes[5];
+    float shelfEnvLevel[5] = {};
+    MultiStageEnvelope sineEnvelopes[6];
+    float sineEnvLevel[5] = {};
+    float sineLevel[5] = {};
+
+    //==============================================================================
+    // Constants, random sources and humanize values
+    juce::int32 updateRate = 2000;       // filter redesigns per second
+    double halfPi = juce::MathConstants<double>::halfPi;
+    double pi = juce::MathConstants<double>::pi;
+    double twoPi = juce::MathConstants<double>::twoPi;
+    juce::Random noiseRandom;
+    juce::Random humanizeRandom;
+    float humanizeTiming = 1.0f;
+    float humanizeOffset = 1.0f;
+    float humanizeAttack = 1.0f;
+    float humanizeStep = 0.0f;
+    double humanizePitchRatio = 1.0;
+    double lastPitchRatio = 1.0;         // settings voice: written by the rendering voices
+    float humanizeFactor[6];
+    juce::int32 humanizeCents = 0;
+    double piCopy = juce::MathConstants<double>::pi;
+    double sawPhase = 0.0;
+    double sawIncrement = 0.0;
+    double sinePhase[10] = {};           // pairs per partner sine: [2i] phase, [2i + 1] step
+    float sineRatio[5] = {};
+    float fadeSamples = 0.0f;
+    float fadeSeconds = 0.0f;
+    float sampleCounter = 0.0f;
+    double glideRatio = 0.0;
+    double lastGlideRatio = 0.0;         // settings voice: written by the rendering voices
+    double driftRatio = 1.0;             // settings voice
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplerVoice)
+};
