@@ -184,3 +184,9 @@ void SamplerVoice::stopAllEnvelopes()
     for (int i = 0; i < 5; ++i)
         stop (sineEnvelopes[i]);
 }
+
+void SamplerVoice::buildWavetables (double sampleRate)
+{
+    wavetables = taliq::Wavetables::forSampleRate (sampleRate);
+    std::fill (std::begin (partialGains), std::end (partialGains), 1.0f);
+}

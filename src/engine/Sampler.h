@@ -3,6 +3,7 @@
 #include "engine/MultiStageEnvelope.h"
 #include "engine/Synthesiser.h"
 #include "processor/BiquadFilter.h"
+#include "processor/Wavetables.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -100,6 +101,33 @@ public:
 
     /** Reseeds both random sources, so that a test can replay a voice's draws. */
     void setRandomSeeds (juce::int64 noiseSeed, juce::int64 humanizeSeed);
+
+    /** Settings voice only: takes the shared tables of this rate (built once per rate for the
+        whole process) and sets every partial gain to 1. */
+    void buildWavetables (double sampleRate);
+
+    /** Settings voice only: the tables every voice reads (null until built). */
+    std::shared_ptr<const taliq::Wavetables> wavetables;
+
+    //==============================================================================
+    // Note start, release and rendering
+
+    //==============================================================================
+    // Tone model: partial set-ups of the guitar types, release times and attack timing
+
+
+
+    //==============================================================================
+    // Tone model: note-on set-ups of the articulations
+
+
+
+    //==============================================================================
+    // Tone model: render filters
+
+
+
+    //==============================================================================
 
     //==============================================================================
     // Settings pointer and settings record

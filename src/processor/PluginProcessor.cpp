@@ -12,6 +12,9 @@ TaliqAudioProcessor::TaliqAudioProcessor()
 
     checkSettingsFile (*this);
 
+    settingsVoice.noteReleaseTime = modeReleaseTimes[6];
+    settingsVoice.muteReleaseFactor = modeReleaseTimes[8];
+
     for (auto& row : stringNoteTable)
         std::fill (std::begin (row), std::end (row), -1);
 }

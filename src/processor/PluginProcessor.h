@@ -3,7 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/Sampler.h"
+#include "engine/Synthesiser.h"
 #include "processor/ChordTables.h"
+#include "processor/CustomThread.h"
+#include "processor/CustomTimer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -37,6 +41,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Settings voice: never plays; every voice reads the instrument's playing settings from it
+    SamplerVoice settingsVoice;
 
     //==============================================================================
     // Preset bookkeeping of the five preset kinds
@@ -383,8 +391,15 @@ public:
     juce::Reverb::Parameters ampReverbParams;
     juce::dsp::Reverb resonanceReverb;
     juce::Reverb::Parameters resonanceReverbParams;
+    CustomThread workerThreadP0 { "P0" };
+    CustomThread workerThreadP1 { "P1" };
     int32_t strumStep = 0, strumPhase = 0;
+    CustomTimer effectSyncTimer;
     juce::BigInteger soundNoteRange;
+    static constexpr int numLayers = 5;
+    static constexpr int numStringSlots = 8;
+    // Layer by string slot; slot s plays string s (1 to 7), slot 0 is never rendered.
+    Synthesiser stringSynths[numLayers][numStringSlots];
     taliq::tables::ModeReleaseTimes modeReleaseTimes = taliq::tables::modeReleaseTimes;
     bool wavetablesMissing = true;
 
@@ -416,6 +431,15 @@ public:
     // Reads the tempo from the host's play head into positionInfo and bpm; keeps the last tempo
     // (120 at first) when there is no play head or it reports none.
     void readHostTempo();
+
+    // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread).
+    void rebuildVoices();
+
+    // Releases, with their tails, the voices playing midiChannel on every synthesiser.
+    void allNotesOffAllSynths();
+
+    // Adds voices to every slot (all five layers together) until it holds mNumVoises.
+    void topUpVoices();
 
 private:
     void createParameters();

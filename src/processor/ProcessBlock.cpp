@@ -6,10 +6,6 @@ bool TaliqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
-void TaliqAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    currentSampleRate = sampleRate;
-}
 
 void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {

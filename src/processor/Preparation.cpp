@@ -1,0 +1,76 @@
+#include "processor/PluginProcessor.h"
+
+void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    juce::ignoreUnused (samplesPerBlock);
+    currentSampleRate = sampleRate;
+
+    bendGainApplied = bendGainTarget;
+    masterVolApplied = masterVol->get();
+    ampVolApplied = ampVol->get();
+    expressionGainApplied = (float) expressionValue / 127.0f;
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 2 };
+    reverb.prepare (spec);
+    ampReverb.prepare (spec);
+    resonanceReverb.prepare (spec);
+
+    for (int slot = 0; slot < numStringSlots; ++slot)
+        for (int layer = 0; layer < numLayers; ++layer)
+            stringSynths[layer][slot].setCurrentPlaybackSampleRate (sampleRate);
+
+    // Every prepare adds one more identical sound; note-on takes the first that applies.
+    soundNoteRange.setRange (45, 82, true);
+
+    for (int slot = 0; slot < numStringSlots; ++slot)
+        for (int layer = 0; layer < numLayers; ++layer)
+            stringSynths[layer][slot].addSound (new SamplerSound (soundNoteRange, 0.001, 0.02));
+
+    soundNoteRange.clear();
+
+    topUpVoices();
+
+    if (sampleRate < (double) taliq::Wavetables::tableSize)
+    {
+        settingsVoice.buildWavetables (sampleRate);
+        wavetablesMissing = settingsVoice.wavetables == nullptr;
+    }
+    else
+    {
+        wavetablesMissing = true;
+    }
+
+    // The start-up preset load waits for the main preset reader; until then the armed load is
+    // only disarmed here, as it would be after loading.
+    startupPresetPending = false;
+}
+
+void TaliqAudioProcessor::topUpVoices()
+{
+    for (int slot = 0; slot < numStringSlots; ++slot)
+        for (int i = stringSynths[2][slot].getNumVoices(); i < mNumVoises; ++i)
+            for (int layer = 0; layer < numLayers; ++layer)
+                stringSynths[layer][slot].addVoice (new SamplerVoice());
+}
+
+void TaliqAudioProcessor::rebuildVoices()
+{
+    allNotesOffAllSynths();
+    voicesRebuilding = true;
+
+    for (int slot = 0; slot < numStringSlots; ++slot)
+        for (int layer = 0; layer < numLayers; ++layer)
+            stringSynths[layer][slot].clearVoices();
+
+    topUpVoices();
+
+    voicesRebuilding = false;
+    heldNoteCount = 0;
+}
+
+void TaliqAudioProcessor::allNotesOffAllSynths()
+{
+    for (int slot = 0; slot < numStringSlots; ++slot)
+        for (int layer = 0; layer < numLayers; ++layer)
+            stringSynths[layer][slot].allNotesOff (midiChannel, true);
+}
