@@ -441,6 +441,13 @@ public:
     // Adds voices to every slot (all five layers together) until it holds mNumVoises.
     void topUpVoices();
 
+    // Steps of one block, in the order processBlock runs them.
+    void applyGuitarTypeRules();
+    void copySettingsToVoice();
+    void updatePitchFactors (int numSamples);
+    void applyBendAndExpressionGains (juce::AudioBuffer<float>& buffer);
+    void countSilentSamples (const juce::AudioBuffer<float>& buffer);
+
 private:
     void createParameters();
 

@@ -1,14 +1,211 @@
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
 bool TaliqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto& out = layouts.getMainOutputChannelSet();
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
-
-void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    juce::ignoreUnused (midiMessages);
+    const int numSamples = buffer.getNumSamples();
+
+    applyGuitarTypeRules();
+    copySettingsToVoice();
+    readHostTempo();
+    settingsVoice.bpm = bpm;
+
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+
+    // A host may send an empty block; nothing below may step or divide by its length.
+    if (numSamples <= 0)
+        return;
+
+    if (voicesRebuilding || wavetablesMissing)
+        return;
+
+    updatePitchFactors (numSamples);
+
+    for (int slot = 1; slot < numStringSlots; ++slot)
+        for (int layer = 0; layer < numLayers; ++layer)
+            stringSynths[layer][slot].renderNextBlock (buffer, midiMessages, 0, numSamples);
+
+    applyBendAndExpressionGains (buffer);
+    countSilentSamples (buffer);
+}
+
+void TaliqAudioProcessor::applyGuitarTypeRules()
+{
+    if (guitarType == 1)
+        guitarType = 2;
+
+    if (guitarType >= 3 && guitarType <= 5)
+    {
+        if (isAutoChop->get())
+            *isAutoChop = false;
+
+        // The acoustic and classical guitars play solo lines only.
+        switch (playMode)
+        {
+            case 36: case 38: case 40: case 41: playMode = 43; break;
+            case 37: case 39: case 42:          playMode = 44; break;
+            default: break;
+        }
+    }
+}
+
+void TaliqAudioProcessor::copySettingsToVoice()
+{
+    settingsVoice.guitarType = guitarType;
+    settingsVoice.isChordMode = isChordMode;
+
+    for (int n = 1; n <= 8; ++n)
+        settingsVoice.partialGains[n] = harmonicsVol[n]->get();
+}
+
+void TaliqAudioProcessor::updatePitchFactors (int numSamples)
+{
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    const auto rate = currentSampleRate;
+
+    downTuningRatio = std::pow (2.0, (double) downTuning->get() / 12.0);
+    fineTuningRatio = std::pow (2.0, ((double) fineTuning->get() / 100.0) / 12.0);
+    settingsVoice.downTuningRatio = downTuningRatio;
+    settingsVoice.fineTuningRatio = fineTuningRatio;
+    settingsVoice.humanizerSound = humanizerSound->get() * 3.0f;
+    settingsVoice.pickNoiseVolume = pickNoiseVolume->get();
+    settingsVoice.pickingStrength = pickingStrength->get();
+    settingsVoice.soundQuality = soundQuality->get();
+    settingsVoice.stringNoiseVol = stringNoiseVol->get();
+    settingsVoice.strummingNoiseVol = strummingNoiseVol->get();
+    settingsVoice.resonanceVol = resonanceVol->get();
+    settingsVoice.brightness = brightness->get();
+    settingsVoice.modWheelVibrato = modWheelVibrato;
+
+    // Pitch wheel: up and down divide by 8191 and 8192, as the wheel's two halves are unequal.
+    const double v = pitchWheelValue;
+
+    if (! isUnisonBendActive)
+    {
+        if (v >= 0)
+        {
+            settingsVoice.pitchBendRatio = std::pow (2.0, (v / 8191.0) * pbUp->get() / 12.0);
+        }
+        else
+        {
+            const double w = slideOrArming->get() == 1 ? v : (double) pitchWheelStepped;
+            settingsVoice.pitchBendRatio = std::pow (2.0, (w / 8192.0) * pbDn->get() / 12.0);
+        }
+    }
+    else if (v == 0)
+    {
+        settingsVoice.unisonWheelRatio = 1.0;
+    }
+    else if (unisonBendInterval == 1 || unisonBendInterval == 3)
+    {
+        settingsVoice.unisonWheelRatio = v > 0 ? std::pow (2.0, (2.0 * v / 8191.0) / 12.0) * std::pow (2.0, -1.0 / 6.0)
+                                               : std::pow (2.0, (2.0 * v / 8192.0) / 12.0);
+    }
+    else if (unisonBendInterval == 4)
+    {
+        settingsVoice.unisonWheelRatio = v > 0 ? std::pow (2.0, (v / 8191.0) / 12.0) * std::pow (2.0, -1.0 / 12.0)
+                                               : std::pow (2.0, (v / 8192.0) / 12.0);
+    }
+
+    // Vibrato: cycles per four beats by note length.
+    static constexpr float rateFactors[] = { 2.0f, 3.0f, 3.66f, 4.0f, 5.33f, 6.0f, 8.0f, 11.66f, 12.0f, 16.0f, 24.0f, 32.0f };
+    const int noteValue = vibNoteVal->get();
+
+    if (noteValue >= 1 && noteValue <= 12)
+        vibratoRateFactor = rateFactors[noteValue - 1];
+
+    const float depthRange = vibVal->get();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        vibratoFrequency = (double) (bpm / 60.0f * (0.25f * vibratoRateFactor));
+        vibratoPhaseIncrement = twoPi * vibratoFrequency / rate;
+        vibratoDepth = juce::jmax (modWheelVibrato, channelPressureValue);
+
+        if (! isUnisonBendActive)
+        {
+            if (vibratoDepth == 0)
+                vibratoPhase = vibratoStartPhase;
+
+            if (vibratoPhase > twoPi)
+                vibratoPhase = (double) std::fmod ((float) vibratoPhase, (float) twoPi);
+
+            // Only raises the pitch, by up to vibVal semitones at full depth.
+            settingsVoice.vibratoRatio = std::pow (2.0, depthRange * (vibratoDepth * ((std::sin (vibratoPhase) + 1.0) * 0.5) / 127.0) / 12.0);
+        }
+        else
+        {
+            if (vibratoDepth == 0)
+                vibratoPhase = (double) std::fmod ((float) 90.0, (float) twoPi);
+            else if (vibratoPhase > twoPi)
+                vibratoPhase = (double) std::fmod ((float) vibratoPhase, (float) twoPi);
+
+            // Only lowers the pitch, by up to a semitone, so the bent note stays in unison.
+            settingsVoice.unisonVibratoRatio = std::pow (2.0, ((std::sin (vibratoPhase) - 1.0) * 0.5) * vibratoDepth / 127.0 / 12.0);
+        }
+
+        vibratoPhase += vibratoPhaseIncrement;
+    }
+
+    // A slow drift of a few cents that never resets.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        driftPhaseIncrement = twoPi * 0.5 / rate;
+
+        if (driftPhase > twoPi)
+            driftPhase = (double) std::fmod ((float) driftPhase, (float) twoPi);
+
+        settingsVoice.driftRatio = std::pow (2.0, (double) ((float) std::sin (driftPhase) * 0.005f) / 12.0);
+        driftPhase += driftPhaseIncrement;
+    }
+}
+
+void TaliqAudioProcessor::applyBendAndExpressionGains (juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+
+    if (slideOrArming->get() == 0)
+    {
+        if (bendGainTarget != bendGainApplied)
+        {
+            buffer.applyGainRamp (0, n, bendGainApplied, bendGainTarget);
+            bendGainApplied = bendGainTarget;
+        }
+        else
+        {
+            buffer.applyGain (bendGainTarget);
+        }
+    }
+
+    const float expressionTarget = (float) expressionValue / 127.0f;
+
+    if (expressionTarget != expressionGainApplied)
+        buffer.applyGainRamp (0, n, expressionGainApplied, expressionTarget);
+    else
+        buffer.applyGain (expressionTarget);
+
+    expressionGainApplied = expressionTarget;
+}
+
+void TaliqAudioProcessor::countSilentSamples (const juce::AudioBuffer<float>& buffer)
+{
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : left;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        if (left[i] == 0.0f && right[i] == 0.0f)
+            silentSampleCount = silentSampleCount < std::numeric_limits<int32_t>::max() ? silentSampleCount + 1 : silentSampleCount;
+        else
+            silentSampleCount = 0;
+    }
 }
