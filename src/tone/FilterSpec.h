@@ -38,7 +38,7 @@ struct FretValue
     constexpr FretValue() = default;
 
     // A plain number is constant along the neck.
-    constexpr FretValue (float value) // NOLINT: implicit on purpose, tables write plain numbers
+    constexpr FretValue (float value) // implicit: the tables write constant cells as plain numbers
         : at0 (value), at12 (value), upperAt12 (value), at24 (value)
     {
     }
