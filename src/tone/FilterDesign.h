@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tone/FretCurves.h"
+
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -64,22 +66,13 @@ struct FilterChainDesign
     const FilterDesign* end() const { return filters.data() + size; }
 };
 
-// Open notes of strings 1 to 7 (76, 71, 67, 62, 57, 52, 47); 0 for any other string number.
-constexpr int openNoteOfString (int string)
-{
-    constexpr int openNotes[] = { 76, 71, 67, 62, 57, 52, 47 };
-    return (string >= 1 && string <= 7) ? openNotes[string - 1] : 0;
-}
+using taliq::tone::openNoteOfString;
 
 // True when the string is 1 to 7 and the note lies from its open note to 24 semitones above,
 // the range in which the tone model's render filters act.
 constexpr bool isToneModelNote (int string, int note)
 {
-    if (string < 1 || string > 7)
-        return false;
-
-    const int fret = note - openNoteOfString (string);
-    return fret >= 0 && fret <= 24;
+    return taliq::tone::isValidString (string) && taliq::tone::isFretOnNeck (note - openNoteOfString (string));
 }
 
 // Samples between two redesigns of an envelope-driven stage: (int) sampleRate / updatesPerSecond

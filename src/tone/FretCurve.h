@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tone/FretCurves.h"
+
 // Most numbers of the tone model are given per string at frets 0, 12 and 24 and run along two
 // straight lines between them: frets 0 to 12 with p = fret / 12 (fret 12 belongs to this half) and
 // frets 13 to 24 with p = (fret - 12) / 12. p and the result are single precision. A fret outside
@@ -10,13 +12,9 @@
 inline float fretCurveWithJump (float at0, float at12, float upperAt12, float at24, int fret)
 {
     if (fret <= 12)
-    {
-        const float p = (float) fret / 12.0f;
-        return at0 + (at12 - at0) * p;
-    }
+        return taliq::tone::lineAt (at0, at12, (float) fret / 12.0f);
 
-    const float p = (float) (fret - 12) / 12.0f;
-    return upperAt12 + (at24 - upperAt12) * p;
+    return taliq::tone::lineAt (upperAt12, at24, (float) (fret - 12) / 12.0f);
 }
 
 inline float fretCurve (float at0, float at12, float at24, int fret)
@@ -27,6 +25,5 @@ inline float fretCurve (float at0, float at12, float at24, int fret)
 // One straight line over the whole neck, from at0 at fret 0 to at24 at fret 24.
 inline float neckLine (float at0, float at24, int fret)
 {
-    const float p = (float) fret / 24.0f;
-    return at0 + (at24 - at0) * p;
+    return taliq::tone::lineAt (at0, at24, (float) fret / 24.0f);
 }
