@@ -417,6 +417,9 @@ public:
     // (120 at first) when there is no play head or it reports none.
     void readHostTempo();
 
+    // Gives every synthesiser exactly mNumVoises voices, silencing the blocks meanwhile.
+    void rebuildVoices();
+
 private:
     void createParameters();
 
