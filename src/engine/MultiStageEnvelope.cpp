@@ -1,0 +1,321 @@
+#include "engine/MultiStageEnvelope.h"
+
+#include <algorithm>
+
+namespace
+{
+/** Step per sample for moving by `distance` in `seconds`; 0 for a time of 0 or less. */
+float stepFor (double distance, float seconds, double sampleRate)
+{
+    if (seconds <= 0.0f)
+        return 0.0f;
+
+    return (float) (distance / ((double) seconds * sampleRate));
+}
+} // namespace
+
+MultiStageEnvelope::MultiStageEnvelope()
+{
+    recalculateRates();
+}
+
+void MultiStageEnvelope::setParameters (const Parameters& p)
+{
+    parameters = p;
+    parameters.level2 = std::min (parameters.level2, parameters.level1);
+    parameters.level3 = std::min (parameters.level3, parameters.level2);
+    parameters.sustain = std::min (parameters.sustain, parameters.level3);
+    recalculateRates();
+}
+
+void MultiStageEnvelope::recalculateRates()
+{
+    const auto& p = parameters;
+
+    attackRate = stepFor (1.0, p.attack, sampleRate);
+    holdRate = stepFor (1.0, p.hold, sampleRate);
+    decay1Rate = stepFor (1.0 - (double) p.level1, p.decay1, sampleRate);
+    decay2Rate = stepFor ((double) p.level1 - (double) p.level2, p.decay2, sampleRate);
+    decay3Rate = stepFor ((double) p.level2 - (double) p.level3, p.decay3, sampleRate);
+    decay4Rate = stepFor ((double) p.level3 - (double) p.sustain, p.decay4, sampleRate);
+    releaseRate = stepFor ((double) p.sustain, p.release, sampleRate);
+
+    auto decayEnded = [this] (float rate, float target) { return rate <= 0.0f || envelopeVal <= target; };
+
+    bool moveOn = false;
+
+    switch (state)
+    {
+        case attackState:   moveOn = attackRate == 0.0f; break;
+        case holdState:     moveOn = holdRate == 0.0f; break;
+        case decay1State:   moveOn = decayEnded (decay1Rate, p.level1); break;
+        case decay2State:   moveOn = decayEnded (decay2Rate, p.level2); break;
+        case decay3State:   moveOn = decayEnded (decay3Rate, p.level3); break;
+        case decay4State:   moveOn = decayEnded (decay4Rate, p.sustain); break;
+        case releaseState:  moveOn = releaseRate == 0.0f; break;
+        case level1Reached:
+        case level2Reached:
+        case level3Reached: moveOn = true; break;
+        default:            break;
+    }
+
+    if (moveOn)
+        goToNextState();
+}
+
+void MultiStageEnvelope::goToNextState()
+{
+    switch (state)
+    {
+        case attackState:   state = holdRate > 0.0f ? holdState : decay1State; break;
+        case holdState:     state = decay1Rate > 0.0f ? decay1State : level1Reached; break;
+        case decay1State:   state = level1Reached; break;
+        case level1Reached: state = decay2Rate > 0.0f ? decay2State : level2Reached; break;
+        case decay2State:   state = level2Reached; break;
+        case level2Reached: state = decay3Rate > 0.0f ? decay3State : level3Reached; break;
+        case decay3State:   state = level3Reached; break;
+        case level3Reached: state = decay4Rate > 0.0f ? decay4State : sustainState; break;
+        case decay4State:   state = sustainState; break;
+        case releaseState:
+            state = idle;
+            envelopeVal = 0.0f;
+            break;
+        default: break;
+    }
+}
+
+void MultiStageEnvelope::noteOn()
+{
+    const auto& p = parameters;
+
+    if (attackRate > 0.0f)
+    {
+        state = attackState;
+    }
+    else if (holdRate > 0.0f)
+    {
+        envelopeVal = 1.0f;
+        holdProgress = 0.0f;
+        state = holdState;
+    }
+    else if (decay1Rate > 0.0f)
+    {
+        envelopeVal = 1.0f;
+        state = decay1State;
+    }
+    else if (decay2Rate > 0.0f)
+    {
+        envelopeVal = p.level1;
+        state = decay2State;
+    }
+    else if (decay3Rate > 0.0f)
+    {
+        envelopeVal = p.level2;
+        state = decay3State;
+    }
+    else if (decay4Rate > 0.0f)
+    {
+        envelopeVal = p.level3;
+        state = decay4State;
+    }
+    else
+    {
+        state = sustainState;
+    }
+}
+
+float MultiStageEnvelope::getNextSample()
+{
+    const auto& p = parameters;
+
+    auto decayStep = [this] (float rate, float target)
+    {
+        envelopeVal -= rate;
+
+        if (target >= envelopeVal || rate <= 0.0f)
+        {
+            envelopeVal = target;
+            goToNextState();
+        }
+    };
+
+    switch (state)
+    {
+        case idle:
+            return 0.0f;
+
+        case attackState:
+            envelopeVal += attackRate;
+
+            if (envelopeVal >= 1.0f)
+            {
+                envelopeVal = 1.0f;
+                holdProgress = 0.0f;
+                goToNextState();
+            }
+            break;
+
+        case holdState:
+            holdProgress += holdRate;
+
+            if (holdProgress >= 1.0f)
+                goToNextState();
+            break;
+
+        case decay1State:   decayStep (decay1Rate, p.level1); break;
+        case decay2State:   decayStep (decay2Rate, p.level2); break;
+        case decay3State:   decayStep (decay3Rate, p.level3); break;
+        case decay4State:   decayStep (decay4Rate, p.sustain); break;
+
+        case level1Reached: envelopeVal = p.level1; goToNextState(); break;
+        case level2Reached: envelopeVal = p.level2; goToNextState(); break;
+        case level3Reached: envelopeVal = p.level3; goToNextState(); break;
+
+        case sustainState:
+            envelopeVal = p.sustain;
+            break;
+
+        case releaseState:
+            envelopeVal -= releaseRate;
+
+            // A release with no step has nothing to fall by: it ends here.
+            if (envelopeVal <= 0.0f || releaseRate <= 0.0f)
+                goToNextState();
+            break;
+
+        default:
+            break;
+    }
+
+    return envelopeVal;
+}
+
+float MultiStageEnvelope::advanceDecay (float t, int rate, float stageTime, float stageRate, float target)
+{
+    if (t > stageTime)
+    {
+        // The level is set by the "level reached" stage that follows.
+        goToNextState();
+        return t - stageTime;
+    }
+
+    envelopeVal -= (float) rate * t * stageRate;
+
+    // A partial decay that reaches its target lets the walk go on with t unchanged.
+    if (target >= envelopeVal || stageRate <= 0.0f)
+    {
+        envelopeVal = target;
+        goToNextState();
+    }
+
+    return t;
+}
+
+void MultiStageEnvelope::advanceTime (float t, int rate)
+{
+    const auto& p = parameters;
+
+    if (state == attackState)
+    {
+        if (t > p.attack)
+        {
+            envelopeVal = 1.0f;
+            holdProgress = 0.0f;
+            goToNextState();
+            t -= p.attack;
+        }
+        else
+        {
+            envelopeVal += (float) rate * t * attackRate;
+
+            if (envelopeVal >= 1.0f)
+            {
+                envelopeVal = 1.0f;
+                holdProgress = 0.0f;
+                goToNextState();
+            }
+            return;
+        }
+    }
+
+    if (state == holdState)
+    {
+        if (t > p.hold)
+        {
+            holdProgress = 1.0f;
+            goToNextState();
+            t -= p.hold;
+        }
+        else
+        {
+            holdProgress += (float) rate * t * holdRate;
+
+            if (holdProgress >= 1.0f)
+                goToNextState();
+            return;
+        }
+    }
+
+    if (state == decay1State)
+        t = advanceDecay (t, rate, p.decay1, decay1Rate, p.level1);
+
+    if (state == level1Reached)
+    {
+        envelopeVal = p.level1;
+        goToNextState();
+    }
+
+    if (state == decay2State)
+        t = advanceDecay (t, rate, p.decay2, decay2Rate, p.level2);
+
+    if (state == level2Reached)
+    {
+        envelopeVal = p.level2;
+        goToNextState();
+    }
+
+    if (state == decay3State)
+        t = advanceDecay (t, rate, p.decay3, decay3Rate, p.level3);
+
+    if (state == level3Reached)
+    {
+        envelopeVal = p.level3;
+        goToNextState();
+    }
+
+    if (state == decay4State)
+        t = advanceDecay (t, rate, p.decay4, decay4Rate, p.sustain);
+
+    if (state == sustainState)
+    {
+        envelopeVal = p.sustain;
+        goToNextState();
+    }
+
+    if (state == releaseState)
+    {
+        envelopeVal -= (float) rate * t * releaseRate;
+
+        if (envelopeVal <= 0.0f)
+            goToNextState();
+    }
+}
+
+int MultiStageEnvelope::getStageCode() const
+{
+    switch (state)
+    {
+        case attackState:   return 1;
+        case holdState:     return 2;
+        case decay1State:   return 11;
+        case level1Reached: return 21;
+        case decay2State:   return 12;
+        case level2Reached: return 22;
+        case decay3State:   return 13;
+        case level3Reached: return 23;
+        case decay4State:   return 14;
+        case sustainState:  return 24;
+        case releaseState:  return 99;
+        default:            return 0;
+    }
+}

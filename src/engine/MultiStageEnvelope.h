@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    Linear multi-stage envelope: attack from the current level to 1.0, hold at 1.0, four decay
+    segments through level1, level2 and level3 down to the sustain level, sustain, and release
+    to 0. Every segment moves by a fixed step per sample, precomputed from its time and the
+    sample rate.
+
+    The fields are public: voices start releases by writing `state` and `releaseRate`, and set
+    `sampleRate` before `setParameters` or `recalculateRates`.
+*/
+class MultiStageEnvelope
+{
+public:
+    /** Times in seconds, levels as amplitudes. */
+    struct Parameters
+    {
+        float attack = 0.1f;
+        float hold = 0.0f;
+        float decay1 = 0.1f;
+        float level1 = 1.0f;
+        float decay2 = 0.0f;
+        float level2 = 1.0f;
+        float decay3 = 0.0f;
+        float level3 = 1.0f;
+        float decay4 = 0.0f;
+        float sustain = 1.0f;
+        float release = 0.1f;
+    };
+
+    /** Values of `state`. */
+    enum State
+    {
+        idle = 0,
+        attackState = 1,
+        holdState = 2,
+        decay1State = 3,
+        level1Reached = 4,
+        decay2State = 5,
+        level2Reached = 6,
+        decay3State = 7,
+        level3Reached = 8,
+        decay4State = 9,
+        sustainState = 10,
+        releaseState = 11
+    };
+
+    MultiStageEnvelope();
+
+    /** Copies the block, lowers level2, level3 and sustain so that no level rises above the one
+        before it, and recomputes the rates. */
+    void setParameters (const Parameters& p);
+
+    /** Recomputes the per-sample steps from `parameters` and `sampleRate`; a running stage whose
+        step is now 0 (or whose target is already reached) is left for the next one. */
+    void recalculateRates();
+
+    /** Starts at the first stage that has a positive step. An attack climbs from the current
+        level. */
+    void noteOn();
+
+    /** Advances one sample and returns the level (0 when idle). */
+    float getNextSample();
+
+    /** Fast-forwards by `seconds`, as if that many samples at `rate` had been rendered. */
+    void advanceTime (float seconds, int rate);
+
+    /** Numeric stage code: 0 idle, 1 attack, 2 hold, 11 to 14 the decays, 21 to 23 the
+        intermediate levels reached, 24 sustain, 99 release. */
+    int getStageCode() const;
+
+    void goToNextState();
+
+    int state = idle;
+    Parameters parameters;
+    double sampleRate = 44100.0;
+    float envelopeVal = 0.0f;
+
+    float attackRate = 0.0f;
+    float holdProgress = 0.0f;
+    float holdRate = 0.0f;
+    float decay1Rate = 0.0f;
+    float decay2Rate = 0.0f;
+    float decay3Rate = 0.0f;
+    float decay4Rate = 0.0f;
+    float releaseRate = 0.0f;
+
+private:
+    /** Partial or complete walk through one decay stage of advanceTime. Returns the time left. */
+    float advanceDecay (float t, int rate, float stageTime, float stageRate, float target);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiStageEnvelope)
+};

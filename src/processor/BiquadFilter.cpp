@@ -1,0 +1,173 @@
+#include "processor/BiquadFilter.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+// Half the natural log of 2 to seven digits: the octave-width term of the peaking design.
+constexpr double halfLn2 = 0.3465735;
+
+/** Holds x at lo or above; NaN passes through so that it still shows in the output. */
+float atLeast (float x, float lo)
+{
+    return x < lo ? lo : x;
+}
+} // namespace
+
+void BiquadFilter::reset()
+{
+    a0 = 1.0f;
+    a1 = 0.0f;
+    a2 = 0.0f;
+    b0 = 1.0f;
+    b1 = 0.0f;
+    b2 = 0.0f;
+
+    freq = 440.0f;
+    bandwidth = 0.7f;
+    q = 1.0f;
+    gainDb = 0.0f;
+    sampleRate = 44100.0f;
+
+    y1 = 0.0f;
+    y2 = 0.0f;
+    x1 = 0.0f;
+    x2 = 0.0f;
+}
+
+float BiquadFilter::angleFor (float f, float rate)
+{
+    // The cookbook designs fall apart at and above half the rate (a 20 kHz corner at 32 kHz),
+    // and at or below 0 Hz; keep the design frequency inside (0, rate / 2).
+    const float upper = rate * maxFrequencyRatio;
+    f = f > upper ? upper : f;
+    f = atLeast (f, minFrequency);
+    return (float) (twoPi * (double) f / (double) rate);
+}
+
+void BiquadFilter::setLowPass (float newFreq, float newQ, float newSampleRate)
+{
+    if (newFreq == freq && newQ == q && newSampleRate == sampleRate)
+        return;
+
+    const float w = angleFor (newFreq, newSampleRate);
+    const float cosW = std::cos (w);
+    const float sinW = std::sin (w);
+    const float qd = atLeast (newQ, minQ);
+    const float alpha = sinW / (qd + qd);
+
+    a0 = 1.0f + alpha;
+    a1 = -2.0f * cosW;
+    a2 = 1.0f - alpha;
+    b1 = 1.0f - cosW;
+    b0 = (1.0f - cosW) * 0.5f;
+    b2 = b0;
+
+    freq = newFreq;
+    q = newQ;
+    sampleRate = newSampleRate;
+}
+
+void BiquadFilter::setHighPass (float newFreq, float newQ, float newSampleRate)
+{
+    if (newFreq == freq && newQ == q && newSampleRate == sampleRate)
+        return;
+
+    const float w = angleFor (newFreq, newSampleRate);
+    const float cosW = std::cos (w);
+    const float sinW = std::sin (w);
+    const float qd = atLeast (newQ, minQ);
+    const float alpha = sinW / (qd + qd);
+
+    a0 = 1.0f + alpha;
+    a1 = -2.0f * cosW;
+    a2 = 1.0f - alpha;
+    b0 = (1.0f + cosW) * 0.5f;
+    b2 = b0;
+    b1 = -(1.0f + cosW);
+
+    freq = newFreq;
+    q = newQ;
+    sampleRate = newSampleRate;
+}
+
+void BiquadFilter::setLowShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
+{
+    if (newFreq == freq && newQ == q && newGainDb == gainDb && newSampleRate == sampleRate)
+        return;
+
+    const float w = angleFor (newFreq, newSampleRate);
+    const float cosW = std::cos (w);
+    const float sinW = std::sin (w);
+    const float A = std::pow (10.0f, newGainDb / 40.0f);
+    const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
+
+    a0 = (A + 1.0f) + (A - 1.0f) * cosW + beta;
+    a1 = -2.0f * ((A - 1.0f) + (A + 1.0f) * cosW);
+    a2 = (A + 1.0f) + (A - 1.0f) * cosW - beta;
+    b0 = A * ((A + 1.0f) - (A - 1.0f) * cosW + beta);
+    b1 = 2.0f * A * ((A - 1.0f) - (A + 1.0f) * cosW);
+    b2 = A * ((A + 1.0f) - (A - 1.0f) * cosW - beta);
+
+    freq = newFreq;
+    q = newQ;
+    gainDb = newGainDb;
+    sampleRate = newSampleRate;
+}
+
+void BiquadFilter::setHighShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
+{
+    if (newFreq == freq && newQ == q && newGainDb == gainDb && newSampleRate == sampleRate)
+        return;
+
+    const float w = angleFor (newFreq, newSampleRate);
+    const float cosW = std::cos (w);
+    const float sinW = std::sin (w);
+    const float A = std::pow (10.0f, newGainDb / 40.0f);
+    const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
+
+    a0 = (A + 1.0f) - (A - 1.0f) * cosW + beta;
+    a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * cosW);
+    a2 = (A + 1.0f) - (A - 1.0f) * cosW - beta;
+    b0 = A * ((A + 1.0f) + (A - 1.0f) * cosW + beta);
+    b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cosW);
+    b2 = A * ((A + 1.0f) + (A - 1.0f) * cosW - beta);
+
+    freq = newFreq;
+    q = newQ;
+    gainDb = newGainDb;
+    sampleRate = newSampleRate;
+}
+
+void BiquadFilter::setPeak (float newFreq, float newBandwidth, float newGainDb, float newSampleRate)
+{
+    if (newFreq == freq && newBandwidth == bandwidth && newGainDb == gainDb
+        && newSampleRate == sampleRate)
+        return;
+
+    const float w = angleFor (newFreq, newSampleRate);
+    const float cosW = std::cos (w);
+    const float s = std::sin (w);
+    const double bw = (double) atLeast (newBandwidth, minBandwidth);
+
+    // Wide bands near half the rate drive sinh past the float range; beyond this bound the
+    // band is flat at A^2 anyway.
+    float alpha = (float) ((double) s * std::sinh (halfLn2 * bw * (double) w / (double) s));
+    alpha = alpha > maxPeakAlpha ? maxPeakAlpha : alpha;
+
+    const float A = std::pow (10.0f, newGainDb / 40.0f);
+
+    a0 = 1.0f + alpha / A;
+    a2 = 1.0f - alpha / A;
+    a1 = -2.0f * cosW;
+    b1 = a1;
+    b0 = 1.0f + alpha * A;
+    b2 = 1.0f - alpha * A;
+
+    freq = newFreq;
+    bandwidth = newBandwidth;
+    gainDb = newGainDb;
+    sampleRate = newSampleRate;
+}

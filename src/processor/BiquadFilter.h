@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    Second-order IIR filter with the Audio EQ Cookbook designs (low-pass, high-pass, low shelf,
+    high shelf, and a peaking EQ whose width is given in octaves), run in Direct Form I:
+
+        y[n] = (b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]) / a0
+
+    The coefficients are stored as designed (not normalised); each one is divided by a0 when a
+    sample is processed.
+
+    Callers re-design the filter on every sample with their current settings. Each setter
+    compares its inputs with the cached inputs of the last design, exactly, and returns at once
+    when they are all equal, so an unchanged design costs a few float compares. The cache does
+    not record which kind of design produced the coefficients.
+
+    Designs are kept stable: the design frequency is held between 1 Hz and 0.49 of the sample
+    rate, Q and octave width are held at 0.01 or more, and the peak's bandwidth term is held
+    finite. The cache still records the inputs as given.
+
+    The fields are public: owners inspect and reset them in groups.
+*/
+class BiquadFilter
+{
+public:
+    BiquadFilter() = default;
+
+    /** Returns to the constructed state: identity coefficients, default cache, zero history. */
+    void reset();
+
+    void setLowPass (float freq, float q, float sampleRate);
+    void setHighPass (float freq, float q, float sampleRate);
+    void setLowShelf (float freq, float q, float gainDb, float sampleRate);
+    void setHighShelf (float freq, float q, float gainDb, float sampleRate);
+
+    /** Peaking EQ; bandwidth is the width in octaves. */
+    void setPeak (float freq, float bandwidth, float gainDb, float sampleRate);
+
+    /** Filters one sample. */
+    float processSample (float x)
+    {
+        const float y = ((b1 / a0) * x1 + (b0 / a0) * x) + (b2 / a0) * x2
+                        - (a1 / a0) * y1 - (a2 / a0) * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    // Coefficients, as designed
+    float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;
+
+    // Inputs of the last design
+    float freq = 440.0f;
+    float bandwidth = 0.7f;
+    float q = 1.0f;
+    float gainDb = 0.0f;
+    float sampleRate = 44100.0f;
+
+    // Direct Form I history
+    float y1 = 0.0f, y2 = 0.0f;
+    float x1 = 0.0f, x2 = 0.0f;
+
+    /** Limits that keep a design stable. */
+    static constexpr float maxFrequencyRatio = 0.49f;
+    static constexpr float minFrequency = 1.0f;
+    static constexpr float minQ = 0.01f;
+    static constexpr float minBandwidth = 0.01f;
+    static constexpr float maxPeakAlpha = 1.0e6f;
+
+private:
+    /** Angular frequency of a design, 2 pi f / rate, with f held inside the stable range. */
+    static float angleFor (float freq, float sampleRate);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BiquadFilter)
+};

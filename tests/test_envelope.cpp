@@ -1,0 +1,451 @@
+#include "engine/MultiStageEnvelope.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using Params = MultiStageEnvelope::Parameters;
+
+/** Starts a release the way a voice does: from the current level to 0 in `release` seconds. */
+void startRelease (MultiStageEnvelope& env)
+{
+    env.state = MultiStageEnvelope::releaseState;
+    env.releaseRate = (float) ((double) env.envelopeVal / ((double) env.parameters.release * env.sampleRate));
+}
+
+void configure (MultiStageEnvelope& env, const Params& p, double rate)
+{
+    env.sampleRate = rate;
+    env.setParameters (p);
+}
+
+Params fullShape()
+{
+    Params p;
+    p.attack = 0.01f;
+    p.hold = 0.02f;
+    p.decay1 = 0.03f;
+    p.level1 = 0.8f;
+    p.decay2 = 0.04f;
+    p.level2 = 0.6f;
+    p.decay3 = 0.05f;
+    p.level3 = 0.4f;
+    p.decay4 = 0.06f;
+    p.sustain = 0.2f;
+    p.release = 0.1f;
+    return p;
+}
+} // namespace
+
+TEST (MultiStageEnvelope, ConstructedIdleWithDefaultRates)
+{
+    MultiStageEnvelope env;
+    EXPECT_EQ (env.state, 0);
+    EXPECT_EQ (env.getStageCode(), 0);
+    EXPECT_EQ (env.envelopeVal, 0.0f);
+    EXPECT_EQ (env.sampleRate, 44100.0);
+    EXPECT_FLOAT_EQ (env.attackRate, 1.0f / 4410.0f);
+    EXPECT_EQ (env.holdRate, 0.0f);
+    EXPECT_EQ (env.decay1Rate, 0.0f); // 1.0 down to level1 1.0
+    EXPECT_FLOAT_EQ (env.releaseRate, 1.0f / 4410.0f);
+}
+
+TEST (MultiStageEnvelope, DefaultEnvelopeClimbsThenStepsThroughTheEmptyStages)
+{
+    MultiStageEnvelope env;
+    env.noteOn();
+    EXPECT_EQ (env.getStageCode(), 1);
+
+    EXPECT_FLOAT_EQ (env.getNextSample(), 1.0f / 4410.0f);
+    int samples = 1;
+    while (env.state == MultiStageEnvelope::attackState && samples < 10000)
+    {
+        env.getNextSample();
+        ++samples;
+    }
+    EXPECT_NEAR (samples, 4410, 2);
+    EXPECT_EQ (env.envelopeVal, 1.0f);
+
+    // Decay 1 with no drop, then each "level reached" stage takes one sample.
+    const int expectedCodes[] = { 11, 21, 22, 23, 24 };
+    for (int code : expectedCodes)
+    {
+        EXPECT_EQ (env.getStageCode(), code);
+        EXPECT_EQ (env.getNextSample(), 1.0f);
+    }
+
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ (env.getNextSample(), 1.0f);
+    EXPECT_EQ (env.getStageCode(), 24);
+}
+
+TEST (MultiStageEnvelope, LevelsAreClampedSoTheyNeverRise)
+{
+    struct Case
+    {
+        float level1, level2, level3, sustain;
+        float expected2, expected3, expectedSustain;
+    };
+
+    const Case cases[] = {
+        { 0.5f, 0.8f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f },
+        { 1.0f, 0.7f, 0.9f, 0.8f, 0.7f, 0.7f, 0.7f },
+        { 1.0f, 0.7f, 0.5f, 0.6f, 0.7f, 0.5f, 0.5f },
+        { 0.9f, 0.6f, 0.3f, 0.1f, 0.6f, 0.3f, 0.1f },
+        { 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f },
+        { 1.5f, 1.2f, 1.0f, 1.0f, 1.2f, 1.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Params p;
+        p.level1 = c.level1;
+        p.level2 = c.level2;
+        p.level3 = c.level3;
+        p.sustain = c.sustain;
+
+        MultiStageEnvelope env;
+        env.setParameters (p);
+        EXPECT_EQ (env.parameters.level1, c.level1);
+        EXPECT_EQ (env.parameters.level2, c.expected2);
+        EXPECT_EQ (env.parameters.level3, c.expected3);
+        EXPECT_EQ (env.parameters.sustain, c.expectedSustain);
+    }
+}
+
+TEST (MultiStageEnvelope, StagesLastTheirTimesAndReachTheirLevels)
+{
+    constexpr double rate = 48000.0;
+    MultiStageEnvelope env;
+    configure (env, fullShape(), rate);
+    env.noteOn();
+
+    struct Stage
+    {
+        int code;
+        double seconds;
+        float endLevel;
+    };
+
+    // The "level reached" stages take one sample each.
+    const Stage stages[] = {
+        { 1, 0.01, 1.0f }, { 2, 0.02, 1.0f }, { 11, 0.03, 0.8f }, { 21, 1.0 / rate, 0.8f },
+        { 12, 0.04, 0.6f }, { 22, 1.0 / rate, 0.6f }, { 13, 0.05, 0.4f }, { 23, 1.0 / rate, 0.4f },
+        { 14, 0.06, 0.2f },
+    };
+
+    float previous = 0.0f;
+    for (const auto& s : stages)
+    {
+        SCOPED_TRACE (s.code);
+        ASSERT_EQ (env.getStageCode(), s.code);
+        int samples = 0;
+        float level = 0.0f;
+
+        while (env.getStageCode() == s.code && samples < 100000)
+        {
+            level = env.getNextSample();
+            ++samples;
+
+            // Rising only in the attack, never rising after it.
+            if (s.code == 1)
+                EXPECT_GE (level, previous);
+            else
+                EXPECT_LE (level, previous);
+            previous = level;
+        }
+
+        EXPECT_NEAR (samples, s.seconds * rate, 2.0);
+        EXPECT_FLOAT_EQ (level, s.endLevel);
+    }
+
+    EXPECT_EQ (env.getStageCode(), 24);
+    EXPECT_FLOAT_EQ (env.getNextSample(), 0.2f);
+}
+
+TEST (MultiStageEnvelope, NoteOnStartsAtTheFirstTimedStage)
+{
+    struct Case
+    {
+        const char* name;
+        Params params;
+        float levelBefore;
+        int expectedState;
+        float expectedLevel;
+    };
+
+    auto shape = [] (float attack, float hold, float d1, float d2, float d3, float d4)
+    {
+        Params p;
+        p.attack = attack;
+        p.hold = hold;
+        p.decay1 = d1;
+        p.level1 = 0.8f;
+        p.decay2 = d2;
+        p.level2 = 0.6f;
+        p.decay3 = d3;
+        p.level3 = 0.4f;
+        p.decay4 = d4;
+        p.sustain = 0.2f;
+        return p;
+    };
+
+    const Case cases[] = {
+        { "attack keeps the level", shape (0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f), 0.3f, 1, 0.3f },
+        { "hold",                   shape (0.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f), 0.3f, 2, 1.0f },
+        { "decay 1",                shape (0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f), 0.3f, 3, 1.0f },
+        { "decay 2",                shape (0.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f), 0.3f, 5, 0.8f },
+        { "decay 3",                shape (0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.1f), 0.3f, 7, 0.6f },
+        { "decay 4",                shape (0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f), 0.3f, 9, 0.4f },
+        { "nothing timed",          shape (0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f), 0.3f, 10, 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MultiStageEnvelope env;
+        env.setParameters (c.params);
+        env.envelopeVal = c.levelBefore;
+        env.noteOn();
+        EXPECT_EQ (env.state, c.expectedState);
+        EXPECT_EQ (env.envelopeVal, c.expectedLevel);
+    }
+}
+
+TEST (MultiStageEnvelope, NothingTimedGoesStraightToSustain)
+{
+    Params p;
+    p.attack = 0.0f;
+    p.decay1 = 0.0f;
+    p.sustain = 0.7f;
+    MultiStageEnvelope env;
+    env.setParameters (p);
+    env.noteOn();
+    EXPECT_EQ (env.getStageCode(), 24);
+    EXPECT_EQ (env.getNextSample(), 0.7f);
+}
+
+TEST (MultiStageEnvelope, ReleaseFromAnyStageFallsToIdleInTheReleaseTime)
+{
+    constexpr double rate = 48000.0;
+    const int codes[] = { 1, 2, 11, 12, 13, 14, 24 };
+
+    for (int code : codes)
+    {
+        SCOPED_TRACE (code);
+        MultiStageEnvelope env;
+        configure (env, fullShape(), rate);
+        env.noteOn();
+
+        // Run a little way into the stage so the level is somewhere inside it.
+        while (env.getStageCode() != code)
+            env.getNextSample();
+        for (int i = 0; i < 100; ++i)
+            env.getNextSample();
+        ASSERT_EQ (env.getStageCode(), code);
+
+        startRelease (env);
+        EXPECT_EQ (env.getStageCode(), 99);
+
+        int samples = 0;
+        float previous = env.envelopeVal;
+        while (env.state != MultiStageEnvelope::idle && samples < 100000)
+        {
+            const float level = env.getNextSample();
+            EXPECT_LE (level, previous);
+            previous = level;
+            ++samples;
+        }
+
+        EXPECT_NEAR (samples, 0.1 * rate, 2.0);
+        EXPECT_EQ (env.envelopeVal, 0.0f);
+        EXPECT_EQ (env.getNextSample(), 0.0f);
+    }
+}
+
+TEST (MultiStageEnvelope, ReleaseWithNoStepEndsAtTheNextSample)
+{
+    MultiStageEnvelope env;
+    env.noteOn();
+    env.getNextSample();
+    env.state = MultiStageEnvelope::releaseState;
+    env.releaseRate = 0.0f;
+
+    EXPECT_EQ (env.getNextSample(), 0.0f);
+    EXPECT_EQ (env.state, MultiStageEnvelope::idle);
+}
+
+TEST (MultiStageEnvelope, IdleEnvelopeStaysSilent)
+{
+    MultiStageEnvelope env;
+    env.envelopeVal = 0.6f;
+    EXPECT_EQ (env.getNextSample(), 0.0f);
+    EXPECT_EQ (env.envelopeVal, 0.6f);
+
+    env.advanceTime (1.0f, 44100);
+    EXPECT_EQ (env.state, MultiStageEnvelope::idle);
+    EXPECT_EQ (env.envelopeVal, 0.6f);
+
+    env.recalculateRates();
+    EXPECT_EQ (env.state, MultiStageEnvelope::idle);
+}
+
+TEST (MultiStageEnvelope, RecalculatingMovesOnFromAStageThatNoLongerRuns)
+{
+    struct Case
+    {
+        const char* name;
+        int startCode;
+        void (*change) (Params&);
+        int expectedCode;
+    };
+
+    const Case cases[] = {
+        { "attack removed", 1,  [] (Params& p) { p.attack = 0.0f; }, 2 },
+        { "hold removed",   2,  [] (Params& p) { p.hold = 0.0f; }, 11 },
+        { "decay target above level", 11, [] (Params& p) { p.level1 = 1.0f; p.decay1 = 0.03f; }, 21 },
+        { "decay removed",  12, [] (Params& p) { p.decay2 = 0.0f; }, 22 },
+        { "sustain stays",  24, [] (Params& p) { p.sustain = 0.1f; }, 24 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MultiStageEnvelope env;
+        configure (env, fullShape(), 48000.0);
+        env.noteOn();
+        while (env.getStageCode() != c.startCode)
+            env.getNextSample();
+        env.getNextSample();
+
+        c.change (env.parameters);
+        env.recalculateRates();
+        EXPECT_EQ (env.getStageCode(), c.expectedCode);
+    }
+}
+
+TEST (MultiStageEnvelope, RecalculatingMovesOnFromAReachedLevel)
+{
+    MultiStageEnvelope env;
+    configure (env, fullShape(), 48000.0);
+    env.state = MultiStageEnvelope::level2Reached;
+    env.recalculateRates();
+    EXPECT_EQ (env.state, MultiStageEnvelope::decay3State);
+}
+
+TEST (MultiStageEnvelope, AdvanceTimeWalksWholeStagesIntoSustain)
+{
+    Params p;
+    p.attack = 0.1f;
+    p.hold = 0.0f;
+    p.decay1 = 0.5f;
+    p.level1 = 0.3f;
+
+    MultiStageEnvelope env;
+    env.setParameters (p);
+    EXPECT_EQ (env.parameters.sustain, 0.3f);
+    env.noteOn();
+    env.advanceTime (1.0f, 44100);
+
+    EXPECT_EQ (env.getStageCode(), 24);
+    EXPECT_EQ (env.envelopeVal, 0.3f);
+}
+
+TEST (MultiStageEnvelope, AdvanceTimeStopsInsideAPartialAttackOrHold)
+{
+    MultiStageEnvelope env;
+    env.noteOn();
+    env.advanceTime (0.05f, 44100);
+    EXPECT_EQ (env.state, MultiStageEnvelope::attackState);
+    EXPECT_NEAR (env.envelopeVal, 0.5f, 1.0e-5f);
+
+    Params p;
+    p.attack = 0.0f;
+    p.hold = 0.2f;
+    MultiStageEnvelope held;
+    held.setParameters (p);
+    held.noteOn();
+    held.advanceTime (0.1f, 44100);
+    EXPECT_EQ (held.state, MultiStageEnvelope::holdState);
+    EXPECT_NEAR (held.holdProgress, 0.5f, 1.0e-5f);
+    EXPECT_EQ (held.envelopeVal, 1.0f);
+}
+
+TEST (MultiStageEnvelope, AdvanceTimeInsideADecayStaysThere)
+{
+    Params p;
+    p.attack = 0.0f;
+    p.decay1 = 1.0f;
+    p.level1 = 0.0f;
+    MultiStageEnvelope env;
+    env.setParameters (p);
+    env.noteOn();
+    env.advanceTime (0.25f, 44100);
+    EXPECT_EQ (env.getStageCode(), 11);
+    EXPECT_NEAR (env.envelopeVal, 0.75f, 1.0e-4f);
+}
+
+TEST (MultiStageEnvelope, PartialDecayReachingItsTargetPassesTheWholeTimeOn)
+{
+    // Decay 1 from 1.0 to 0.5 in 0.1 s; fast-forwarding exactly 0.1 s lands on the target inside
+    // the partial step, and the same 0.1 s is then longer than decay 2 (0.05 s), which therefore
+    // runs to its end as well.
+    Params p;
+    p.attack = 0.0f;
+    p.decay1 = 0.1f;
+    p.level1 = 0.5f;
+    p.decay2 = 0.05f;
+    p.level2 = 0.25f;
+    p.level3 = 0.25f;
+    p.sustain = 0.25f;
+
+    MultiStageEnvelope env;
+    env.setParameters (p);
+    env.noteOn();
+    env.decay1Rate *= 1.01f; // lands past the target at t = decay1 despite rounding
+    env.advanceTime (0.1f, 44100);
+
+    EXPECT_EQ (env.getStageCode(), 24);
+    EXPECT_EQ (env.envelopeVal, 0.25f);
+}
+
+TEST (MultiStageEnvelope, AdvanceTimeInSustainOrReleaseOnlyTouchesThatStage)
+{
+    Params p;
+    p.attack = 0.0f;
+    p.decay1 = 0.0f;
+    p.sustain = 0.6f;
+    p.release = 1.0f;
+
+    MultiStageEnvelope env;
+    env.setParameters (p);
+    env.noteOn();
+    env.envelopeVal = 0.1f;
+    env.advanceTime (5.0f, 44100);
+    EXPECT_EQ (env.getStageCode(), 24);
+    EXPECT_EQ (env.envelopeVal, 0.6f);
+
+    startRelease (env);
+    env.advanceTime (0.5f, 44100);
+    EXPECT_EQ (env.getStageCode(), 99);
+    EXPECT_NEAR (env.envelopeVal, 0.3f, 1.0e-4f);
+
+    env.advanceTime (0.6f, 44100);
+    EXPECT_EQ (env.state, MultiStageEnvelope::idle);
+    EXPECT_EQ (env.envelopeVal, 0.0f);
+}
+
+TEST (MultiStageEnvelope, StageCodes)
+{
+    const std::pair<int, int> table[] = { { 0, 0 },   { 1, 1 },   { 2, 2 },   { 3, 11 },
+                                          { 4, 21 },  { 5, 12 },  { 6, 22 },  { 7, 13 },
+                                          { 8, 23 },  { 9, 14 },  { 10, 24 }, { 11, 99 } };
+    MultiStageEnvelope env;
+    for (auto [state, code] : table)
+    {
+        env.state = state;
+        EXPECT_EQ (env.getStageCode(), code);
+    }
+}
