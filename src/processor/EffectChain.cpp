@@ -102,13 +102,13 @@ float voiceAmp (BiquadFilter (&filters)[14], int type, float x, float drive, flo
 //==============================================================================
 void TaliqAudioProcessor::prepareEffects (double sampleRate, int maximumBlockSize)
 {
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 };
+    const juce::dsp::ProcessSpec setup { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 };
 
-    stereoDelay.prepare (spec);
-    delay.prepare (spec);
-    reverb.prepare (spec);
-    ampReverb.prepare (spec);
-    resonanceReverb.prepare (spec);
+    stereoDelay.prepare (setup);
+    delay.prepare (setup);
+    reverb.prepare (setup);
+    ampReverb.prepare (setup);
+    resonanceReverb.prepare (setup);
 
     masterVolApplied = masterVol->get();
     ampVolApplied = ampVol->get();
