@@ -10,6 +10,10 @@ TaliqAudioProcessor::TaliqAudioProcessor()
 
     createParameters();
 
+    // The tick reads parameters, so the timer starts only once they exist.
+    effectSyncTimer.callback = [this] (CustomTimer&) { syncEffectParameters(); };
+    effectSyncTimer.startTimer (50);
+
     checkSettingsFile (*this);
 
     settingsVoice.noteReleaseTime = modeReleaseTimes[6];
@@ -56,6 +60,15 @@ void TaliqAudioProcessor::readHostTempo()
                 bpm = (float) *tempo;
         }
     }
+}
+
+// Copies the Delay effect's settings into the delay line; the reverbs take theirs every block.
+void TaliqAudioProcessor::syncEffectParameters()
+{
+    delay.setDelayTime (0, delayL->get());
+    delay.setDelayTime (1, delayR->get());
+    delay.feedback = delayFB->get();
+    delay.wet = delayWet->get();
 }
 
 //==============================================================================

@@ -5,12 +5,25 @@
 
 #include "engine/Sampler.h"
 #include "engine/Synthesiser.h"
+#include "processor/BiquadFilter.h"
 #include "processor/ChordTables.h"
 #include "processor/CustomThread.h"
 #include "processor/CustomTimer.h"
+#include "processor/FeedbackDelay.h"
 
 #include <atomic>
 #include <cstdint>
+
+// One band of the cabinet equaliser: its filter and the settings it is designed with, copied from
+// the cabinet values before every sample. qOrOct is the Q of a shelf or the high cut and the width
+// in octaves of a peak; the high cut ignores gain.
+struct CabinetBand
+{
+    BiquadFilter filter;
+    float f = 0.0f;
+    float qOrOct = 0.0f;
+    float gain = 0.0f;
+};
 
 // The plug-in's audio processor: one per instance, holding all audio state by value. The
 // performance layer, the preset readers and writers and the editor work on its fields directly,
@@ -121,6 +134,7 @@ public:
 
     //==============================================================================
     // Effect chain: insert, amplifier, cabinet, effects
+    BiquadFilter pickupFilters[8];
     juce::AudioParameterBool* is_ampAllBypass = nullptr;
     bool is_ampAllBypassPrev = false;
 
@@ -131,17 +145,22 @@ public:
     bool is_preEQPrev = false;
 
     // Pre-equaliser: low cut, three peaks, high cut
+    BiquadFilter filterHP1;
     juce::AudioParameterFloat* filterHP1_freq = nullptr;
     juce::AudioParameterFloat* filterHP1_q = nullptr;
+    BiquadFilter filterEQ1;
     juce::AudioParameterFloat* filterEQ1_freq = nullptr;
     juce::AudioParameterFloat* filterEQ1_oct = nullptr;
     juce::AudioParameterFloat* filterEQ1_gain = nullptr;
+    BiquadFilter filterEQ2;
     juce::AudioParameterFloat* filterEQ2_freq = nullptr;
     juce::AudioParameterFloat* filterEQ2_oct = nullptr;
     juce::AudioParameterFloat* filterEQ2_gain = nullptr;
+    BiquadFilter filterEQ3;
     juce::AudioParameterFloat* filterEQ3_freq = nullptr;
     juce::AudioParameterFloat* filterEQ3_oct = nullptr;
     juce::AudioParameterFloat* filterEQ3_gain = nullptr;
+    BiquadFilter filterLP1;
     juce::AudioParameterFloat* filterLP1_freq = nullptr;
     juce::AudioParameterFloat* filterLP1_q = nullptr;
     float filterHP1_freqPrev = 20.0f, filterHP1_qPrev = 0.7f;
@@ -154,12 +173,14 @@ public:
     bool isDistortionPrev = false;
     juce::AudioParameterFloat* distortionVal = nullptr;
     float distortionValPrev = 0.0f;
+    BiquadFilter distortionFilter;
 
     juce::String nowPresetAmpName;
     juce::AudioParameterBool* is_amp_b = nullptr;
     bool is_amp_bPrev = false;
     juce::AudioParameterInt* ampType = nullptr;
     int32_t ampTypePrev = 1;
+    BiquadFilter ampFilters[14];
     juce::AudioParameterFloat* driveVal = nullptr;
     float driveValPrev = 100.0f;
     juce::AudioParameterFloat* cleanVal = nullptr;
@@ -168,17 +189,22 @@ public:
     bool is_postEQPrev = false;
 
     // Post-equaliser, laid out as the pre-equaliser
+    BiquadFilter filterHP2;
     juce::AudioParameterFloat* filterHP2_freq = nullptr;
     juce::AudioParameterFloat* filterHP2_q = nullptr;
+    BiquadFilter filterEQ4;
     juce::AudioParameterFloat* filterEQ4_freq = nullptr;
     juce::AudioParameterFloat* filterEQ4_oct = nullptr;
     juce::AudioParameterFloat* filterEQ4_gain = nullptr;
+    BiquadFilter filterEQ5;
     juce::AudioParameterFloat* filterEQ5_freq = nullptr;
     juce::AudioParameterFloat* filterEQ5_oct = nullptr;
     juce::AudioParameterFloat* filterEQ5_gain = nullptr;
+    BiquadFilter filterEQ6;
     juce::AudioParameterFloat* filterEQ6_freq = nullptr;
     juce::AudioParameterFloat* filterEQ6_oct = nullptr;
     juce::AudioParameterFloat* filterEQ6_gain = nullptr;
+    BiquadFilter filterLP2;
     juce::AudioParameterFloat* filterLP2_freq = nullptr;
     juce::AudioParameterFloat* filterLP2_q = nullptr;
     float filterHP2_freqPrev = 20.0f, filterHP2_qPrev = 0.7f;
@@ -200,6 +226,12 @@ public:
     juce::String nowPresetCabinetName;
     juce::AudioParameterBool* is_cabinet_b = nullptr;
     bool is_cabinet_bPrev = false;
+
+    // Cabinet equaliser: the low cut with the frequency and Q in use, then the low shelf, the ten
+    // peaks EQ01 to EQ10, the high shelf and the high cut
+    BiquadFilter cabinetHP;
+    float cabinetHP_f = 20.0f, cabinetHP_q = 0.7f;
+    CabinetBand cabinetBands[13];
 
     // Cabinet values: high-pass, low shelf, ten peaks, high shelf, low-pass
     float myHP_f = 20.0f, myHP_q = 0.7f;
@@ -385,6 +417,8 @@ public:
 
     //==============================================================================
     // Effect objects and the synthesiser grid
+    FeedbackDelay stereoDelay { 2.0f, 0.001f, 0.03f, 0.0f, 0.0f, 1.0f };
+    FeedbackDelay delay { 10.0f, 0.5f, 0.52f, 0.5f, 1.0f, 0.5f };
     juce::dsp::Reverb reverb;
     juce::Reverb::Parameters reverbParams;
     juce::dsp::Reverb ampReverb;
@@ -393,6 +427,17 @@ public:
     juce::Reverb::Parameters resonanceReverbParams;
     CustomThread workerThreadP0 { "P0" };
     CustomThread workerThreadP1 { "P1" };
+
+    BiquadFilter bodyFilters[10];
+
+    // A switched-off Delay or Reverb is emptied once, not at every block it stays off.
+    bool delayLineCleared = false;
+    bool reverbCleared = false;
+
+    // Resets asked for by the message thread (guitar-type change), carried out at the start of
+    // the next block so that no filter or reverb is rewritten while the audio thread runs it.
+    std::atomic<bool> effectFilterResetPending { false };
+    std::atomic<bool> resonanceReverbResetPending { false };
     int32_t strumStep = 0, strumPhase = 0;
     CustomTimer effectSyncTimer;
     juce::BigInteger soundNoteRange;
@@ -432,6 +477,9 @@ public:
     // (120 at first) when there is no play head or it reports none.
     void readHostTempo();
 
+    // The 50 ms timer's tick: the Delay effect's times, feedback and wet into the delay line.
+    void syncEffectParameters();
+
     // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread).
     void rebuildVoices();
 
@@ -447,6 +495,57 @@ public:
     void updatePitchFactors (int numSamples);
     void applyBendAndExpressionGains (juce::AudioBuffer<float>& buffer);
     void countSilentSamples (const juce::AudioBuffer<float>& buffer);
+
+    //==============================================================================
+    // Output stages and effect chain, run on the block after the synthesisers have rendered it.
+    // Every per-sample stage reads channel 0 and writes its result to channel 0 and, when the
+    // buffer has it, channel 1; once the synthesisers have been exactly silent for a second it
+    // leaves exact zeros alone without stepping its filters.
+
+    // Sizes the delays and reverbs for the rate and sets the volume ramps' starting points.
+    // Called from prepareToPlay; nothing in the chain allocates afterwards.
+    void prepareEffects (double sampleRate, int maximumBlockSize);
+
+    // Carries out the resets the message thread has asked for; called at the start of a block.
+    void applyPendingEffectResets();
+
+    // The whole chain in its order: guitar output stages, insert, amplifier, cabinet, effect
+    // section, master volume, each as its switches say.
+    void runOutputChain (juce::AudioBuffer<float>& buffer);
+
+    // Guitar output stages
+    void applyPickupStage (juce::AudioBuffer<float>& buffer);
+    void applyBodyStage (juce::AudioBuffer<float>& buffer);
+    void applyResonanceStage (juce::AudioBuffer<float>& buffer);
+
+    // Insert
+    void applyPreEqualiser (juce::AudioBuffer<float>& buffer);
+    void applyDistortion (juce::AudioBuffer<float>& buffer);
+
+    // Amplifier
+    void applyAmpDrive (juce::AudioBuffer<float>& buffer);
+    void applyPostEqualiser (juce::AudioBuffer<float>& buffer);
+    void applyAmpReverb (juce::AudioBuffer<float>& buffer);
+    void applyAmpVolume (juce::AudioBuffer<float>& buffer);
+
+    // Cabinet, effect section, master volume
+    void applyCabinet (juce::AudioBuffer<float>& buffer);
+    void applyStereoWidener (juce::AudioBuffer<float>& buffer);
+    void applyDelayEffect (juce::AudioBuffer<float>& buffer);
+    void applyReverbEffect (juce::AudioBuffer<float>& buffer);
+    void applyMasterVolume (juce::AudioBuffer<float>& buffer);
+
+    // Returns the pickup filters and every filter of the insert, the amplifier and the cabinet to
+    // their constructed state. Runs on the audio thread (or while no block runs); the message
+    // thread asks for it through changeGuitarType.
+    void resetEffectFilters();
+
+    // The editor's guitar-type change: the resonance reverb and the effect filters are reset at
+    // the start of the next block, and the new type takes effect.
+    void changeGuitarType (int newType);
+
+    // True once the synthesisers have rendered at least a second of exact zeros.
+    bool isInLongSilence() const noexcept { return (double) silentSampleCount >= currentSampleRate; }
 
 private:
     void createParameters();

@@ -2,18 +2,13 @@
 
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    juce::ignoreUnused (samplesPerBlock);
     currentSampleRate = sampleRate;
 
     bendGainApplied = bendGainTarget;
-    masterVolApplied = masterVol->get();
-    ampVolApplied = ampVol->get();
     expressionGainApplied = (float) expressionValue / 127.0f;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 2 };
-    reverb.prepare (spec);
-    ampReverb.prepare (spec);
-    resonanceReverb.prepare (spec);
+    // Delays, reverbs and the master and amp volume ramps.
+    prepareEffects (sampleRate, samplesPerBlock);
 
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)

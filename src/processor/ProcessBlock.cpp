@@ -20,6 +20,7 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+    applyPendingEffectResets();
 
     // A host may send an empty block; nothing below may step or divide by its length.
     if (numSamples <= 0)
@@ -36,6 +37,7 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     applyBendAndExpressionGains (buffer);
     countSilentSamples (buffer);
+    runOutputChain (buffer);
 }
 
 void TaliqAudioProcessor::applyGuitarTypeRules()

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+// Small helpers shared by the stages that follow the synthesisers.
+namespace taliq::output
+{
+// Runs one per-sample stage over the block. The signal is mono up to the stereo widener: the stage
+// reads channel 0 and its result goes to channel 0 and, when the buffer has one, channel 1.
+// During a long silence (skipZeros) a sample that is exactly 0.0 is left alone and the stage is
+// not called, so its filters neither redesign nor advance and keep their history.
+template <typename Stage>
+void processMonoSamples (juce::AudioBuffer<float>& buffer, bool skipZeros, Stage&& stage)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    if (buffer.getNumChannels() < 1 || numSamples < 1)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float x = left[n];
+
+        if (skipZeros && x == 0.0f)
+            continue;
+
+        const float y = stage (x);
+        left[n] = y;
+
+        if (right != nullptr)
+            right[n] = y;
+    }
+}
+
+// Runs a juce::dsp processor (reverb, delay) in place over every channel and sample of the block.
+template <typename Processor>
+void processInPlace (Processor& processor, juce::AudioBuffer<float>& buffer)
+{
+    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+        return;
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    processor.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+// A gain that follows a control: one linear ramp across the block from the gain reached at the end
+// of the previous block to the target, or a plain gain when the target has not moved.
+inline void applyFollowingGain (juce::AudioBuffer<float>& buffer, float target, float& applied)
+{
+    if (target == applied)
+    {
+        buffer.applyGain (target);
+        return;
+    }
+
+    buffer.applyGainRamp (0, buffer.getNumSamples(), applied, target);
+    applied = target;
+}
+
+// 2 / pi: scales atan into (-1, 1), the soft clipper of the distortion and the amplifier.
+constexpr float atanScale = 0.63661975f;
+
+inline float saturate (float x)
+{
+    return std::atan (x) * atanScale;
+}
+} // namespace taliq::output

@@ -1,0 +1,97 @@
+// The guitar output stages: the raw string signal is shaped by guitar type (magnetic pickup for
+// the electric guitar, body for the classical) and given a short string-resonance reverb.
+
+#include "processor/OutputPath.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+
+using taliq::output::processInPlace;
+using taliq::output::processMonoSamples;
+
+namespace
+{
+// One peak of the pickup curve. Its gain is baseGain - pickupSlope * pickup, so the low and middle
+// bands flatten as the pickup control goes from the neck sound (0) to the bridge sound (1).
+struct PickupBand
+{
+    float centre;
+    float octaves;
+    float baseGain;
+    float pickupSlope;
+};
+
+constexpr PickupBand pickupBands[] = {
+    { 200.0f, 0.7f, 16.0f, 16.0f },
+    { 400.0f, 0.7f, 14.0f, 14.0f },
+    { 1500.0f, 0.7f, 6.0f, 6.0f },
+    { 2100.0f, 0.27f, 6.0f, 0.0f },
+    { 2500.0f, 0.1f, 0.0f, 0.0f },
+    { 6000.0f, 0.1f, 6.0f, 0.0f },
+};
+
+// The pickup bands use pickupFilters[2] onwards.
+constexpr int firstPickupFilter = 2;
+
+// Wet share of the resonance reverb for the acoustic and classical guitars; the electric guitar
+// gets none.
+constexpr float acousticResonanceWet = 0.175f;
+} // namespace
+
+void TaliqAudioProcessor::applyPickupStage (juce::AudioBuffer<float>& buffer)
+{
+    const auto rate = (float) currentSampleRate;
+
+    processMonoSamples (buffer, isInLongSilence(), [&] (float x)
+    {
+        const float p = pickup->get();
+        int index = firstPickupFilter;
+
+        for (const auto& band : pickupBands)
+        {
+            auto& filter = pickupFilters[index++];
+            filter.setPeak (band.centre, band.octaves, band.baseGain - band.pickupSlope * p, rate);
+            x = filter.processSample (x);
+        }
+
+        // A neck pickup is quieter than a bridge pickup: 0.28 at 0, 0.7 at 1.
+        const auto level = (float) (0.7 * (0.4 + 0.6 * (double) p));
+        return x * level;
+    });
+}
+
+void TaliqAudioProcessor::applyBodyStage (juce::AudioBuffer<float>& buffer)
+{
+    const auto rate = (float) currentSampleRate;
+
+    processMonoSamples (buffer, isInLongSilence(), [&] (float x)
+    {
+        // Less boom, more air: the nylon-string body.
+        bodyFilters[0].setLowShelf (200.0f, 0.7f, -5.5f, rate);
+        x = bodyFilters[0].processSample (x);
+        bodyFilters[1].setPeak (8900.0f, 1.0f, 4.0f, rate);
+        x = bodyFilters[1].processSample (x);
+        bodyFilters[2].setHighShelf (5000.0f, 0.7f, 6.5f, rate);
+        return bodyFilters[2].processSample (x);
+    });
+}
+
+void TaliqAudioProcessor::applyResonanceStage (juce::AudioBuffer<float>& buffer)
+{
+    const float volume = resonanceVol->get();
+    const bool isAcoustic = guitarType >= 3 && guitarType <= 5;
+
+    // A room of size 0, fully damped: only the early ringing of the strings and the body. A dry
+    // level of 0.5 is unity in the JUCE reverb.
+    resonanceReverbParams.roomSize = 0.0f;
+    resonanceReverbParams.damping = 1.0f;
+    resonanceReverbParams.wetLevel = std::min (1.0f, volume) * (isAcoustic ? acousticResonanceWet : 0.0f);
+    resonanceReverbParams.dryLevel = 0.5f;
+    resonanceReverbParams.width = 0.0f;
+    resonanceReverbParams.freezeMode = 0.0f;
+    resonanceReverb.setParameters (resonanceReverbParams);
+
+    // At volume 0 the reverb stands still and keeps its tail for later.
+    if (volume > 0.0f)
+        processInPlace (resonanceReverb, buffer);
+}
