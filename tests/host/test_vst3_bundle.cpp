@@ -1,0 +1,276 @@
+// End-to-end checks of the built VST3 bundle: it is loaded through JUCE's VST3 hosting exactly as a
+// host loads it, so these catch what unit tests of the classes cannot (the factory, the bus and
+// MIDI set-up the VST3 client reports, parameter IDs and texts, state round trips).
+
+#include "ExpectedParameters.h"
+#include "PluginHost.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+using taliq::test::ExpectedParameter;
+using taliq::test::expectedParameters;
+using taliq::test::Kind;
+
+constexpr double testSampleRate = 48000.0;
+constexpr int testBlockSize = 512;
+constexpr int numberOfParameters = 96;
+
+// The bundle under test: TALIQ_VST3_BUNDLE when set (to check an installed copy), else the one
+// this build tree produced.
+juce::File bundleUnderTest()
+{
+    if (const auto* overridden = std::getenv ("TALIQ_VST3_BUNDLE"); overridden != nullptr && *overridden != 0)
+        return juce::File (juce::String::fromUTF8 (overridden));
+
+    return juce::File (juce::String (TALIQ_BUILT_VST3_BUNDLE));
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadTaliq (juce::String& error)
+{
+    return taliq::host::loadBundle (bundleUnderTest(), testSampleRate, testBlockSize, error);
+}
+
+juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
+        return hosted->getParameterID();
+
+    return {};
+}
+
+// Each test gets a fresh instance and its own scratch HOME (the plug-in keeps its settings and
+// presets under ~/Documents); the home outlives the instance.
+class HostedTaliq : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        plugin = loadTaliq (error);
+        ASSERT_NE (plugin, nullptr) << "loading " << bundleUnderTest().getFullPathName() << " failed: " << error;
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+
+        plugin.reset();
+    }
+
+    juce::AudioProcessorParameter& parameter (const char* id) const
+    {
+        auto* found = taliq::host::findParameter (*plugin, id);
+
+        if (found == nullptr)
+            throw std::runtime_error (std::string ("no parameter ") + id);
+
+        return *found;
+    }
+
+    taliq::test::ScopedTempHome home;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+//==================================================================================================
+TEST_F (HostedTaliq, BundleHoldsOneInstrumentNamedTaliqByPendrake)
+{
+    const auto found = taliq::host::describeBundle (bundleUnderTest());
+    ASSERT_EQ (found.size(), 1);
+
+    const auto& description = *found.getFirst();
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (description.name, "Taliq");
+    EXPECT_EQ (description.manufacturerName, "Pendrake");
+    EXPECT_EQ (description.version, "2.5.0");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 0);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    EXPECT_EQ (plugin->getName(), "Taliq");
+    EXPECT_EQ (plugin->getPluginDescription().manufacturerName, "Pendrake");
+    EXPECT_EQ (plugin->getPluginDescription().version, "2.5.0");
+}
+
+TEST_F (HostedTaliq, HasNoInputBusAndOneStereoOutputBus)
+{
+    EXPECT_EQ (plugin->getBusCount (true), 0);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+
+    const auto* output = plugin->getBus (false, 0);
+    ASSERT_NE (output, nullptr);
+    EXPECT_EQ (output->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (output->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (output->isEnabled());
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+}
+
+TEST_F (HostedTaliq, TakesMidiInAndSendsNoMidiOut)
+{
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_FALSE (plugin->isMidiEffect());
+}
+
+TEST_F (HostedTaliq, OffersOneProgramNamedDefault)
+{
+    EXPECT_EQ (taliq::host::programNames (*plugin), juce::StringArray ("Default"));
+}
+
+//==================================================================================================
+TEST_F (HostedTaliq, ExposesItsParametersInTheirFixedOrder)
+{
+    const auto own = taliq::host::ownParameters (*plugin);
+    ASSERT_EQ (std::size (expectedParameters), (size_t) numberOfParameters);
+    ASSERT_EQ (own.size(), numberOfParameters);
+
+    // The plug-in's parameters come first; the VST3 client's bypass follows them.
+    for (int i = 0; i < own.size(); ++i)
+        EXPECT_EQ (plugin->getParameters()[i], own[i]) << "host index " << i;
+
+    EXPECT_EQ (plugin->getBypassParameter(), plugin->getParameters()[numberOfParameters]);
+
+    for (const auto& expected : expectedParameters)
+    {
+        SCOPED_TRACE (juce::String ("parameter ") + juce::String (expected.number) + " " + expected.id);
+        auto& actual = *own[expected.number - 1];
+
+        EXPECT_EQ (actual.getName (1024), expected.name);
+        EXPECT_EQ (parameterIdOf (actual), taliq::host::hostParameterIdFor (expected.id));
+        EXPECT_TRUE (actual.isAutomatable());
+        EXPECT_EQ (actual.getText (actual.getDefaultValue(), 1024), expected.defaultText);
+        EXPECT_EQ (actual.getCurrentValueAsText(), expected.defaultText);
+        EXPECT_EQ (actual.getText (0.0f, 1024), expected.lowestText);
+        EXPECT_EQ (actual.getText (1.0f, 1024), expected.highestText);
+
+        if (expected.kind == Kind::Bool)
+        {
+            EXPECT_TRUE (actual.isDiscrete());
+            EXPECT_EQ (actual.getNumSteps(), 2);
+        }
+        else
+        {
+            EXPECT_FALSE (actual.isDiscrete());
+        }
+    }
+}
+
+TEST_F (HostedTaliq, ShowsNoteLengthsAndSlideModesAsText)
+{
+    struct Case
+    {
+        const char* id;
+        const char* plainValue;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { "vibNoteVal", "3", "1/4 ." },
+        { "vibNoteVal", "6", "1/4 T" },
+        { "vibNoteVal", "12", "1/32" },
+        { "apNote", "2", "1/2 T" },
+        { "apNote", "8", "1/16 ." },
+        { "slideOrArming", "1", "Arming" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (c.id);
+        taliq::host::setPlainValue (p, c.plainValue);
+        EXPECT_EQ (p.getCurrentValueAsText(), c.text) << c.id << " = " << c.plainValue;
+    }
+}
+
+//==================================================================================================
+TEST_F (HostedTaliq, SavedStateRestoresEveryParameterInASecondInstance)
+{
+    struct Change
+    {
+        const char* id;
+        const char* plainValue;
+        const char* text;
+    };
+
+    const Change changes[] = {
+        { "masterVol", "0.5", "0.50" },
+        { "downTuning", "-3", "-3" },
+        { "isSoLock", "true", "On" },
+        { "isAutoChop", "false", "Off" },
+        { "vibNoteVal", "3", "1/4 ." },
+        { "harmonicsVol5", "2.5", "2.500" },
+        { "filterEQ2_gain", "-12.5", "-12.5" },
+        { "ampType", "3", "3" },
+        { "delayL", "1.25", "1.250" },
+        { "reverbWet", "0.75", "0.750" },
+    };
+
+    for (const auto& change : changes)
+    {
+        auto& p = parameter (change.id);
+        taliq::host::setPlainValue (p, change.plainValue);
+        ASSERT_EQ (p.getCurrentValueAsText(), change.text) << change.id;
+    }
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), (size_t) 0);
+
+    juce::String error;
+    auto restored = loadTaliq (error);
+    ASSERT_NE (restored, nullptr) << error;
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto before = taliq::host::ownParameters (*plugin);
+    const auto after = taliq::host::ownParameters (*restored);
+    ASSERT_EQ (after.size(), before.size());
+    ASSERT_EQ (after.size(), numberOfParameters);
+
+    for (int i = 0; i < before.size(); ++i)
+    {
+        SCOPED_TRACE (before[i]->getName (1024));
+        EXPECT_NEAR (after[i]->getValue(), before[i]->getValue(), 1.0e-6f);
+        EXPECT_EQ (after[i]->getCurrentValueAsText(), before[i]->getCurrentValueAsText());
+    }
+
+    for (const auto& change : changes)
+        EXPECT_EQ (taliq::host::findParameter (*restored, change.id)->getCurrentValueAsText(), change.text) << change.id;
+}
+
+//==================================================================================================
+TEST_F (HostedTaliq, PlaysSilenceWithoutMidiAndReportsNoTail)
+{
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (testSampleRate, testBlockSize);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    juce::MidiBuffer noMidi;
+    float peak = 0.0f;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        // Garbage in the buffer must not leak out: an instrument overwrites its output.
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f, testBlockSize);
+
+        plugin->processBlock (buffer, noMidi);
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, testBlockSize));
+    }
+
+    EXPECT_LE (peak, 1.0e-6f);
+}
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Loading a VST3 bundle the way a host does, shared by the render tool and the host tests.
+// Everything here runs on the message thread (a ScopedJuceInitialiser_GUI must be alive).
+namespace taliq::host
+{
+// The plug-in descriptions the VST3 format finds in a bundle (empty when it is not a loadable one).
+juce::OwnedArray<juce::PluginDescription> describeBundle (const juce::File& bundle);
+
+// Creates an instance of the first plug-in in the bundle; null with a message in `error` on failure.
+std::unique_ptr<juce::AudioPluginInstance> loadBundle (const juce::File& bundle,
+                                                       double sampleRate,
+                                                       int blockSize,
+                                                       juce::String& error);
+
+// The plug-in's own automatable parameters in the order the host sees them, without the bypass
+// parameter and the hidden MIDI controller parameters that JUCE's VST3 client adds.
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance);
+
+// The names of the programs in the plug-in's program lists, read from its VST3 component as a
+// host's preset menu reads them (JUCE's own program calls show no list of a single program).
+juce::StringArray programNames (juce::AudioPluginInstance& instance);
+
+// The parameter ID a host sees for a plug-in parameter ID string: JUCE's VST3 client turns the
+// string into a 31-bit hash, so hosts (and automation data) know parameters by that number.
+juce::String hostParameterIdFor (const juce::String& parameterId);
+
+// A hosted parameter by its plug-in ID string, its host ID number or its display name (in that
+// order of preference, names compared without case); null when none matches.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& key);
+
+// Sets a hosted parameter from a plain value in the parameter's own range (for example "0.5",
+// "220", "1" or "true"), the way a host sets it from typed text, and tells the plug-in.
+void setPlainValue (juce::AudioProcessorParameter& parameter, const juce::String& plainValue);
+} // namespace taliq::host

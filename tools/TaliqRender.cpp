@@ -1,0 +1,524 @@
+// taliq-render: a command-line host for the Taliq VST3 bundle.
+//
+// Loads the bundle as a host does, optionally sets parameters, plays a standard MIDI file or a
+// short built-in phrase through it, writes the result as a 24-bit stereo WAV file and prints the
+// peak and RMS levels and how much CPU time the plug-in needed per second of audio.
+
+#include "PluginHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#ifndef TALIQ_DEFAULT_VST3_BUNDLE
+ #define TALIQ_DEFAULT_VST3_BUNDLE ""
+#endif
+
+namespace
+{
+enum ExitCode
+{
+    exitOk = 0,
+    exitUsage = 1,
+    exitLoadFailed = 2,
+    exitMidiFailed = 3,
+    exitWriteFailed = 4
+};
+
+constexpr const char* usageText =
+    "usage: taliq-render [options]\n"
+    "  --plugin PATH        VST3 bundle to load (default: the bundle of this build tree)\n"
+    "  --demo               play a short built-in phrase (the default when no --midi is given)\n"
+    "  --midi FILE          play a standard MIDI file\n"
+    "  --out FILE           write the rendered audio as a 24-bit stereo WAV file\n"
+    "  --param ID=VALUE     set a parameter before playing (plain value in its own range, or\n"
+    "                       true/false); ID is the parameter ID or its display name; repeatable\n"
+    "  --sample-rate HZ     sample rate (default 48000)\n"
+    "  --block N            block size in samples (default 512)\n"
+    "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
+    "  --bpm BPM            host tempo (default: the MIDI file's first tempo, else 120)\n"
+    "  --list-params        print the plug-in's parameters with their current values and exit\n"
+    "  --help               this text\n";
+
+struct Options
+{
+    juce::File plugin { juce::String (TALIQ_DEFAULT_VST3_BUNDLE) };
+    juce::File midiFile;
+    juce::File outFile;
+    std::vector<std::pair<juce::String, juce::String>> parameters;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double tailSeconds = 2.0;
+    double bpm = 0.0;
+    bool listParameters = false;
+    bool help = false;
+};
+
+std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error)
+{
+    Options options;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        auto nextValue = [&]() -> std::optional<juce::String>
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+
+            return args[++i];
+        };
+
+        auto number = [&] (double& target, bool zeroAllowed) -> bool
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return false;
+
+            target = value->getDoubleValue();
+
+            if (value->isEmpty() || ! value->containsOnly ("0123456789.eE+-") || target < 0.0 || (target == 0.0 && ! zeroAllowed))
+            {
+                error = arg + " needs a " + (zeroAllowed ? "non-negative" : "positive") + " number, not \"" + *value + "\"";
+                return false;
+            }
+
+            return true;
+        };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+        }
+        else if (arg == "--demo")
+        {
+            options.midiFile = juce::File();
+        }
+        else if (arg == "--list-params")
+        {
+            options.listParameters = true;
+        }
+        else if (arg == "--plugin" || arg == "--midi" || arg == "--out")
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+
+            if (arg == "--plugin")
+                options.plugin = file;
+            else if (arg == "--midi")
+                options.midiFile = file;
+            else
+                options.outFile = file;
+        }
+        else if (arg == "--param")
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            if (! value->contains ("="))
+            {
+                error = "--param needs ID=VALUE, not \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            options.parameters.emplace_back (value->upToFirstOccurrenceOf ("=", false, false).trim(),
+                                             value->fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--sample-rate")
+        {
+            if (! number (options.sampleRate, false))
+                return std::nullopt;
+        }
+        else if (arg == "--block")
+        {
+            double block = 0.0;
+
+            if (! number (block, false))
+                return std::nullopt;
+
+            options.blockSize = (int) block;
+
+            if (options.blockSize < 1 || options.blockSize > 65536)
+            {
+                error = "--block must lie between 1 and 65536";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--tail")
+        {
+            if (! number (options.tailSeconds, true))
+                return std::nullopt;
+        }
+        else if (arg == "--bpm")
+        {
+            if (! number (options.bpm, false))
+                return std::nullopt;
+        }
+        else
+        {
+            error = "unknown argument \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+
+    return options;
+}
+
+//==================================================================================================
+// What the tool plays: note events with times in seconds, and the tempo the host reports.
+struct Performance
+{
+    juce::MidiMessageSequence events;
+    double bpm = 120.0;
+};
+
+// A few single notes, then a held power chord, all on MIDI channel 1 within the played range.
+Performance makeDemoPerformance()
+{
+    Performance demo;
+    constexpr int channel = 1;
+    constexpr juce::uint8 velocity = 100;
+
+    auto addNote = [&demo] (int note, double start, double length)
+    {
+        demo.events.addEvent (juce::MidiMessage::noteOn (channel, note, velocity), start);
+        demo.events.addEvent (juce::MidiMessage::noteOff (channel, note), start + length);
+    };
+
+    const int singleNotes[] = { 52, 55, 57, 59, 62, 64, 67, 69 };
+    double time = 0.1;
+
+    for (auto note : singleNotes)
+    {
+        addNote (note, time, 0.35);
+        time += 0.4;
+    }
+
+    // A5 power chord: root, fifth and octave.
+    time += 0.2;
+
+    for (auto note : { 45, 52, 57 })
+        addNote (note, time, 1.6);
+
+    demo.events.updateMatchedPairs();
+    return demo;
+}
+
+std::optional<Performance> readMidiFile (const juce::File& file, juce::String& error)
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+    {
+        error = "cannot open MIDI file " + file.getFullPathName();
+        return std::nullopt;
+    }
+
+    juce::MidiFile midi;
+
+    if (! midi.readFrom (stream, true))
+    {
+        error = "not a standard MIDI file: " + file.getFullPathName();
+        return std::nullopt;
+    }
+
+    juce::MidiMessageSequence tempoEvents;
+    midi.findAllTempoEvents (tempoEvents);
+    midi.convertTimestampTicksToSeconds();
+
+    Performance performance;
+
+    if (tempoEvents.getNumEvents() > 0)
+    {
+        const auto secondsPerQuarter = tempoEvents.getEventPointer (0)->message.getTempoSecondsPerQuarterNote();
+
+        if (secondsPerQuarter > 0.0)
+            performance.bpm = 60.0 / secondsPerQuarter;
+    }
+
+    for (int track = 0; track < midi.getNumTracks(); ++track)
+        for (const auto* event : *midi.getTrack (track))
+            if (! event->message.isMetaEvent())
+                performance.events.addEvent (event->message);
+
+    performance.events.sort();
+    return performance;
+}
+
+//==================================================================================================
+// The host transport: always playing from the start, at a fixed tempo in 4/4.
+class RenderPlayHead final : public juce::AudioPlayHead
+{
+public:
+    RenderPlayHead (double rate, double tempo) : sampleRate (rate), bpm (tempo) {}
+
+    void setPosition (juce::int64 samples) { timeInSamples = samples; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        const auto seconds = (double) timeInSamples / sampleRate;
+        const auto quarters = seconds * bpm / 60.0;
+
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setTimeInSamples (timeInSamples);
+        info.setTimeInSeconds (seconds);
+        info.setPpqPosition (quarters);
+        info.setPpqPositionOfLastBarStart (std::floor (quarters / 4.0) * 4.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+private:
+    double sampleRate;
+    double bpm;
+    juce::int64 timeInSamples = 0;
+};
+
+// CPU time of the calling thread, in seconds; the plug-in renders on this thread.
+double threadCpuSeconds()
+{
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+#else
+    return (double) std::clock() / CLOCKS_PER_SEC;
+#endif
+}
+
+juce::String decibels (double level)
+{
+    return level > 0.0 ? juce::String (juce::Decibels::gainToDecibels (level, -1000.0), 1) + " dBFS"
+                       : juce::String ("-inf dBFS");
+}
+
+void listParameters (juce::AudioPluginInstance& plugin)
+{
+    int number = 0;
+
+    for (auto* parameter : taliq::host::ownParameters (plugin))
+    {
+        juce::String id;
+
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            id = hosted->getParameterID();
+
+        std::cout << juce::String (++number).paddedLeft (' ', 3) << "  " << id.paddedRight (' ', 11) << "  "
+                  << parameter->getName (64).paddedRight (' ', 30) << "  " << parameter->getCurrentValueAsText()
+                  << "\n";
+    }
+}
+
+int run (const Options& options)
+{
+    juce::String error;
+    auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "taliq-render: loading failed: " << error << "\n";
+        return exitLoadFailed;
+    }
+
+    const auto description = plugin->getPluginDescription();
+    std::cout << "plugin: " << description.name << " " << description.version << " by "
+              << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
+
+    for (const auto& [key, value] : options.parameters)
+    {
+        auto* parameter = taliq::host::findParameter (*plugin, key);
+
+        if (parameter == nullptr)
+        {
+            std::cerr << "taliq-render: no parameter \"" << key << "\" (see --list-params)\n";
+            return exitUsage;
+        }
+
+        taliq::host::setPlainValue (*parameter, value);
+        std::cout << "param: " << parameter->getName (64) << " = " << parameter->getCurrentValueAsText() << "\n";
+    }
+
+    if (options.listParameters)
+    {
+        listParameters (*plugin);
+        return exitOk;
+    }
+
+    std::optional<Performance> performance;
+
+    if (options.midiFile == juce::File())
+        performance = makeDemoPerformance();
+    else
+        performance = readMidiFile (options.midiFile, error);
+
+    if (! performance.has_value())
+    {
+        std::cerr << "taliq-render: " << error << "\n";
+        return exitMidiFailed;
+    }
+
+    const auto bpm = options.bpm > 0.0 ? options.bpm : performance->bpm;
+    const auto sampleRate = options.sampleRate;
+    const auto blockSize = options.blockSize;
+    const auto totalSamples = (juce::int64) std::ceil ((performance->events.getEndTime() + options.tailSeconds) * sampleRate);
+
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    if (options.outFile != juce::File())
+    {
+        options.outFile.deleteFile();
+        auto stream = options.outFile.createOutputStream();
+
+        if (stream == nullptr)
+        {
+            std::cerr << "taliq-render: cannot write " << options.outFile.getFullPathName() << "\n";
+            return exitWriteFailed;
+        }
+
+        juce::WavAudioFormat wav;
+        writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+
+        if (writer == nullptr)
+        {
+            std::cerr << "taliq-render: cannot create a WAV writer for " << options.outFile.getFullPathName() << "\n";
+            return exitWriteFailed;
+        }
+
+        stream.release(); // the writer owns it now
+    }
+
+    RenderPlayHead playHead (sampleRate, bpm);
+    plugin->setPlayHead (&playHead);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    const auto numChannels = juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::AudioBuffer<float> stereo (2, blockSize);
+    juce::MidiBuffer midi;
+
+    double peak = 0.0;
+    double sumOfSquares = 0.0;
+    double cpuSeconds = 0.0;
+    int nextEvent = 0;
+
+    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
+    {
+        const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, totalSamples - start);
+        const auto end = start + numSamples;
+
+        midi.clear();
+
+        while (nextEvent < performance->events.getNumEvents())
+        {
+            const auto& message = performance->events.getEventPointer (nextEvent)->message;
+            const auto position = (juce::int64) std::llround (message.getTimeStamp() * sampleRate);
+
+            if (position >= end)
+                break;
+
+            midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, position - start));
+            ++nextEvent;
+        }
+
+        buffer.setSize (numChannels, numSamples, false, false, true);
+        buffer.clear();
+        playHead.setPosition (start);
+
+        const auto cpuBefore = threadCpuSeconds();
+        plugin->processBlock (buffer, midi);
+        cpuSeconds += threadCpuSeconds() - cpuBefore;
+
+        // A mono output is written to both channels of the file.
+        const auto outputs = juce::jmax (1, plugin->getTotalNumOutputChannels());
+        stereo.setSize (2, numSamples, false, false, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            stereo.copyFrom (channel, 0, buffer, juce::jmin (channel, outputs - 1), 0, numSamples);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto* samples = stereo.getReadPointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                peak = juce::jmax (peak, (double) std::abs (samples[i]));
+                sumOfSquares += (double) samples[i] * (double) samples[i];
+            }
+        }
+
+        if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (stereo, 0, numSamples))
+        {
+            std::cerr << "taliq-render: writing " << options.outFile.getFullPathName() << " failed\n";
+            return exitWriteFailed;
+        }
+    }
+
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+    writer.reset();
+
+    const auto seconds = (double) totalSamples / sampleRate;
+    const auto rms = totalSamples > 0 ? std::sqrt (sumOfSquares / (2.0 * (double) totalSamples)) : 0.0;
+
+    std::cout << "rendered: " << juce::String (seconds, 3) << " s at " << sampleRate << " Hz, block " << blockSize
+              << ", " << bpm << " bpm, " << performance->events.getNumEvents() << " MIDI events\n";
+    std::cout << "peak: " << juce::String (peak, 6) << " (" << decibels (peak) << ")\n";
+    std::cout << "rms: " << juce::String (rms, 6) << " (" << decibels (rms) << ")\n";
+    std::cout << "cpu: " << juce::String (cpuSeconds, 4) << " s for " << juce::String (seconds, 3)
+              << " s of audio, real-time factor " << juce::String (seconds > 0.0 ? cpuSeconds / seconds : 0.0, 5)
+              << " cpu s per audio s\n";
+
+    if (options.outFile != juce::File())
+        std::cout << "wrote: " << options.outFile.getFullPathName() << "\n";
+
+    return exitOk;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto options = parseArguments (args, error);
+
+    if (! options.has_value())
+    {
+        std::cerr << "taliq-render: " << error << "\n\n" << usageText;
+        return exitUsage;
+    }
+
+    if (options->help)
+    {
+        std::cout << usageText;
+        return exitOk;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto result = run (*options);
+    juce::DeletedAtShutdown::deleteAll();
+    return result;
+}
