@@ -173,8 +173,67 @@ public:
 
     //==============================================================================
     // Tone model: note-on set-ups of the articulations
+    //
+    // Each writes envelope blocks at the voice's rate and starts the envelopes it sets; the ones
+    // that take a string and a note write nothing for a note outside the string's 25 semitones.
+    // Envelope roles: componentEnvelopes[2] the main level (idle ends the voice), [5] the second
+    // level factor, [9] and [10] the noise filter and noise sweep envelopes; sourceEnvelopes[0]
+    // and [1] the two resonance sines; brightnessEnvelopes[0] the pick brightness;
+    // shelfEnvelopes the articulation EQ; sineEnvelopes[0..4] the chop harmonics.
 
+    /** Pick attack of the electric guitar: a burst held for velocity x (0.05 - fadeSeconds)
+        that falls in 5 ms, faded in by the second level factor over 0.1 s. */
+    void setupArticulation0Type1And2();
 
+    /** Pick-onset envelope of the acoustic types: 0.1, down to 0.06 in 50 ms, to 0 in 5 ms. */
+    void setupOnsetEnvelopeType3And4 (int string, int note, float velocity = 0.0f);
+
+    /** Pick-onset envelope of the classical type: rises over (0.05 - fadeSeconds) x velocity,
+        holds 2 ms and falls in 2 ms. */
+    void setupOnsetEnvelopeType5 (float velocity);
+
+    /** Brightness depth of sustained and muted notes: from 1 to 0 in 1.4 s (1.0 s classical). */
+    void setupPickBrightness();
+
+    /** Levels and curve shapes of the two resonance sines (entries 12 and 13) and their
+        envelopes, acoustic types and classical type. */
+    void setupSourceLevelsType3And4 (int string, int note);
+    void setupSourceLevelsType5 (int string, int note);
+
+    /** The bass buzz envelope of the classical type's open low strings. */
+    void setupLowStringEnvelopeType5 (int string);
+
+    /** Mute partner: short main and shape envelopes by string and fret, a neutral accent gain
+        and the articulation EQ envelopes. */
+    void setupArticulation1And2 (int string, int note);
+
+    /** Chop: the mute settings with a short attack and a fall of 50 to 100 ms. */
+    void setupArticulation3 (int string, int note);
+
+    /** Strum partner: the chop settings; a strum partner starting 50 ms or more late holds
+        its shape at 0.8 instead. */
+    void setupArticulation4 (int string, int note);
+
+    /** Chop harmonics: five ringing sines chosen by string and fret (frets 0 to 19), and a
+        main envelope as long as the longest of them. */
+    void setupArticulation1And3 (int string, int note);
+
+    /** Release noise of the acoustic types and of the classical type. */
+    void setupArticulation5Type3And4 (int string, int note);
+    void setupArticulation5Type5 (int string, int note);
+
+    /** Chord-change noise (every type) and release noise of the electric type. */
+    void setupArticulation53 (int string, int note);
+
+    /** Stop noise of the electric type, and of the acoustic and classical types. */
+    void setupArticulation52Type1And2();
+    void setupArticulation52Type3To5();
+
+    /** Strum noise of a chord-mode pluck. */
+    void setupArticulation6 (int string, int note);
+
+    /** Noise mode: held for articulation7Duration, then gone in 20 ms. */
+    void setupArticulation7();
 
     //==============================================================================
     // Tone model: render filters
