@@ -170,6 +170,20 @@ public:
     /** The attack timing envelope of a sustained note of guitar types 1 and 2. */
     void setupAttackType1And2 (int string, int note, float velocity);
 
+    /** Render stages of the tonal kinds whose filters have not landed yet; each passes its
+        input through unchanged (PendingToneStages.cpp). */
+    float applyHarmonicPeaksType1 (float x, int string, int note, float velocityGain);
+    float applyDecayShelfType1 (float x, int string, int note);
+    float applyHarmonicPeaksType2 (float x, int string, int note);
+    float applyHarmonicPeaksType3 (float x, int string, int note);
+    float applyHarmonicPeaksType4 (float x, int string, int note);
+    float applyHarmonicPeaksType5 (float x, int string, int note);
+    float applyDecayShelfType2 (float x, int string, int note);
+    float applyDecayShelfType3 (float x, int string, int note);
+    float applyDecayShelfType4 (float x, int string, int note);
+    float applyDecayShelfType5 (float x, int string, int note);
+    float applyArticulation2And4Eq (float x, int string, int note);
+
 
     //==============================================================================
     // Tone model: note-on set-ups of the articulations
