@@ -5,6 +5,27 @@
 
 namespace
 {
+// e^n in double precision for the integer exponents of the tone tables, by repeated squaring:
+// the shaping runs for every partial on every sample at the higher qualities.
+double integerPower (double e, int n) noexcept
+{
+    if (n < 0)
+        return 1.0 / integerPower (e, -n);
+
+    double result = 1.0;
+
+    while (n > 0)
+    {
+        if ((n & 1) != 0)
+            result *= e;
+
+        e *= e;
+        n >>= 1;
+    }
+
+    return result;
+}
+
 // Output level of each guitar type.
 float outputGainFor (int guitarType) noexcept
 {
@@ -113,7 +134,7 @@ float SamplerVoice::shapedLevel (MultiStageEnvelope& envelope, int entry, float&
     if (static_cast<int> (sampleCounter) % period == 0)
     {
         const float linearTail = e / partialDivisor[entry];
-        cache = static_cast<float> (static_cast<double> (linearTail) + std::pow (static_cast<double> (e), partialPower[entry]));
+        cache = static_cast<float> (static_cast<double> (linearTail) + integerPower (static_cast<double> (e), partialPower[entry]));
     }
 
     return cache;
@@ -439,7 +460,7 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
             const float e = sourceEnvelopes[b].getNextSample();
             const int entry = 12 + b;
             const auto shaped = static_cast<float> (static_cast<double> (e / partialDivisor[entry])
-                                                    + std::pow (static_cast<double> (e), partialPower[entry]));
+                                                    + integerPower (static_cast<double> (e), partialPower[entry]));
             sourceEnvLevel[b] = shaped;
             sourceGain[b] = shaped;
 
