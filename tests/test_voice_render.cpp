@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,6 +128,7 @@ TEST_F (ProcessorRenderTest, SustainedNotesSoundAtThePitchRule)
             const double measured = estimateFundamental (settled, rate, 40.0);
 
             SCOPED_TRACE ("string " + std::to_string (string) + ", note " + std::to_string (note));
+            EXPECT_TRUE (std::all_of (signal.begin(), signal.end(), [] (float x) { return std::isfinite (x); }));
             EXPECT_GT (rms (settled), 1.0e-3);
             EXPECT_NEAR (measured / expected, 1.0, 0.002) << measured << " Hz against " << expected << " Hz";
 
@@ -400,10 +402,11 @@ TEST (VoiceRender, AutoStopStartsAnExponentialRelease)
 
 TEST (VoiceRender, VoiceWithoutUsableRateOrTablesIsLetGo)
 {
+    // A voice that was never given a rate starts no note and is freed by the idle count.
     StandaloneVoice v;
     v.voice->setCurrentPlaybackSampleRate (0.0);
     v.start (sustainedNote());
-    EXPECT_NE (v.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle);
+    EXPECT_EQ (v.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle);
 
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
@@ -411,11 +414,14 @@ TEST (VoiceRender, VoiceWithoutUsableRateOrTablesIsLetGo)
     EXPECT_FALSE (v.voice->isVoiceActive());
     EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
 
+    // A settings voice without tables (a rate the tables cannot serve): let go at once.
     StandaloneVoice noTables;
     noTables.settings->wavetables = nullptr;
     noTables.start (sustainedNote());
-    noTables.render (buffer, 0, 64);
+    EXPECT_NE (noTables.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle);
+    noTables.render (buffer, 0, 1);
     EXPECT_FALSE (noTables.voice->isVoiceActive());
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
 }
 
 //==============================================================================

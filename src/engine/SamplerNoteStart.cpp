@@ -40,10 +40,12 @@ int updateRateFactor (int string, int fret) noexcept
 
 // A note the voice can play: a sounding note from two semitones below the open string (the
 // open string itself for the release noise) to 24 semitones above it, a velocity of 0 to 2, a
-// start offset of 0 to 5 s, and a settings voice to read from. Every check runs, as they all
+// start offset of 0 to 5 s, a settings voice to read from, and a voice that has been given a
+// sample rate (every envelope and filter time is divided by it). Every check runs, as they all
 // would be reported together; the voice reports nothing, so no text is built for them.
 bool passesNoteChecks (int playedNote, float velocity, bool voiceIsSampler, float startOffset,
-                       int string, int noteOffset, bool hasSettingsVoice, int articulation) noexcept
+                       int string, int noteOffset, bool hasSettingsVoice, int articulation,
+                       double sampleRate) noexcept
 {
     bool ok = true;
 
@@ -65,6 +67,7 @@ bool passesNoteChecks (int playedNote, float velocity, bool voiceIsSampler, floa
     if (startOffset < 0.0f || startOffset > 5.0f) ok = false;
     if (noteOffset > 12)                       ok = false;
     if (! hasSettingsVoice)                    ok = false;
+    if (! (sampleRate > 0.0))                  ok = false;
 
     return ok;
 }
@@ -106,7 +109,7 @@ void SamplerVoice::startNote (int midiNoteNumber, float newVelocity, Synthesiser
     noteShape = newNoteShape;
 
     if (! passesNoteChecks (playedNote, velocity, dynamic_cast<SamplerVoice*> (voice) != nullptr, startOffset,
-                            stringNumber, noteOffset, audioP != nullptr, articulation))
+                            stringNumber, noteOffset, audioP != nullptr, articulation, getSampleRate()))
         return;
 
     // Wavetable row, partial count and pitch steps.
