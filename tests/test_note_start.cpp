@@ -174,19 +174,20 @@ TEST (NoteStart, UpdateRateFollowsQualityStringAndFret)
     }
 }
 
-TEST (NoteStart, FilterUpdatePeriodIsAtLeastOneSample)
+TEST (NoteStart, FilterRefreshPeriodIsAtLeastOneSample)
 {
+    // 8000 Hz over 12000 updates a second would be a period of 0 samples.
     StandaloneVoice v (8000.0);
     v.settings->soundQuality = 100;
     v.start (note (1, 0));
 
     EXPECT_EQ (v.voice->updateRate, 12000);
-    EXPECT_EQ (v.voice->filterUpdatePeriod(), 1);
-    EXPECT_TRUE (v.voice->isFilterUpdateSample());
 
-    SamplerVoice unprepared;
-    unprepared.setCurrentPlaybackSampleRate (0.0);
-    EXPECT_EQ (unprepared.filterUpdatePeriod(), 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (v.voice->isFilterRefreshSample());
+        v.voice->sampleCounter += 1.0f;
+    }
 }
 
 //==============================================================================
@@ -476,21 +477,21 @@ struct PlacedVoice : StandaloneVoice
         voice->fret = fret;
         voice->articulation = articulation;
         voice->noteShape = 1;
-        this->velocity = velocity;
+        setUpVelocity = velocity;
     }
 
     void setUp()
     {
         switch (settings->guitarType)
         {
-            case 2: voice->setupPartialsType2 (voice->stringNumber, voice->playedNote, velocity); break;
-            case 3: voice->setupPartialsType3 (voice->stringNumber, voice->playedNote, velocity); break;
-            case 4: voice->setupPartialsType4 (voice->stringNumber, voice->playedNote, velocity); break;
-            default: voice->setupPartialsType5 (voice->stringNumber, voice->playedNote, velocity); break;
+            case 2: voice->setupPartialsType2 (voice->stringNumber, voice->playedNote, setUpVelocity); break;
+            case 3: voice->setupPartialsType3 (voice->stringNumber, voice->playedNote, setUpVelocity); break;
+            case 4: voice->setupPartialsType4 (voice->stringNumber, voice->playedNote, setUpVelocity); break;
+            default: voice->setupPartialsType5 (voice->stringNumber, voice->playedNote, setUpVelocity); break;
         }
     }
 
-    float velocity;
+    float setUpVelocity;
 };
 
 TEST (PartialSetup, ElectricSpotValues)

@@ -112,14 +112,6 @@ public:
     //==============================================================================
     // Note start, release and rendering
 
-    /** Samples between two redesigns of the envelope-driven filter stages: the voice's rate
-        (truncated) over updateRate, never less than 1 (at low rates, high qualities or before
-        the voice has a rate the quotient would be 0). */
-    int filterUpdatePeriod() const noexcept;
-
-    /** True on the samples where the envelope-driven stages redesign their filters. */
-    bool isFilterUpdateSample() const noexcept;
-
     /** The attack window of a time in seconds, in samples since note start: shortened by the
         note's onset offset and scaled by its velocity, so softer notes have shorter windows. */
     double attackWindow (double seconds) const noexcept;
@@ -170,19 +162,11 @@ public:
     /** The attack timing envelope of a sustained note of guitar types 1 and 2. */
     void setupAttackType1And2 (int string, int note, float velocity);
 
-    /** Render stages of the tonal kinds whose filters have not landed yet; each passes its
-        input through unchanged (PendingToneStages.cpp). */
+    /** The guitar-type-1 stages of the wavetable layer, which have not landed yet; each passes
+        its input through unchanged (PendingToneStages.cpp). Type 1 never reaches a voice: the
+        processor plays it as type 2. */
     float applyHarmonicPeaksType1 (float x, int string, int note, float velocityGain);
     float applyDecayShelfType1 (float x, int string, int note);
-    float applyHarmonicPeaksType2 (float x, int string, int note);
-    float applyHarmonicPeaksType3 (float x, int string, int note);
-    float applyHarmonicPeaksType4 (float x, int string, int note);
-    float applyHarmonicPeaksType5 (float x, int string, int note);
-    float applyDecayShelfType2 (float x, int string, int note);
-    float applyDecayShelfType3 (float x, int string, int note);
-    float applyDecayShelfType4 (float x, int string, int note);
-    float applyDecayShelfType5 (float x, int string, int note);
-    float applyArticulation2And4Eq (float x, int string, int note);
 
 
     //==============================================================================
@@ -251,8 +235,75 @@ public:
 
     //==============================================================================
     // Tone model: render filters
+    //
+    // The renderer calls these once per sample on the paths of the voice's articulation and
+    // guitar type. Each sets its biquads for the voice's rate (the setters skip unchanged
+    // designs), runs the sample through them in a fixed order and returns the result. Where a
+    // string and note are taken, a string outside 1 to 7 or a note outside the string's 25
+    // semitones returns the sample unchanged and touches no filter and no envelope (the click
+    // filters of the acoustic types check only the string). Frequencies that follow the
+    // down-tuning read it from the settings voice.
 
+    // Harmonic peak bank of guitar types 2 to 5 on the wavetable layer (toneFilters 26 to 49,
+    // low-pass 52).
+    float applyHarmonicPeaksType2 (float x, int string, int note);
+    float applyHarmonicPeaksType3 (float x, int string, int note);
+    float applyHarmonicPeaksType4 (float x, int string, int note);
+    float applyHarmonicPeaksType5 (float x, int string, int note);
 
+    // Decay shelves of guitar types 2 to 5 after the peak bank (decayShelfFilters 2 to 4).
+    // Advance shelfDecayEnvelope and shelfBoostEnvelope on every call; redesign on refresh
+    // samples only.
+    float applyDecayShelfType2 (float x, int string, int note);
+    float applyDecayShelfType3 (float x, int string, int note);
+    float applyDecayShelfType4 (float x, int string, int note);
+    float applyDecayShelfType5 (float x, int string, int note);
+
+    // Pick attack of the electric type; the voice's articulation tells down- (0) from
+    // up-stroke (10).
+    float filterPickNoiseType1And2 (float x, int string, int note);
+
+    // Strum noise of chord plucks, fixed chains.
+    float filterPickNoiseType3And4 (float x);
+    float filterPickNoiseType5 (float x);
+
+    // Pick attack of the acoustic and classical types: the onset low-pass (attackFilters[0]),
+    // then the click filters (attackFilters 1 to 6).
+    float applyStringResonanceType3 (float x, int string, int note);
+    float applyStringResonanceType4 (float x, int string, int note);
+    float applyStringResonanceType5 (float x, int string, int note);
+    float applyAttackLowPassType3 (float x, int string, int note);
+    float applyAttackLowPassType4 (float x, int string, int note);
+    float applyAttackFiltersType5 (float x, int string, int note);
+
+    // Chopped note: resonance bank, then shelves that follow shelfEnvelopes.
+    float applyArticulation3Peaks (float x, int string, int note);
+    float applyArticulation3Shelf (float x, int string, int note);
+
+    // Strum-partner saw body EQ (electric), and the envelope shelves of the muted tone and
+    // the strum partner.
+    float applyArticulation4EqType1And2 (float x, int string, int note);
+    float applyArticulation2And4Eq (float x, int string, int note);
+
+    // Body EQ of the release and chord-change noises.
+    float applyArticulation6Eq (float x, int string, int note);
+
+    // Release-noise peak banks of guitar types 3 and 4, and 5.
+    float applyNoisePeaksType3And4 (float x, int string, int note);
+    float applyNoisePeaksType5 (float x, int string, int note);
+
+    // Noise-mode comb gliding onto the note over articulation7Duration; no range check.
+    float applyHarmonicComb (float x, int note);
+
+    // Stop-noise EQs: electric (with the note's random peak offset), and the bodies of the
+    // acoustic and classical types, whose low peaks rise with the level.
+    float applyNoiseEqArticulation52 (float x);
+    float applyNoiseBodyEqType3And4 (float x, float level);
+    float applyNoiseBodyEqType5 (float x, float level);
+
+    /** True on the samples where envelope-driven filters are redesigned: (int) sampleCounter
+        is a multiple of (int) sample rate / updateRate (a period of at least one sample). */
+    bool isFilterRefreshSample() const;
 
     //==============================================================================
 

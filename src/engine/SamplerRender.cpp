@@ -1,5 +1,6 @@
 #include "engine/Sampler.h"
 #include "tone/FretCurves.h"
+#include "tone/RenderFilterTiming.h"
 
 #include <cmath>
 
@@ -94,20 +95,10 @@ ShelfDepth pickBrightnessDepthFor (int guitarType) noexcept
 } // namespace
 
 //==============================================================================
-int SamplerVoice::filterUpdatePeriod() const noexcept
-{
-    const int rate = static_cast<int> (getSampleRate());
-    return updateRate > 0 ? juce::jmax (1, rate / updateRate) : 1;
-}
-
-bool SamplerVoice::isFilterUpdateSample() const noexcept
-{
-    return static_cast<int> (sampleCounter) % filterUpdatePeriod() == 0;
-}
-
 double SamplerVoice::attackWindow (double seconds) const noexcept
 {
-    return (seconds * getSampleRate() - static_cast<double> (fadeSamples)) * static_cast<double> (velocity);
+    return taliq::tone::attackWindow (seconds, getSampleRate(), static_cast<double> (fadeSamples),
+                                      static_cast<double> (velocity));
 }
 
 void SamplerVoice::endVoice()
@@ -547,10 +538,9 @@ bool SamplerVoice::renderKindWithoutSources()
     {
         case 0:
         case 10:
-            if (type == 1 || type == 2)
-                over = elapsedSamples > attackWindow (0.11);
-            else if (type >= 3 && type <= 5)
-                over = elapsedSamples >= attackWindow (0.057);
+            over = taliq::tone::pickNoiseStageAt (type, elapsedSamples, rate, static_cast<double> (fadeSamples),
+                                                  static_cast<double> (velocity))
+                   == taliq::tone::PickNoiseStage::end;
             break;
 
         case 6:  over = elapsedSamples > attackWindow (0.3); break;

@@ -1,0 +1,87 @@
+// The voice's tonal render filters: the harmonic peak banks and decay shelves that colour the
+// wavetable layer of a sustained or muted note, and the refresh test of envelope-driven filters.
+
+#include "engine/Sampler.h"
+#include "tone/DecayShelf.h"
+#include "tone/HarmonicPeakBank.h"
+#include "tone/RenderFilterChain.h"
+
+#include <array>
+
+namespace
+{
+float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, int note)
+{
+    return runFilterChain (voice.toneFilters,
+                           designHarmonicPeaks (guitarType, string, note, downTuningOf (voice)),
+                           x, voice.getSampleRate());
+}
+
+// A string's shelves in processing order (cut 1, cut 2, boost, as far as it has them), known
+// without designing them so that the samples between refreshes cost only the biquads.
+struct DecayShelfSlots
+{
+    int size = 0;
+    std::array<int, 3> slots {};
+};
+
+DecayShelfSlots decayShelfSlotsOf (const DecayShelfRow& row, int guitarType)
+{
+    DecayShelfSlots result;
+
+    if (row.cuts.count == 2)
+    {
+        result.slots[(size_t) result.size++] = firstDecayCutSlot;
+        result.slots[(size_t) result.size++] = secondDecayCutSlot;
+    }
+    else if (row.cuts.count == 1)
+    {
+        result.slots[(size_t) result.size++] = guitarType == 3 ? secondDecayCutSlot : firstDecayCutSlot;
+    }
+
+    if (row.boost.kind != DecayBoostShelf::Kind::none)
+        result.slots[(size_t) result.size++] = decayBoostSlot;
+
+    return result;
+}
+
+float decayShelves (SamplerVoice& voice, int guitarType, float x, int string, int note)
+{
+    const auto* row = isToneModelNote (string, note) ? decayShelfRowFor (guitarType, string) : nullptr;
+
+    if (row == nullptr)
+        return x;
+
+    // Both envelopes run at the sample rate, even where the boost level goes unused.
+    voice.shelfDecayLevel = voice.shelfDecayEnvelope.getNextSample();
+    voice.shelfBoostLevel = voice.shelfBoostEnvelope.getNextSample();
+
+    if (voice.isFilterRefreshSample())
+        configureFilterChain (voice.decayShelfFilters,
+                              designDecayShelves (guitarType, string, note, voice.shelfDecayLevel,
+                                                  voice.shelfBoostLevel, downTuningOf (voice)),
+                              (float) voice.getSampleRate());
+
+    const auto order = decayShelfSlotsOf (*row, guitarType);
+
+    for (int i = 0; i < order.size; ++i)
+        x = voice.decayShelfFilters[order.slots[(size_t) i]].processSample (x);
+
+    return x;
+}
+} // namespace
+
+float SamplerVoice::applyHarmonicPeaksType2 (float x, int string, int note) { return harmonicPeaks (*this, 2, x, string, note); }
+float SamplerVoice::applyHarmonicPeaksType3 (float x, int string, int note) { return harmonicPeaks (*this, 3, x, string, note); }
+float SamplerVoice::applyHarmonicPeaksType4 (float x, int string, int note) { return harmonicPeaks (*this, 4, x, string, note); }
+float SamplerVoice::applyHarmonicPeaksType5 (float x, int string, int note) { return harmonicPeaks (*this, 5, x, string, note); }
+
+float SamplerVoice::applyDecayShelfType2 (float x, int string, int note) { return decayShelves (*this, 2, x, string, note); }
+float SamplerVoice::applyDecayShelfType3 (float x, int string, int note) { return decayShelves (*this, 3, x, string, note); }
+float SamplerVoice::applyDecayShelfType4 (float x, int string, int note) { return decayShelves (*this, 4, x, string, note); }
+float SamplerVoice::applyDecayShelfType5 (float x, int string, int note) { return decayShelves (*this, 5, x, string, note); }
+
+bool SamplerVoice::isFilterRefreshSample() const
+{
+    return isRefreshSample (sampleCounter, refreshPeriod (getSampleRate(), updateRate));
+}
