@@ -61,57 +61,6 @@ void SamplerVoice::setRandomSeeds (juce::int64 noiseSeed, juce::int64 humanizeSe
 }
 
 //==============================================================================
-// Not implemented yet: the note set-up (identity, checks, wavetable row, humanize draws,
-// tone-model set-ups, envelope overrides and filters). Until it exists the voice is left
-// exactly as a note that failed its checks: its main envelope stays idle, so the renderer
-// frees it after about a millisecond and it never sounds.
-void SamplerVoice::startNote (int, float, SynthesiserSound*, SynthesiserVoice*, int,
-                              float, float, float, float, float, float, float, float, float,
-                              SynthesiserVoice*, bool, int, int, int, int)
-{
-}
-
-void SamplerVoice::stopNote (float, bool allowTailOff, float)
-{
-    if (! allowTailOff)
-    {
-        clearCurrentNote();
-        stopAllEnvelopes();
-        return;
-    }
-
-    // Not implemented yet: the release with tail-off (release times and the release of the
-    // envelopes). A voice stopped this way keeps its state until the renderer frees it.
-}
-
-void SamplerVoice::renderNextBlock (juce::AudioBuffer<float>&, int, int numSamples)
-{
-    if (getCurrentlyPlayingSound() == nullptr)
-        return;
-
-    // A voice whose main envelope has run out is freed about a millisecond later; the count
-    // carries over from block to block.
-    if (componentEnvelopes[2].state == MultiStageEnvelope::idle)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (msCounter > msSamples)
-            {
-                clearCurrentNote();
-                return;
-            }
-
-            ++msCounter;
-        }
-
-        return;
-    }
-
-    // Not implemented yet: the sounding path (sources, sound kinds, output stage). Nothing
-    // starts the main envelope until note start exists, so no voice gets here.
-}
-
-//==============================================================================
 double SamplerVoice::getNextNoiseSample()
 {
     return static_cast<double> (noiseRandom.nextFloat() * 2.0f - 1.0f);

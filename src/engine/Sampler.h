@@ -112,9 +112,61 @@ public:
     //==============================================================================
     // Note start, release and rendering
 
+    /** The attack window of a time in seconds, in samples since note start: shortened by the
+        note's onset offset and scaled by its velocity, so softer notes have shorter windows. */
+    double attackWindow (double seconds) const noexcept;
+
+    /** Note start, step by step. */
+    void drawHumanizeValues();
+    void applyStrongLegatoLevel();
+    void runToneModelSetups();
+    void applyMainEnvelopeOverrides (float attackTime, float decayTime, float decayLevel, float releaseTime);
+    void advanceEnvelopesBy (float seconds);
+    void setVelocityLowPass (float noteOnVelocity);
+
+    /** Starts the release of one envelope from the level it has: a running envelope falls
+        linearly to 0 over its release time; one with no release time (or no rate) stops at
+        once; an idle one is left alone. */
+    static void releaseEnvelope (MultiStageEnvelope& envelope);
+
+    /** Rendering, one sample each; false when the voice has ended itself. */
+    bool renderTonalSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato);
+    bool renderKindWithoutSources();
+
+    /** Stops the voice without a tail, as the renderer does at the end of a note's life. */
+    void endVoice();
+
+    /** Reads a shared table at a phase that wraps at the voice's rate, then advances it. */
+    float readTable (const float* table, double& phase, double step) const noexcept;
+
+    /** An envelope's level through the shape of a tone table entry, refreshed once per shaping
+        period and held in between. */
+    float shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, int period) noexcept;
+
     //==============================================================================
     // Tone model: partial set-ups of the guitar types, release times and attack timing
 
+    /** The note-on partial set-ups of the guitar types 2 to 5 (electric, acoustic finger,
+        acoustic pick, classical): shape tables, accent gain and the envelopes that carry the
+        note. Guitar type 1 never reaches a voice (the processor plays it as type 2). */
+    void setupPartialsType2 (int string, int note, float velocity);
+    void setupPartialsType3 (int string, int note, float velocity);
+    void setupPartialsType4 (int string, int note, float velocity);
+    void setupPartialsType5 (int string, int note, float velocity);
+    void setupPartialsOfType (int guitarTypeOfTables, int string, int note, float velocity);
+
+    /** Release times that shorten towards the high frets, from a base time in seconds; also
+        turns a sustained note into a muted one. velocityGain is not used. */
+    void setReleaseTimes (int string, int note, double velocityGain, float baseTime);
+
+    /** The attack timing envelope of a sustained note of guitar types 1 and 2. */
+    void setupAttackType1And2 (int string, int note, float velocity);
+
+    /** The guitar-type-1 stages of the wavetable layer, which have not landed yet; each passes
+        its input through unchanged (PendingToneStages.cpp). Type 1 never reaches a voice: the
+        processor plays it as type 2. */
+    float applyHarmonicPeaksType1 (float x, int string, int note, float velocityGain);
+    float applyDecayShelfType1 (float x, int string, int note);
 
 
     //==============================================================================

@@ -1,0 +1,551 @@
+#include "processor/PluginProcessor.h"
+#include "TestSupport.h"
+#include "VoiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using taliq::test::NoteArgs;
+using taliq::test::StandaloneVoice;
+using taliq::tone::openNoteOfString;
+
+namespace
+{
+//==============================================================================
+// Fundamental frequency of a periodic stretch from its period: the first clear dip of the
+// cumulative-mean-normalised difference function, refined by a parabola through its
+// neighbours. It needs no expected value, so an octave or a semitone off shows as such.
+double estimateFundamental (const std::vector<float>& x, double rate, double lowestHz)
+{
+    const int maxLag = (int) (rate / lowestHz);
+    const int window = (int) x.size() - maxLag - 2;
+    std::vector<double> d ((size_t) maxLag + 2, 0.0);
+
+    for (int lag = 1; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0;
+
+        for (int i = 0; i < window; ++i)
+        {
+            const double diff = (double) x[(size_t) i] - (double) x[(size_t) (i + lag)];
+            sum += diff * diff;
+        }
+
+        d[(size_t) lag] = sum;
+    }
+
+    std::vector<double> normalised (d.size(), 1.0);
+    double running = 0.0;
+
+    for (int lag = 1; lag <= maxLag + 1; ++lag)
+    {
+        running += d[(size_t) lag];
+        normalised[(size_t) lag] = running > 0.0 ? d[(size_t) lag] * lag / running : 1.0;
+    }
+
+    int lag = 2;
+
+    while (lag < maxLag && normalised[(size_t) lag] >= 0.1)
+        ++lag;
+
+    while (lag < maxLag && normalised[(size_t) lag + 1] < normalised[(size_t) lag])
+        ++lag;
+
+    if (lag >= maxLag)
+        return 0.0;
+
+    const double a = normalised[(size_t) lag - 1], b = normalised[(size_t) lag], c = normalised[(size_t) lag + 1];
+    const double denominator = a - 2.0 * b + c;
+    const double shift = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+    return rate / ((double) lag + shift);
+}
+
+double rms (const std::vector<float>& x)
+{
+    double sum = 0.0;
+
+    for (auto v : x)
+        sum += (double) v * v;
+
+    return std::sqrt (sum / (double) x.size());
+}
+
+double pitchRuleHz (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0) / 2.0;
+}
+
+//==============================================================================
+class ProcessorRenderTest : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    taliq::test::ScopedTempHome home;
+    TaliqAudioProcessor processor;
+
+    // A sustained electric note on one string, started as the performance logic starts one,
+    // rendered through the processor; returns channel 0.
+    std::vector<float> playSustainedNote (int string, int note, float velocity, double seconds)
+    {
+        processor.guitarType = 2;
+        processor.stringSynths[2][string].noteOn (1, note, velocity, -1.0f, -1.0f, -1.0f, -1.0f, 0.0f, 0.0f, -1.0f,
+                                                  0.0f, 0.0f, &processor.settingsVoice, false, string, 1, 0, 1);
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int done = 0; done < (int) (seconds * rate); done += blockSize)
+        {
+            processor.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+
+        return out;
+    }
+};
+
+// Every string at its open fret and at fret 12 sounds an octave below the MIDI pitch of its
+// note, once the pick and string glides have settled (the longest lasts 2 s).
+TEST_F (ProcessorRenderTest, SustainedNotesSoundAtThePitchRule)
+{
+    processor.prepareToPlay (rate, blockSize);
+
+    for (int string = 1; string <= 7; ++string)
+    {
+        for (int fret : { 0, 12 })
+        {
+            const int note = openNoteOfString (string) + fret;
+            const auto signal = playSustainedNote (string, note, 0.8f, 3.2);
+            const std::vector<float> settled (signal.begin() + (int) (2.1 * rate), signal.begin() + (int) (3.1 * rate));
+
+            const double expected = pitchRuleHz (note);
+            const double measured = estimateFundamental (settled, rate, 40.0);
+
+            SCOPED_TRACE ("string " + std::to_string (string) + ", note " + std::to_string (note));
+            EXPECT_TRUE (std::all_of (signal.begin(), signal.end(), [] (float x) { return std::isfinite (x); }));
+            EXPECT_GT (rms (settled), 1.0e-3);
+            EXPECT_NEAR (measured / expected, 1.0, 0.002) << measured << " Hz against " << expected << " Hz";
+
+            // Stop the note before the next one.
+            processor.stringSynths[2][string].allNotesOff (0, false);
+        }
+    }
+}
+
+TEST_F (ProcessorRenderTest, ABlockBeforePrepareIsSilent)
+{
+    // No tables and no voices yet: a note cannot start and the block stays silent.
+    processor.stringSynths[2][1].noteOn (1, 76, 0.8f, -1.0f, -1.0f, -1.0f, -1.0f, 0.0f, 0.0f, -1.0f,
+                                         0.0f, 0.0f, &processor.settingsVoice, false, 1, 1, 0, 1);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.setSample (0, 3, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
+}
+} // namespace
+
+namespace
+{
+//==============================================================================
+// One voice rendered on its own.
+
+NoteArgs sustainedNote (int string = 5, int fret = 3, int articulation = 1)
+{
+    NoteArgs a;
+    a.string = string;
+    a.fret = fret;
+    a.articulation = articulation;
+    return a;
+}
+
+TEST (VoiceRender, EmptyBlockTouchesNothing)
+{
+    StandaloneVoice v;
+    v.start (sustainedNote());
+    juce::AudioBuffer<float> buffer (2, 16);
+    buffer.clear();
+    const float mainLevel = v.voice->componentEnvelopes[2].envelopeVal;
+    const float partialLevel = v.voice->partialEnvelopes[1].envelopeVal;
+
+    v.render (buffer, 0, 0);
+    EXPECT_EQ (v.voice->elapsedSamples, 0.0);
+    EXPECT_EQ (v.voice->sampleCounter, 0.0f);
+    EXPECT_EQ (v.voice->componentEnvelopes[2].envelopeVal, mainLevel);
+    EXPECT_EQ (v.voice->partialEnvelopes[1].envelopeVal, partialLevel);
+
+    // An idle voice does not count its idle samples either.
+    v.voice->componentEnvelopes[2].state = MultiStageEnvelope::idle;
+    v.render (buffer, 0, 0);
+    EXPECT_EQ (v.voice->msCounter, 0);
+    EXPECT_TRUE (v.voice->isVoiceActive());
+}
+
+TEST (VoiceRender, ChannelRule)
+{
+    constexpr int n = 6000;
+    StandaloneVoice stereo, mono, wide;
+
+    for (auto* v : { &stereo, &mono, &wide })
+        v->start (sustainedNote());
+
+    juce::AudioBuffer<float> stereoBuffer (2, n), monoBuffer (1, n), wideBuffer (3, n);
+    stereoBuffer.clear();
+    monoBuffer.clear();
+    stereoBuffer.applyGain (0.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        stereoBuffer.setSample (1, i, 0.3f);    // replaced, not added to
+        wideBuffer.setSample (0, i, 0.1f);      // added to
+        wideBuffer.setSample (1, i, -0.2f);
+        wideBuffer.setSample (2, i, 0.25f);     // never touched
+    }
+
+    stereo.render (stereoBuffer, 0, n);
+    mono.render (monoBuffer, 0, n);
+    wide.render (wideBuffer, 0, n);
+
+    ASSERT_GT (stereoBuffer.getMagnitude (0, 0, n), 0.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ (stereoBuffer.getSample (1, i), stereoBuffer.getSample (0, i)) << i;
+        ASSERT_EQ (monoBuffer.getSample (0, i), 0.5f * stereoBuffer.getSample (0, i)) << i;
+        ASSERT_EQ (wideBuffer.getSample (0, i), 0.1f + stereoBuffer.getSample (0, i)) << i;
+        ASSERT_EQ (wideBuffer.getSample (1, i), wideBuffer.getSample (0, i)) << i;
+        ASSERT_EQ (wideBuffer.getSample (2, i), 0.25f) << i;
+    }
+}
+
+TEST (VoiceRender, StartDelayLeavesTheBufferAndHoldsTheCounters)
+{
+    StandaloneVoice v;
+    v.start ([] { auto a = sustainedNote(); a.startDelay = 0.25f; return a; }());   // 12000 samples
+    juce::AudioBuffer<float> buffer (2, 8000);
+
+    for (int block = 0; block < 2; ++block)
+    {
+        buffer.clear();
+        buffer.setSample (0, 7999, 0.5f);
+        v.render (buffer, 0, block == 0 ? 8000 : 4000);
+
+        EXPECT_EQ (buffer.getSample (0, 7999), 0.5f);
+        EXPECT_EQ (buffer.getMagnitude (0, 0, 7999), 0.0f);
+        EXPECT_EQ (v.voice->elapsedSamples, 0.0);
+    }
+
+    EXPECT_EQ (v.voice->delayCounter, 12000);
+
+    buffer.clear();
+    v.render (buffer, 0, 3000);
+    EXPECT_EQ (v.voice->elapsedSamples, 3000.0);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 3000), 0.0f);
+}
+
+//==============================================================================
+// Every sound kind ends itself at its time limit, counted in samples from note start.
+TEST (VoiceRender, TimeLimits)
+{
+    constexpr double rate = 8000.0;
+
+    struct LimitCase { const char* name; int type, articulation; float velocity; double limitSamples; bool inclusive; };
+    const LimitCase cases[]
+    {
+        { "sustained", 2, 1, 0.8f, 60.0 * rate, false },
+        { "muted", 2, 2, 0.8f, 3.0 * rate, false },
+        { "pick attack, electric", 2, 0, 0.5f, (0.11 * rate - 0.0) * 0.5, false },
+        { "pick attack up-stroke, electric", 2, 10, 1.0f, 0.11 * rate, false },
+        { "pick attack, acoustic", 3, 0, 0.5f, (0.057 * rate - 0.0) * 0.5, true },
+        { "strum noise", 4, 6, 1.0f, 0.3 * rate, false },
+        { "partner sines", 2, 3, 0.8f, 60.0 * rate, false },
+        { "strum partner", 2, 4, 0.8f, 3.0 * rate, false },
+        { "release noise", 2, 5, 0.8f, rate, false },
+        { "chord-change noise", 5, 53, 0.8f, rate, false },
+        { "stop noise", 3, 52, 0.8f, 0.5 * rate, false },
+        { "noise mode: 4 s at 120 bpm, plus 1 s", 2, 7, 0.8f, 5.0 * rate, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StandaloneVoice v (rate);
+        v.settings->guitarType = c.type;
+        auto args = sustainedNote (7, 3, c.articulation);
+        args.velocity = c.velocity;
+        args.noteShape = 4;
+        v.start (args);
+        v.holdMainEnvelope();
+
+        // Ends on the first sample whose count passes (or, inclusive, reaches) the limit.
+        const int lastAlive = c.inclusive ? (int) std::ceil (c.limitSamples) : (int) std::floor (c.limitSamples) + 1;
+
+        v.renderSamples (lastAlive);
+        EXPECT_TRUE (v.voice->isVoiceActive());
+        EXPECT_EQ (v.voice->elapsedSamples, (double) lastAlive);
+
+        v.renderSamples (1);
+        EXPECT_FALSE (v.voice->isVoiceActive());
+        EXPECT_EQ (v.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle);
+    }
+}
+
+TEST (VoiceRender, KindsWithoutSourcesAreSilentAndAnUnknownKindHasNoLimit)
+{
+    for (int articulation : { 0, 3, 5, 7, 8, 52 })
+    {
+        StandaloneVoice v (8000.0);
+        v.start (sustainedNote (7, 3, articulation));
+        v.holdMainEnvelope();
+
+        juce::AudioBuffer<float> buffer (2, 4000);
+        buffer.clear();
+        v.render (buffer, 0, 4000);
+        EXPECT_EQ (buffer.getMagnitude (0, 4000), 0.0f) << articulation;
+
+        if (articulation == 8)
+        {
+            v.renderSamples (80000);
+            EXPECT_TRUE (v.voice->isVoiceActive());
+        }
+    }
+}
+
+TEST (VoiceRender, StartOffsetShortensTheAttackWindow)
+{
+    // An offset longer than the window: the pick attack ends on its first sample.
+    StandaloneVoice v (8000.0);
+    auto args = sustainedNote (2, 0, 0);
+    args.fadeTime = 0.2f;
+    v.start (args);
+    v.holdMainEnvelope();
+    v.renderSamples (1);
+    EXPECT_FALSE (v.voice->isVoiceActive());
+}
+
+TEST (VoiceRender, EndsWhenTheMainEnvelopeComesToRestAtZero)
+{
+    for (float restingLevel : { 0.0f, 1.0e-6f })
+    {
+        StandaloneVoice v;
+        v.start (sustainedNote());
+        auto& main = v.voice->componentEnvelopes[2];
+        main.setParameters ({ 0.0f, 0.0f, 0.001f, restingLevel, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f });
+        main.envelopeVal = 0.0f;
+        main.noteOn();
+
+        // The sample on which a copy of the envelope first rests at its level.
+        MultiStageEnvelope copy;
+        copy.setParameters (main.parameters);
+        copy.sampleRate = main.sampleRate;
+        copy.setParameters (main.parameters);
+        copy.noteOn();
+        int restsAt = 0;
+
+        for (;; ++restsAt)
+        {
+            const float level = copy.getNextSample();
+            const int stage = copy.getStageCode();
+
+            if (stage >= 21 && stage <= 24 && level == restingLevel)
+                break;
+        }
+
+        v.renderSamples (restsAt);
+        EXPECT_TRUE (v.voice->isVoiceActive());
+        v.renderSamples (1);
+        EXPECT_EQ (v.voice->isVoiceActive(), restingLevel != 0.0f) << restingLevel;
+    }
+}
+
+TEST (VoiceRender, IdleVoiceIsFreedAboutAMillisecondLater)
+{
+    StandaloneVoice v;
+    v.start (sustainedNote());
+    v.voice->componentEnvelopes[2].state = MultiStageEnvelope::idle;
+
+    // 48 samples in a millisecond: counted up over 49 samples, across blocks, freed on the 50th.
+    v.renderSamples (20);
+    v.renderSamples (29);
+    EXPECT_TRUE (v.voice->isVoiceActive());
+    v.renderSamples (1);
+    EXPECT_FALSE (v.voice->isVoiceActive());
+}
+
+TEST (VoiceRender, AutoStopStartsAnExponentialRelease)
+{
+    StandaloneVoice v;
+    auto args = sustainedNote();
+    args.autoStopTime = 0.25f;          // 12000 samples
+    args.releaseTime = 0.1f;
+    v.start (args);
+    auto& main = v.voice->componentEnvelopes[2];
+
+    v.renderSamples (12000);
+    EXPECT_NE (main.state, MultiStageEnvelope::releaseState);
+    v.renderSamples (1);
+    EXPECT_EQ (main.state, MultiStageEnvelope::releaseState);
+
+    // Restarted on every sample, the fade keeps a fraction 1/e per release time instead of
+    // reaching 0 after it.
+    const float level = main.envelopeVal;
+    v.renderSamples (4800);
+    EXPECT_TRUE (v.voice->isVoiceActive());
+    EXPECT_NEAR (main.envelopeVal / level, std::exp (-1.0f), 0.01f);
+}
+
+TEST (VoiceRender, VoiceWithoutUsableRateOrTablesIsLetGo)
+{
+    // A voice that was never given a rate starts no note and is freed by the idle count.
+    StandaloneVoice v;
+    v.voice->setCurrentPlaybackSampleRate (0.0);
+    v.start (sustainedNote());
+    EXPECT_EQ (v.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    v.render (buffer, 0, 64);
+    EXPECT_FALSE (v.voice->isVoiceActive());
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+
+    // A settings voice without tables (a rate the tables cannot serve): let go at once.
+    StandaloneVoice noTables;
+    noTables.settings->wavetables = nullptr;
+    noTables.start (sustainedNote());
+    EXPECT_NE (noTables.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle);
+    noTables.render (buffer, 0, 1);
+    EXPECT_FALSE (noTables.voice->isVoiceActive());
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+}
+
+//==============================================================================
+// Pitch factors: a unison partner follows the unison-bend engine, vibrato reaches single
+// notes only.
+TEST (VoiceRender, PitchProduct)
+{
+    struct PitchCase { bool unison; int shape; double bend, vibrato, u1, u2, u3; };
+    const PitchCase cases[]
+    {
+        { false, 1, 1.5, 1.25, 1.0, 1.0, 1.0 },
+        { false, 4, 1.5, 1.0, 1.0, 1.0, 1.0 },
+        { true, 1, 1.0, 1.0, 1.1, 1.2, 0.9 },
+    };
+
+    for (const auto& c : cases)
+    {
+        StandaloneVoice v;
+        auto& s = *v.settings;
+        s.pitchBendRatio = 1.5;
+        s.vibratoRatio = 1.25;
+        s.unisonBendRatio = 1.1;
+        s.unisonWheelRatio = 1.2;
+        s.unisonVibratoRatio = 0.9;
+        s.slideRatio = 1.01;
+        s.driftRatio = 0.99;
+        s.downTuningRatio = 0.95;
+        s.fineTuningRatio = 1.001;
+
+        auto args = sustainedNote();
+        args.isUnisonPartner = c.unison;
+        args.noteShape = c.shape;
+        v.start (args);
+        v.renderSamples (1);
+
+        const auto& voice = *v.voice;
+        const double pitch = voice.humanizePitchRatio * voice.glideRatio * 0.95 * 1.001 * c.bend * c.vibrato
+                           * c.u1 * c.u2 * c.u3 * 1.01 * 0.99;
+        EXPECT_DOUBLE_EQ (voice.partialPhase[1], voice.noteRatio * pitch) << c.unison << "/" << c.shape;
+        EXPECT_DOUBLE_EQ (voice.partialPhase[3], 3.0 * voice.noteRatio * pitch);
+        EXPECT_DOUBLE_EQ (voice.upperTablePhase[voice.wavetableIndex], voice.wavetableRatio * pitch);
+    }
+}
+
+TEST (VoiceRender, GlidesStartSharpAndSettle)
+{
+    struct GlideCase { int articulation, string, shape, offset; float shortFactor; double shortSeconds; float longFactor; bool longUsesShortDepth; };
+    const GlideCase cases[]
+    {
+        { 1, 5, 1, 0, 5.0f, 0.3, 20.0f, false },
+        { 1, 2, 1, 0, 5.0f, 0.3, 0.0f, false },
+        { 1, 5, 4, 0, 5.0f, 0.3, 10.0f, false },
+        { 1, 5, 4, 7, 5.0f, 0.3, 7.0f, false },
+        { 1, 5, 4, 12, 5.0f, 0.3, 4.0f, false },
+        { 1, 5, 4, 5, 5.0f, 0.3, 0.0f, false },
+        { 2, 5, 1, 7, 25.0f, 0.2, 25.0f, true },
+        { 2, 5, 4, 0, 25.0f, 0.2, 25.0f, true },
+        { 2, 5, 4, 7, 25.0f, 0.2, 17.0f, false },
+        { 2, 5, 4, 12, 25.0f, 0.2, 9.0f, false },
+        { 2, 5, 4, 3, 25.0f, 0.2, 0.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.articulation) + "/" + std::to_string (c.string) + "/" + std::to_string (c.shape) + "/" + std::to_string (c.offset));
+        StandaloneVoice v;
+        auto args = sustainedNote (c.string, 18, c.articulation);   // 18 >= the offsets: stays on the string
+        args.noteShape = c.shape;
+        args.noteOffset = c.offset;
+        v.start (args);
+        v.renderSamples (1);
+
+        const auto& voice = *v.voice;
+        const float g = 1.0f - 18.0f / 24.0f;
+        const float c0 = voice.humanizeStep + 5.0f;
+        const float shortCents = 0.8f * c.shortFactor * g + c0;
+        const float longCents = c.longFactor == 0.0f ? 0.0f : (c.longUsesShortDepth ? shortCents : 0.8f * c.longFactor * g + c0);
+
+        EXPECT_NEAR (voice.glideRatio, std::pow (2.0, longCents / 1200.0) * std::pow (2.0, shortCents / 1200.0), 1.0e-12);
+        EXPECT_EQ (v.settings->lastGlideRatio, voice.glideRatio);
+        EXPECT_EQ (v.settings->lastPitchRatio, voice.humanizePitchRatio);
+
+        if (c.longFactor == 0.0f)
+        {
+            // Only the short glide: on pitch once it has run.
+            v.renderSamples ((int) (c.shortSeconds * 48000.0));
+            EXPECT_EQ (v.voice->glideRatio, 1.0);
+        }
+    }
+}
+
+TEST (VoiceRender, ShapingIsRefreshedAtTheQualityPeriod)
+{
+    for (int quality : { 10, 60 })
+    {
+        StandaloneVoice v;
+        v.settings->soundQuality = quality;
+        v.start (sustainedNote());
+        v.renderSamples (1);
+        const float first = v.voice->partialEnvLevel[1];
+
+        v.renderSamples (200);
+        EXPECT_EQ (v.voice->partialEnvLevel[1] == first, quality == 10) << quality;
+
+        // At quality 25 and below the period is 251 samples.
+        v.renderSamples (51);
+        EXPECT_NE (v.voice->partialEnvLevel[1], first) << quality;
+    }
+}
+
+TEST (VoiceRender, StringEntersAfterTheAttackWindow)
+{
+    // Before 50 ms (scaled by velocity) the tonal sound is held back; the partials already run.
+    StandaloneVoice v;
+    auto args = sustainedNote();
+    args.velocity = 0.5f;
+    v.start (args);
+
+    juce::AudioBuffer<float> buffer (2, 1300);
+    buffer.clear();
+    v.render (buffer, 0, 1300);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 0, 1200), 0.0f);    // L(0.05) = 2400 x 0.5
+    EXPECT_GT (buffer.getMagnitude (0, 1200, 100), 0.0f);
+    EXPECT_LT (v.voice->partialEnvelopes[1].envelopeVal, 1.0f);
+}
+} // namespace
