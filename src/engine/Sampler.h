@@ -162,12 +162,6 @@ public:
     /** The attack timing envelope of a sustained note of guitar types 1 and 2. */
     void setupAttackType1And2 (int string, int note, float velocity);
 
-    /** The guitar-type-1 stages of the wavetable layer, which have not landed yet; each passes
-        its input through unchanged (PendingToneStages.cpp). Type 1 never reaches a voice: the
-        processor plays it as type 2. */
-    float applyHarmonicPeaksType1 (float x, int string, int note, float velocityGain);
-    float applyDecayShelfType1 (float x, int string, int note);
-
 
     //==============================================================================
     // Tone model: note-on set-ups of the articulations

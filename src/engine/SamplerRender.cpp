@@ -350,13 +350,11 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
             }
         }
 
-        // The tone model shapes the upper harmonics only; the partial sum bypasses it.
+        // The tone model shapes the upper harmonics only; the partial sum bypasses it. Type 1 is
+        // played as type 2: the processor turns it into 2 before any note starts.
         switch (type)
         {
             case 1:
-                w = applyHarmonicPeaksType1 (w, stringNumber, playedNote, velocityGain);
-                w = applyDecayShelfType1 (w, stringNumber, playedNote);
-                break;
             case 2:
                 w = applyHarmonicPeaksType2 (w, stringNumber, playedNote);
                 w = applyDecayShelfType2 (w, stringNumber, playedNote);
