@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "TestSupport.h"
+#include "SignalAnalysis.h"
 #include "VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,73 +12,12 @@
 using taliq::test::NoteArgs;
 using taliq::test::StandaloneVoice;
 using taliq::tone::openNoteOfString;
+using taliq::test::estimateFundamental;
+using taliq::test::pitchRuleHz;
+using taliq::test::rms;
 
 namespace
 {
-//==============================================================================
-// Fundamental frequency of a periodic stretch from its period: the first clear dip of the
-// cumulative-mean-normalised difference function, refined by a parabola through its
-// neighbours. It needs no expected value, so an octave or a semitone off shows as such.
-double estimateFundamental (const std::vector<float>& x, double rate, double lowestHz)
-{
-    const int maxLag = (int) (rate / lowestHz);
-    const int window = (int) x.size() - maxLag - 2;
-    std::vector<double> d ((size_t) maxLag + 2, 0.0);
-
-    for (int lag = 1; lag <= maxLag + 1; ++lag)
-    {
-        double sum = 0.0;
-
-        for (int i = 0; i < window; ++i)
-        {
-            const double diff = (double) x[(size_t) i] - (double) x[(size_t) (i + lag)];
-            sum += diff * diff;
-        }
-
-        d[(size_t) lag] = sum;
-    }
-
-    std::vector<double> normalised (d.size(), 1.0);
-    double running = 0.0;
-
-    for (int lag = 1; lag <= maxLag + 1; ++lag)
-    {
-        running += d[(size_t) lag];
-        normalised[(size_t) lag] = running > 0.0 ? d[(size_t) lag] * lag / running : 1.0;
-    }
-
-    int lag = 2;
-
-    while (lag < maxLag && normalised[(size_t) lag] >= 0.1)
-        ++lag;
-
-    while (lag < maxLag && normalised[(size_t) lag + 1] < normalised[(size_t) lag])
-        ++lag;
-
-    if (lag >= maxLag)
-        return 0.0;
-
-    const double a = normalised[(size_t) lag - 1], b = normalised[(size_t) lag], c = normalised[(size_t) lag + 1];
-    const double denominator = a - 2.0 * b + c;
-    const double shift = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
-    return rate / ((double) lag + shift);
-}
-
-double rms (const std::vector<float>& x)
-{
-    double sum = 0.0;
-
-    for (auto v : x)
-        sum += (double) v * v;
-
-    return std::sqrt (sum / (double) x.size());
-}
-
-double pitchRuleHz (int note)
-{
-    return 440.0 * std::pow (2.0, (note - 69) / 12.0) / 2.0;
-}
-
 //==============================================================================
 class ProcessorRenderTest : public ::testing::Test
 {
