@@ -43,6 +43,8 @@ constexpr const char* usageText =
     "  --block N            block size in samples (default 512)\n"
     "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
     "  --bpm BPM            host tempo (default: the MIDI file's first tempo, else 120)\n"
+    "  --setting NAME=VALUE set a stored setting that is not a host parameter (guitarType,\n"
+    "                       myChannelNum, isChordMode, ...) through the plug-in's saved state\n"
     "  --list-params        print the plug-in's parameters with their current values and exit\n"
     "  --help               this text\n";
 
@@ -52,6 +54,7 @@ struct Options
     juce::File midiFile;
     juce::File outFile;
     std::vector<std::pair<juce::String, juce::String>> parameters;
+    std::vector<std::pair<juce::String, juce::String>> settings;
     double sampleRate = 48000.0;
     int blockSize = 512;
     double tailSeconds = 2.0;
@@ -140,6 +143,22 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
 
             options.parameters.emplace_back (value->upToFirstOccurrenceOf ("=", false, false).trim(),
                                              value->fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--setting")
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            if (! value->contains ("="))
+            {
+                error = "--setting needs NAME=VALUE, not \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            options.settings.emplace_back (value->upToFirstOccurrenceOf ("=", false, false).trim(),
+                                           value->fromFirstOccurrenceOf ("=", false, false).trim());
         }
         else if (arg == "--sample-rate")
         {
@@ -355,6 +374,46 @@ int run (const Options& options)
 
         taliq::host::setPlainValue (*parameter, value);
         std::cout << "param: " << parameter->getName (64) << " = " << parameter->getCurrentValueAsText() << "\n";
+    }
+
+    if (! options.settings.empty())
+    {
+        // Plain settings travel only in the plug-in's own saved state, which a VST3 host keeps
+        // base64-encoded inside its component state: unwrap it, change the attributes, restore.
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+        juce::MemoryBlock ownState;
+        std::unique_ptr<juce::XmlElement> xml;
+
+        if (component != nullptr && ownState.fromBase64Encoding (component->getAllSubText()))
+            xml = juce::AudioProcessor::getXmlFromBinary (ownState.getData(), (int) ownState.getSize());
+
+        if (xml == nullptr)
+        {
+            std::cerr << "taliq-render: the plug-in's saved state cannot be read\n";
+            return exitUsage;
+        }
+
+        for (const auto& [name, value] : options.settings)
+        {
+            if (! xml->hasAttribute (name))
+            {
+                std::cerr << "taliq-render: no stored setting \"" << name << "\"\n";
+                return exitUsage;
+            }
+
+            xml->setAttribute (name, value);
+            std::cout << "setting: " << name << " = " << value << "\n";
+        }
+
+        juce::MemoryBlock changed;
+        juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+        component->deleteAllChildElements();
+        component->addTextElement (changed.toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary (*wrapper, hostState);
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
     }
 
     if (options.listParameters)
