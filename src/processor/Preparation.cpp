@@ -2,8 +2,8 @@
 
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    juce::ignoreUnused (samplesPerBlock);
     currentSampleRate = sampleRate;
+    preparePerformance (samplesPerBlock);
 
     bendGainApplied = bendGainTarget;
     masterVolApplied = masterVol->get();
