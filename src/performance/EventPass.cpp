@@ -90,9 +90,10 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
             {
                 heldNoteCount = 0;
 
+                // PANIC silences every voice, whatever channel it came on and the voices play.
                 for (int slot = 0; slot < numStringSlots; ++slot)
                     for (int layer = 0; layer < numLayers; ++layer)
-                        stringSynths[layer][slot].allNotesOff (message.getChannel(), true);
+                        stringSynths[layer][slot].allNotesOff (0, true);
 
                 std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
                 std::fill (std::begin (noteString), std::end (noteString), 7);
