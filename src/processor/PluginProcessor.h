@@ -428,27 +428,6 @@ public:
     taliq::tables::ChordFingeringTable chordFingeringTable = taliq::tables::chordFingeringTable;
 
     //==============================================================================
-    // Reads the tempo from the host's play head into positionInfo and bpm; keeps the last tempo
-    // (120 at first) when there is no play head or it reports none.
-    void readHostTempo();
-
-    // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread).
-    void rebuildVoices();
-
-    // Releases, with their tails, the voices playing midiChannel on every synthesiser.
-    void allNotesOffAllSynths();
-
-    // Adds voices to every slot (all five layers together) until it holds mNumVoises.
-    void topUpVoices();
-
-    // Steps of one block, in the order processBlock runs them.
-    void applyGuitarTypeRules();
-    void copySettingsToVoice();
-    void updatePitchFactors (int numSamples);
-    void applyBendAndExpressionGains (juce::AudioBuffer<float>& buffer);
-    void countSilentSamples (const juce::AudioBuffer<float>& buffer);
-
-    //==============================================================================
     // Performance layer: the MIDI passes, key switches, string choice, played notes, note-off
     // sweeps, slide, unison bend and alternate picking of normal mode
 
@@ -552,6 +531,27 @@ public:
     void decideStrokeDirection();
     bool tryStartUnisonBend();
     bool tryStartSlide();
+
+    //==============================================================================
+    // Reads the tempo from the host's play head into positionInfo and bpm; keeps the last tempo
+    // (120 at first) when there is no play head or it reports none.
+    void readHostTempo();
+
+    // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread).
+    void rebuildVoices();
+
+    // Releases, with their tails, the voices playing midiChannel on every synthesiser.
+    void allNotesOffAllSynths();
+
+    // Adds voices to every slot (all five layers together) until it holds mNumVoises.
+    void topUpVoices();
+
+    // Steps of one block, in the order processBlock runs them.
+    void applyGuitarTypeRules();
+    void copySettingsToVoice();
+    void updatePitchFactors (int numSamples);
+    void applyBendAndExpressionGains (juce::AudioBuffer<float>& buffer);
+    void countSilentSamples (const juce::AudioBuffer<float>& buffer);
 
 private:
     void createParameters();
