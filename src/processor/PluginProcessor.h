@@ -473,6 +473,111 @@ public:
     taliq::tables::ChordFingeringTable chordFingeringTable = taliq::tables::chordFingeringTable;
 
     //==============================================================================
+    // Performance layer: the MIDI passes, key switches, string choice, played notes, note-off
+    // sweeps, slide, unison bend and alternate picking of normal mode
+
+    // The arguments of one Synthesiser::noteOn that differ from call to call; the others are
+    // always midiChannel, decay -1, level -1, spare 0, no auto stop and the settings voice.
+    struct GridNote
+    {
+        int layer = 0, string = 7, note = 0;
+        float velocity = 0.0f;
+        float attackTime = -1.0f, releaseTime = -1.0f, startDelay = 0.0f;
+        float timeOffset = 0.0f, startOffset = 0.0f;
+        bool unisonBent = false;
+        int articulation = 0, noteOffset = 0, noteShape = 1;
+    };
+
+    // Events the main pass has handled, copied back into the host's buffer at its end. Reserved
+    // in prepareToPlay and reused, so a block's MIDI never allocates.
+    juce::MidiBuffer performanceMidi;
+
+    // Sample counts at which the slide and the unison bend take their next step (0: not yet
+    // known). A step is due once the count reaches or passes it, whatever the block sizes.
+    int32_t slideNextStepSample = 0;
+    int32_t unisonBendNextStepSample = 0;
+
+    // Reserves the MIDI scratch buffer for blocks of this size.
+    void preparePerformance (int samplesPerBlock);
+
+    // Held-key bookkeeping, MIDI Stop and PANIC over every event of the block, whatever its
+    // channel. Leaves the buffer as it is.
+    void runMidiPrePass (const juce::MidiBuffer& midi);
+
+    // Plays the block's events and rewrites the buffer to the events it handled, played notes
+    // carrying note number 0; the events after an early end are dropped.
+    void runMidiMainPass (juce::MidiBuffer& midi);
+
+    // True while nothing may sound: voices being rebuilt, no wavetables or no sample rate.
+    bool isSilenced() const;
+
+    // Block-start steps of the timed engines; false when the block must end at once, silent.
+    bool stepUnisonBend (int numSamples);
+    bool stepSlide (int numSamples);
+
+    // The fret of a note on string 1 to 7 (may be negative or above 24); -1 for other strings.
+    static int fretOnString (int string, int note);
+    // Open note of string 1 to 7; -1 for other strings.
+    static int openNoteOfString (int string);
+
+    // One event of the main pass; false ends the pass before this event is forwarded.
+    bool handleMainPassEvent (juce::MidiMessage& message);
+    bool handleNoteOnEvent (juce::MidiMessage& message);
+    bool handleNoteOffEvent (juce::MidiMessage& message);
+    bool handlePlayedNoteOn (juce::MidiMessage& message);
+    bool handlePlayedNoteOff (juce::MidiMessage& message);
+    void handleControllerEvent (const juce::MidiMessage& message);
+    void readPitchWheel (int wheelValue);
+    // Lifts the sustain pedal of midiChannel on two layers of the slots from firstSlot to 7, so
+    // that the performance layer's own note-offs act on them while the pedal is down.
+    void liftSustainPedal (int firstSlot, int firstLayer, int secondLayer);
+
+    // Key switches below the playing range, and the legato that mode keys and the pedal hold.
+    void handleSwitchKeyOn (int key, float velocity);
+    void handleSwitchKeyOff (int key);
+    void handleChordPositionLatchKey();
+    void selectPlayMode (int key);
+    void applyLegatoRules();
+    void decideLegatoOnNoteOn();
+
+    // String and hand position of a note (playMode or an explicit mode).
+    void chooseStringAndPosition (int note, int fromNote, int position);
+    void applyStringKey (int note, int key, bool forced);
+    void chooseStringAndPositionInMode (int note, int fromNote, int position, int mode);
+    void applyStringKeyInMode (int note, int key, bool forced, int mode);
+    // Saves the previous place, chooses lastNote's string and records it in noteString.
+    void choosePlayedNoteString (bool allowAutoReleasePlus);
+
+    // Starts a played note (45 to 100), a seven-string strum or a three-string shape on the grid.
+    void playGuitarNote (int note, float velocity, bool unisonBent);
+    void playSevenStringStrum (int key, float velocity);
+    void playThreeStringShape (int key, float velocity);
+    void startGridNote (const GridNote& gridNote);
+    float drawHumanizeOffset();
+    float drawJitter();
+
+    // Note-off sweeps over the grid and the matching clears of stringNoteTable.
+    void stopCurrentNoteAllLayers();
+    void stopAllNotesAllLayers();
+    void stopOtherNotes (float release);
+    void stopNoteAllLayers (int note, float release);
+    void stopAllStringNotes();
+    void clearCurrentNoteFromTable();
+    void clearStringRowsOfTable();
+    void clearTableExceptCurrentNote();
+    void clearNoteFromTable (int note);
+    void clearStringNoteTable();
+    void clearSoundingIndicatorsWhenIdle();
+    void playReleaseNoise();
+    // Release value for the note-off of releasedNote: -1, -(100 + seconds) or 0.02 in "Noise".
+    float autoReleaseValue() const;
+
+    // Alternate picking, and the starts of the unison bend and the slide from a played note-on.
+    void decideStrokeDirection();
+    bool tryStartUnisonBend();
+    bool tryStartSlide();
+
+    //==============================================================================
     // Reads the tempo from the host's play head into positionInfo and bpm; keeps the last tempo
     // (120 at first) when there is no play head or it reports none.
     void readHostTempo();

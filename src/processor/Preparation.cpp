@@ -3,6 +3,7 @@
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate;
+    preparePerformance (samplesPerBlock);
 
     bendGainApplied = bendGainTarget;
     expressionGainApplied = (float) expressionValue / 127.0f;

@@ -10,7 +10,6 @@ bool TaliqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    juce::ignoreUnused (midiMessages);
     const int numSamples = buffer.getNumSamples();
 
     applyGuitarTypeRules();
@@ -26,8 +25,22 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (numSamples <= 0)
         return;
 
+    // The timed engines step before the block's MIDI; either ends a silenced block at once.
+    if (isAutoUnisonBend->get() && isUnisonBendActive && ! stepUnisonBend (numSamples))
+        return;
+
+    if (isSlideActive && ! stepSlide (numSamples))
+        return;
+
+    // The chord-mode strum sequencer steps here once chord mode exists; until then strumStep
+    // is never set and nothing runs.
+
+    runMidiPrePass (midiMessages);
+
     if (voicesRebuilding || wavetablesMissing)
         return;
+
+    runMidiMainPass (midiMessages);
 
     updatePitchFactors (numSamples);
 

@@ -1,0 +1,41 @@
+#include "processor/PluginProcessor.h"
+
+#include "platform/Platform.h"
+
+// Notes slower than the chosen note value start with a down-stroke; faster runs alternate.
+void TaliqAudioProcessor::decideStrokeDirection()
+{
+    if (pickDirectionKey == 1)
+    {
+        isDownStroke = true;
+        return;
+    }
+
+    if (pickDirectionKey == 2)
+    {
+        isDownStroke = false;
+        return;
+    }
+
+    previousNoteOnTimeMs = lastNoteOnTimeMs;
+    lastNoteOnTimeMs = taliq::platform::millisecondCounter();
+
+    // Notes per four beats, by the "Alternate Picking Note" value "1/2" .. "1/32".
+    static constexpr float notesPerBar[] = { 2.0f, 3.0f, 3.66f, 4.0f, 5.33f, 6.0f, 8.0f, 11.66f, 12.0f, 16.0f, 24.0f, 32.0f };
+    const int noteValue = apNote->get();
+    const float notes = (noteValue >= 1 && noteValue <= 12) ? notesPerBar[noteValue - 1] : 16.0f;
+
+    float tempo = apTempo->get() == 0.0f ? bpm : apTempo->get();
+
+    // The threshold divides by the tempo less one; a tempo that low is no tempo at all.
+    if (tempo <= 1.0f)
+        tempo = 120.0f;
+
+    const float thresholdMs = 240000.0f / (tempo - 1.0f) / notes;
+    const auto gapMs = lastNoteOnTimeMs - previousNoteOnTimeMs;
+
+    if ((float) gapMs > thresholdMs)
+        isDownStroke = true;
+    else
+        isDownStroke = ! isDownStroke;
+}

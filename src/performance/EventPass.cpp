@@ -1,0 +1,487 @@
+#include "processor/PluginProcessor.h"
+
+#include "platform/Platform.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int lowestPlayedKey = 45;
+constexpr int panicKey = 21;
+constexpr int chordModeKey = 19;
+constexpr int chordForceKey = 23;
+
+bool isStrumKey (int key)
+{
+    return (key >= 65 && key <= 70) || (key >= 72 && key <= 75) || (key >= 77 && key <= 82);
+}
+
+bool isLegatoModeKey (int key)
+{
+    return key == 36 || key == 38 || key == 41 || key == 43;
+}
+
+// Note stamps are 32-bit millisecond counts that wrap, as the differences taken from them do.
+uint32_t noteStampMs()
+{
+    return (uint32_t) taliq::platform::millisecondCounter();
+}
+
+void decrementToZero (int32_t& count)
+{
+    count = juce::jmax (0, count - 1);
+}
+} // namespace
+
+//==============================================================================
+void TaliqAudioProcessor::preparePerformance (int samplesPerBlock)
+{
+    // Room for a dense block: up to two short events per sample, at least 2048 events. An
+    // event takes its time stamp, its size and its bytes.
+    const int events = juce::jmax (2048, 2 * samplesPerBlock);
+    performanceMidi.ensureSize ((size_t) events * (sizeof (int32_t) + sizeof (uint16_t) + 4));
+    performanceMidi.clear();
+}
+
+bool TaliqAudioProcessor::isSilenced() const
+{
+    return voicesRebuilding || wavetablesMissing || currentSampleRate <= 0.0;
+}
+
+int TaliqAudioProcessor::openNoteOfString (int string)
+{
+    static constexpr int openNotes[] = { -1, 76, 71, 67, 62, 57, 52, 47 };
+    return string >= 1 && string <= 7 ? openNotes[string] : -1;
+}
+
+int TaliqAudioProcessor::fretOnString (int string, int note)
+{
+    const int open = openNoteOfString (string);
+    return open < 0 ? -1 : note - open;
+}
+
+void TaliqAudioProcessor::liftSustainPedal (int firstSlot, int firstLayer, int secondLayer)
+{
+    for (int slot = firstSlot; slot < numStringSlots; ++slot)
+    {
+        stringSynths[firstLayer][slot].handleSustainPedal (midiChannel, false);
+        stringSynths[secondLayer][slot].handleSustainPedal (midiChannel, false);
+    }
+}
+
+//==============================================================================
+void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
+{
+    for (const auto event : midi)
+    {
+        if (event.numBytes >= 1 && event.data[0] == 0xfc)
+            allNotesOffAllSynths();
+
+        // Longer messages (system exclusive) are no notes; they pass untouched.
+        if (event.numBytes > 3)
+            continue;
+
+        const auto message = event.getMessage();
+        const int key = message.getNoteNumber();
+
+        if (message.isNoteOn (false))
+        {
+            if (key == panicKey)
+            {
+                heldNoteCount = 0;
+
+                // PANIC silences every voice, whatever channel it came on and the voices play.
+                for (int slot = 0; slot < numStringSlots; ++slot)
+                    for (int layer = 0; layer < numLayers; ++layer)
+                        stringSynths[layer][slot].allNotesOff (0, true);
+
+                std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+                std::fill (std::begin (noteString), std::end (noteString), 7);
+                isPanicHeld = true;
+            }
+
+            if (key >= 36 && key <= 62)
+            {
+                ++heldChordKeyCount;
+                isChordKeyHeld[key] = true;
+            }
+
+            if (isStrumKey (key))
+                ++heldStrumKeyCount;
+
+            if (isLegatoModeKey (key))
+                isModeKeyHeld[key] = true;
+
+            if (key >= lowestPlayedKey)
+            {
+                ++heldNoteCount;
+                isNoteHeld[key] = true;
+                noteOnOrderMs[key] = noteStampMs();
+                noteOnTimeMs[key] = noteStampMs();
+            }
+        }
+        else if (message.isNoteOff (true))
+        {
+            if (key >= 36 && key <= 62)
+            {
+                decrementToZero (heldChordKeyCount);
+                isChordKeyHeld[key] = false;
+            }
+
+            if (isStrumKey (key))
+                decrementToZero (heldStrumKeyCount);
+
+            if (isLegatoModeKey (key))
+                isModeKeyHeld[key] = false;
+
+            if (key >= lowestPlayedKey)
+            {
+                decrementToZero (heldNoteCount);
+                isNoteHeld[key] = false;
+                noteOffTimeMs[key] = noteStampMs();
+
+                if (std::none_of (std::begin (isNoteHeld), std::end (isNoteHeld), [] (bool held) { return held; }))
+                    heldNoteCount = 0;
+            }
+        }
+    }
+}
+
+void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
+{
+    performanceMidi.clear();
+
+    for (const auto event : midi)
+    {
+        if (event.numBytes > 3)
+        {
+            performanceMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+            continue;
+        }
+
+        auto message = event.getMessage();
+
+        if (! handleMainPassEvent (message))
+            break;
+
+        performanceMidi.addEvent (message, event.samplePosition);
+    }
+
+    // The handled events are never more than the host gave, so its buffer has room for them.
+    midi.clear();
+    midi.addEvents (performanceMidi, 0, -1, 0);
+    performanceMidi.clear();
+}
+
+bool TaliqAudioProcessor::handleMainPassEvent (juce::MidiMessage& message)
+{
+    if (message.isNoteOn (false))
+    {
+        if (! handleNoteOnEvent (message))
+            return false;
+    }
+    else if (message.isNoteOff (true))
+    {
+        if (! handleNoteOffEvent (message))
+            return false;
+    }
+
+    handleControllerEvent (message);
+    return true;
+}
+
+//==============================================================================
+bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
+{
+    midiChannel = message.getChannel();
+    midiNote = message.getNoteNumber();
+    midiVelocity = (float) message.getVelocity();
+
+    // Only the instrument's channel plays; a note from another channel ends the block's events.
+    if (midiChannel != myChannelNum)
+        return false;
+
+    for (int slot = 1; slot < numStringSlots; ++slot)
+    {
+        stringSynths[2][slot].handleSustainPedal (midiChannel, false);
+        stringSynths[1][slot].handleSustainPedal (midiChannel, false);
+    }
+
+    if (midiNote == chordModeKey)
+    {
+        // Switching chord mode on and off belongs to chord mode, which does not exist yet: the
+        // key does nothing until then.
+    }
+
+    if (midiNote == chordForceKey)
+        handleChordPositionLatchKey();
+
+    if (isChordMode)
+    {
+        // Chord-mode keys are not played yet: the event only reaches the controller step and is
+        // forwarded with its own note number.
+        return true;
+    }
+
+    if (midiNote >= lowestPlayedKey && playMode != 41 && playMode != 42 && (midiNote == 45 || midiNote == 46))
+        return false;
+
+    if (midiNote < lowestPlayedKey)
+    {
+        handleSwitchKeyOn (midiNote, midiVelocity);
+        return true;
+    }
+
+    return handlePlayedNoteOn (message);
+}
+
+bool TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
+{
+    if (! isSlideActive)
+        previousNote = lastNote;
+
+    lastNote = midiNote;
+    previousVelocity = lastVelocity;
+    lastVelocity = midiVelocity;
+    message.setNoteNumber (0);
+
+    if (heldNoteCount == 1)
+        vibratoPhase = vibratoStartPhase;
+
+    decideStrokeDirection();
+
+    // The block's later events are dropped, but the block still renders: the two bend notes
+    // start sounding at once instead of after a silent block.
+    if (tryStartUnisonBend())
+        return false;
+
+    if (playMode != 40 && ! isSlideActive && ! isUnisonBendActive)
+        choosePlayedNoteString (true);
+
+    liftSustainPedal (0, 2, 3);
+
+    if (tryStartSlide())
+        return false;
+
+    decideLegatoOnNoteOn();
+
+    const bool stopsOthers = isSustainPedalDown || (playMode >= 36 && playMode <= 39) || playMode == 41 || playMode == 42;
+
+    if (stopsOthers)
+    {
+        stopOtherNotes (-1.0f);
+        clearTableExceptCurrentNote();
+
+        if (lastNote == previousNote)
+        {
+            stopCurrentNoteAllLayers();
+            clearCurrentNoteFromTable();
+        }
+    }
+
+    playGuitarNote (lastNote, lastVelocity, false);
+    return true;
+}
+
+//==============================================================================
+bool TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
+{
+    midiChannel = message.getChannel();
+    midiNote = message.getNoteNumber();
+    midiVelocity = (float) message.getVelocity();
+
+    if (midiChannel != myChannelNum)
+        return false;
+
+    if (midiNote == panicKey)
+        isPanicHeld = false;
+
+    if (isChordMode)
+        return true;   // chord-mode keys are not played yet
+
+    if (midiNote < lowestPlayedKey)
+    {
+        handleSwitchKeyOff (midiNote);
+        return true;
+    }
+
+    return handlePlayedNoteOff (message);
+}
+
+bool TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
+{
+    releasedNote = midiNote;
+    releaseVelocity = midiVelocity;
+    message.setNoteNumber (0);
+
+    if (heldNoteCount >= 1 && ! isSlideKeyHeld)
+    {
+        // The newest held key; on equal stamps the lower key wins.
+        int latest = -1;
+
+        for (int key = 0; key < 128; ++key)
+            if (isNoteHeld[key] && (latest < 0 || noteOnOrderMs[key] > noteOnOrderMs[latest]))
+                latest = key;
+
+        if (latest >= 0 && latest != lastNote)
+        {
+            isLatestNoteUnchanged = false;
+            previousNote = lastNote;
+            lastNote = latest;
+
+            if (playMode != 40 && ! isUnisonBendActive)
+                choosePlayedNoteString (false);
+
+            applyLegatoRules();
+        }
+        else
+        {
+            isLatestNoteUnchanged = true;
+        }
+    }
+    else
+    {
+        legatoDirection = 0;
+    }
+
+    liftSustainPedal (0, 2, 3);
+
+    if (isSlideKeyHeld)
+    {
+        if (heldNoteCount >= 1)
+        {
+            stopNoteAllLayers (releasedNote, -1.0f);
+            clearNoteFromTable (releasedNote);
+            return false;
+        }
+
+        if (! isSlideActive)
+        {
+            stopOtherNotes (-1.0f);
+            clearTableExceptCurrentNote();
+        }
+    }
+
+    if (isUnisonBendActive)
+    {
+        stopNoteAllLayers (unisonLowNote, -1.0f);
+        clearNoteFromTable (unisonLowNote);
+        stopAllNotesAllLayers();
+        clearStringRowsOfTable();
+        isUnisonBendActive = false;
+    }
+
+    if (! isSustainPedalDown && ! isSlideActive)
+    {
+        stopNoteAllLayers (releasedNote, autoReleaseValue());
+        clearNoteFromTable (releasedNote);
+
+        if (! isNoiseOffHeld && heldNoteCount == 0)
+            playReleaseNoise();
+    }
+
+    // Releasing the top note of a legato hold sounds the held note below as a pull-off.
+    if (isLegatoHold && heldNoteCount >= 1)
+    {
+        vibratoPhase = vibratoStartPhase;
+        stopNoteAllLayers (releasedNote, -1.0f);
+        clearNoteFromTable (releasedNote);
+
+        if (! isLatestNoteUnchanged)
+            playGuitarNote (lastNote, lastVelocity, false);
+    }
+
+    return true;
+}
+
+//==============================================================================
+void TaliqAudioProcessor::handleControllerEvent (const juce::MidiMessage& message)
+{
+    if (message.isController())
+    {
+        const int value = message.getControllerValue();
+
+        switch (message.getControllerNumber())
+        {
+            case 1:
+                modWheelValue = value;
+                modWheelVibrato = isChordMode ? 0 : value;
+                break;
+
+            case 11:
+                expressionValue = value;
+                break;
+
+            default:
+                break;
+        }
+    }
+
+    if (message.isChannelPressure())
+        channelPressureValue = message.getChannelPressureValue();
+
+    if (message.isPitchWheel())
+        readPitchWheel (message.getPitchWheelValue());
+
+    if (message.isSustainPedalOn())
+    {
+        isSustainPedalDown = true;
+        isLegatoHold = true;
+
+        if (! isChordMode)
+        {
+            stopOtherNotes (-1.0f);
+            clearTableExceptCurrentNote();
+        }
+    }
+    else if (message.isSustainPedalOff())
+    {
+        isSustainPedalDown = false;
+
+        if (! isChordMode)
+        {
+            if (! (isModeKeyHeld[36] || isModeKeyHeld[38] || isModeKeyHeld[41] || isModeKeyHeld[43]))
+                isLegatoHold = false;
+
+            stopOtherNotes (-1.0f);
+            clearTableExceptCurrentNote();
+
+            if (! isNoiseOffHeld)
+                playReleaseNoise();
+        }
+    }
+}
+
+void TaliqAudioProcessor::readPitchWheel (int wheelValue)
+{
+    pitchWheelValue = wheelValue - 8192;
+
+    if (wheelValue == 8192)
+        pitchWheelStepped = 0;
+
+    if (pitchWheelValue >= 0)
+    {
+        bendGainTarget = 1.0f;
+        return;
+    }
+
+    const int semitones = pbDn->get();
+
+    if (semitones == 0)
+    {
+        pitchWheelStepped = 0;
+        return;
+    }
+
+    // Snaps a downward bend to the whole semitones already passed; the level drops with it.
+    const int step = -8192 / semitones;
+
+    for (int k = 0; k <= semitones; ++k)
+    {
+        if (pitchWheelValue <= k * step)
+        {
+            pitchWheelStepped = k * step;
+            bendGainTarget = 1.0f - (float) k * bendGainDepth / (float) semitones;
+        }
+    }
+}

@@ -1,0 +1,177 @@
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+bool isStringKey (int key)
+{
+    return key == 24 || key == 26 || key == 28 || key == 29 || key == 31 || key == 33 || key == 35;
+}
+
+bool isLegatoModeKey (int key)
+{
+    return key == 36 || key == 38 || key == 41 || key == 43;
+}
+} // namespace
+
+//==============================================================================
+void TaliqAudioProcessor::handleSwitchKeyOn (int key, float velocity)
+{
+    if (key == 22)   // "Slide"
+    {
+        slideVelocity = lastVelocity;
+        isSlideKeyHeld = true;
+    }
+    else if (key == 23)   // "S Force": pressed alone it cancels a forced string
+    {
+        isStringForced = false;
+        isStringForceKeyHeld = true;
+        savedStringKey = stringKey;
+        stringKey = 0;
+
+        if (isStringKeyHeld)
+        {
+            isStringForced = true;
+            stringKey = savedStringKey;
+        }
+    }
+    else if (isStringKey (key))   // "S 1" to "S 7"
+    {
+        isStringKeyHeld = true;
+        stringKey = key;
+        savedStringKey = key;
+        isStringForced = isStringForceKeyHeld;
+    }
+    else if (key == 25)   // "NS Off"
+    {
+        isNoiseOffHeld = true;
+    }
+    else if (key == 34)   // "Auto P": a hard press forces down-strokes, a soft one up-strokes
+    {
+        pickDirectionKey = velocity >= 64.0f ? 1 : 2;
+    }
+    else if (key >= 36 && key <= 44)
+    {
+        selectPlayMode (key);
+    }
+}
+
+void TaliqAudioProcessor::selectPlayMode (int key)
+{
+    if (isSoLock->get())
+    {
+        // Locked to the solo modes and the noise mode.
+        if (key != 40 && key != 43 && key != 44)
+            return;
+
+        playMode = key;
+
+        if (key == 43)
+            isLegatoHold = true;
+    }
+    else
+    {
+        playMode = key;
+
+        if (isLegatoModeKey (key))
+            isLegatoHold = true;
+    }
+
+    // The acoustic and classical guitars have no power-chord sounds.
+    if (guitarType >= 3 && guitarType <= 5)
+    {
+        switch (playMode)
+        {
+            case 36: case 38: case 40: case 41: playMode = 43; break;
+            case 37: case 39: case 42:          playMode = 44; break;
+            default: break;
+        }
+    }
+}
+
+void TaliqAudioProcessor::handleSwitchKeyOff (int key)
+{
+    if (key == 22)
+    {
+        isSlideKeyHeld = false;
+        isSlideActive = false;
+        stopOtherNotes (-1.0f);
+        clearTableExceptCurrentNote();
+    }
+    else if (key == 23)
+    {
+        isStringForceKeyHeld = false;
+    }
+    else if (isStringKey (key))
+    {
+        isStringKeyHeld = false;
+    }
+    else if (key == 25)
+    {
+        isNoiseOffHeld = false;
+    }
+    else if (key == 34)
+    {
+        pickDirectionKey = 0;
+    }
+    else if (isLegatoModeKey (key))
+    {
+        const bool anyHeld = isModeKeyHeld[36] || isModeKeyHeld[38] || isModeKeyHeld[41] || isModeKeyHeld[43];
+
+        if (! anyHeld && ! isSustainPedalDown)
+            isLegatoHold = false;
+    }
+}
+
+// Key 23 also drops, or with a held position key latches, the chord position request; it does
+// this in both modes.
+void TaliqAudioProcessor::handleChordPositionLatchKey()
+{
+    isChordPositionLatched = false;
+    isChordForceKeyHeld = true;
+    savedChordPositionKey = chordPositionKey;
+    chordPositionKey = -1;
+
+    if (isChordPositionKeyHeld)
+    {
+        isChordPositionLatched = true;
+        chordPositionKey = savedChordPositionKey;
+    }
+}
+
+//==============================================================================
+// Hammer-on (+1) or pull-off (-1) from previousNote to lastNote on the strings just chosen.
+void TaliqAudioProcessor::applyLegatoRules()
+{
+    if (playMode == 36 || playMode == 38)
+    {
+        legatoDirection = currentString == previousString ? 1 : -1;
+    }
+    else if (playMode == 41 || playMode == 43)
+    {
+        // An open string can only be pulled off to.
+        if (fretOnString (currentString, lastNote) == 0)
+            legatoDirection = -1;
+        else if (currentString != previousString)
+            legatoDirection = 1;
+        else
+            legatoDirection = lastNote > previousNote ? 1 : -1;
+    }
+}
+
+void TaliqAudioProcessor::decideLegatoOnNoteOn()
+{
+    if (isLegatoHold)
+        vibratoPhase = vibratoStartPhase;
+
+    if (! isLegatoHold || heldNoteCount < 2)
+    {
+        legatoDirection = 0;
+        return;
+    }
+
+    applyLegatoRules();
+
+    // The new legato note replaces the held one.
+    stopOtherNotes (-1.0f);
+    clearTableExceptCurrentNote();
+}

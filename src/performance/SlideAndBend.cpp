@@ -1,0 +1,298 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+// Two block-timed pitch engines: the slide, a chromatic run from the previous note to a new one
+// while the Slide key is held, and the automatic unison bend, two keys a few semitones apart
+// struck together in "Solo" that become a held upper note and a lower note bent towards it.
+// Both step only at block starts, every whole number of blocks.
+
+namespace
+{
+// Adds a block to an engine's sample count without overflowing on a very long hold.
+void addSamples (int32_t& count, int numSamples)
+{
+    count = (int32_t) juce::jmin ((int64_t) std::numeric_limits<int32_t>::max(), (int64_t) count + numSamples);
+}
+
+// A step is due once the count has reached or passed the next step's sample; the next one
+// then lies stepBlocks blocks of this size ahead. Hosts change block sizes from call to call,
+// so the count need not ever land on an exact multiple of the step length.
+bool takeStepIfDue (int32_t count, int32_t& nextStepSample, int stepBlocks, int numSamples)
+{
+    const auto stepLength = (int64_t) stepBlocks * numSamples;
+
+    if (nextStepSample <= 0)
+        nextStepSample = (int32_t) juce::jmin ((int64_t) std::numeric_limits<int32_t>::max(), stepLength);
+
+    if (count < nextStepSample)
+        return false;
+
+    nextStepSample = (int32_t) juce::jmin ((int64_t) std::numeric_limits<int32_t>::max(), (int64_t) count + stepLength);
+    return true;
+}
+
+bool isSustainedMode (int mode) { return mode == 36 || mode == 38 || mode == 41 || mode == 43; }
+bool isMutedMode (int mode)     { return mode == 37 || mode == 39 || mode == 42 || mode == 44; }
+} // namespace
+
+//==============================================================================
+bool TaliqAudioProcessor::stepUnisonBend (int numSamples)
+{
+    if (isSilenced())
+        return false;
+
+    if (unisonBendSampleCount == 0)
+    {
+        unisonBendStep = 0;
+        unisonBendNextStepSample = 0;
+    }
+
+    addSamples (unisonBendSampleCount, numSamples);
+
+    // About 30 ms per step, in whole blocks.
+    const int stepBlocks = (int) juce::jmax (1.0, currentSampleRate / numSamples * (double) 0.03f);
+
+    if (unisonBendStep < 10 && takeStepIfDue (unisonBendSampleCount, unisonBendNextStepSample, stepBlocks, numSamples))
+    {
+        const double s = unisonBendStep;
+
+        switch (unisonBendInterval)
+        {
+            case 1: settingsVoice.unisonBendRatio = std::pow (2.0, (2.0 * s / 10.0) / 12.0) * std::pow (2.0, -1.0 / 12.0); break;
+            case 3: settingsVoice.unisonBendRatio = std::pow (2.0, (2.0 * s / 10.0) / 12.0) * std::pow (2.0, -1.0 / 6.0); break;
+            case 4: settingsVoice.unisonBendRatio = std::pow (2.0, (s / 10.0) / 12.0) * std::pow (2.0, -1.0 / 12.0); break;
+            default: break;
+        }
+
+        ++unisonBendStep;
+    }
+
+    return true;
+}
+
+bool TaliqAudioProcessor::stepSlide (int numSamples)
+{
+    if (isSilenced())
+        return false;
+
+    if (slideSampleCount == 0)
+    {
+        slideStepCount = 0;
+
+        if (previousNote == 0)
+            previousNote = 47;
+
+        slideInterval = lastNote - previousNote;
+        slideNote = previousNote;
+        slideVelocity = juce::jmin (slideVelocity, 110.0f);
+        currentString = previousString;   // the slide stays on the string of its first note
+        settingsVoice.slideRatio = 1.0;
+        slideNextStepSample = 0;
+    }
+
+    lastVelocity = juce::jmin (lastVelocity, 110.0f);
+    addSamples (slideSampleCount, numSamples);
+
+    // 0.1 s per semitone for the softest note down to 0.01 s for the hardest.
+    const float stepSeconds = 0.1f - 0.09f * (lastVelocity / 110.0f);
+    const int stepBlocks = (int) std::lround (juce::jmax (1.0, currentSampleRate / numSamples * (double) stepSeconds));
+
+    if (isSlideActive && takeStepIfDue (slideSampleCount, slideNextStepSample, stepBlocks, numSamples))
+    {
+        previousNote = slideNote;
+
+        if (slideInterval > 0)
+            ++slideNote;
+        else if (slideInterval < 0)
+            --slideNote;
+
+        if (juce::isPositiveAndBelow (slideNote, 128))
+            noteString[slideNote] = currentString;
+
+        liftSustainPedal (1, 2, 3);
+        stopOtherNotes (-1.0f);
+        clearTableExceptCurrentNote();
+
+        // The target key was let go: the slide stops where it is.
+        if (! juce::isPositiveAndBelow (lastNote, 128) || ! isNoteHeld[lastNote])
+        {
+            isSlideActive = false;
+
+            const int slot = juce::isPositiveAndBelow (previousNote, 128) ? juce::jlimit (0, 7, noteString[previousNote]) : 0;
+
+            for (int layer = 0; layer < numLayers; ++layer)
+                stringSynths[layer][slot].noteOff (midiChannel, previousNote, releaseVelocity / 127.0f, true, -1.0f);
+
+            clearNoteFromTable (previousNote);
+        }
+
+        ++slideStepCount;
+
+        if (isSlideActive)
+        {
+            const int mode = playMode;
+            float release = 0.02f;
+
+            if (slideStepCount < std::abs (slideInterval))
+                release = 0.006f;
+            else if (mode == 36) release = modeReleaseTimes[0];
+            else if (mode == 38) release = modeReleaseTimes[2];
+            else if (mode == 41) release = modeReleaseTimes[4];
+            else if (mode == 43) release = modeReleaseTimes[6];
+
+            // Each step starts further into its envelopes, so a long slide does not re-pick.
+            if (guitarType >= 3 && guitarType <= 5)
+                slideStartOffset = juce::jmin (0.56f, slideStartOffset + 0.04f);
+            else
+                slideStartOffset = juce::jmin (4.0f, slideStartOffset + 0.5f);
+
+            const int s = currentString;
+            const int open = openNoteOfString (s);
+
+            if (open >= 0 && slideNote >= open && slideNote <= open + 24 && (isSustainedMode (mode) || isMutedMode (mode)))
+            {
+                GridNote step;
+                step.layer = 2;
+                step.note = slideNote;
+                step.velocity = slideVelocity / 127.0f;
+                step.attackTime = 0.007f;
+                step.releaseTime = release;
+                step.timeOffset = 0.1f;
+                step.startOffset = slideStartOffset;
+                step.articulation = isSustainedMode (mode) ? 1 : 2;
+
+                const bool lowStrings = s >= 5 && s <= 7;
+                const bool withRoot = ! (mode == 41 || mode == 42);
+                const bool withFifth = mode != 43 && mode != 44 && lowStrings;
+                const bool withOctave = (mode == 36 || mode == 37 || mode == 41 || mode == 42) && lowStrings;
+
+                step.noteShape = (mode == 36 || mode == 37) ? 8
+                               : (mode == 38 || mode == 39) ? 5
+                               : (mode == 41 || mode == 42) ? 4 : 1;
+
+                auto startOn = [&] (int string, int offset)
+                {
+                    step.string = string;
+                    step.noteOffset = offset;
+                    startGridNote (step);
+                    stringNoteTable[string][slideNote] = slideNote + offset;
+                };
+
+                if (withRoot)   startOn (s, 0);
+                if (withFifth)  startOn (s - 1, 7);
+                if (withOctave) startOn (s - 2, 12);
+            }
+        }
+    }
+
+    stringKey = 0;
+
+    if (slideStepCount >= std::abs (slideInterval))
+        isSlideActive = false;
+
+    const int open = openNoteOfString (currentString);
+    currentFret = open < 0 ? -1 : slideNote - open;
+
+    if (playMode >= 36 && playMode <= 39)
+        currentFret = juce::jmin (currentFret, 8);
+    else if (playMode == 41 || playMode == 42)
+        currentFret = juce::jmin (currentFret + 2, 8);
+    else if (playMode == 43 || playMode == 44)
+        currentFret = juce::jmin (currentFret, 20);
+
+    return true;
+}
+
+//==============================================================================
+bool TaliqAudioProcessor::tryStartUnisonBend()
+{
+    if (! isAutoUnisonBend->get() || legatoDirection != 0 || lastNote == previousNote || heldNoteCount != 2)
+        return false;
+
+    isUnisonBendActive = false;
+    unisonBendInterval = 0;
+
+    if (playMode != 43 || ! juce::isPositiveAndBelow (lastNote, 128) || ! juce::isPositiveAndBelow (previousNote, 128))
+        return false;
+
+    // Struck together: stamped less than 20 ms apart.
+    const uint32_t a = noteOnOrderMs[lastNote];
+    const uint32_t b = noteOnOrderMs[previousNote];
+
+    if ((a >= b ? a - b : b - a) >= 20)
+        return false;
+
+    const int low = juce::jmin (lastNote, previousNote);
+    const int high = juce::jmax (lastNote, previousNote);
+    unisonBendInterval = high - low;
+
+    if (unisonBendInterval != 1 && unisonBendInterval != 3 && unisonBendInterval != 4)
+        return false;
+
+    unisonLowNote = low;
+    unisonHighNote = high;
+    previousFret = currentFret;
+    previousString = currentString;
+    chooseStringAndPosition (high, low, currentFret);
+    applyStringKey (high, stringKey, isStringForced);
+
+    // Only the two top strings bend far enough, and only within reach of the hand.
+    if (currentString != 1 && currentString != 2)
+        return false;
+
+    const int fret = fretOnString (currentString, high);
+    const bool reachable = unisonBendInterval == 1 ? (high >= 71 && fret >= 0 && fret <= 20)
+                                                   : (high >= 72 && fret >= 1 && fret <= 20);
+
+    if (! reachable)
+        return false;
+
+    isUnisonBendActive = true;
+
+    const int slot = juce::jlimit (0, 7, noteString[previousNote]);
+
+    for (int layer = 0; layer <= 3; ++layer)
+        stringSynths[layer][slot].noteOff (midiChannel, previousNote, releaseVelocity / 127.0f, false, -1.0f);
+
+    clearNoteFromTable (previousNote);
+
+    // The upper note held on its string, the lower one on the next string down, bent up.
+    playGuitarNote (unisonHighNote, 100.0f, false);
+    currentString += 1;
+    playGuitarNote (unisonLowNote, lastVelocity, true);
+
+    if (! isStringForced)
+    {
+        stringKey = 0;
+        savedStringKey = 0;
+    }
+
+    unisonBendSampleCount = 0;
+    return true;
+}
+
+bool TaliqAudioProcessor::tryStartSlide()
+{
+    const bool slideMode = playMode == 36 || playMode == 38 || playMode == 41 || playMode == 43;
+
+    if (slideMode && isSlideKeyHeld && heldNoteCount >= 1)
+    {
+        if (heldNoteCount == 1)
+        {
+            // The first note of a slide sets its velocity and starts its envelopes from the top.
+            slideVelocity = lastVelocity;
+            slideStartOffset = 0.0f;
+        }
+        else if (lastNote != previousNote)
+        {
+            slideSampleCount = 0;
+            slideNote = previousNote;
+            isSlideActive = true;
+            return true;
+        }
+    }
+
+    settingsVoice.slideRatio = 1.0;
+    return false;
+}

@@ -1,0 +1,432 @@
+#include "PerformanceTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace taliq::test;
+
+// A forwarded event as the synthesisers see it: status byte and first data byte.
+struct Forwarded
+{
+    int status, data1;
+    bool operator== (const Forwarded& o) const { return status == o.status && data1 == o.data1; }
+};
+
+void PrintTo (const Forwarded& f, std::ostream* os)
+{
+    *os << "(" << std::hex << f.status << std::dec << ", " << f.data1 << ")";
+}
+
+std::vector<Forwarded> forwarded (const juce::MidiBuffer& midi)
+{
+    std::vector<Forwarded> result;
+
+    for (const auto event : midi)
+        result.push_back ({ event.data[0], event.numBytes > 1 ? event.data[1] : -1 });
+
+    return result;
+}
+
+class MidiPassTest : public PerformanceTest
+{
+protected:
+    std::vector<int> playedNotes() const
+    {
+        std::vector<int> notes;
+
+        for (const auto& s : log.startsOnLayer (0))
+            notes.push_back (s.note);
+
+        return notes;
+    }
+};
+
+//==============================================================================
+struct PassCase
+{
+    const char* name;
+    int mode;
+    std::vector<juce::MidiMessage> events;
+    std::vector<int> played;             // notes started on layer 0
+    std::vector<Forwarded> forwarded;    // what the synthesisers receive
+    int modWheel, expression;
+};
+
+TEST_F (MidiPassTest, ChannelFilterAndEarlyEnds)
+{
+    const PassCase cases[] = {
+        { "a note on another channel ends the block's events", 43,
+          { on (60, 100, 2), on (64) }, {}, {}, 0, 127 },
+        { "a note-off on another channel ends them too", 43,
+          { cc (11, 90), off (60, 64, 2), cc (1, 20) }, {}, { { 0xb0, 11 } }, 0, 90 },
+        { "controllers count from any channel; played notes are forwarded as note 0", 43,
+          { cc (1, 70, 5), on (60), off (60) }, { 60 }, { { 0xb4, 1 }, { 0x90, 0 }, { 0x80, 0 } }, 70, 127 },
+        { "a key switch keeps its own number", 43,
+          { on (44), off (44), on (64) }, { 64 }, { { 0x90, 44 }, { 0x80, 44 }, { 0x90, 0 } }, 0, 127 },
+        { "key 45 ends the events in PC", 36,
+          { cc (11, 100), on (45), cc (11, 50), on (60) }, {}, { { 0xb0, 11 } }, 0, 100 },
+        { "key 46 ends the events in Solo", 43,
+          { on (46), on (60) }, {}, {}, 0, 127 },
+        { "key 45 plays in PC 4 (as its fifth and octave)", 41,
+          { on (45), cc (11, 50) }, { 45, 45 }, { { 0x90, 0 }, { 0xb0, 11 } }, 0, 50 },
+    };
+
+    prepare();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p().playMode = c.mode;
+        p().modWheelValue = 0;
+        p().expressionValue = 127;
+        log.clear();
+
+        nowMs += 1000;
+        const auto midi = block (c.events);
+
+        EXPECT_EQ (playedNotes(), c.played);
+        EXPECT_EQ (forwarded (midi), c.forwarded);
+        EXPECT_EQ (p().modWheelValue, c.modWheel);
+        EXPECT_EQ (p().expressionValue, c.expression);
+
+        nowMs += 1000;
+        block ({ on (21), off (21) });   // PANIC between the cases
+    }
+}
+
+TEST_F (MidiPassTest, ANoteDroppedAfterAForeignChannelIsNeverPlayed)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (60, 100, 2), on (64) });
+    block();
+    EXPECT_TRUE (playedNotes().empty());
+    EXPECT_TRUE (p().isNoteHeld[64]);   // the held-key bookkeeping still saw it
+}
+
+TEST_F (MidiPassTest, VelocityZeroIsANoteOff)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (60) });
+    ASSERT_EQ (p().heldNoteCount, 1);
+
+    nowMs += 500;
+    block ({ on (60, 0) });
+    EXPECT_EQ (p().heldNoteCount, 0);
+    EXPECT_EQ (p().releasedNote, 60);
+    EXPECT_FALSE (log.stopsOf (60).empty());
+}
+
+TEST_F (MidiPassTest, NoteOffsWithoutNoteOnsKeepTheCountsAtZero)
+{
+    prepare();
+    block ({ off (60), off (61), off (40), off (66) });
+    EXPECT_EQ (p().heldNoteCount, 0);
+    EXPECT_EQ (p().heldChordKeyCount, 0);
+    EXPECT_EQ (p().heldStrumKeyCount, 0);
+
+    block ({ on (40), on (66), on (70) });
+    EXPECT_EQ (p().heldChordKeyCount, 1);
+    EXPECT_EQ (p().heldStrumKeyCount, 2);
+    EXPECT_EQ (p().heldNoteCount, 2);
+}
+
+TEST_F (MidiPassTest, ReleasingTheNewestKeyReturnsToTheNewestStillHeld)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (60), on (64) });   // stamped in the same millisecond
+    nowMs += 100;
+    block ({ on (67) });
+    nowMs += 100;
+    block ({ off (67) });
+
+    // On equal stamps the lower key counts as the newer one.
+    EXPECT_EQ (p().lastNote, 60);
+    EXPECT_EQ (p().previousNote, 67);
+    EXPECT_FALSE (p().isLatestNoteUnchanged);
+
+    nowMs += 100;
+    block ({ off (64) });
+    EXPECT_TRUE (p().isLatestNoteUnchanged);
+}
+
+//==============================================================================
+TEST_F (MidiPassTest, PanicBeforePrepareClearsTheHeldKeys)
+{
+    block ({ on (60), on (64) });
+    EXPECT_EQ (p().heldNoteCount, 2);
+    EXPECT_TRUE (log.starts.empty());   // silent until prepared: no main pass
+
+    block ({ on (21, 100, 3) });
+    EXPECT_EQ (p().heldNoteCount, 0);
+    EXPECT_FALSE (p().isNoteHeld[60]);
+    EXPECT_EQ (p().noteString[64], 7);
+    EXPECT_TRUE (p().isPanicHeld);
+
+    block ({ juce::MidiMessage::midiStop() });   // nothing to stop, nothing breaks
+}
+
+TEST_F (MidiPassTest, PanicAndStopSilenceTheGridWhenPrepared)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (60) });
+    ASSERT_FALSE (log.starts.empty());
+
+    // PANIC on another channel still stops the voices of the instrument's channel.
+    block ({ on (21, 100, 9) });
+    const auto panicStops = log.stopsOf (60);
+    ASSERT_FALSE (panicStops.empty());
+    for (const auto& s : panicStops)
+        EXPECT_TRUE (s.allowTailOff);
+
+    // Its note-off clears the flag only on the instrument's channel.
+    block ({ off (21, 64, 9) });
+    EXPECT_TRUE (p().isPanicHeld);
+    block ({ off (21) });
+    EXPECT_FALSE (p().isPanicHeld);
+
+    log.clear();
+    nowMs += 1000;
+    block ({ on (62) });
+    block ({ juce::MidiMessage::midiStop() });
+    EXPECT_FALSE (log.stopsOf (62).empty());
+
+    // MIDI Stop acts before the block's notes, wherever it lies in the block.
+    log.clear();
+    nowMs += 1000;
+    block ({ on (64), juce::MidiMessage::midiStop() });
+    EXPECT_TRUE (log.stopsOf (64).empty());
+    EXPECT_EQ (log.startsOnLayer (0).size(), 1u);
+}
+
+TEST_F (MidiPassTest, SilencedBlocksStillKeepTheHeldKeysAndStop)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (60) });
+    log.clear();
+
+    p().voicesRebuilding = true;
+    block ({ on (62), juce::MidiMessage::midiStop() });
+    EXPECT_TRUE (p().isNoteHeld[62]);
+    EXPECT_EQ (p().heldNoteCount, 2);
+    EXPECT_FALSE (log.stopsOf (60).empty());
+    EXPECT_TRUE (log.starts.empty());
+    p().voicesRebuilding = false;
+}
+
+//==============================================================================
+struct WheelCase
+{
+    int pbDn, wheel;
+    int value, stepped;
+    float gain;
+};
+
+TEST_F (MidiPassTest, PitchWheelSnapsDownwardBendsToSemitones)
+{
+    const WheelCase cases[] = {
+        { 6, 8192 - 1000, -1000, 0, 1.0f },
+        { 6, 8192 - 1365, -1365, -1365, 1.0f - 0.99f / 6.0f },
+        { 6, 0, -8192, -8190, 1.0f - 6.0f * 0.99f / 6.0f },
+        { 2, 0, -8192, -8192, 0.01f },
+        { 2, 3192, -5000, -4096, 0.505f },
+        { 12, 8192 - 683, -683, -682, 1.0f - 0.99f / 12.0f },
+        { 6, 16383, 8191, 0, 1.0f },
+        { 6, 8192, 0, 0, 1.0f },
+    };
+
+    prepare();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "pbDn " << c.pbDn << " wheel " << c.wheel);
+        *p().pbDn = c.pbDn;
+        p().pitchWheelStepped = 0;
+        p().bendGainTarget = 1.0f;
+
+        block ({ juce::MidiMessage::pitchWheel (4, c.wheel) });
+
+        EXPECT_EQ (p().pitchWheelValue, c.value);
+        EXPECT_EQ (p().pitchWheelStepped, c.stepped);
+        EXPECT_NEAR (p().bendGainTarget, c.gain, 1.0e-6f);
+    }
+}
+
+TEST_F (MidiPassTest, PitchWheelWithoutADownRangeKeepsTheGain)
+{
+    prepare();
+    *p().pbDn = 0;
+    p().pitchWheelStepped = -300;
+    p().bendGainTarget = 0.5f;
+    block ({ juce::MidiMessage::pitchWheel (1, 3192) });
+    EXPECT_EQ (p().pitchWheelStepped, 0);
+    EXPECT_FLOAT_EQ (p().bendGainTarget, 0.5f);
+}
+
+TEST_F (MidiPassTest, ControllersAndPressure)
+{
+    prepare();
+    block ({ cc (1, 90, 5), cc (11, 64, 7), juce::MidiMessage::channelPressureChange (3, 33) });
+    EXPECT_EQ (p().modWheelValue, 90);
+    EXPECT_EQ (p().modWheelVibrato, 90);
+    EXPECT_EQ (p().expressionValue, 64);
+    EXPECT_EQ (p().channelPressureValue, 33);
+
+    p().isChordMode = true;
+    block ({ cc (1, 50) });
+    EXPECT_EQ (p().modWheelValue, 50);
+    EXPECT_EQ (p().modWheelVibrato, 0);
+}
+
+TEST_F (MidiPassTest, SustainPedalHoldsLegatoAndItsReleaseSoundsTheReleaseNoise)
+{
+    prepare();
+    p().playMode = 36;
+    *p().humanizerOffSet = 0.0f;
+    block ({ cc (64, 100) });
+    EXPECT_TRUE (p().isSustainPedalDown);
+    EXPECT_TRUE (p().isLegatoHold);
+
+    p().releasedNote = 60;
+    p().currentString = 6;
+    log.clear();
+    block ({ cc (64, 0) });
+    EXPECT_FALSE (p().isSustainPedalDown);
+    EXPECT_FALSE (p().isLegatoHold);
+
+    const auto noise = log.startsOnLayer (4);
+    ASSERT_EQ (noise.size(), 1u);
+    EXPECT_EQ (noise[0].articulation, 5);
+    EXPECT_EQ (noise[0].slot, 6);
+    EXPECT_EQ (noise[0].note, 60);
+}
+
+//==============================================================================
+struct AutoReleaseCase
+{
+    const char* name;
+    int mode;
+    uint32_t heldMs;
+    int note;
+    bool autoRelease, legatoHold;
+    float expected;
+};
+
+TEST_F (MidiPassTest, AutoReleaseValue)
+{
+    // Mute releases 0.4, auto release time 1 s, on-time 0.25 s.
+    const AutoReleaseCase cases[] = {
+        { "quick solo note", 43, 40, 60, true, false, -(100.0f + 0.02f + (0.2f - 0.02f) * (250.0f - 8.0f) / 250.0f) },
+        { "quick chord note", 36, 40, 60, true, false, -100.19424f },
+        { "second band", 36, 51, 60, true, false, -(100.0f + 0.02f + 0.18f * (250.0f - 20.4f) / 250.0f) },
+        { "fourth band", 44, 200, 60, true, false, -(100.0f + 0.02f + 0.18f * (250.0f - 160.0f) / 250.0f) },
+        { "unscaled above 200 ms", 36, 240, 60, true, false, -(100.0f + 0.02f + 0.18f * 10.0f / 250.0f) },
+        { "held longer than the on-time", 36, 300, 60, true, false, -1.0f },
+        { "noise mode", 40, 40, 60, true, false, 0.02f },
+        { "auto release off", 36, 40, 60, false, false, -1.0f },
+        { "legato hold", 36, 40, 60, true, true, -1.0f },
+        { "a key above the played range", 36, 40, 101, true, false, -1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p().playMode = c.mode;
+        *p().isAutoRelease = c.autoRelease;
+        p().isLegatoHold = c.legatoHold;
+        p().releasedNote = c.note;
+        p().noteOnTimeMs[c.note] = 4294967290u;   // the counts wrap in between
+        p().noteOffTimeMs[c.note] = 4294967290u + c.heldMs;
+
+        EXPECT_NEAR (p().autoReleaseValue(), c.expected, 1.0e-4f);
+    }
+}
+
+TEST_F (MidiPassTest, AQuickReleaseShortensThePartnerOnly)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (60) });
+    nowMs += 40;
+    block ({ off (60) });
+
+    bool partnerStopped = false;
+
+    for (const auto& s : log.stopsOf (60))
+    {
+        if (s.layer == 2)
+        {
+            partnerStopped = true;
+            EXPECT_NEAR (s.releaseTime, -100.19424f, 1.0e-4f);
+        }
+        else
+        {
+            EXPECT_EQ (s.releaseTime, -1.0f);
+        }
+    }
+
+    EXPECT_TRUE (partnerStopped);
+}
+
+//==============================================================================
+struct NoiseCase
+{
+    int guitarType, mode, releasedNote;
+    bool sounds;
+};
+
+TEST_F (MidiPassTest, ReleaseNoiseByModeGuitarAndNote)
+{
+    const NoiseCase cases[] = {
+        { 2, 36, 60, true },  { 2, 36, 81, true },  { 2, 36, 82, false }, { 2, 36, 84, false },
+        { 2, 39, 47, true },  { 2, 37, 46, false }, { 2, 40, 60, false },
+        { 2, 41, 60, false }, { 2, 43, 60, false }, { 2, 44, 60, false },
+        { 3, 41, 79, true },  { 3, 41, 80, false }, { 5, 43, 60, true },  { 5, 43, 100, true },
+        { 5, 43, 101, false }, { 4, 44, 46, true },
+    };
+
+    prepare();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.guitarType << " mode " << c.mode << " note " << c.releasedNote);
+        p().guitarType = c.guitarType;
+        p().playMode = c.mode;
+        p().releasedNote = c.releasedNote;
+        p().currentString = 4;
+        p().lastVelocity = 90.0f;
+        log.clear();
+
+        p().playReleaseNoise();
+
+        const auto noise = log.startsOnLayer (4);
+        ASSERT_EQ (noise.size(), c.sounds ? 1u : 0u);
+
+        if (c.sounds)
+        {
+            EXPECT_EQ (noise[0].articulation, 5);
+            EXPECT_EQ (noise[0].string, 4);
+            EXPECT_EQ (noise[0].slot, 4);
+            EXPECT_FLOAT_EQ (noise[0].velocity, 90.0f / 127.0f);
+            EXPECT_FLOAT_EQ (noise[0].startDelay, p().humanizeJitter);
+        }
+    }
+}
+
+TEST_F (MidiPassTest, TheLastReleasedKeySoundsTheReleaseNoiseUnlessNoiseOffIsHeld)
+{
+    prepare();
+    p().playMode = 36;
+    play ({ on (60), off (60) });
+    EXPECT_EQ (log.startsOnLayer (4).size(), 1u);
+
+    log.clear();
+    play ({ on (25), on (60), off (60) });
+    EXPECT_TRUE (log.startsOnLayer (4).empty());
+}
+} // namespace

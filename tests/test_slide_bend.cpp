@@ -1,0 +1,468 @@
+#include "PerformanceTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace taliq::test;
+
+class SlideBendTest : public PerformanceTest
+{
+protected:
+    void startBend (int interval)
+    {
+        p().isUnisonBendActive = true;
+        p().unisonBendInterval = interval;
+        p().unisonBendSampleCount = 0;
+        p().settingsVoice.unisonBendRatio = 1.0;
+    }
+
+    // A slide already started by a played note: the engine takes it from its first block.
+    void startSlide (int mode, int fromString, int fromNote, int toNote, float velocity)
+    {
+        p().playMode = mode;
+        p().isSlideKeyHeld = true;
+        p().isSlideActive = true;
+        p().slideSampleCount = 0;
+        p().previousString = fromString;
+        p().previousNote = fromNote;
+        p().lastNote = toNote;
+        p().isNoteHeld[toNote] = true;
+        p().heldNoteCount = 1;
+        p().lastVelocity = velocity;
+        p().slideVelocity = velocity;
+        p().slideStartOffset = 0.0f;
+    }
+
+    // Plays "Slide", then the first note, then the target, each in a block of its own.
+    void slideByKeys (int fromNote, int toNote, int velocity, int blockSize)
+    {
+        p().playMode = 43;
+        p().currentFret = 0;
+        p().positionShift = 0;
+        play ({ on (22), on (fromNote, velocity), on (toNote, velocity) }, 100, blockSize);
+    }
+
+    static double bendRatio (double semitones) { return std::pow (2.0, semitones / 12.0); }
+};
+
+//==============================================================================
+struct BendTiming
+{
+    double rate;
+    int blockSize, blocksPerStep;
+};
+
+TEST_F (SlideBendTest, UnisonBendStepsEveryFewBlocks)
+{
+    const BendTiming cases[] = {
+        { 48000.0, 480, 2 },    // 100 x 0.03 (single precision) lies just below 3
+        { 44100.0, 512, 2 },    // 2.58
+        { 44100.0, 64, 20 },
+        { 48000.0, 4096, 1 },
+        { 96000.0, 1024, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.blockSize << " samples");
+        prepare (c.rate, c.blockSize);
+        startBend (1);
+
+        for (int b = 1; b <= 12 * c.blocksPerStep; ++b)
+        {
+            block ({}, c.blockSize);
+
+            const int steps = juce::jmin (10, b / c.blocksPerStep);
+            ASSERT_EQ (p().unisonBendStep, steps) << "block " << b;
+
+            const double expected = steps == 0 ? 1.0 : bendRatio (0.2 * (steps - 1) - 1.0);
+            ASSERT_NEAR (p().settingsVoice.unisonBendRatio, expected, 1.0e-12) << "block " << b;
+        }
+
+        EXPECT_TRUE (p().isUnisonBendActive);   // only a note-off ends it
+    }
+}
+
+TEST_F (SlideBendTest, UnisonBendCurvesByInterval)
+{
+    struct Curve { int interval; double first, last; };
+    const Curve curves[] = { { 1, -1.0, 0.8 }, { 3, -2.0, -0.2 }, { 4, -1.0, -0.1 } };
+
+    prepare (48000.0, 4096);
+
+    for (const auto& c : curves)
+    {
+        SCOPED_TRACE (c.interval);
+        startBend (c.interval);
+        block ({}, 4096);
+        EXPECT_NEAR (p().settingsVoice.unisonBendRatio, bendRatio (c.first), 1.0e-12);
+
+        for (int b = 0; b < 15; ++b)
+            block ({}, 4096);
+
+        EXPECT_NEAR (p().settingsVoice.unisonBendRatio, bendRatio (c.last), 1.0e-12);
+    }
+}
+
+TEST_F (SlideBendTest, UnisonBendKeepsSteppingWhenBlockSizesChange)
+{
+    prepare (48000.0, 512);
+    startBend (1);
+    const int sizes[] = { 512, 480, 333, 1024, 480 };
+
+    for (int b = 0; b < 40; ++b)
+    {
+        const int before = p().unisonBendStep;
+        block ({}, sizes[b % 5]);
+        ASSERT_LE (p().unisonBendStep - before, 1);
+    }
+
+    EXPECT_EQ (p().unisonBendStep, 10);
+}
+
+TEST_F (SlideBendTest, EmptyAndSilencedBlocksSkipTheEngines)
+{
+    prepare (48000.0, 480);
+    startBend (1);
+    startSlide (43, 5, 60, 64, 110.0f);
+
+    block ({}, 0);
+    EXPECT_EQ (p().unisonBendSampleCount, 0);
+    EXPECT_EQ (p().slideSampleCount, 0);
+    EXPECT_TRUE (log.starts.empty());
+
+    // A silenced block ends at the engines, before the held keys are counted.
+    p().voicesRebuilding = true;
+    block ({ on (70) }, 480);
+    EXPECT_FALSE (p().isNoteHeld[70]);
+    EXPECT_EQ (p().slideSampleCount, 0);
+    p().voicesRebuilding = false;
+}
+
+//==============================================================================
+TEST_F (SlideBendTest, TwoKeysStruckTogetherInSoloStartAUnisonBend)
+{
+    prepare();
+    p().playMode = 43;
+
+    const auto midi = block ({ on (71, 90), on (72, 90), cc (11, 40) });
+
+    EXPECT_TRUE (p().isUnisonBendActive);
+    EXPECT_EQ (p().unisonBendInterval, 1);
+    EXPECT_EQ (p().unisonLowNote, 71);
+    EXPECT_EQ (p().unisonHighNote, 72);
+
+    // The events after the one that started the bend are dropped...
+    EXPECT_EQ (p().expressionValue, 127);
+    EXPECT_EQ (midi.getNumEvents(), 1);
+
+    // ...but the block renders the new notes.
+    EXPECT_GT (log.activeRenders, 0);
+
+    const auto tones = log.startsOnLayer (0);
+    ASSERT_EQ (tones.size(), 3u);
+    EXPECT_EQ (tones[0].note, 71);   // played on its own before the second key came
+    EXPECT_EQ (tones[1].note, 72);
+    EXPECT_EQ (tones[1].string, 2);
+    EXPECT_FLOAT_EQ (tones[1].velocity, 100.0f / 127.0f);
+    EXPECT_FALSE (tones[1].unisonBent);
+    EXPECT_EQ (tones[2].note, 71);
+    EXPECT_EQ (tones[2].string, 3);
+    EXPECT_FLOAT_EQ (tones[2].velocity, 90.0f / 127.0f);
+    EXPECT_TRUE (tones[2].unisonBent);
+    EXPECT_EQ (p().stringNoteTable[3][71], 70);
+
+    // The first 71 is cut on its own string, without a tail.
+    bool cut = false;
+
+    for (const auto& s : log.stopsOf (71))
+        if (s.slot == 2 && s.layer == 0)
+            cut = ! s.allowTailOff;
+
+    EXPECT_TRUE (cut);
+
+    // The next note-off of a played key ends the bend.
+    block();
+    block();
+    EXPECT_GT (p().unisonBendStep, 0);
+    nowMs += 500;
+    block ({ off (72) });
+    EXPECT_FALSE (p().isUnisonBendActive);
+}
+
+TEST_F (SlideBendTest, NoBendForOtherIntervalsLateKeysOrOtherModes)
+{
+    prepare();
+
+    struct Case { const char* name; int mode; int first, second; uint64_t msApart; };
+    const Case cases[] = {
+        { "a whole tone", 43, 69, 71, 0 },
+        { "30 ms apart", 43, 71, 72, 30 },
+        { "Solo M", 44, 71, 72, 0 },
+        { "too low on the neck", 43, 60, 61, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p().playMode = c.mode;
+        p().currentFret = 0;
+        log.clear();
+
+        block ({ on (c.first) });
+        nowMs += c.msApart;
+        block ({ on (c.second) });
+
+        EXPECT_FALSE (p().isUnisonBendActive);
+        EXPECT_EQ (log.startsOnLayer (0).size(), 2u);
+
+        nowMs += 1000;
+        block ({ on (21), off (21) });
+    }
+}
+
+//==============================================================================
+struct SlideTiming
+{
+    double rate;
+    int blockSize, velocity, blocksPerStep;
+};
+
+TEST_F (SlideBendTest, SlideStepsBySpeedAndBlockSize)
+{
+    const SlideTiming cases[] = {
+        { 48000.0, 480, 110, 1 },
+        { 48000.0, 480, 1, 10 },
+        { 44100.0, 512, 110, 1 },   // 0.86 is raised to one block
+        { 44100.0, 512, 1, 9 },     // 8.54
+        { 44100.0, 512, 55, 5 },    // 0.055 s: 4.74
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.blockSize << " samples, velocity " << c.velocity);
+        prepare (c.rate, c.blockSize);
+        slideByKeys (60, 64, c.velocity, c.blockSize);
+        ASSERT_TRUE (p().isSlideActive);
+        ASSERT_TRUE (log.startsOnLayer (0).size() == 1u);   // the target is not picked
+
+        log.clear();
+        std::vector<int> stepBlocks;
+
+        for (int b = 1; b <= 5 * c.blocksPerStep; ++b)
+        {
+            const auto startsBefore = log.starts.size();
+            block ({}, c.blockSize);
+
+            if (log.starts.size() > startsBefore)
+                stepBlocks.push_back (b);
+        }
+
+        const int k = c.blocksPerStep;
+        EXPECT_EQ (stepBlocks, (std::vector<int> { k, 2 * k, 3 * k, 4 * k }));
+
+        const auto steps = log.startsOnLayer (2);
+        ASSERT_EQ (steps.size(), 4u);
+        const float releases[] = { 0.006f, 0.006f, 0.006f, 0.02f };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto& s = steps[(size_t) i];
+            EXPECT_EQ (s.note, 61 + i);
+            EXPECT_EQ (s.string, 5);
+            EXPECT_FLOAT_EQ (s.releaseTime, releases[i]);
+            EXPECT_FLOAT_EQ (s.startOffset, 0.5f * (float) (i + 1));
+            EXPECT_FLOAT_EQ (s.attackTime, 0.007f);
+            EXPECT_FLOAT_EQ (s.timeOffset, 0.1f);
+            EXPECT_FLOAT_EQ (s.velocity, (float) juce::jmin (c.velocity, 110) / 127.0f);
+            EXPECT_EQ (s.articulation, 1);
+            EXPECT_EQ (s.noteShape, 1);
+        }
+
+        EXPECT_FALSE (p().isSlideActive);
+        EXPECT_EQ (p().currentFret, 7);
+
+        nowMs += 1000;
+        block ({ on (21), off (21), off (22) }, c.blockSize);
+    }
+}
+
+TEST_F (SlideBendTest, SlideReachesItsTargetWhenBlockSizesChange)
+{
+    prepare (48000.0, 480);
+    slideByKeys (60, 64, 1, 480);
+    log.clear();
+    const int sizes[] = { 480, 512, 441, 64, 2048 };
+
+    for (int b = 0; b < 80 && p().isSlideActive; ++b)
+        block ({}, sizes[b % 5]);
+
+    EXPECT_FALSE (p().isSlideActive);
+    EXPECT_EQ (log.startsOnLayer (2).size(), 4u);
+}
+
+TEST_F (SlideBendTest, ReleasingTheTargetStopsTheSlideAtTheNextStep)
+{
+    prepare (48000.0, 480);
+    slideByKeys (60, 64, 110, 480);
+    log.clear();
+
+    block ({}, 480);                 // 61
+    block ({ off (64) }, 480);       // 62, then the key is let go
+    block ({}, 480);                 // stops on 62
+
+    std::vector<int> notes;
+    for (const auto& s : log.startsOnLayer (2))
+        notes.push_back (s.note);
+
+    EXPECT_EQ (notes, (std::vector<int> { 61, 62 }));
+    EXPECT_FALSE (p().isSlideActive);
+    EXPECT_FALSE (log.stopsOf (62).empty());
+}
+
+TEST_F (SlideBendTest, ReleasingTheSlideKeyStopsTheSlideAtOnce)
+{
+    prepare (48000.0, 480);
+    slideByKeys (60, 64, 1, 480);
+    block ({ off (22) }, 480);
+    EXPECT_FALSE (p().isSlideActive);
+    EXPECT_FALSE (p().isSlideKeyHeld);
+}
+
+TEST_F (SlideBendTest, TheEventsAfterASlideStartAreDropped)
+{
+    prepare (48000.0, 480);
+    p().playMode = 43;
+    play ({ on (22), on (60) }, 100, 480);
+    nowMs += 100;
+    const auto midi = block ({ on (64), cc (11, 30) }, 480);
+    EXPECT_TRUE (p().isSlideActive);
+    EXPECT_EQ (p().expressionValue, 127);
+    EXPECT_EQ (midi.getNumEvents(), 0);
+}
+
+TEST_F (SlideBendTest, ASlideFromNoteZeroStartsAt47)
+{
+    prepare (48000.0, 480);
+    startSlide (43, 7, 0, 50, 110.0f);
+    block ({}, 480);
+    ASSERT_EQ (log.startsOnLayer (2).size(), 1u);
+    EXPECT_EQ (log.startsOnLayer (2)[0].note, 48);
+    EXPECT_EQ (p().slideInterval, 3);
+}
+
+TEST_F (SlideBendTest, StepsOffTheStringAreSilentButCount)
+{
+    prepare (48000.0, 480);
+    startSlide (43, 1, 60, 62, 110.0f);
+    block ({}, 480);
+    block ({}, 480);
+    EXPECT_TRUE (log.startsOnLayer (2).empty());
+    EXPECT_EQ (p().slideStepCount, 2);
+    EXPECT_FALSE (p().isSlideActive);
+}
+
+struct SlideVoicing
+{
+    int mode, string;
+    std::vector<int> strings, offsets;
+    int articulation, shape;
+};
+
+TEST_F (SlideBendTest, SlideStepsSoundTheModesVoicing)
+{
+    const SlideVoicing cases[] = {
+        { 36, 6, { 6, 5, 4 }, { 0, 7, 12 }, 1, 8 },
+        { 37, 6, { 6, 5, 4 }, { 0, 7, 12 }, 2, 8 },
+        { 38, 5, { 5, 4 }, { 0, 7 }, 1, 5 },
+        { 39, 4, { 4 }, { 0 }, 2, 5 },       // partners only on strings 5 to 7
+        { 41, 7, { 6, 5 }, { 7, 12 }, 1, 4 },
+        { 42, 3, {}, {}, 2, 4 },
+        { 44, 6, { 6 }, { 0 }, 2, 1 },
+        { 40, 6, {}, {}, 0, 0 },
+    };
+
+    prepare (48000.0, 480);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << " string " << c.string);
+        const int from = TaliqAudioProcessor::openNoteOfString (c.string) + 3;
+        startSlide (c.mode, c.string, from, from + 1, 110.0f);
+        log.clear();
+        block ({}, 480);
+
+        const auto steps = log.startsOnLayer (2);
+        ASSERT_EQ (steps.size(), c.strings.size());
+
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            EXPECT_EQ (steps[i].string, c.strings[i]);
+            EXPECT_EQ (steps[i].note, from + 1);
+            EXPECT_EQ (steps[i].noteOffset, c.offsets[i]);
+            EXPECT_EQ (steps[i].articulation, c.articulation);
+            EXPECT_EQ (steps[i].noteShape, c.shape);
+            EXPECT_EQ (p().stringNoteTable[c.strings[i]][from + 1], from + 1 + c.offsets[i]);
+        }
+
+        EXPECT_FALSE (p().isSlideActive);
+        p().isNoteHeld[from + 1] = false;
+    }
+}
+
+//==============================================================================
+struct PickingCase
+{
+    const char* name;
+    float apTempo;
+    int apNote;
+    float hostTempo;
+    std::vector<uint64_t> gapsMs;
+    std::vector<bool> downStrokes;
+};
+
+TEST_F (SlideBendTest, AlternatePickingByTheGapBetweenNotes)
+{
+    const PickingCase cases[] = {
+        { "1/16 at 121: 125 ms", 121.0f, 10, 120.0f,
+          { 5000, 100, 100, 130, 100, 125, 126 }, { true, false, true, true, false, true, true } },
+        { "the host's tempo", 0.0f, 10, 121.0f,
+          { 5000, 100, 100, 130, 100, 125, 126 }, { true, false, true, true, false, true, true } },
+        { "1/2 at 121: 1000 ms", 121.0f, 1, 120.0f, { 5000, 999, 1001 }, { true, false, true } },
+        { "1/32 T: 24 per bar", 121.0f, 11, 120.0f, { 5000, 83, 84 }, { true, false, true } },
+        { "a tempo of 1 counts as 120", 1.0f, 10, 120.0f, { 5000, 126, 127 }, { true, false, true } },
+        { "a host tempo below 1 counts as 120", 0.0f, 10, 0.5f, { 5000, 126, 127 }, { true, false, true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        *p().apTempo = c.apTempo;
+        *p().apNote = c.apNote;
+        p().bpm = c.hostTempo;
+        p().pickDirectionKey = 0;
+
+        for (size_t i = 0; i < c.gapsMs.size(); ++i)
+        {
+            nowMs += c.gapsMs[i];
+            p().decideStrokeDirection();
+            EXPECT_EQ (p().isDownStroke, c.downStrokes[i]) << "note " << i;
+        }
+    }
+}
+
+TEST_F (SlideBendTest, AForcedStrokeLeavesTheTimeStampsAlone)
+{
+    p().lastNoteOnTimeMs = 7;
+    p().pickDirectionKey = 2;
+    p().decideStrokeDirection();
+    EXPECT_FALSE (p().isDownStroke);
+    EXPECT_EQ (p().lastNoteOnTimeMs, 7u);
+
+    p().pickDirectionKey = 1;
+    p().decideStrokeDirection();
+    EXPECT_TRUE (p().isDownStroke);
+    EXPECT_EQ (p().lastNoteOnTimeMs, 7u);
+}
+} // namespace
