@@ -4,6 +4,7 @@
 
 #include "ExpectedParameters.h"
 #include "PluginHost.h"
+#include "SignalAnalysis.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -272,5 +273,47 @@ TEST_F (HostedTaliq, PlaysSilenceWithoutMidiAndReportsNoTail)
     }
 
     EXPECT_LE (peak, 1.0e-6f);
+}
+
+// A played note through the whole plug-in: the "Solo" key switch, then one key held for three
+// seconds and let go. It sounds an octave below its MIDI pitch and dies away after the note-off.
+TEST_F (HostedTaliq, PlaysAMidiNoteAtItsPitchAndReleasesIt)
+{
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (testSampleRate, testBlockSize);
+
+    constexpr int note = 69;
+    const int noteOffSample = (int) (3.0 * testSampleRate);
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+
+    for (int start = 0; start < (int) (4.5 * testSampleRate); start += testBlockSize)
+    {
+        juce::MidiBuffer midi;
+
+        if (start == 0)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 43), 10);
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 20);
+        }
+
+        if (noteOffSample >= start && noteOffSample < start + testBlockSize)
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), noteOffSample - start);
+
+        plugin->processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + testBlockSize);
+    }
+
+    auto stretch = [&] (double from, double to)
+    {
+        return std::vector<float> (out.begin() + (int) (from * testSampleRate), out.begin() + (int) (to * testSampleRate));
+    };
+
+    const auto held = stretch (2.2, 2.9);
+    const double expected = taliq::test::pitchRuleHz (note);
+    EXPECT_GT (taliq::test::rms (held), 1.0e-3);
+    EXPECT_NEAR (taliq::test::estimateFundamental (held, testSampleRate, 100.0) / expected, 1.0, 0.002);
+    EXPECT_LT (taliq::test::rms (stretch (4.0, 4.5)), 0.01 * taliq::test::rms (held));
 }
 } // namespace
