@@ -1,6 +1,6 @@
 // Renders sustained electric notes through the processor, 10 s at 48 kHz in 512-sample blocks,
 // and prints the real-time factor (CPU time over audio time) of one note and of seven notes at
-// once, one per string.
+// once, one per string, with the default chain and with every stage of the chain on.
 
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
@@ -26,11 +26,33 @@ double processCpuSeconds()
 }
 
 // CPU seconds spent rendering `seconds` of audio after the notes of the given strings start.
-double renderNotes (std::initializer_list<int> strings)
+double renderNotes (std::initializer_list<int> strings, bool everyStageOn = false)
 {
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
     processor.guitarType = 2;
+
+    if (everyStageOn)
+    {
+        // Insert, distortion, amp with both equalisers and its reverb, cabinet, stereo, delay and
+        // reverb, each with settings that keep every band out of its exact bypass.
+        for (auto* on : { processor.is_preEQ, processor.isDistortion, processor.is_postEQ, processor.is_stereo,
+                          processor.is_delay, processor.is_reverb })
+            *on = true;
+
+        *processor.distortionVal = 40.0f;
+        for (auto* gain : { processor.filterEQ1_gain, processor.filterEQ2_gain, processor.filterEQ3_gain,
+                            processor.filterEQ4_gain, processor.filterEQ5_gain, processor.filterEQ6_gain })
+            *gain = 3.0f;
+
+        processor.myLS_g = processor.myHS_g = 2.0f;
+        for (auto* gain : { &processor.myEQ01_g, &processor.myEQ02_g, &processor.myEQ03_g, &processor.myEQ04_g,
+                            &processor.myEQ05_g, &processor.myEQ06_g, &processor.myEQ07_g, &processor.myEQ08_g,
+                            &processor.myEQ09_g, &processor.myEQ10_g })
+            *gain = -2.0f;
+
+        processor.syncEffectParameters();
+    }
 
     for (int string : strings)
     {
@@ -76,10 +98,12 @@ int main()
         const double audioSeconds = (double) ((int) (seconds * sampleRate) / blockSize * blockSize) / sampleRate;
         const double one = renderNotes ({ 5 });
         const double seven = renderNotes ({ 1, 2, 3, 4, 5, 6, 7 });
+        const double sevenFullChain = renderNotes ({ 1, 2, 3, 4, 5, 6, 7 }, true);
 
         std::printf ("audio: %.1f s at %.0f Hz in %d-sample blocks\n", audioSeconds, sampleRate, blockSize);
         std::printf ("one sustained electric note:   CPU %.3f s, real-time factor %.4f\n", one, one / audioSeconds);
         std::printf ("seven notes, one per string:   CPU %.3f s, real-time factor %.4f\n", seven, seven / audioSeconds);
+        std::printf ("seven notes, every stage on:   CPU %.3f s, real-time factor %.4f\n", sevenFullChain, sevenFullChain / audioSeconds);
     }
 
     home.deleteRecursively();
