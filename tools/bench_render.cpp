@@ -1,6 +1,7 @@
-// Renders sustained electric notes through the processor, 10 s at 48 kHz in 512-sample blocks,
-// and prints the real-time factor (CPU time over audio time) of one note and of seven notes at
-// once, one per string.
+// Renders notes through the processor, 10 s at 48 kHz in 512-sample blocks, and prints the
+// real-time factor (CPU time over audio time, the best of three runs) of each case: one sustained note, seven at once
+// (one per string), a power chord struck again every half second with its pick-attack and
+// sustain-partner layers, and the same chord muted.
 
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -25,20 +28,21 @@ double processCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
-// CPU seconds spent rendering `seconds` of audio after the notes of the given strings start.
-double renderNotes (std::initializer_list<int> strings)
+void startNote (TaliqAudioProcessor& processor, int layer, int string, int key, float velocity, int articulation,
+                int noteOffset, int noteShape, float startDelay)
+{
+    processor.stringSynths[layer][string].noteOn (1, key, velocity, -1.0f, -1.0f, -1.0f, -1.0f, startDelay, 0.0f, -1.0f,
+                                                  0.0f, 0.0f, &processor.settingsVoice, false, string, articulation,
+                                                  noteOffset, noteShape);
+}
+
+// CPU seconds spent rendering `seconds` of audio; `play` starts notes before the block it is
+// given (by index).
+double render (const std::function<void (TaliqAudioProcessor&, int block)>& play)
 {
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
     processor.guitarType = 2;
-
-    for (int string : strings)
-    {
-        // Fret 5: an ordinary sustained single note at a moderate velocity.
-        const int note = taliq::tone::openNoteOfString (string) + 5;
-        processor.stringSynths[2][string].noteOn (1, note, 0.8f, -1.0f, -1.0f, -1.0f, -1.0f, 0.0f, 0.0f, -1.0f,
-                                                  0.0f, 0.0f, &processor.settingsVoice, false, string, 1, 0, 1);
-    }
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -49,6 +53,7 @@ double renderNotes (std::initializer_list<int> strings)
 
     for (int b = 0; b < blocks; ++b)
     {
+        play (processor, b);
         processor.processBlock (buffer, midi);
         peak = std::max (peak, (double) buffer.getMagnitude (0, 0, blockSize));
     }
@@ -59,6 +64,58 @@ double renderNotes (std::initializer_list<int> strings)
         std::printf ("warning: the notes rendered silence\n");
 
     return cpu;
+}
+
+// Fret 5 of each string: an ordinary sustained single note at a moderate velocity.
+std::function<void (TaliqAudioProcessor&, int)> sustainedNotes (std::initializer_list<int> strings)
+{
+    std::vector<int> list (strings);
+
+    return [list] (TaliqAudioProcessor& processor, int block)
+    {
+        if (block != 0)
+            return;
+
+        for (int string : list)
+            startNote (processor, 2, string, taliq::tone::openNoteOfString (string) + 5, 0.8f, 1, 0, 1, 0.0f);
+    };
+}
+
+// A power chord keyed on string 6, fret 3, struck down every half second as the power-chord
+// mode plays it: strings 6, 5 and 4 (root, fifth, octave) 5 ms apart, a pick-attack voice on
+// layer 0 and a partner (sustained or muted) on layer 2 of each.
+std::function<void (TaliqAudioProcessor&, int)> powerChord (int partnerArticulation)
+{
+    return [partnerArticulation] (TaliqAudioProcessor& processor, int block)
+    {
+        const int blocksPerStrike = (int) (0.5 * sampleRate) / blockSize;
+
+        if (block % blocksPerStrike != 0)
+            return;
+
+        const int key = taliq::tone::openNoteOfString (6) + 3;
+        const int strings[] { 6, 5, 4 };
+        const int offsets[] { 0, 7, 12 };
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const float delay = 0.005f * (float) k;
+            startNote (processor, 0, strings[k], key, 100.0f / 127.0f, 0, offsets[k], 8, delay);
+            startNote (processor, 2, strings[k], key, 100.0f / 127.0f, partnerArticulation, offsets[k], 8, delay);
+        }
+    };
+}
+
+// The best of a few runs: the machine's other work only ever adds time.
+void report (const char* name, const std::function<void (TaliqAudioProcessor&, int)>& play, double audioSeconds)
+{
+    constexpr int runs = 3;
+    double cpu = render (play);
+
+    for (int r = 1; r < runs; ++r)
+        cpu = std::min (cpu, render (play));
+
+    std::printf ("%-46s CPU %.3f s, real-time factor %.4f\n", name, cpu, cpu / audioSeconds);
 }
 } // namespace
 
@@ -74,12 +131,12 @@ int main()
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
         const double audioSeconds = (double) ((int) (seconds * sampleRate) / blockSize * blockSize) / sampleRate;
-        const double one = renderNotes ({ 5 });
-        const double seven = renderNotes ({ 1, 2, 3, 4, 5, 6, 7 });
-
         std::printf ("audio: %.1f s at %.0f Hz in %d-sample blocks\n", audioSeconds, sampleRate, blockSize);
-        std::printf ("one sustained electric note:   CPU %.3f s, real-time factor %.4f\n", one, one / audioSeconds);
-        std::printf ("seven notes, one per string:   CPU %.3f s, real-time factor %.4f\n", seven, seven / audioSeconds);
+
+        report ("one sustained electric note:", sustainedNotes ({ 5 }), audioSeconds);
+        report ("seven notes, one per string:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds);
+        report ("power chord every 0.5 s, attack + sustain:", powerChord (1), audioSeconds);
+        report ("power chord every 0.5 s, attack + mute:", powerChord (2), audioSeconds);
     }
 
     home.deleteRecursively();
