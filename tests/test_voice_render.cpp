@@ -263,12 +263,17 @@ TEST (VoiceRender, TimeLimits)
         { "pick attack, electric", 2, 0, 0.5f, (0.11 * rate - 0.0) * 0.5, false },
         { "pick attack up-stroke, electric", 2, 10, 1.0f, 0.11 * rate, false },
         { "pick attack, acoustic", 3, 0, 0.5f, (0.057 * rate - 0.0) * 0.5, true },
+        { "pick attack, classical", 5, 10, 1.0f, 0.057 * rate, true },
         { "strum noise", 4, 6, 1.0f, 0.3 * rate, false },
+        { "strum noise, electric (silent)", 2, 6, 0.5f, 0.3 * rate * 0.5, false },
         { "partner sines", 2, 3, 0.8f, 60.0 * rate, false },
         { "strum partner", 2, 4, 0.8f, 3.0 * rate, false },
         { "release noise", 2, 5, 0.8f, rate, false },
+        { "release noise, ring-out", 3, 5, 0.8f, rate, false },
         { "chord-change noise", 5, 53, 0.8f, rate, false },
+        { "chord-change noise, electric", 2, 53, 0.8f, rate, false },
         { "stop noise", 3, 52, 0.8f, 0.5 * rate, false },
+        { "stop noise, electric", 2, 52, 0.8f, 0.5 * rate, false },
         { "noise mode: 4 s at 120 bpm, plus 1 s", 2, 7, 0.8f, 5.0 * rate, false },
     };
 
@@ -296,25 +301,19 @@ TEST (VoiceRender, TimeLimits)
     }
 }
 
-TEST (VoiceRender, KindsWithoutSourcesAreSilentAndAnUnknownKindHasNoLimit)
+TEST (VoiceRender, AnUnknownKindIsSilentAndHasNoLimit)
 {
-    for (int articulation : { 0, 3, 5, 7, 8, 52 })
-    {
-        StandaloneVoice v (8000.0);
-        v.start (sustainedNote (7, 3, articulation));
-        v.holdMainEnvelope();
+    StandaloneVoice v (8000.0);
+    v.start (sustainedNote (7, 3, 8));
+    v.holdMainEnvelope();
 
-        juce::AudioBuffer<float> buffer (2, 4000);
-        buffer.clear();
-        v.render (buffer, 0, 4000);
-        EXPECT_EQ (buffer.getMagnitude (0, 4000), 0.0f) << articulation;
+    juce::AudioBuffer<float> buffer (2, 4000);
+    buffer.clear();
+    v.render (buffer, 0, 4000);
+    EXPECT_EQ (buffer.getMagnitude (0, 4000), 0.0f);
 
-        if (articulation == 8)
-        {
-            v.renderSamples (80000);
-            EXPECT_TRUE (v.voice->isVoiceActive());
-        }
-    }
+    v.renderSamples (80000);
+    EXPECT_TRUE (v.voice->isVoiceActive());
 }
 
 TEST (VoiceRender, StartOffsetShortensTheAttackWindow)
