@@ -512,6 +512,35 @@ TEST (VoiceRender, GlidesStartSharpAndSettle)
     }
 }
 
+// The per-sample glide follows the direct formula to far below float precision over the
+// longest glide, and starts again from it when the counter jumps or the glide changes.
+TEST (VoiceRender, GlideRampMatchesTheDirectGlide)
+{
+    constexpr double rate = 48000.0;
+
+    for (float cents : { 5.0f, 37.5f, 75.0f })
+    {
+        taliq::GlideRamp ramp;
+        double worst = 0.0;
+
+        for (int c = 0; c < (int) (3.0 * rate) + 10; ++c)
+        {
+            const double expected = taliq::glideFactor ((float) c, rate, 3.0, cents);
+            worst = std::max (worst, std::abs (ramp.factorAt ((float) c, rate, 3.0, cents) / expected - 1.0));
+        }
+
+        EXPECT_LT (worst, 1.0e-10) << cents;
+        EXPECT_EQ (ramp.factorAt (3.0f * (float) rate, rate, 3.0, cents), 1.0);
+    }
+
+    taliq::GlideRamp ramp;
+    ramp.factorAt (0.0f, rate, 1.0, 20.0f);
+    ramp.factorAt (1.0f, rate, 1.0, 20.0f);
+    EXPECT_EQ (ramp.factorAt (100.0f, rate, 1.0, 20.0f), taliq::glideFactor (100.0f, rate, 1.0, 20.0f));
+    EXPECT_EQ (ramp.factorAt (101.0f, rate, 0.2, 20.0f), taliq::glideFactor (101.0f, rate, 0.2, 20.0f));
+    EXPECT_EQ (ramp.factorAt (102.0f, rate, 0.2, 10.0f), taliq::glideFactor (102.0f, rate, 0.2, 10.0f));
+}
+
 TEST (VoiceRender, ShapingIsRefreshedAtTheQualityPeriod)
 {
     for (int quality : { 10, 60 })

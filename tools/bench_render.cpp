@@ -1,5 +1,6 @@
 // Renders notes through the processor, 10 s at 48 kHz in 512-sample blocks, and prints the
-// real-time factor (CPU time over audio time, the best of three runs) of each case: one sustained note, seven at once
+// real-time factor (CPU time over audio time, the best of three runs) of each case, through
+// the processor and for the voices alone: one sustained note, seven at once
 // (one per string), a power chord struck again every half second with its pick-attack and
 // sustain-partner layers, and the same chord muted.
 
@@ -37,8 +38,9 @@ void startNote (TaliqAudioProcessor& processor, int layer, int string, int key, 
 }
 
 // CPU seconds spent rendering `seconds` of audio; `play` starts notes before the block it is
-// given (by index).
-double render (const std::function<void (TaliqAudioProcessor&, int block)>& play)
+// given (by index). With voicesOnly, the blocks render the synthesiser grid alone, without the
+// output chain (the settings voice keeps what the first processBlock gave it).
+double render (const std::function<void (TaliqAudioProcessor&, int block)>& play, bool voicesOnly)
 {
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
@@ -51,10 +53,27 @@ double render (const std::function<void (TaliqAudioProcessor&, int block)>& play
 
     const double start = processCpuSeconds();
 
+    processor.processBlock (buffer, midi);
+
     for (int b = 0; b < blocks; ++b)
     {
         play (processor, b);
-        processor.processBlock (buffer, midi);
+
+        if (voicesOnly)
+        {
+            // As processBlock does, so that decaying filters do not fall into denormals.
+            juce::ScopedNoDenormals noDenormals;
+            buffer.clear();
+
+            for (int slot = 1; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+                for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+                    processor.stringSynths[layer][slot].renderNextBlock (buffer, midi, 0, blockSize);
+        }
+        else
+        {
+            processor.processBlock (buffer, midi);
+        }
+
         peak = std::max (peak, (double) buffer.getMagnitude (0, 0, blockSize));
     }
 
@@ -106,16 +125,24 @@ std::function<void (TaliqAudioProcessor&, int)> powerChord (int partnerArticulat
     };
 }
 
-// The best of a few runs: the machine's other work only ever adds time.
+// The best of a few runs (the machine's other work only ever adds time), through the whole
+// processor and for the voices alone.
 void report (const char* name, const std::function<void (TaliqAudioProcessor&, int)>& play, double audioSeconds)
 {
     constexpr int runs = 3;
-    double cpu = render (play);
+    double factors[2] {};
 
-    for (int r = 1; r < runs; ++r)
-        cpu = std::min (cpu, render (play));
+    for (int voicesOnly = 0; voicesOnly < 2; ++voicesOnly)
+    {
+        double cpu = render (play, voicesOnly != 0);
 
-    std::printf ("%-46s CPU %.3f s, real-time factor %.4f\n", name, cpu, cpu / audioSeconds);
+        for (int r = 1; r < runs; ++r)
+            cpu = std::min (cpu, render (play, voicesOnly != 0));
+
+        factors[voicesOnly] = cpu / audioSeconds;
+    }
+
+    std::printf ("%-46s real-time factor %.4f, voices alone %.4f\n", name, factors[0], factors[1]);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Glide.h"
 #include "engine/MultiStageEnvelope.h"
 #include "engine/Synthesiser.h"
 #include "processor/BiquadFilter.h"
@@ -479,6 +480,8 @@ public:
     float fadeSeconds = 0.0f;
     float sampleCounter = 0.0f;
     double glideRatio = 0.0;
+    taliq::GlideRamp pickGlide;          // the short glide of the tonal kinds, and the saw partner's
+    taliq::GlideRamp stringGlide;        // the long glide of the tonal kinds
     double lastGlideRatio = 0.0;         // settings voice: written by the rendering voices
     double driftRatio = 1.0;             // settings voice
 

@@ -1,5 +1,4 @@
 #include "engine/Sampler.h"
-#include "engine/Glide.h"
 #include "tone/FretCurves.h"
 #include "tone/RenderFilterTiming.h"
 
@@ -270,8 +269,8 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
             else if (noteOffset == 12)             { longTime = 0.75;  longCents = velocity * 9.0f * g + c0; }
         }
 
-        glideRatio = taliq::glideFactor (sampleCounter, rate, longTime, longCents)
-                   * taliq::glideFactor (sampleCounter, rate, shortTime, shortCents);
+        glideRatio = stringGlide.factorAt (sampleCounter, rate, longTime, longCents)
+                   * pickGlide.factorAt (sampleCounter, rate, shortTime, shortCents);
         settings.lastGlideRatio = glideRatio;
     }
 

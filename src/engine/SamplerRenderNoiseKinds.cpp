@@ -2,7 +2,6 @@
 // the electric strum partner's saw (kind 4), the release and chord-change noises (kinds 5 and
 // 53), the stop noise (kind 52) and the noise mode's harmonic comb (kind 7).
 
-#include "engine/Glide.h"
 #include "engine/Sampler.h"
 #include "tone/FretCurves.h"
 
@@ -195,7 +194,7 @@ bool SamplerVoice::renderSawPartnerSample()
     {
         // A deeper and quicker glide than the sustained note's: the strummed string is hit hard.
         const float cents = velocity * 50.0f * (1.0f - static_cast<float> (fret) / 24.0f) + (humanizeStep + 25.0f);
-        glideRatio = taliq::glideFactor (sampleCounter, rate, 0.2, cents);
+        glideRatio = pickGlide.factorAt (sampleCounter, rate, 0.2, cents);
 
         const auto frequency = static_cast<float> (static_cast<double> (noteFrequency (playedNote)) * 0.5
                                                    * humanizePitchRatio * glideRatio
