@@ -2,7 +2,7 @@
 // real-time factor (CPU time over audio time, the best of three runs) of each case, through
 // the processor and for the voices alone: one sustained note, seven at once
 // (one per string), a power chord struck again every half second with its pick-attack and
-// sustain-partner layers, and the same chord muted.
+// sustain-partner layers, the same chord muted, and the noises of chord-mode playing.
 
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
@@ -40,11 +40,11 @@ void startNote (TaliqAudioProcessor& processor, int layer, int string, int key, 
 // CPU seconds spent rendering `seconds` of audio; `play` starts notes before the block it is
 // given (by index). With voicesOnly, the blocks render the synthesiser grid alone, without the
 // output chain (the settings voice keeps what the first processBlock gave it).
-double render (const std::function<void (TaliqAudioProcessor&, int block)>& play, bool voicesOnly)
+double render (const std::function<void (TaliqAudioProcessor&, int block)>& play, bool voicesOnly, int guitarType)
 {
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.guitarType = 2;
+    processor.guitarType = guitarType;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -125,19 +125,39 @@ std::function<void (TaliqAudioProcessor&, int)> powerChord (int partnerArticulat
     };
 }
 
+// The noises around chord-mode playing on the acoustic pick guitar, every half second: a strum
+// noise on each string, then a release noise, a chord-change noise and a stop noise on
+// strings 6, 5 and 4.
+void noises (TaliqAudioProcessor& processor, int block)
+{
+    const int blocksPerRound = (int) (0.5 * sampleRate) / blockSize;
+
+    if (block % blocksPerRound != 0)
+        return;
+
+    for (int string = 1; string <= 7; ++string)
+        startNote (processor, 0, string, taliq::tone::openNoteOfString (string) + 2, 0.8f, 6, 0, 6,
+                   0.01f * (float) (7 - string));
+
+    startNote (processor, 1, 6, taliq::tone::openNoteOfString (6) + 3, 0.8f, 5, 0, 1, 0.0f);
+    startNote (processor, 3, 5, taliq::tone::openNoteOfString (5) + 5, 0.8f, 53, 0, 1, 0.1f);
+    startNote (processor, 4, 4, taliq::tone::openNoteOfString (4) + 7, 0.8f, 52, 0, 1, 0.2f);
+}
+
 // The best of a few runs (the machine's other work only ever adds time), through the whole
 // processor and for the voices alone.
-void report (const char* name, const std::function<void (TaliqAudioProcessor&, int)>& play, double audioSeconds)
+void report (const char* name, const std::function<void (TaliqAudioProcessor&, int)>& play, double audioSeconds,
+             int guitarType = 2)
 {
     constexpr int runs = 3;
     double factors[2] {};
 
     for (int voicesOnly = 0; voicesOnly < 2; ++voicesOnly)
     {
-        double cpu = render (play, voicesOnly != 0);
+        double cpu = render (play, voicesOnly != 0, guitarType);
 
         for (int r = 1; r < runs; ++r)
-            cpu = std::min (cpu, render (play, voicesOnly != 0));
+            cpu = std::min (cpu, render (play, voicesOnly != 0, guitarType));
 
         factors[voicesOnly] = cpu / audioSeconds;
     }
@@ -164,6 +184,7 @@ int main()
         report ("seven notes, one per string:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds);
         report ("power chord every 0.5 s, attack + sustain:", powerChord (1), audioSeconds);
         report ("power chord every 0.5 s, attack + mute:", powerChord (2), audioSeconds);
+        report ("acoustic noises every 0.5 s:", noises, audioSeconds, 4);
     }
 
     home.deleteRecursively();
