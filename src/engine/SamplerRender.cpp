@@ -95,6 +95,13 @@ void SamplerVoice::endVoice()
     stopNote (0.0f, false, -1.0f);
 }
 
+// The stages that hold a reached decay level (24: the sustain).
+bool SamplerVoice::mainEnvelopeHasDecayedToZero() const noexcept
+{
+    const int stage = componentEnvelopes[2].getStageCode();
+    return stage >= 21 && stage <= 24 && componentEnvLevel[3] == 0.0f;
+}
+
 float SamplerVoice::readTable (const float* table, double& phase, double step) const noexcept
 {
     const double rate = getSampleRate();

@@ -99,12 +99,6 @@ float ringOutStringGain (int string) noexcept
 } // namespace
 
 //==============================================================================
-bool SamplerVoice::mainEnvelopeHasDecayedToZero() const noexcept
-{
-    const int stage = componentEnvelopes[2].getStageCode();
-    return stage >= 21 && stage <= 24 && componentEnvLevel[3] == 0.0f;
-}
-
 float SamplerVoice::readBodyResonance (int resonance)
 {
     const SamplerVoice& settings = *audioP;
