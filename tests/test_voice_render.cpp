@@ -203,12 +203,17 @@ TEST (VoiceRender, TimeLimits)
         { "pick attack, electric", 2, 0, 0.5f, (0.11 * rate - 0.0) * 0.5, false },
         { "pick attack up-stroke, electric", 2, 10, 1.0f, 0.11 * rate, false },
         { "pick attack, acoustic", 3, 0, 0.5f, (0.057 * rate - 0.0) * 0.5, true },
+        { "pick attack, classical", 5, 10, 1.0f, 0.057 * rate, true },
         { "strum noise", 4, 6, 1.0f, 0.3 * rate, false },
+        { "strum noise, electric (silent)", 2, 6, 0.5f, 0.3 * rate * 0.5, false },
         { "partner sines", 2, 3, 0.8f, 60.0 * rate, false },
         { "strum partner", 2, 4, 0.8f, 3.0 * rate, false },
         { "release noise", 2, 5, 0.8f, rate, false },
+        { "release noise, ring-out", 3, 5, 0.8f, rate, false },
         { "chord-change noise", 5, 53, 0.8f, rate, false },
+        { "chord-change noise, electric", 2, 53, 0.8f, rate, false },
         { "stop noise", 3, 52, 0.8f, 0.5 * rate, false },
+        { "stop noise, electric", 2, 52, 0.8f, 0.5 * rate, false },
         { "noise mode: 4 s at 120 bpm, plus 1 s", 2, 7, 0.8f, 5.0 * rate, false },
     };
 
@@ -236,25 +241,19 @@ TEST (VoiceRender, TimeLimits)
     }
 }
 
-TEST (VoiceRender, KindsWithoutSourcesAreSilentAndAnUnknownKindHasNoLimit)
+TEST (VoiceRender, AnUnknownKindIsSilentAndHasNoLimit)
 {
-    for (int articulation : { 0, 3, 5, 7, 8, 52 })
-    {
-        StandaloneVoice v (8000.0);
-        v.start (sustainedNote (7, 3, articulation));
-        v.holdMainEnvelope();
+    StandaloneVoice v (8000.0);
+    v.start (sustainedNote (7, 3, 8));
+    v.holdMainEnvelope();
 
-        juce::AudioBuffer<float> buffer (2, 4000);
-        buffer.clear();
-        v.render (buffer, 0, 4000);
-        EXPECT_EQ (buffer.getMagnitude (0, 4000), 0.0f) << articulation;
+    juce::AudioBuffer<float> buffer (2, 4000);
+    buffer.clear();
+    v.render (buffer, 0, 4000);
+    EXPECT_EQ (buffer.getMagnitude (0, 4000), 0.0f);
 
-        if (articulation == 8)
-        {
-            v.renderSamples (80000);
-            EXPECT_TRUE (v.voice->isVoiceActive());
-        }
-    }
+    v.renderSamples (80000);
+    EXPECT_TRUE (v.voice->isVoiceActive());
 }
 
 TEST (VoiceRender, StartOffsetShortensTheAttackWindow)
@@ -451,6 +450,35 @@ TEST (VoiceRender, GlidesStartSharpAndSettle)
             EXPECT_EQ (v.voice->glideRatio, 1.0);
         }
     }
+}
+
+// The per-sample glide follows the direct formula to far below float precision over the
+// longest glide, and starts again from it when the counter jumps or the glide changes.
+TEST (VoiceRender, GlideRampMatchesTheDirectGlide)
+{
+    constexpr double rate = 48000.0;
+
+    for (float cents : { 5.0f, 37.5f, 75.0f })
+    {
+        taliq::GlideRamp ramp;
+        double worst = 0.0;
+
+        for (int c = 0; c < (int) (3.0 * rate) + 10; ++c)
+        {
+            const double expected = taliq::glideFactor ((float) c, rate, 3.0, cents);
+            worst = std::max (worst, std::abs (ramp.factorAt ((float) c, rate, 3.0, cents) / expected - 1.0));
+        }
+
+        EXPECT_LT (worst, 1.0e-10) << cents;
+        EXPECT_EQ (ramp.factorAt (3.0f * (float) rate, rate, 3.0, cents), 1.0);
+    }
+
+    taliq::GlideRamp ramp;
+    ramp.factorAt (0.0f, rate, 1.0, 20.0f);
+    ramp.factorAt (1.0f, rate, 1.0, 20.0f);
+    EXPECT_EQ (ramp.factorAt (100.0f, rate, 1.0, 20.0f), taliq::glideFactor (100.0f, rate, 1.0, 20.0f));
+    EXPECT_EQ (ramp.factorAt (101.0f, rate, 0.2, 20.0f), taliq::glideFactor (101.0f, rate, 0.2, 20.0f));
+    EXPECT_EQ (ramp.factorAt (102.0f, rate, 0.2, 10.0f), taliq::glideFactor (102.0f, rate, 0.2, 10.0f));
 }
 
 TEST (VoiceRender, ShapingIsRefreshedAtTheQualityPeriod)

@@ -1,6 +1,8 @@
-// Renders sustained electric notes through the processor, 10 s at 48 kHz in 512-sample blocks,
-// and prints the real-time factor (CPU time over audio time) of one note and of seven notes at
-// once, one per string, with the default chain and with every stage of the chain on.
+// Renders notes through the processor, 10 s at 48 kHz in 512-sample blocks, and prints the
+// real-time factor (CPU time over audio time, the best of three runs) of each case, through
+// the processor and for the voices alone: one sustained note, seven at once
+// (one per string), the same with every stage of the chain on, a power chord struck again every half second with its pick-attack and
+// sustain-partner layers, the same chord muted, and the noises of chord-mode playing.
 
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -25,42 +29,50 @@ double processCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
-// CPU seconds spent rendering `seconds` of audio after the notes of the given strings start.
-double renderNotes (std::initializer_list<int> strings, bool everyStageOn = false)
+void startNote (TaliqAudioProcessor& processor, int layer, int string, int key, float velocity, int articulation,
+                int noteOffset, int noteShape, float startDelay)
+{
+    processor.stringSynths[layer][string].noteOn (1, key, velocity, -1.0f, -1.0f, -1.0f, -1.0f, startDelay, 0.0f, -1.0f,
+                                                  0.0f, 0.0f, &processor.settingsVoice, false, string, articulation,
+                                                  noteOffset, noteShape);
+}
+
+// Insert, distortion, amp with both equalisers and its reverb, cabinet, stereo, delay and reverb,
+// each with settings that keep every band out of its exact bypass.
+void switchEveryStageOn (TaliqAudioProcessor& processor)
+{
+    for (auto* on : { processor.is_preEQ, processor.isDistortion, processor.is_postEQ, processor.is_stereo,
+                      processor.is_delay, processor.is_reverb })
+        *on = true;
+
+    *processor.distortionVal = 40.0f;
+
+    for (auto* gain : { processor.filterEQ1_gain, processor.filterEQ2_gain, processor.filterEQ3_gain,
+                        processor.filterEQ4_gain, processor.filterEQ5_gain, processor.filterEQ6_gain })
+        *gain = 3.0f;
+
+    processor.myLS_g = processor.myHS_g = 2.0f;
+
+    for (auto* gain : { &processor.myEQ01_g, &processor.myEQ02_g, &processor.myEQ03_g, &processor.myEQ04_g,
+                        &processor.myEQ05_g, &processor.myEQ06_g, &processor.myEQ07_g, &processor.myEQ08_g,
+                        &processor.myEQ09_g, &processor.myEQ10_g })
+        *gain = -2.0f;
+
+    processor.syncEffectParameters();
+}
+
+// CPU seconds spent rendering `seconds` of audio; `play` starts notes before the block it is
+// given (by index). With voicesOnly, the blocks render the synthesiser grid alone, without the
+// output chain (the settings voice keeps what the first processBlock gave it).
+double render (const std::function<void (TaliqAudioProcessor&, int block)>& play, bool voicesOnly, int guitarType,
+               bool everyStageOn)
 {
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.guitarType = 2;
+    processor.guitarType = guitarType;
 
     if (everyStageOn)
-    {
-        // Insert, distortion, amp with both equalisers and its reverb, cabinet, stereo, delay and
-        // reverb, each with settings that keep every band out of its exact bypass.
-        for (auto* on : { processor.is_preEQ, processor.isDistortion, processor.is_postEQ, processor.is_stereo,
-                          processor.is_delay, processor.is_reverb })
-            *on = true;
-
-        *processor.distortionVal = 40.0f;
-        for (auto* gain : { processor.filterEQ1_gain, processor.filterEQ2_gain, processor.filterEQ3_gain,
-                            processor.filterEQ4_gain, processor.filterEQ5_gain, processor.filterEQ6_gain })
-            *gain = 3.0f;
-
-        processor.myLS_g = processor.myHS_g = 2.0f;
-        for (auto* gain : { &processor.myEQ01_g, &processor.myEQ02_g, &processor.myEQ03_g, &processor.myEQ04_g,
-                            &processor.myEQ05_g, &processor.myEQ06_g, &processor.myEQ07_g, &processor.myEQ08_g,
-                            &processor.myEQ09_g, &processor.myEQ10_g })
-            *gain = -2.0f;
-
-        processor.syncEffectParameters();
-    }
-
-    for (int string : strings)
-    {
-        // Fret 5: an ordinary sustained single note at a moderate velocity.
-        const int note = taliq::tone::openNoteOfString (string) + 5;
-        processor.stringSynths[2][string].noteOn (1, note, 0.8f, -1.0f, -1.0f, -1.0f, -1.0f, 0.0f, 0.0f, -1.0f,
-                                                  0.0f, 0.0f, &processor.settingsVoice, false, string, 1, 0, 1);
-    }
+        switchEveryStageOn (processor);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -69,9 +81,27 @@ double renderNotes (std::initializer_list<int> strings, bool everyStageOn = fals
 
     const double start = processCpuSeconds();
 
+    processor.processBlock (buffer, midi);
+
     for (int b = 0; b < blocks; ++b)
     {
-        processor.processBlock (buffer, midi);
+        play (processor, b);
+
+        if (voicesOnly)
+        {
+            // As processBlock does, so that decaying filters do not fall into denormals.
+            juce::ScopedNoDenormals noDenormals;
+            buffer.clear();
+
+            for (int slot = 1; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+                for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+                    processor.stringSynths[layer][slot].renderNextBlock (buffer, midi, 0, blockSize);
+        }
+        else
+        {
+            processor.processBlock (buffer, midi);
+        }
+
         peak = std::max (peak, (double) buffer.getMagnitude (0, 0, blockSize));
     }
 
@@ -81,6 +111,86 @@ double renderNotes (std::initializer_list<int> strings, bool everyStageOn = fals
         std::printf ("warning: the notes rendered silence\n");
 
     return cpu;
+}
+
+// Fret 5 of each string: an ordinary sustained single note at a moderate velocity.
+std::function<void (TaliqAudioProcessor&, int)> sustainedNotes (std::initializer_list<int> strings)
+{
+    std::vector<int> list (strings);
+
+    return [list] (TaliqAudioProcessor& processor, int block)
+    {
+        if (block != 0)
+            return;
+
+        for (int string : list)
+            startNote (processor, 2, string, taliq::tone::openNoteOfString (string) + 5, 0.8f, 1, 0, 1, 0.0f);
+    };
+}
+
+// A power chord keyed on string 6, fret 3, struck down every half second as the power-chord
+// mode plays it: strings 6, 5 and 4 (root, fifth, octave) 5 ms apart, a pick-attack voice on
+// layer 0 and a partner (sustained or muted) on layer 2 of each.
+std::function<void (TaliqAudioProcessor&, int)> powerChord (int partnerArticulation)
+{
+    return [partnerArticulation] (TaliqAudioProcessor& processor, int block)
+    {
+        const int blocksPerStrike = (int) (0.5 * sampleRate) / blockSize;
+
+        if (block % blocksPerStrike != 0)
+            return;
+
+        const int key = taliq::tone::openNoteOfString (6) + 3;
+        const int strings[] { 6, 5, 4 };
+        const int offsets[] { 0, 7, 12 };
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const float delay = 0.005f * (float) k;
+            startNote (processor, 0, strings[k], key, 100.0f / 127.0f, 0, offsets[k], 8, delay);
+            startNote (processor, 2, strings[k], key, 100.0f / 127.0f, partnerArticulation, offsets[k], 8, delay);
+        }
+    };
+}
+
+// The noises around chord-mode playing on the acoustic pick guitar, every half second: a strum
+// noise on each string, then a release noise, a chord-change noise and a stop noise on
+// strings 6, 5 and 4.
+void noises (TaliqAudioProcessor& processor, int block)
+{
+    const int blocksPerRound = (int) (0.5 * sampleRate) / blockSize;
+
+    if (block % blocksPerRound != 0)
+        return;
+
+    for (int string = 1; string <= 7; ++string)
+        startNote (processor, 0, string, taliq::tone::openNoteOfString (string) + 2, 0.8f, 6, 0, 6,
+                   0.01f * (float) (7 - string));
+
+    startNote (processor, 1, 6, taliq::tone::openNoteOfString (6) + 3, 0.8f, 5, 0, 1, 0.0f);
+    startNote (processor, 3, 5, taliq::tone::openNoteOfString (5) + 5, 0.8f, 53, 0, 1, 0.1f);
+    startNote (processor, 4, 4, taliq::tone::openNoteOfString (4) + 7, 0.8f, 52, 0, 1, 0.2f);
+}
+
+// The best of a few runs (the machine's other work only ever adds time), through the whole
+// processor and for the voices alone.
+void report (const char* name, const std::function<void (TaliqAudioProcessor&, int)>& play, double audioSeconds,
+             int guitarType = 2, bool everyStageOn = false)
+{
+    constexpr int runs = 3;
+    double factors[2] {};
+
+    for (int voicesOnly = 0; voicesOnly < 2; ++voicesOnly)
+    {
+        double cpu = render (play, voicesOnly != 0, guitarType, everyStageOn);
+
+        for (int r = 1; r < runs; ++r)
+            cpu = std::min (cpu, render (play, voicesOnly != 0, guitarType, everyStageOn));
+
+        factors[voicesOnly] = cpu / audioSeconds;
+    }
+
+    std::printf ("%-46s real-time factor %.4f, voices alone %.4f\n", name, factors[0], factors[1]);
 }
 } // namespace
 
@@ -96,14 +206,14 @@ int main()
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
         const double audioSeconds = (double) ((int) (seconds * sampleRate) / blockSize * blockSize) / sampleRate;
-        const double one = renderNotes ({ 5 });
-        const double seven = renderNotes ({ 1, 2, 3, 4, 5, 6, 7 });
-        const double sevenFullChain = renderNotes ({ 1, 2, 3, 4, 5, 6, 7 }, true);
-
         std::printf ("audio: %.1f s at %.0f Hz in %d-sample blocks\n", audioSeconds, sampleRate, blockSize);
-        std::printf ("one sustained electric note:   CPU %.3f s, real-time factor %.4f\n", one, one / audioSeconds);
-        std::printf ("seven notes, one per string:   CPU %.3f s, real-time factor %.4f\n", seven, seven / audioSeconds);
-        std::printf ("seven notes, every stage on:   CPU %.3f s, real-time factor %.4f\n", sevenFullChain, sevenFullChain / audioSeconds);
+
+        report ("one sustained electric note:", sustainedNotes ({ 5 }), audioSeconds);
+        report ("seven notes, one per string:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds);
+        report ("seven notes, every stage of the chain on:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds, 2, true);
+        report ("power chord every 0.5 s, attack + sustain:", powerChord (1), audioSeconds);
+        report ("power chord every 0.5 s, attack + mute:", powerChord (2), audioSeconds);
+        report ("acoustic noises every 0.5 s:", noises, audioSeconds, 4);
     }
 
     home.deleteRecursively();

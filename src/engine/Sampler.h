@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Glide.h"
 #include "engine/MultiStageEnvelope.h"
 #include "engine/Synthesiser.h"
 #include "processor/BiquadFilter.h"
@@ -129,9 +130,39 @@ public:
         once; an idle one is left alone. */
     static void releaseEnvelope (MultiStageEnvelope& envelope);
 
-    /** Rendering, one sample each; false when the voice has ended itself. */
+    /** Rendering, one sample each; false when the voice has ended itself. The pitch factors
+        are the pitch wheel's, the vibrato's and the unison bend's, as they reach this voice. */
     bool renderTonalSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato);
-    bool renderKindWithoutSources();
+    bool renderSoundKindSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato);
+
+    /** Pick attack (kinds 0 and 10) and strum noise (kind 6). */
+    bool renderPickAttackSample();
+    bool renderStrumNoiseSample();
+
+    /** Partner sines over a noise (kind 3), the electric strum partner's saw (kind 4), the
+        release and chord-change noises (kinds 5 and 53), the stop noise (kind 52) and the noise
+        mode's comb (kind 7). */
+    bool renderPartnerSinesSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato);
+    bool renderSawPartnerSample();
+    bool renderReleaseNoiseSample();
+    bool renderStopNoiseSample();
+    bool renderHarmonicCombSample();
+
+    /** The release noise of the electric type and every chord-change noise: a noise through a
+        250 Hz cut, a presence peak and a sweeping peak. */
+    float sweptNoiseSample();
+
+    /** The release noise of the acoustic and classical types: the body resonances and the
+        string's fundamental ringing out under a noise. */
+    float ringOutSample();
+
+    /** One sample of body resonance 0 (source A) or 1 (source B) at the tuned pitch, times its
+        envelope without shaping; advances the phase. */
+    float readBodyResonance (int resonance);
+
+    /** True when the main envelope has come to rest at exactly 0 on a decay level or the
+        sustain (read after componentEnvLevel[3] has been taken). */
+    bool mainEnvelopeHasDecayedToZero() const noexcept;
 
     /** Stops the voice without a tail, as the renderer does at the end of a note's life. */
     void endVoice();
@@ -449,6 +480,8 @@ public:
     float fadeSeconds = 0.0f;
     float sampleCounter = 0.0f;
     double glideRatio = 0.0;
+    taliq::GlideRamp pickGlide;          // the short glide of the tonal kinds, and the saw partner's
+    taliq::GlideRamp stringGlide;        // the long glide of the tonal kinds
     double lastGlideRatio = 0.0;         // settings voice: written by the rendering voices
     double driftRatio = 1.0;             // settings voice
 

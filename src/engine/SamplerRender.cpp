@@ -59,17 +59,6 @@ float stringGainFor (int guitarType, int string) noexcept
     return stringGains[guitarType - 1][string - 1];
 }
 
-// The pitch starts `cents` sharp and falls linearly in cents to the true pitch over `seconds`.
-double glideFactor (float counter, double rate, double seconds, float cents) noexcept
-{
-    const double span = rate * seconds;
-
-    if (cents == 0.0f || ! (counter < span))
-        return 1.0;
-
-    return std::pow (2.0, (1.0 - counter / span) * cents / 1200.0);
-}
-
 // Frequencies of the type-1 string peak at fret 0 and fret 24, by string.
 constexpr float stringPeakFrequencies[7][2]
 {
@@ -104,6 +93,13 @@ double SamplerVoice::attackWindow (double seconds) const noexcept
 void SamplerVoice::endVoice()
 {
     stopNote (0.0f, false, -1.0f);
+}
+
+// The stages that hold a reached decay level (24: the sustain).
+bool SamplerVoice::mainEnvelopeHasDecayedToZero() const noexcept
+{
+    const int stage = componentEnvelopes[2].getStageCode();
+    return stage >= 21 && stage <= 24 && componentEnvLevel[3] == 0.0f;
 }
 
 float SamplerVoice::readTable (const float* table, double& phase, double step) const noexcept
@@ -202,7 +198,7 @@ void SamplerVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int 
         const double unisonVibrato = isUnisonPartner ? settings.unisonVibratoRatio : 1.0;
 
         const bool stillPlaying = tonal ? renderTonalSample (bend, vibrato, unisonBend, unisonWheel, unisonVibrato)
-                                        : renderKindWithoutSources();
+                                        : renderSoundKindSample (bend, vibrato, unisonBend, unisonWheel, unisonVibrato);
 
         if (! stillPlaying)
             return;
@@ -238,9 +234,7 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
     componentEnvLevel[3] = componentEnvelopes[2].getNextSample();
 
     // A note whose main envelope has come to rest at exactly 0 is over.
-    const int stage = componentEnvelopes[2].getStageCode();
-
-    if (stage >= 21 && stage <= 24 && componentEnvLevel[3] == 0.0f)
+    if (mainEnvelopeHasDecayedToZero())
     {
         endVoice();
         return false;
@@ -282,8 +276,8 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
             else if (noteOffset == 12)             { longTime = 0.75;  longCents = velocity * 9.0f * g + c0; }
         }
 
-        glideRatio = glideFactor (sampleCounter, rate, longTime, longCents)
-                   * glideFactor (sampleCounter, rate, shortTime, shortCents);
+        glideRatio = stringGlide.factorAt (sampleCounter, rate, longTime, longCents)
+                   * pickGlide.factorAt (sampleCounter, rate, shortTime, shortCents);
         settings.lastGlideRatio = glideRatio;
     }
 
@@ -510,52 +504,25 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
 }
 
 //==============================================================================
-// Sound kinds whose sources are not built yet. They keep their life span (the main envelope
-// and their time limits) and add silence.
-bool SamplerVoice::renderKindWithoutSources()
+// Every other sound kind. An unknown kind runs its main envelope, so that a note stop can still
+// end it, and adds silence with no time limit of its own.
+bool SamplerVoice::renderSoundKindSample (double bend, double vibrato, double unisonBend, double unisonWheel,
+                                          double unisonVibrato)
 {
-    const double rate = getSampleRate();
-    const int type = audioP->guitarType;
-
-    componentEnvLevel[3] = componentEnvelopes[2].getNextSample();
-
-    if (articulation == 3 || articulation == 4)
-    {
-        const int stage = componentEnvelopes[2].getStageCode();
-
-        if (stage >= 21 && stage <= 24 && componentEnvLevel[3] == 0.0f)
-        {
-            endVoice();
-            return false;
-        }
-    }
-
-    bool over = false;
-
     switch (articulation)
     {
         case 0:
-        case 10:
-            over = taliq::tone::pickNoiseStageAt (type, elapsedSamples, rate, static_cast<double> (fadeSamples),
-                                                  static_cast<double> (velocity))
-                   == taliq::tone::PickNoiseStage::end;
-            break;
-
-        case 6:  over = elapsedSamples > attackWindow (0.3); break;
-        case 3:  over = elapsedSamples > 60.0 * rate; break;
-        case 4:  over = elapsedSamples > 3.0 * rate; break;
+        case 10: return renderPickAttackSample();
+        case 6:  return renderStrumNoiseSample();
+        case 3:  return renderPartnerSinesSample (bend, vibrato, unisonBend, unisonWheel, unisonVibrato);
+        case 4:  return renderSawPartnerSample();
         case 5:
-        case 53: over = elapsedSamples > rate; break;
-        case 52: over = elapsedSamples > 0.5 * rate; break;
-        case 7:  over = elapsedSamples > rate * (static_cast<double> (articulation7Duration) + 1.0); break;
+        case 53: return renderReleaseNoiseSample();
+        case 52: return renderStopNoiseSample();
+        case 7:  return renderHarmonicCombSample();
         default: break;
     }
 
-    if (over)
-    {
-        endVoice();
-        return false;
-    }
-
+    componentEnvLevel[3] = componentEnvelopes[2].getNextSample();
     return true;
 }

@@ -53,7 +53,7 @@ FilterChainDesign designDecayShelves (int guitarType, int string, int note,
         design.kind = row->boost.kind == DecayBoostShelf::Kind::lowShelf ? FilterDesign::Kind::lowShelf
                                                                          : FilterDesign::Kind::highShelf;
         design.slot = decayBoostSlot;
-        design.frequency = (float) ((double) row->boost.cornerAt0 * std::pow (2.0, (double) fret / 12.0) * downTuningRatio);
+        design.frequency = (float) ((double) row->boost.cornerAt0 * taliq::tone::fretRatio (fret) * downTuningRatio);
         design.width = decayShelfQ;
         design.gainDb = decayShelfBoostGainDb (row->boost, boostLevel);
         chain.add (design);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <optional>
 
 // Curve rules shared by the tone model: where a note sits on the neck, and how a number given
@@ -26,6 +28,24 @@ constexpr int openNoteOfString (int string) noexcept
 constexpr bool isFretOnNeck (int fret) noexcept
 {
     return fret >= 0 && fret <= highestFret;
+}
+
+/** 2^(fret / 12) for the frets 0 to 24, as std::pow gives it: the render filters that follow
+    the fret read it on every sample. */
+inline const std::array<double, highestFret + 1> fretRatios = []
+{
+    std::array<double, highestFret + 1> ratios {};
+
+    for (int fret = 0; fret <= highestFret; ++fret)
+        ratios[(size_t) fret] = std::pow (2.0, (double) fret / 12.0);
+
+    return ratios;
+}();
+
+/** The frequency ratio of a fret to its open string, 2^(fret / 12). */
+inline double fretRatio (int fret) noexcept
+{
+    return isFretOnNeck (fret) ? fretRatios[(size_t) fret] : std::pow (2.0, (double) fret / 12.0);
 }
 
 /** Where a fret sits within its half of the neck. Frets 0 to 12 form the lower half with

@@ -26,7 +26,7 @@ FilterChainDesign designHarmonicPeaks (int guitarType, int string, int note, dou
     const int fret = note - openNoteOfString (string);
     const bool upperHalf = fret > 12;
     const float p = upperHalf ? (float) (fret - 12) / 12.0f : (float) fret / 12.0f;
-    const double fretRatio = std::pow (2.0, (double) fret / 12.0);
+    const double fretRatio = taliq::tone::fretRatio (fret);
 
     FilterChainDesign chain;
 

@@ -1,5 +1,6 @@
 #include "tone/NoiseFilters.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -31,13 +32,27 @@ FilterChainDesign designFixed (const FilterSpecList<N>& list)
     return chain;
 }
 
-FilterChainDesign designBodyEq (const NoiseBodyEq& eq, float level)
+// 440 x 2^exponent of a body EQ's level peaks, computed once rather than on every sample.
+std::array<float, 2> levelPeakFrequencies (const NoiseBodyEq& eq)
+{
+    std::array<float, 2> frequencies {};
+
+    for (size_t i = 0; i < frequencies.size(); ++i)
+        frequencies[i] = (float) (440.0 * std::pow (2.0, eq.levelPeaks[i].exponent));
+
+    return frequencies;
+}
+
+FilterChainDesign designBodyEq (const NoiseBodyEq& eq, const std::array<float, 2>& frequencies, float level)
 {
     auto chain = designFixed (eq.fixedFilters);
 
-    for (const auto& peak : eq.levelPeaks)
-        chain.add ({ FilterDesign::Kind::peak, peak.slot, (float) (440.0 * std::pow (2.0, peak.exponent)),
-                     peak.octaves, peak.gainPerLevel * level + peak.gainAtZero });
+    for (size_t i = 0; i < eq.levelPeaks.size(); ++i)
+    {
+        const auto& peak = eq.levelPeaks[i];
+        chain.add ({ FilterDesign::Kind::peak, peak.slot, frequencies[i], peak.octaves,
+                     peak.gainPerLevel * level + peak.gainAtZero });
+    }
 
     return chain;
 }
@@ -105,12 +120,14 @@ FilterChainDesign designNoiseEqArticulation52 (int noiseFreqOffset)
 
 FilterChainDesign designNoiseBodyEqType3And4 (float level)
 {
-    return designBodyEq (noiseBodyEqType3And4, level);
+    static const auto frequencies = levelPeakFrequencies (noiseBodyEqType3And4);
+    return designBodyEq (noiseBodyEqType3And4, frequencies, level);
 }
 
 FilterChainDesign designNoiseBodyEqType5 (float level)
 {
-    return designBodyEq (noiseBodyEqType5, level);
+    static const auto frequencies = levelPeakFrequencies (noiseBodyEqType5);
+    return designBodyEq (noiseBodyEqType5, frequencies, level);
 }
 
 double harmonicCombGlide (float renderCount, float noiseModeDuration, double sampleRate)
