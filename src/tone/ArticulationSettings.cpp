@@ -4,17 +4,6 @@
 using Block = MultiStageEnvelope::Parameters;
 using namespace taliq::tone;
 
-namespace taliq::tone
-{
-void startEnvelopeWithBlock (MultiStageEnvelope& envelope, const MultiStageEnvelope::Parameters& block,
-                             double sampleRate) noexcept
-{
-    envelope.sampleRate = sampleRate;
-    envelope.setParameters (block);
-    envelope.noteOn();
-}
-} // namespace taliq::tone
-
 namespace
 {
 // Blocks read: attack, hold, decay1, level1, decay2, level2, decay3, level3, decay4, sustain, release.
@@ -34,7 +23,7 @@ void setResonanceSines (SamplerVoice& voice, FretLine first, FretLine second, fl
     const Block resonance { 0.015f, 0.0f, 0.0f, 1.0f, 1.18f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.15f };
 
     for (const int i : { 0, 1 })
-        startEnvelopeWithBlock (voice.sourceEnvelopes[i], resonance, voice.getSampleRate());
+        startEnvelope (voice.sourceEnvelopes[i], resonance, voice.getSampleRate());
 }
 } // namespace
 
@@ -46,20 +35,20 @@ void SamplerVoice::setupArticulation0Type1And2()
                           ? static_cast<float> (static_cast<double> (velocity) * (0.05 - static_cast<double> (fadeSeconds)))
                           : 0.0f;
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.0f, hold, 0.005f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.005f },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[2],
+                   { 0.0f, hold, 0.005f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.005f },
+                   getSampleRate());
 
-    startEnvelopeWithBlock (componentEnvelopes[5],
-                            { 0.1f, 0.0f, 0.1f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[5],
+                   { 0.1f, 0.0f, 0.1f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f },
+                   getSampleRate());
 }
 
 void SamplerVoice::setupOnsetEnvelopeType3And4 (int, int, float)
 {
-    startEnvelopeWithBlock (onsetEnvelope,
-                            { 0.0f, 0.0f, 0.0f, 0.1f, 0.05f, 0.06f, 0.005f, 0.0f, 1.0f, 0.0f, 1.0f },
-                            getSampleRate());
+    startEnvelope (onsetEnvelope,
+                   { 0.0f, 0.0f, 0.0f, 0.1f, 0.05f, 0.06f, 0.005f, 0.0f, 1.0f, 0.0f, 1.0f },
+                   getSampleRate());
 }
 
 void SamplerVoice::setupOnsetEnvelopeType5 (float onsetVelocity)
@@ -68,9 +57,9 @@ void SamplerVoice::setupOnsetEnvelopeType5 (float onsetVelocity)
     // starts at full level.
     const auto attack = static_cast<float> ((0.05 - static_cast<double> (fadeSeconds)) * static_cast<double> (onsetVelocity));
 
-    startEnvelopeWithBlock (onsetEnvelope,
-                            { attack, 0.002f, 0.002f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.002f },
-                            getSampleRate());
+    startEnvelope (onsetEnvelope,
+                   { attack, 0.002f, 0.002f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.002f },
+                   getSampleRate());
 }
 
 void SamplerVoice::setupPickBrightness()
@@ -80,9 +69,9 @@ void SamplerVoice::setupPickBrightness()
 
     const auto fall = audioP->guitarType == 5 ? 1.0f : 1.4f;
 
-    startEnvelopeWithBlock (brightnessEnvelopes[0],
-                            { 0.0f, 0.0f, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fall },
-                            getSampleRate());
+    startEnvelope (brightnessEnvelopes[0],
+                   { 0.0f, 0.0f, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fall },
+                   getSampleRate());
 }
 
 void SamplerVoice::setupSourceLevelsType3And4 (int string, int note)
@@ -112,5 +101,5 @@ void SamplerVoice::setupLowStringEnvelopeType5 (int string)
     const auto block = string >= 5 ? Block { 0.02f, 0.16f, 0.33f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f }
                                    : Block { 0.001f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
 
-    startEnvelopeWithBlock (lowStringEnvelope, block, getSampleRate());
+    startEnvelope (lowStringEnvelope, block, getSampleRate());
 }

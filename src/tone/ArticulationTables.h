@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MultiStageEnvelope.h"
+#include "tone/EnvelopeBlockParameters.h"
 #include "tone/FretCurves.h"
 
 #include <span>
@@ -9,13 +10,6 @@
 // chop harmonics, release noise) and the one way every set-up gives an envelope its block.
 namespace taliq::tone
 {
-//==============================================================================
-/** Gives an envelope a block at the voice's rate (levels clamped so that none rises above the
-    one before it) and starts it at its first stage that moves.
-*/
-void startEnvelopeWithBlock (MultiStageEnvelope& envelope, const MultiStageEnvelope::Parameters& block,
-                             double sampleRate) noexcept;
-
 /** True when the note lies from the string's open note to 24 semitones above it. */
 constexpr bool isNoteOnString (int string, int note) noexcept
 {

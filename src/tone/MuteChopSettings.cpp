@@ -25,14 +25,14 @@ void SamplerVoice::setupArticulation1And2 (int string, int note)
 
     const auto hold = holdAtOpen - (holdAtOpen - 0.2f) * k;
     const auto release = muteRelease - (muteRelease - 0.2f) * k;
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.0f, hold, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, release },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[2],
+                   { 0.0f, hold, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, release },
+                   getSampleRate());
 
     const auto shapeRelease = muteRelease - (muteRelease - row.shapeReleaseAtFret24) * k;
-    startEnvelopeWithBlock (componentEnvelopes[5],
-                            { 0.0f, 0.0f, 0.1f, 0.45f, 0.0f, 0.45f, 0.0f, 0.45f, 0.0f, 0.45f, shapeRelease },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[5],
+                   { 0.0f, 0.0f, 0.1f, 0.45f, 0.0f, 0.45f, 0.0f, 0.45f, 0.0f, 0.45f, shapeRelease },
+                   getSampleRate());
 
     componentEnvLevel[23] = 1.0f;
 
@@ -49,9 +49,9 @@ void SamplerVoice::setupArticulation1And2 (int string, int note)
         const auto fall = towardsFret24 (row.eqFallTime[i]);
         const auto eqRelease = i == 4 ? towardsFret24 (row.eq4ReleaseTime) : fall;
 
-        startEnvelopeWithBlock (shelfEnvelopes[i],
-                                { 0.0f, eqHold, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, eqRelease },
-                                getSampleRate());
+        startEnvelope (shelfEnvelopes[i],
+                       { 0.0f, eqHold, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, eqRelease },
+                       getSampleRate());
     }
 }
 
@@ -66,13 +66,13 @@ void SamplerVoice::setupArticulation3 (int string, int note)
     const auto attack = string == 1 ? 0.0001f : string == 2 ? 0.0005f : 0.001f;
     const auto fall = string == 1 ? 0.05f : string == 2 ? 0.075f : 0.1f;
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { attack, 0.0f, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fall },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[2],
+                   { attack, 0.0f, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fall },
+                   getSampleRate());
 
-    startEnvelopeWithBlock (componentEnvelopes[5],
-                            { 0.0f, 0.0f, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fall },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[5],
+                   { 0.0f, 0.0f, fall, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fall },
+                   getSampleRate());
 }
 
 void SamplerVoice::setupArticulation4 (int string, int note)
@@ -105,17 +105,17 @@ void SamplerVoice::setupArticulation1And3 (int string, int note)
         sineRatio[i] = row->multiples[i];
         sineLevel[i] = row->gains[i];
 
-        startEnvelopeWithBlock (sineEnvelopes[i],
-                                { 0.001f, 0.0f, row->decayTimes[i], 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, release },
-                                getSampleRate());
+        startEnvelope (sineEnvelopes[i],
+                       { 0.001f, 0.0f, row->decayTimes[i], 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, release },
+                       getSampleRate());
     }
 
     // The note lasts as long as its longest harmonic rings.
     const auto longest = *std::max_element (std::begin (row->decayTimes), std::end (row->decayTimes));
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.001f, 0.0f, longest, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, release },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[2],
+                   { 0.001f, 0.0f, longest, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, release },
+                   getSampleRate());
 
     // The same opening of the main envelope is kept, unstarted, in the spare sine envelope: the
     // electric partial set-up takes a strong legato note's hold from its decay time.

@@ -24,19 +24,19 @@ void setupReleaseNoise (SamplerVoice& voice, const FretCurve& bodyLevel, int str
     const auto fade = scaled (noiseLength, 0.5);
     const auto rate = voice.getSampleRate();
 
-    startEnvelopeWithBlock (voice.componentEnvelopes[2],
-                            { 0.01f, 1.0f, fade, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fade }, rate);
+    startEnvelope (voice.componentEnvelopes[2],
+                   { 0.01f, 1.0f, fade, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fade }, rate);
 
-    startEnvelopeWithBlock (voice.componentEnvelopes[5],
-                            { 0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f }, rate);
+    startEnvelope (voice.componentEnvelopes[5],
+                   { 0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f }, rate);
 
     const auto level = valueAt (bodyLevel, *fretPosition (note - openNoteOfString (string)));
-    startEnvelopeWithBlock (voice.componentEnvelopes[9],
-                            { 0.0f, 0.0f, 0.0f, level, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }, rate);
+    startEnvelope (voice.componentEnvelopes[9],
+                   { 0.0f, 0.0f, 0.0f, level, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }, rate);
 
     // Starts at 0.03 and is gone in 0.25 s; the flat second stage is skipped.
-    startEnvelopeWithBlock (voice.componentEnvelopes[10],
-                            { 0.0f, 0.0f, 0.0f, 0.03f, 0.05f, 0.03f, 0.25f, 0.0f, 0.0f, 0.0f, 1.0f }, rate);
+    startEnvelope (voice.componentEnvelopes[10],
+                   { 0.0f, 0.0f, 0.0f, 0.03f, 0.05f, 0.03f, 0.25f, 0.0f, 0.0f, 0.0f, 1.0f }, rate);
 }
 } // namespace
 
@@ -45,16 +45,16 @@ void SamplerVoice::setupArticulation53 (int, int)
 {
     const auto rate = getSampleRate();
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.01f, 0.0f, scaled (humanizeFactor[2], 0.18), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f },
-                            rate);
+    startEnvelope (componentEnvelopes[2],
+                   { 0.01f, 0.0f, scaled (humanizeFactor[2], 0.18), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f },
+                   rate);
 
-    startEnvelopeWithBlock (componentEnvelopes[9],
-                            { 0.0f, 0.0f, 0.04f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.04f }, rate);
+    startEnvelope (componentEnvelopes[9],
+                   { 0.0f, 0.0f, 0.04f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.04f }, rate);
 
-    startEnvelopeWithBlock (componentEnvelopes[10],
-                            { 0.03f, 0.0f, scaled (humanizeFactor[3], 0.1), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f },
-                            rate);
+    startEnvelope (componentEnvelopes[10],
+                   { 0.03f, 0.0f, scaled (humanizeFactor[3], 0.1), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f },
+                   rate);
 }
 
 void SamplerVoice::setupArticulation5Type3And4 (int string, int note)
@@ -73,15 +73,15 @@ void SamplerVoice::setupArticulation52Type1And2()
 {
     const auto rate = getSampleRate();
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.001f, 0.0f, scaled (humanizeFactor[2], 0.08), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f },
-                            rate);
+    startEnvelope (componentEnvelopes[2],
+                   { 0.001f, 0.0f, scaled (humanizeFactor[2], 0.08), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f },
+                   rate);
 
-    startEnvelopeWithBlock (componentEnvelopes[5],
-                            { 0.01f, 0.01f, 0.01f, 0.3f, 0.0f, 0.3f, 0.0f, 0.3f, 0.0f, 0.3f, 0.01f }, rate);
+    startEnvelope (componentEnvelopes[5],
+                   { 0.01f, 0.01f, 0.01f, 0.3f, 0.0f, 0.3f, 0.0f, 0.3f, 0.0f, 0.3f, 0.01f }, rate);
 
-    startEnvelopeWithBlock (componentEnvelopes[9],
-                            { 0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.01f }, rate);
+    startEnvelope (componentEnvelopes[9],
+                   { 0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.01f }, rate);
 }
 
 void SamplerVoice::setupArticulation52Type3To5()
@@ -89,11 +89,11 @@ void SamplerVoice::setupArticulation52Type3To5()
     const auto rate = getSampleRate();
     const auto fade = scaled (humanizeFactor[2], 0.3);
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.001f, 0.0f, fade, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fade }, rate);
+    startEnvelope (componentEnvelopes[2],
+                   { 0.001f, 0.0f, fade, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, fade }, rate);
 
-    startEnvelopeWithBlock (componentEnvelopes[5],
-                            { 0.01f, 0.0f, 0.04f, 0.001f, 0.0f, 0.001f, 0.0f, 0.001f, 0.0f, 0.001f, 0.01f }, rate);
+    startEnvelope (componentEnvelopes[5],
+                   { 0.01f, 0.0f, 0.04f, 0.001f, 0.0f, 0.001f, 0.0f, 0.001f, 0.0f, 0.001f, 0.01f }, rate);
 }
 
 void SamplerVoice::setupArticulation6 (int, int)
@@ -104,25 +104,25 @@ void SamplerVoice::setupArticulation6 (int, int)
     // A pluck that starts late in its strum keeps less of its noise: none after 0.25 s.
     const auto hold = t > 0.25 ? 0.0f : static_cast<float> ((0.25 - t) * v);
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.0f, hold, 0.005f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.005f }, getSampleRate());
+    startEnvelope (componentEnvelopes[2],
+                   { 0.0f, hold, 0.005f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.005f }, getSampleRate());
 
     // The click on top: up in 8 ms, held for what is left of those 8 ms, down to 0.03 in 1 ms and
     // faded out over 0.242 s.
     const auto clickHold = t > 0.05 ? 0.0f : static_cast<float> ((0.008 - t) * v);
 
-    startEnvelopeWithBlock (componentEnvelopes[5],
-                            { 0.008f, clickHold, 0.001f, 0.03f, 0.242f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.005f },
-                            getSampleRate());
+    startEnvelope (componentEnvelopes[5],
+                   { 0.008f, clickHold, 0.001f, 0.03f, 0.242f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.005f },
+                   getSampleRate());
 }
 
 void SamplerVoice::setupArticulation7()
 {
     const auto rate = getSampleRate();
 
-    startEnvelopeWithBlock (componentEnvelopes[2],
-                            { 0.001f, articulation7Duration, 0.02f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f }, rate);
+    startEnvelope (componentEnvelopes[2],
+                   { 0.001f, articulation7Duration, 0.02f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f }, rate);
 
-    startEnvelopeWithBlock (componentEnvelopes[5],
-                            { 0.001f, 0.15f, 0.1f, 0.6f, 0.0f, 0.6f, 0.0f, 0.6f, 0.0f, 0.6f, 0.02f }, rate);
+    startEnvelope (componentEnvelopes[5],
+                   { 0.001f, 0.15f, 0.1f, 0.6f, 0.0f, 0.6f, 0.0f, 0.6f, 0.0f, 0.6f, 0.02f }, rate);
 }

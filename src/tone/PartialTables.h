@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/MultiStageEnvelope.h"
+
 #include "tone/FretCurves.h"
 
 #include <array>
@@ -227,23 +229,9 @@ void applyStrongLegato (PartialSetup& setup, float legatoTime) noexcept;
 //==============================================================================
 // Envelope blocks
 
-/** An envelope parameter block: the same eleven values, order and defaults as the voice
-    envelope's parameters, so that a block converts field by field.
-*/
-struct EnvelopeBlock
-{
-    float attack = 0.1f;
-    float hold = 0.0f;
-    float decay1 = 0.1f;
-    float level1 = 1.0f;
-    float decay2 = 0.0f;
-    float level2 = 1.0f;
-    float decay3 = 0.0f;
-    float level3 = 1.0f;
-    float decay4 = 0.0f;
-    float sustain = 1.0f;
-    float release = 0.1f;
-};
+/** An envelope parameter block: attack, hold, decay1, level1, decay2, level2, decay3, level3,
+    decay4, sustain, release, as the voice envelope takes it. */
+using EnvelopeBlock = MultiStageEnvelope::Parameters;
 
 /** The blocks that a note-on gives its envelopes, in the order in which they are applied
     (each: sample rate set, parameters set, then started).
