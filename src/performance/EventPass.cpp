@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "tone/FretCurves.h"
 
 #include "platform/Platform.h"
 
@@ -50,8 +51,8 @@ bool TaliqAudioProcessor::isSilenced() const
 
 int TaliqAudioProcessor::openNoteOfString (int string)
 {
-    static constexpr int openNotes[] = { -1, 76, 71, 67, 62, 57, 52, 47 };
-    return string >= 1 && string <= 7 ? openNotes[string] : -1;
+    const int open = taliq::tone::openNoteOfString (string);
+    return open > 0 ? open : -1;
 }
 
 int TaliqAudioProcessor::fretOnString (int string, int note)
