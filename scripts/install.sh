@@ -16,6 +16,7 @@ cp -r build/Taliq_artefacts/Release/VST3/Taliq.vst3 "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/Taliq.vst3"
 
 if cmake --build build --parallel "$jobs" --target taliq-render 2>/dev/null; then
-    build/tools/taliq-render --plugin "$HOME/.vst3/Taliq.vst3" --demo --out taliq-demo.wav
+    # The default amplifier drives hard: a lower master volume keeps the demo file below full scale.
+    build/tools/taliq-render --plugin "$HOME/.vst3/Taliq.vst3" --demo --param masterVol=0.6 --out taliq-demo.wav
     echo "Rendered the demo phrase to taliq-demo.wav"
 fi
