@@ -199,7 +199,8 @@ TEST (HarmonicPeaks, PeaksEndingAtFret12AndNote69PeaksSwitchAtTheirFrets)
 
     // Note 69 on string 3 is fret 2.
     EXPECT_EQ (findSlot (designHarmonicPeaks (5, 3, 68, 1.0), 42), nullptr);
-    const auto* atFret2 = findSlot (designHarmonicPeaks (5, 3, 69, 1.0), 42);
+    const auto fret2Design = designHarmonicPeaks (5, 3, 69, 1.0);
+    const auto* atFret2 = findSlot (fret2Design, 42);
     ASSERT_NE (atFret2, nullptr);
     EXPECT_NEAR (atFret2->gainDb, 20.5f, 1.0e-5f);
 
