@@ -5,6 +5,7 @@
 #include "engine/Synthesiser.h"
 #include "processor/BiquadFilter.h"
 #include "processor/Wavetables.h"
+#include "tone/FilterDesign.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -275,6 +276,17 @@ public:
     float applyHarmonicPeaksType3 (float x, int string, int note);
     float applyHarmonicPeaksType4 (float x, int string, int note);
     float applyHarmonicPeaksType5 (float x, int string, int note);
+
+    // The peak bank's design depends only on these inputs, so it is worked out once per note
+    // instead of at every sample; the biquads still take it at every sample.
+    struct HarmonicPeakDesign
+    {
+        int guitarType = -1, string = -1, note = -1;
+        double downTuningRatio = 0.0;
+        FilterChainDesign chain;
+    };
+
+    HarmonicPeakDesign harmonicPeakDesign;
 
     // Decay shelves of guitar types 2 to 5 after the peak bank (decayShelfFilters 2 to 4).
     // Advance shelfDecayEnvelope and shelfBoostEnvelope on every call; redesign on refresh

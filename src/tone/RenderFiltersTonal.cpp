@@ -12,9 +12,20 @@ namespace
 {
 float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, int note)
 {
-    return runFilterChain (voice.toneFilters,
-                           designHarmonicPeaks (guitarType, string, note, downTuningOf (voice)),
-                           x, voice.getSampleRate());
+    auto& cached = voice.harmonicPeakDesign;
+    const double downTuning = downTuningOf (voice);
+
+    if (cached.guitarType != guitarType || cached.string != string || cached.note != note
+        || cached.downTuningRatio != downTuning)
+    {
+        cached.chain = designHarmonicPeaks (guitarType, string, note, downTuning);
+        cached.guitarType = guitarType;
+        cached.string = string;
+        cached.note = note;
+        cached.downTuningRatio = downTuning;
+    }
+
+    return runFilterChain (voice.toneFilters, cached.chain, x, voice.getSampleRate());
 }
 
 // A string's shelves in processing order (cut 1, cut 2, boost, as far as it has them), known
