@@ -268,6 +268,27 @@ void SamplerVoice::runToneModelSetups()
     const bool electric = type <= 2;
     const bool acoustic = type == 3 || type == 4;
 
+    // What sustained and muted notes set up after their partials: the onset, body resonances and
+    // low-string buzz of the acoustic and classical guitars, and the pick brightness of all.
+    auto bodyAndBrightness = [this, electric, acoustic, s, n]
+    {
+        if (acoustic)
+        {
+            setupOnsetEnvelopeType3And4 (s, n);
+            setupSourceLevelsType3And4 (s, n);
+        }
+        else if (! electric)
+        {
+            setupOnsetEnvelopeType5 (noteVelocity);
+            setupSourceLevelsType5 (s, n);
+        }
+
+        setupPickBrightness();
+
+        if (! electric && ! acoustic)
+            setupLowStringEnvelopeType5 (stringNumber);
+    };
+
     switch (articulation)
     {
         case 0:
@@ -294,46 +315,16 @@ void SamplerVoice::runToneModelSetups()
             partials();
 
             if (electric)
-            {
                 setupAttackType1And2 (s, n, v);
-                setupPickBrightness();
-            }
-            else if (acoustic)
-            {
-                setupOnsetEnvelopeType3And4 (s, n);
-                setupSourceLevelsType3And4 (s, n);
-                setupPickBrightness();
-            }
-            else
-            {
-                setupOnsetEnvelopeType5 (noteVelocity);
-                setupSourceLevelsType5 (s, n);
-                setupPickBrightness();
-                setupLowStringEnvelopeType5 (stringNumber);
-            }
+
+            bodyAndBrightness();
             break;
 
         case 2:
             partials();
             setupArticulation1And2 (s, n);
 
-            if (electric)
-            {
-                setupPickBrightness();
-            }
-            else if (acoustic)
-            {
-                setupOnsetEnvelopeType3And4 (s, n);
-                setupSourceLevelsType3And4 (s, n);
-                setupPickBrightness();
-            }
-            else
-            {
-                setupOnsetEnvelopeType5 (noteVelocity);
-                setupSourceLevelsType5 (s, n);
-                setupPickBrightness();
-                setupLowStringEnvelopeType5 (stringNumber);
-            }
+            bodyAndBrightness();
             break;
 
         case 3:
