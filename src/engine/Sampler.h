@@ -165,6 +165,10 @@ public:
         sustain (read after componentEnvLevel[3] has been taken). */
     bool mainEnvelopeHasDecayedToZero() const noexcept;
 
+    /** Steps the main envelope into componentEnvLevel[3]; ends the voice and returns false once
+        it has come to rest at exactly 0. */
+    bool advanceMainEnvelope();
+
     /** Stops the voice without a tail, as the renderer does at the end of a note's life. */
     void endVoice();
 

@@ -225,12 +225,8 @@ void SamplerVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int 
 }
 
 //==============================================================================
-bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato)
+bool SamplerVoice::advanceMainEnvelope()
 {
-    SamplerVoice& settings = *audioP;
-    const double rate = getSampleRate();
-    const int type = settings.guitarType;
-
     componentEnvLevel[3] = componentEnvelopes[2].getNextSample();
 
     // A note whose main envelope has come to rest at exactly 0 is over.
@@ -239,6 +235,19 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
         endVoice();
         return false;
     }
+
+    return true;
+}
+
+//==============================================================================
+bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato)
+{
+    SamplerVoice& settings = *audioP;
+    const double rate = getSampleRate();
+    const int type = settings.guitarType;
+
+    if (! advanceMainEnvelope())
+        return false;
 
     settings.lastPitchRatio = humanizePitchRatio;
 

@@ -116,13 +116,8 @@ bool SamplerVoice::renderPartnerSinesSample (double bend, double vibrato, double
     const SamplerVoice& settings = *audioP;
     const double rate = getSampleRate();
 
-    componentEnvLevel[3] = componentEnvelopes[2].getNextSample();
-
-    if (mainEnvelopeHasDecayedToZero())
-    {
-        endVoice();
+    if (! advanceMainEnvelope())
         return false;
-    }
 
     if (elapsedSamples >= attackWindow (0.05))
     {
@@ -176,13 +171,8 @@ bool SamplerVoice::renderSawPartnerSample()
     const double rate = getSampleRate();
     const int type = settings.guitarType;
 
-    componentEnvLevel[3] = componentEnvelopes[2].getNextSample();
-
-    if (mainEnvelopeHasDecayedToZero())
-    {
-        endVoice();
+    if (! advanceMainEnvelope())
         return false;
-    }
 
     if (elapsedSamples >= attackWindow (0.05))
     {
