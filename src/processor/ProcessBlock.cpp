@@ -140,12 +140,15 @@ void TaliqAudioProcessor::updatePitchFactors (int numSamples)
 
     const float depthRange = vibVal->get();
 
+    // The LFOs step per sample, but the voices only read the ratio of the block's last sample,
+    // so the phase runs through the block and the ratio is worked out once from where it ended.
+    vibratoFrequency = (double) (bpm / 60.0f * (0.25f * vibratoRateFactor));
+    vibratoPhaseIncrement = twoPi * vibratoFrequency / rate;
+    vibratoDepth = juce::jmax (modWheelVibrato, channelPressureValue);
+    double lastVibratoPhase = vibratoPhase;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        vibratoFrequency = (double) (bpm / 60.0f * (0.25f * vibratoRateFactor));
-        vibratoPhaseIncrement = twoPi * vibratoFrequency / rate;
-        vibratoDepth = juce::jmax (modWheelVibrato, channelPressureValue);
-
         if (! isUnisonBendActive)
         {
             if (vibratoDepth == 0)
@@ -153,9 +156,6 @@ void TaliqAudioProcessor::updatePitchFactors (int numSamples)
 
             if (vibratoPhase > twoPi)
                 vibratoPhase = (double) std::fmod ((float) vibratoPhase, (float) twoPi);
-
-            // Only raises the pitch, by up to vibVal semitones at full depth.
-            settingsVoice.vibratoRatio = std::pow (2.0, depthRange * (vibratoDepth * ((std::sin (vibratoPhase) + 1.0) * 0.5) / 127.0) / 12.0);
         }
         else
         {
@@ -163,25 +163,37 @@ void TaliqAudioProcessor::updatePitchFactors (int numSamples)
                 vibratoPhase = (double) std::fmod ((float) 90.0, (float) twoPi);
             else if (vibratoPhase > twoPi)
                 vibratoPhase = (double) std::fmod ((float) vibratoPhase, (float) twoPi);
-
-            // Only lowers the pitch, by up to a semitone, so the bent note stays in unison.
-            settingsVoice.unisonVibratoRatio = std::pow (2.0, ((std::sin (vibratoPhase) - 1.0) * 0.5) * vibratoDepth / 127.0 / 12.0);
         }
 
+        lastVibratoPhase = vibratoPhase;
         vibratoPhase += vibratoPhaseIncrement;
     }
 
+    if (! isUnisonBendActive)
+    {
+        // Only raises the pitch, by up to vibVal semitones at full depth.
+        settingsVoice.vibratoRatio = std::pow (2.0, depthRange * (vibratoDepth * ((std::sin (lastVibratoPhase) + 1.0) * 0.5) / 127.0) / 12.0);
+    }
+    else
+    {
+        // Only lowers the pitch, by up to a semitone, so the bent note stays in unison.
+        settingsVoice.unisonVibratoRatio = std::pow (2.0, ((std::sin (lastVibratoPhase) - 1.0) * 0.5) * vibratoDepth / 127.0 / 12.0);
+    }
+
     // A slow drift of a few cents that never resets.
+    driftPhaseIncrement = twoPi * 0.5 / rate;
+    double lastDriftPhase = driftPhase;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        driftPhaseIncrement = twoPi * 0.5 / rate;
-
         if (driftPhase > twoPi)
             driftPhase = (double) std::fmod ((float) driftPhase, (float) twoPi);
 
-        settingsVoice.driftRatio = std::pow (2.0, (double) ((float) std::sin (driftPhase) * 0.005f) / 12.0);
+        lastDriftPhase = driftPhase;
         driftPhase += driftPhaseIncrement;
     }
+
+    settingsVoice.driftRatio = std::pow (2.0, (double) ((float) std::sin (lastDriftPhase) * 0.005f) / 12.0);
 }
 
 void TaliqAudioProcessor::applyBendAndExpressionGains (juce::AudioBuffer<float>& buffer)
