@@ -1,7 +1,7 @@
 #include "tone/ArticulationEq.h"
 #include "tone/AttackFilters.h"
 #include "tone/DecayShelf.h"
-#include "tone/FretCurve.h"
+#include "tone/FretCurves.h"
 #include "tone/HarmonicPeakBank.h"
 #include "tone/NoiseFilters.h"
 #include "tone/ReleaseNoisePeaks.h"

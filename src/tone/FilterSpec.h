@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tone/FilterDesign.h"
-#include "tone/FretCurve.h"
+#include "tone/FretCurves.h"
 
 #include <initializer_list>
 

@@ -1,5 +1,5 @@
 #include "tone/HarmonicPeakBank.h"
-#include "tone/FretCurve.h"
+#include "tone/FretCurves.h"
 
 #include <cmath>
 
