@@ -94,7 +94,7 @@ void TaliqAudioProcessor::stopAllStringNotes()
 
 namespace
 {
-void clearPlayedRange (int32_t (&table)[8][128], int firstRow)
+void clearPlayedRange (Shared<int32_t> (&table)[8][128], int firstRow)
 {
     for (int row = firstRow; row < 8; ++row)
         for (int note = lowestSweptNote; note <= highestSweptNote; ++note)

@@ -195,11 +195,11 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
     currentFret = open < 0 ? -1 : slideNote - open;
 
     if (playMode >= 36 && playMode <= 39)
-        currentFret = juce::jmin (currentFret, 8);
+        currentFret = juce::jmin (currentFret.get(), 8);
     else if (playMode == 41 || playMode == 42)
-        currentFret = juce::jmin (currentFret + 2, 8);
+        currentFret = juce::jmin (currentFret.get() + 2, 8);
     else if (playMode == 43 || playMode == 44)
-        currentFret = juce::jmin (currentFret, 20);
+        currentFret = juce::jmin (currentFret.get(), 20);
 
     return true;
 }

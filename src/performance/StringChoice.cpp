@@ -69,7 +69,7 @@ void TaliqAudioProcessor::chooseStringAndPositionInMode (int note, int fromNote,
 
     auto finish = [this, limit]
     {
-        currentFret = juce::jlimit (0, limit, currentFret);
+        currentFret = juce::jlimit (0, limit, currentFret.get());
     };
 
     // A semitone step just past a window keeps the string of the note before it and moves the
@@ -216,7 +216,7 @@ void TaliqAudioProcessor::applyStringKeyInMode (int note, int key, bool forced, 
         }
     }
 
-    currentFret = juce::jlimit (0, positionLimit (mode), currentFret);
+    currentFret = juce::jlimit (0, positionLimit (mode), currentFret.get());
 }
 
 void TaliqAudioProcessor::choosePlayedNoteString (bool allowAutoReleasePlus)

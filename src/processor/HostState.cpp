@@ -22,9 +22,9 @@ const char* const stateTag = "Taliq";
 // count a restored setting as an edit.
 struct TextField       { juce::String P::* member; };
 struct Counter         { int32_t P::* member; };
-struct LimitedIntField { int32_t P::* member; int32_t P::* prev; int32_t lowest, highest; };
-struct BoolField       { bool P::* member; bool P::* prev; };
-struct FloatField      { float P::* member; float P::* prev; };
+struct LimitedIntField { Shared<int32_t> P::* member; int32_t P::* prev; int32_t lowest, highest; };
+struct BoolField       { Shared<bool> P::* member; bool P::* prev; };
+struct FloatField      { Shared<float> P::* member; float P::* prev; };
 struct FloatParam      { juce::AudioParameterFloat* P::* param; float P::* prev; };
 struct WholeFloatParam { juce::AudioParameterFloat* P::* param; float P::* prev; };
 struct IntParam        { juce::AudioParameterInt* P::* param; int32_t P::* prev; };

@@ -10,6 +10,7 @@
 #include "processor/CustomThread.h"
 #include "processor/CustomTimer.h"
 #include "processor/FeedbackDelay.h"
+#include "processor/SharedValue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -82,7 +83,7 @@ public:
 
     //==============================================================================
     // Playing settings
-    int32_t guitarType = 2;
+    Shared<int32_t> guitarType = 2;
     int32_t guitarTypePrev = 2;
 
     juce::AudioParameterFloat* masterVol = nullptr;
@@ -129,7 +130,7 @@ public:
     float autoReleasePVeloPrev = 1.0f;
 
     // Editor appearance, stored in presets and the host state
-    bool noGlasses = false, noBG = false, bgIsCat = false;
+    Shared<bool> noGlasses = false, noBG = false, bgIsCat = false;
     bool noGlassesPrev = false, noBGPrev = false, bgIsCatPrev = false;
 
     //==============================================================================
@@ -234,20 +235,20 @@ public:
     CabinetBand cabinetBands[13];
 
     // Cabinet values: high-pass, low shelf, ten peaks, high shelf, low-pass
-    float myHP_f = 20.0f, myHP_q = 0.7f;
-    float myLS_f = 500.0f, myLS_q = 0.7f, myLS_g = 0.0f;
-    float myEQ01_f = 200.0f, myEQ01_o = 1.0f, myEQ01_g = 0.0f;
-    float myEQ02_f = 400.0f, myEQ02_o = 1.0f, myEQ02_g = 0.0f;
-    float myEQ03_f = 1000.0f, myEQ03_o = 1.0f, myEQ03_g = 0.0f;
-    float myEQ04_f = 2000.0f, myEQ04_o = 1.0f, myEQ04_g = 0.0f;
-    float myEQ05_f = 3000.0f, myEQ05_o = 1.0f, myEQ05_g = 0.0f;
-    float myEQ06_f = 4000.0f, myEQ06_o = 1.0f, myEQ06_g = 0.0f;
-    float myEQ07_f = 5000.0f, myEQ07_o = 1.0f, myEQ07_g = 0.0f;
-    float myEQ08_f = 6000.0f, myEQ08_o = 1.0f, myEQ08_g = 0.0f;
-    float myEQ09_f = 7000.0f, myEQ09_o = 1.0f, myEQ09_g = 0.0f;
-    float myEQ10_f = 8000.0f, myEQ10_o = 1.0f, myEQ10_g = 0.0f;
-    float myHS_f = 5000.0f, myHS_q = 0.7f, myHS_g = 0.0f;
-    float myLP_f = 20000.0f, myLP_q = 0.7f;
+    Shared<float> myHP_f = 20.0f, myHP_q = 0.7f;
+    Shared<float> myLS_f = 500.0f, myLS_q = 0.7f, myLS_g = 0.0f;
+    Shared<float> myEQ01_f = 200.0f, myEQ01_o = 1.0f, myEQ01_g = 0.0f;
+    Shared<float> myEQ02_f = 400.0f, myEQ02_o = 1.0f, myEQ02_g = 0.0f;
+    Shared<float> myEQ03_f = 1000.0f, myEQ03_o = 1.0f, myEQ03_g = 0.0f;
+    Shared<float> myEQ04_f = 2000.0f, myEQ04_o = 1.0f, myEQ04_g = 0.0f;
+    Shared<float> myEQ05_f = 3000.0f, myEQ05_o = 1.0f, myEQ05_g = 0.0f;
+    Shared<float> myEQ06_f = 4000.0f, myEQ06_o = 1.0f, myEQ06_g = 0.0f;
+    Shared<float> myEQ07_f = 5000.0f, myEQ07_o = 1.0f, myEQ07_g = 0.0f;
+    Shared<float> myEQ08_f = 6000.0f, myEQ08_o = 1.0f, myEQ08_g = 0.0f;
+    Shared<float> myEQ09_f = 7000.0f, myEQ09_o = 1.0f, myEQ09_g = 0.0f;
+    Shared<float> myEQ10_f = 8000.0f, myEQ10_o = 1.0f, myEQ10_g = 0.0f;
+    Shared<float> myHS_f = 5000.0f, myHS_q = 0.7f, myHS_g = 0.0f;
+    Shared<float> myLP_f = 20000.0f, myLP_q = 0.7f;
     float myHP_fPrev = 20.0f, myHP_qPrev = 0.7f;
     float myLS_fPrev = 500.0f, myLS_qPrev = 0.7f, myLS_gPrev = 0.0f;
     float myEQ01_fPrev = 200.0f, myEQ01_oPrev = 1.0f, myEQ01_gPrev = 0.0f;
@@ -297,7 +298,7 @@ public:
 
     //==============================================================================
     // Further playing settings
-    int32_t myChannelNum = 1;
+    Shared<int32_t> myChannelNum = 1;
     int32_t myChannelNumPrev = 1;
 
     // Indexed by harmonic number 1 to 8; entry 0 is unused.
@@ -317,7 +318,7 @@ public:
     juce::AudioParameterFloat* legatoSampleOffSetH = nullptr;
     float legatoSampleOffSetHPrev = 0.4f;
 
-    bool isPullOffSounding = false, isHammerOnSounding = false;
+    Shared<bool> isPullOffSounding = false, isHammerOnSounding = false;
     float legatoOffset = 0.0f;
 
     juce::AudioParameterFloat* strummingNoiseVol = nullptr;
@@ -329,7 +330,7 @@ public:
     juce::AudioParameterFloat* muteOffSet = nullptr;
     float muteOffSetPrev = 0.0f;
 
-    bool isSustainSounding = false, isMuteSounding = false;
+    Shared<bool> isSustainSounding = false, isMuteSounding = false;
 
     juce::AudioParameterFloat* brightness = nullptr;
     float brightnessPrev = 0.5f;
@@ -338,7 +339,7 @@ public:
     juce::AudioParameterFloat* soloMuteSampleRelease = nullptr;
     float soloMuteSampleReleasePrev = 0.4f;
 
-    bool isChordMuteSounding = false, isSoloMuteSounding = false;
+    Shared<bool> isChordMuteSounding = false, isSoloMuteSounding = false;
 
     juce::AudioParameterInt* soundQuality = nullptr;
     int32_t soundQualityPrev = 50;
@@ -347,12 +348,12 @@ public:
     juce::AudioParameterInt* apNote = nullptr;
     int32_t apNotePrev = 10;
 
-    int32_t mNumVoises = 4;
+    Shared<int32_t> mNumVoises = 4;
     int32_t mNumVoisesPrev = 4;
 
     //==============================================================================
     // Block state
-    bool indicatorsChanged = false;
+    Shared<bool> indicatorsChanged = false;
     std::atomic<bool> voicesRebuilding { false };
     int32_t pitchWheelValue = 0, pitchWheelStepped = 0;
     float bendGainTarget = 1.0f;
@@ -374,7 +375,7 @@ public:
     // JUCE's base already keeps the host's play head; the last position read from it lives here.
     juce::AudioPlayHead::PositionInfo positionInfo;
     float bpm = 120.0f;
-    float bpmDisplay = 120.0f;
+    Shared<float> bpmDisplay = 120.0f;
     int32_t silentSampleCount = 0;
     bool isUnisonBendActive = false;
     int32_t unisonBendInterval = 0, unisonBendSampleCount = 0, unisonBendStep = 0;
@@ -388,15 +389,16 @@ public:
     bool isNoteHeld[128] = {};
     int32_t noteString[128] = { 7 };
     uint32_t noteOnOrderMs[128] = {};
-    bool isModeKeyHeld[128] = {};
+    Shared<bool> isModeKeyHeld[128] = {};
     bool isSustainPedalDown = false;
     uint32_t noteOnTimeMs[128] = {};
     uint32_t noteOffTimeMs[128] = {};
-    int32_t currentFret = 0, previousFret = 0, stringKey = 0, savedStringKey = 0;
-    int32_t stringNoteTable[8][128];
+    Shared<int32_t> currentFret = 0, stringKey = 0;
+    int32_t previousFret = 0, savedStringKey = 0;
+    Shared<int32_t> stringNoteTable[8][128];
     bool isLegatoHold = false;
     bool isLatestNoteUnchanged = true;
-    bool isPanicHeld = false;
+    Shared<bool> isPanicHeld = false;
     int32_t midiChannel = 1;
     int32_t midiNote = 0;
     float midiVelocity = 0.0f;
@@ -404,16 +406,16 @@ public:
     float lastVelocity = 0.0f, previousVelocity = 0.0f, slideVelocity = 0.0f;
     int32_t releasedNote = 0;
     float releaseVelocity = 0.0f;
-    int32_t playMode = 36;
-    bool isSlideKeyHeld = false, isStringForced = false, isStringForceKeyHeld = false,
-         isStringKeyHeld = false, isNoiseOffHeld = false;
+    Shared<int32_t> playMode = 36;
+    Shared<bool> isSlideKeyHeld = false, isStringForced = false, isNoiseOffHeld = false;
+    bool isStringForceKeyHeld = false, isStringKeyHeld = false;
     juce::Random humanizeRandom;
     float humanizeJitter = 1.0f;
     int32_t currentString = 7, previousString = 7;
     int32_t positionShift = 0;
     uint64_t lastNoteOnTimeMs = 0, previousNoteOnTimeMs = 0;
     bool isDownStroke = true;
-    int32_t pickDirectionKey = 0;
+    Shared<int32_t> pickDirectionKey = 0;
 
     //==============================================================================
     // Effect objects and the synthesiser grid
@@ -450,7 +452,7 @@ public:
 
     //==============================================================================
     // Chord-mode state
-    bool isChordMode = false;
+    Shared<bool> isChordMode = false;
     bool isChordModePrev = false;
     int32_t heldChordKeyCount = 0;
     juce::String chordName { "No" }, strummedChordName { "No" };
@@ -461,11 +463,14 @@ public:
     int32_t chordVoicing[40] = { -1, 0, 0, 0, 0, 0, 0, 0, 6, 5, 4, 3, 2, 1, 6, 5, 4, 3, 2, 1 };
     int32_t heldStrumKeyCount = 0;
     bool isStrumKeyHeld[128] = {};
-    int32_t chordPositionKey = 10, savedChordPositionKey = 10;
-    bool isChordPositionLatched = false, isChordForceKeyHeld = false, isChordPositionKeyHeld = false;
+    Shared<int32_t> chordPositionKey = 10;
+    int32_t savedChordPositionKey = 10;
+    Shared<bool> isChordPositionLatched = false;
+    bool isChordForceKeyHeld = false, isChordPositionKeyHeld = false;
     int32_t chordVoicingType = 0, openChordShape = 0;
     juce::String chordRoot, previousChordRoot;
-    int32_t chosenChordPosition = 0, chordPosition = 0;
+    Shared<int32_t> chordPosition = 0;
+    int32_t chosenChordPosition = 0;
     bool isChordPositionUnchanged = false, isChordPositionChanged = false;
     bool hasPreviousChord = true;
     juce::String slashChordName { "No" };
