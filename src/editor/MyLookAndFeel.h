@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Draws every rotary slider from two embedded pictures: a knob body that stands still and a
+    pointer that turns with the value. The knob kind, fixed at construction, picks the picture
+    pair and where it sits in the slider (50, 36, -36, 30 or 18; any other kind draws no knob).
+    Everything that is not a rotary slider is drawn by LookAndFeel_V4 unchanged, except that
+    linear-slider thumbs are dark red. */
+class MyLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    explicit MyLookAndFeel (int knobKind);
+    ~MyLookAndFeel() override;
+
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    const juce::int32 knobKind;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyLookAndFeel)
+};
+
+namespace taliq::knobs
+{
+/** One knob kind: its embedded picture pair (square, both of `pictureSize`), where the body's
+    top-left corner goes and where the pointer's centre goes, in the slider's own pixels. */
+struct KnobKind
+{
+    int kind;
+    const char* bodyData;
+    int bodyBytes;
+    const char* pointerData;
+    int pointerBytes;
+    int pictureSize;
+    juce::Point<float> bodyCorner;
+    juce::Point<float> pointerCentre;
+};
+
+/** The kind's pictures and placement, or nullptr for a kind that draws no knob. */
+const KnobKind* findKnobKind (int kind);
+
+/** The body at its corner, then the pointer turned by `angle` (radians, 0 straight up,
+    clockwise) about its centre, placed on the kind's pointer point. A null picture draws nothing. */
+void drawKnob (juce::Graphics& g, const KnobKind& kind, const juce::Image& body, const juce::Image& pointer,
+               float angle);
+} // namespace taliq::knobs
