@@ -240,7 +240,7 @@ void drawStrings (juce::Graphics& g, float x0, float x1, juce::Point<float> orig
 
         g.setColour (juce::Colour (0x60000000));
         g.drawLine (x0, ya + 1.5f, x1, yb + 1.5f, w);
-        g.setColour (isWound (s) ? juce::Colour (0xffb9b2a4) : juce::Colour (0xffeaeaea));
+        g.setColour (isWound (s) ? juce::Colour (0xffd2ccbe) : juce::Colour (0xffeaeaea));
         g.drawLine (x0, ya, x1, yb, w);
 
         if (isWound (s))

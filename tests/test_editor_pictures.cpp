@@ -1,0 +1,472 @@
+// The editor's embedded pictures and the image knobs drawn from them.
+
+#include "editor/MyLookAndFeel.h"
+
+#include "BinaryData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+struct PictureCase
+{
+    const char* name;
+    const char* data;
+    int bytes;
+    int width;
+    int height;
+    bool alpha;
+};
+
+#define TALIQ_PICTURE(id, w, h, a) PictureCase { #id, BinaryData::id, BinaryData::id##Size, w, h, a }
+
+const std::vector<PictureCase> pictureCases {
+    TALIQ_PICTURE (myKnob_50_png, 50, 50, true),
+    TALIQ_PICTURE (myKnob_L_50_png, 50, 50, true),
+    TALIQ_PICTURE (myKnob_36_png, 36, 36, true),
+    TALIQ_PICTURE (myKnob_L_36_png, 36, 36, true),
+    TALIQ_PICTURE (myKnob_30_png, 30, 30, true),
+    TALIQ_PICTURE (myKnob_L_30_png, 30, 30, true),
+    TALIQ_PICTURE (myKnob_18_png, 18, 18, true),
+    TALIQ_PICTURE (myKnob_L_18_png, 18, 18, true),
+    TALIQ_PICTURE (taliq_bg_1_png, 720, 730, true),
+    TALIQ_PICTURE (taliq_bg_2_png, 720, 730, true),
+    TALIQ_PICTURE (taliq_bg_c1_png, 720, 1198, false),
+    TALIQ_PICTURE (taliq_bg_c1_g_png, 720, 1198, false),
+    TALIQ_PICTURE (taliq_bg_title_png, 720, 200, true),
+    TALIQ_PICTURE (taliq_body_png, 700, 340, true),
+    TALIQ_PICTURE (taliq_body2_png, 700, 400, true),
+    TALIQ_PICTURE (taliq_body3_png, 700, 500, true),
+    TALIQ_PICTURE (taliq_body5_png, 700, 500, true),
+    TALIQ_PICTURE (taliq_neck_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_0_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_1_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_2_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_3_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_4_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_5_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_6_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_7_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_8_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_9_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_10_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_11_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_12_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_13_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_14_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_15_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_16_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_17_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_18_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_19_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_20_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_1s_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_2s_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_3s_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_4s_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_5s_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_6s_png, 624, 90, true),
+    TALIQ_PICTURE (taliq_neck_7s_png, 624, 90, true),
+    TALIQ_PICTURE (wave_s0300_png, 264, 132, false),
+    TALIQ_PICTURE (wave_pm0300_png, 264, 132, false),
+    TALIQ_PICTURE (wave_s1000_png, 264, 132, false),
+    TALIQ_PICTURE (wave_p0300_png, 264, 132, false),
+    TALIQ_PICTURE (wave_d0300_png, 264, 132, false),
+    TALIQ_PICTURE (wave_u0300_png, 264, 132, false),
+};
+
+#undef TALIQ_PICTURE
+
+juce::Image decode (const char* data, int bytes) { return juce::ImageCache::getFromMemory (data, bytes); }
+
+float brightness (juce::Colour c) { return (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f; }
+} // namespace
+
+TEST (EmbeddedPictures, EveryPictureDecodesToItsSizeWithItsAlpha)
+{
+    // Nothing embedded besides the pictures listed here.
+    EXPECT_EQ (BinaryData::namedResourceListSize, (int) pictureCases.size());
+    EXPECT_EQ (pictureCases.size(), 52u);
+
+    for (const auto& p : pictureCases)
+    {
+        SCOPED_TRACE (p.name);
+        ASSERT_GT (p.bytes, 33);
+
+        // PNG header: 8 bits per channel, colour type 6 (RGBA) or 2 (RGB).
+        const auto* bytes = reinterpret_cast<const juce::uint8*> (p.data);
+        EXPECT_EQ (bytes[24], 8);
+        EXPECT_EQ (bytes[25], p.alpha ? 6 : 2);
+
+        const auto image = decode (p.data, p.bytes);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), p.width);
+        EXPECT_EQ (image.getHeight(), p.height);
+        EXPECT_EQ (image.hasAlphaChannel(), p.alpha);
+    }
+}
+
+TEST (EmbeddedPictures, PointerLinesLieWhereTheKnobsTurnThem)
+{
+    // The pointer picture's line: columns and rows, and how bright it is drawn.
+    struct Line
+    {
+        const char* name;
+        const char* data;
+        int bytes;
+        int firstColumn, lastColumn, firstRow, lastRow;
+        float minAlpha;
+    };
+
+    const Line lines[] {
+        { "50", BinaryData::myKnob_L_50_png, BinaryData::myKnob_L_50_pngSize, 24, 25, 8, 19, 0.95f },
+        { "36", BinaryData::myKnob_L_36_png, BinaryData::myKnob_L_36_pngSize, 17, 18, 6, 13, 0.95f },
+        { "30", BinaryData::myKnob_L_30_png, BinaryData::myKnob_L_30_pngSize, 15, 16, 5, 11, 0.95f },
+        { "18", BinaryData::myKnob_L_18_png, BinaryData::myKnob_L_18_pngSize, 9, 9, 3, 7, 0.45f },
+    };
+
+    for (const auto& l : lines)
+    {
+        SCOPED_TRACE (l.name);
+        const auto image = decode (l.data, l.bytes);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                const bool onLine = x >= l.firstColumn && x <= l.lastColumn && y >= l.firstRow && y <= l.lastRow;
+                const bool nearLine = x >= l.firstColumn - 1 && x <= l.lastColumn + 1 && y >= l.firstRow - 1
+                                      && y <= l.lastRow + 1;
+
+                if (onLine)
+                {
+                    EXPECT_GE (c.getFloatAlpha(), l.minAlpha) << x << ", " << y;
+                    EXPECT_GT (brightness (c), 0.97f) << x << ", " << y;
+                }
+                else if (! nearLine)
+                {
+                    EXPECT_EQ (c.getAlpha(), 0) << x << ", " << y;
+                }
+            }
+    }
+}
+
+namespace
+{
+// The neck's marker tables as the Fretboard places its "X": the glyph's middle, in the neck
+// picture's pixels (the neck is drawn 3 pixels right of the Fretboard's origin; the box's "X" is
+// centred 25 pixels into the box and about 8 pixels below the string line's y).
+constexpr int markerBoxX[25] { -17, 8, 46, 83, 120, 153, 186, 217, 247, 274, 301, 326, 350,
+                               371, 392, 412, 430, 448, 464, 479, 494, 507, 520, 532, 543 };
+constexpr int markerLineY[7][25] {
+    { 12, 11, 11, 10, 10, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1 },
+    { 18, 18, 18, 18, 17, 17, 17, 16, 16, 15, 15, 15, 14, 14, 14, 14, 14, 13, 13, 13, 13, 13, 13, 12, 12 },
+    { 26, 26, 26, 26, 26, 26, 25, 25, 25, 25, 25, 25, 25, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 23, 23 },
+    { 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35 },
+    { 43, 43, 44, 44, 44, 45, 45, 45, 46, 46, 46, 46, 46, 46, 47, 47, 47, 47, 47, 47, 48, 48, 48, 48, 48 },
+    { 51, 51, 52, 53, 53, 54, 54, 55, 55, 56, 56, 56, 57, 57, 57, 57, 58, 58, 58, 58, 59, 59, 59, 59, 59 },
+    { 60, 61, 61, 62, 63, 63, 64, 64, 65, 65, 66, 66, 67, 67, 68, 68, 68, 69, 69, 69, 69, 70, 70, 70, 70 },
+};
+
+// How bright the string under the marker of (string, fret) is: the brightest pixel of the
+// marker's column within two rows of the glyph's middle.
+float stringBrightnessUnderMarker (const juce::Image& neck, int string, int fret)
+{
+    const int x = markerBoxX[fret] + 22;
+    const int y = markerLineY[string - 1][fret] + 8;
+    float best = 0.0f;
+
+    for (int dy = -2; dy <= 2; ++dy)
+        best = std::max (best, brightness (neck.getPixelAt (x, y + dy)) * neck.getPixelAt (x, y + dy).getFloatAlpha());
+
+    return best;
+}
+
+constexpr float litString = 0.5f;
+constexpr float dimString = 0.35f;
+} // namespace
+
+TEST (EmbeddedPictures, NeckStringsRunUnderTheFretboardMarkers)
+{
+    const auto neck = decode (BinaryData::taliq_neck_png, BinaryData::taliq_neck_pngSize);
+
+    for (int s = 1; s <= 7; ++s)
+        for (int f = 1; f <= 24; ++f)
+            EXPECT_GT (stringBrightnessUnderMarker (neck, s, f), litString) << "string " << s << " fret " << f;
+
+    // Between two strings, in the middle of a fret space, lies the dark board.
+    for (int s = 1; s < 7; ++s)
+        for (int f : { 2, 4, 6, 8, 10, 11, 13, 14, 16, 18, 20, 22 })
+        {
+            const int x = markerBoxX[f] + 22;
+            const int y = (markerLineY[s - 1][f] + markerLineY[s][f]) / 2 + 8;
+            EXPECT_LT (brightness (neck.getPixelAt (x, y)), 0.3f) << "strings " << s << "/" << s + 1 << " fret " << f;
+        }
+}
+
+TEST (EmbeddedPictures, DimmedNecksLightTheirHandPositionOrTheirString)
+{
+    const juce::Image positions[] {
+        decode (BinaryData::taliq_neck_0_png, BinaryData::taliq_neck_0_pngSize),
+        decode (BinaryData::taliq_neck_1_png, BinaryData::taliq_neck_1_pngSize),
+        decode (BinaryData::taliq_neck_2_png, BinaryData::taliq_neck_2_pngSize),
+        decode (BinaryData::taliq_neck_3_png, BinaryData::taliq_neck_3_pngSize),
+        decode (BinaryData::taliq_neck_4_png, BinaryData::taliq_neck_4_pngSize),
+        decode (BinaryData::taliq_neck_5_png, BinaryData::taliq_neck_5_pngSize),
+        decode (BinaryData::taliq_neck_6_png, BinaryData::taliq_neck_6_pngSize),
+        decode (BinaryData::taliq_neck_7_png, BinaryData::taliq_neck_7_pngSize),
+        decode (BinaryData::taliq_neck_8_png, BinaryData::taliq_neck_8_pngSize),
+        decode (BinaryData::taliq_neck_9_png, BinaryData::taliq_neck_9_pngSize),
+        decode (BinaryData::taliq_neck_10_png, BinaryData::taliq_neck_10_pngSize),
+        decode (BinaryData::taliq_neck_11_png, BinaryData::taliq_neck_11_pngSize),
+        decode (BinaryData::taliq_neck_12_png, BinaryData::taliq_neck_12_pngSize),
+        decode (BinaryData::taliq_neck_13_png, BinaryData::taliq_neck_13_pngSize),
+        decode (BinaryData::taliq_neck_14_png, BinaryData::taliq_neck_14_pngSize),
+        decode (BinaryData::taliq_neck_15_png, BinaryData::taliq_neck_15_pngSize),
+        decode (BinaryData::taliq_neck_16_png, BinaryData::taliq_neck_16_pngSize),
+        decode (BinaryData::taliq_neck_17_png, BinaryData::taliq_neck_17_pngSize),
+        decode (BinaryData::taliq_neck_18_png, BinaryData::taliq_neck_18_pngSize),
+        decode (BinaryData::taliq_neck_19_png, BinaryData::taliq_neck_19_pngSize),
+        decode (BinaryData::taliq_neck_20_png, BinaryData::taliq_neck_20_pngSize),
+    };
+
+    for (int p = 0; p <= 20; ++p)
+        for (int f = 1; f <= 24; ++f)
+        {
+            const float b = stringBrightnessUnderMarker (positions[p], 4, f);
+
+            if (f >= p && f <= p + 4)
+                EXPECT_GT (b, litString) << "position " << p << " fret " << f;
+            else
+                EXPECT_LT (b, dimString) << "position " << p << " fret " << f;
+        }
+
+    const juce::Image strings[] {
+        decode (BinaryData::taliq_neck_1s_png, BinaryData::taliq_neck_1s_pngSize),
+        decode (BinaryData::taliq_neck_2s_png, BinaryData::taliq_neck_2s_pngSize),
+        decode (BinaryData::taliq_neck_3s_png, BinaryData::taliq_neck_3s_pngSize),
+        decode (BinaryData::taliq_neck_4s_png, BinaryData::taliq_neck_4s_pngSize),
+        decode (BinaryData::taliq_neck_5s_png, BinaryData::taliq_neck_5s_pngSize),
+        decode (BinaryData::taliq_neck_6s_png, BinaryData::taliq_neck_6s_pngSize),
+        decode (BinaryData::taliq_neck_7s_png, BinaryData::taliq_neck_7s_pngSize),
+    };
+
+    for (int n = 1; n <= 7; ++n)
+        for (int s = 1; s <= 7; ++s)
+            for (int f : { 1, 6, 12, 18, 24 })
+            {
+                const float b = stringBrightnessUnderMarker (strings[n - 1], s, f);
+
+                if (s == n)
+                    EXPECT_GT (b, litString) << "picture " << n << " string " << s << " fret " << f;
+                else
+                    EXPECT_LT (b, dimString) << "picture " << n << " string " << s << " fret " << f;
+            }
+}
+
+namespace
+{
+// Where each kind puts its knob.
+struct KnobCase
+{
+    int kind;
+    juce::Rectangle<int> body;
+    juce::Point<float> pointerCentre;
+};
+
+const KnobCase knobCases[] {
+    { 50, { 15, 5, 50, 50 }, { 40, 30 } },
+    { 36, { 12, 7, 36, 36 }, { 30, 25 } },
+    { -36, { 0, 0, 36, 36 }, { 18, 18 } },
+    { 30, { 3, 10, 30, 30 }, { 18, 25 } },
+    { 18, { 0, 0, 18, 18 }, { 9, 9 } },
+};
+
+// A rotary slider of 80 x 60 pixels drawn by `lookAndFeel`, at the start (value 0) or the end
+// (value 1) of the given angles.
+juce::Image paintSlider (MyLookAndFeel& lookAndFeel, float start, float end, double value,
+                         juce::Rectangle<int> bounds = { 0, 0, 80, 60 })
+{
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    slider.setLookAndFeel (&lookAndFeel);
+    slider.setRange (0.0, 1.0);
+    slider.setRotaryParameters (start, end, true);
+    slider.setValue (value, juce::dontSendNotification);
+    slider.setBounds (bounds);
+
+    // Painted through a parent, as in a window, so that the slider's bounds clip it.
+    juce::Component parent;
+    parent.setBounds (0, 0, 80, 60);
+    parent.addAndMakeVisible (slider);
+
+    juce::Image image (juce::Image::ARGB, 80, 60, true);
+    {
+        juce::Graphics g (image);
+        parent.paintEntireComponent (g, true);
+    }
+    parent.removeChildComponent (&slider);
+    slider.setLookAndFeel (nullptr);
+    return image;
+}
+
+juce::Rectangle<int> drawnArea (const juce::Image& image)
+{
+    juce::Rectangle<int> area;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+
+    return area;
+}
+
+// The angle (0 up, clockwise) of the pointer's line: the direction of what the pointer adds to
+// the body alone, weighted by how much it brightens each pixel.
+float pointerAngle (const juce::Image& image, const KnobCase& k)
+{
+    const auto* kind = taliq::knobs::findKnobKind (k.kind);
+    juce::Image bodyOnly (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+    {
+        juce::Graphics g (bodyOnly);
+        taliq::knobs::drawKnob (g, *kind, juce::ImageCache::getFromMemory (kind->bodyData, kind->bodyBytes), {}, 0.0f);
+    }
+
+    juce::Point<float> sum;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Point<float> d { (float) x + 0.5f - k.pointerCentre.x, (float) y + 0.5f - k.pointerCentre.y };
+            const float added = brightness (image.getPixelAt (x, y)) - brightness (bodyOnly.getPixelAt (x, y));
+
+            if (added > 0.05f)
+                sum += d * added;
+        }
+
+    return std::atan2 (sum.x, -sum.y);
+}
+
+float angleDifference (float a, float b)
+{
+    return std::abs (std::remainder (a - b, juce::MathConstants<float>::twoPi));
+}
+} // namespace
+
+TEST (ImageKnobs, EachKindDrawsItsBodyInPlaceAndTurnsItsPointerToTheSlidersAngles)
+{
+    const float pi = juce::MathConstants<float>::pi;
+    // JUCE's default rotary range, a full range from straight up, and one that turns back.
+    const std::pair<float, float> ranges[] { { 1.2f * pi, 2.8f * pi }, { 0.0f, 2.0f * pi - 0.01f }, { 0.75f * pi, -0.5f * pi } };
+
+    for (const auto& k : knobCases)
+    {
+        SCOPED_TRACE (k.kind);
+        MyLookAndFeel lookAndFeel (k.kind);
+        EXPECT_EQ (lookAndFeel.knobKind, k.kind);
+
+        for (const auto& [start, end] : ranges)
+            for (double value : { 0.0, 1.0 })
+            {
+                // JUCE keeps the rotary start angle below the end angle; ask for what it stores.
+                juce::Slider probe;
+                probe.setRotaryParameters (start, end, true);
+                const auto stored = probe.getRotaryParameters();
+                const float expected = value == 0.0 ? stored.startAngleRadians : stored.endAngleRadians;
+
+                const auto image = paintSlider (lookAndFeel, start, end, value);
+                // Pictures drawn at their natural size: the body's circle fills exactly its square.
+                EXPECT_EQ (drawnArea (image), k.body);
+                EXPECT_LT (angleDifference (pointerAngle (image, k), expected), 0.2f)
+                    << "start " << start << " end " << end << " value " << value;
+            }
+    }
+}
+
+TEST (ImageKnobs, AtAngleZeroThePointerStandsStraightUpAboveItsPoint)
+{
+    MyLookAndFeel lookAndFeel (50);
+    juce::Image image (juce::Image::ARGB, 80, 60, true);
+    juce::Slider slider;
+    {
+        juce::Graphics g (image);
+        lookAndFeel.drawRotarySlider (g, 0, 0, 80, 60, 0.5f, -1.0f, 1.0f, slider);
+    }
+
+    // Columns 39 and 40 from row 13 to row 24 carry the line; beside and below it is the body.
+    for (int y = 13; y <= 24; ++y)
+        for (int x : { 39, 40 })
+            EXPECT_GT (brightness (image.getPixelAt (x, y)), 0.95f) << x << ", " << y;
+
+    for (int y : { 13, 18, 24 })
+        for (int x : { 36, 43 })
+            EXPECT_LT (brightness (image.getPixelAt (x, y)), 0.6f) << x << ", " << y;
+
+    EXPECT_LT (brightness (image.getPixelAt (40, 36)), 0.6f);
+}
+
+TEST (ImageKnobs, KindsOutsideTheTableDrawNothing)
+{
+    for (int kind : { 0, 1, -50, 35, 100 })
+    {
+        MyLookAndFeel lookAndFeel (kind);
+        EXPECT_TRUE (drawnArea (paintSlider (lookAndFeel, 1.2f * juce::MathConstants<float>::pi,
+                                             2.8f * juce::MathConstants<float>::pi, 0.5)).isEmpty())
+            << kind;
+    }
+}
+
+TEST (ImageKnobs, SmallSlidersClipTheKnobInsteadOfShrinkingIt)
+{
+    MyLookAndFeel lookAndFeel (50);
+    const auto full = paintSlider (lookAndFeel, 0.0f, 1.0f, 0.0);
+    const auto small = paintSlider (lookAndFeel, 0.0f, 1.0f, 0.0, { 0, 0, 30, 20 });
+    EXPECT_FALSE (drawnArea (small).isEmpty());
+
+    // Inside its bounds the small slider shows the knob pixel for pixel; outside, nothing.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (x < 30 && y < 20)
+                EXPECT_EQ (small.getPixelAt (x, y), full.getPixelAt (x, y)) << x << ", " << y;
+            else
+                EXPECT_EQ (small.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+}
+
+TEST (ImageKnobs, APictureThatFailsToDecodeDrawsNothingAndTheOtherStillDraws)
+{
+    const char garbage[] = "this is not a picture";
+    const auto broken = juce::ImageCache::getFromMemory (garbage, (int) sizeof (garbage));
+    ASSERT_FALSE (broken.isValid());
+
+    const auto* kind = taliq::knobs::findKnobKind (50);
+    ASSERT_NE (kind, nullptr);
+    const auto body = decode (kind->bodyData, kind->bodyBytes);
+    const auto pointer = decode (kind->pointerData, kind->pointerBytes);
+
+    const auto draw = [kind] (const juce::Image& b, const juce::Image& p)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 60, true);
+        juce::Graphics g (image);
+        taliq::knobs::drawKnob (g, *kind, b, p, 0.0f);
+        return image;
+    };
+
+    EXPECT_TRUE (drawnArea (draw (broken, broken)).isEmpty());
+
+    // The pointer alone: only its line, standing up above (40, 30).
+    const auto pointerOnly = draw (broken, pointer);
+    EXPECT_EQ (drawnArea (pointerOnly).getCentreX(), 40);
+    EXPECT_LE (drawnArea (pointerOnly).getWidth(), 4);
+    EXPECT_LE (drawnArea (pointerOnly).getBottom(), 30);
+
+    EXPECT_EQ (drawnArea (draw (body, broken)), juce::Rectangle<int> (15, 5, 50, 50));
+}
+
+TEST (ImageKnobs, LinearSliderThumbsAreDarkRedUnderEveryKind)
+{
+    for (int kind : { 0, 50, 36, -36, 30, 18 })
+        EXPECT_EQ (MyLookAndFeel (kind).findColour (juce::Slider::thumbColourId), juce::Colour (0xffa20000)) << kind;
+}
