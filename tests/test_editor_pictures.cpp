@@ -1,6 +1,7 @@
 // The editor's embedded pictures and the image knobs drawn from them.
 
 #include "editor/MyLookAndFeel.h"
+#include "editor/NeckMarkerTables.h"
 
 #include "BinaryData.h"
 
@@ -82,6 +83,13 @@ const std::vector<PictureCase> pictureCases {
 
 juce::Image decode (const char* data, int bytes) { return juce::ImageCache::getFromMemory (data, bytes); }
 
+juce::Image decodeNamed (const juce::String& identifier)
+{
+    int bytes = 0;
+    const auto* data = BinaryData::getNamedResource (identifier.toRawUTF8(), bytes);
+    return data != nullptr ? decode (data, bytes) : juce::Image();
+}
+
 float brightness (juce::Colour c) { return (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f; }
 } // namespace
 
@@ -159,17 +167,8 @@ namespace
 // The neck's marker tables as the Fretboard places its "X": the glyph's middle, in the neck
 // picture's pixels (the neck is drawn 3 pixels right of the Fretboard's origin; the box's "X" is
 // centred 25 pixels into the box and about 8 pixels below the string line's y).
-constexpr int markerBoxX[25] { -17, 8, 46, 83, 120, 153, 186, 217, 247, 274, 301, 326, 350,
-                               371, 392, 412, 430, 448, 464, 479, 494, 507, 520, 532, 543 };
-constexpr int markerLineY[7][25] {
-    { 12, 11, 11, 10, 10, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1 },
-    { 18, 18, 18, 18, 17, 17, 17, 16, 16, 15, 15, 15, 14, 14, 14, 14, 14, 13, 13, 13, 13, 13, 13, 12, 12 },
-    { 26, 26, 26, 26, 26, 26, 25, 25, 25, 25, 25, 25, 25, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 23, 23 },
-    { 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35 },
-    { 43, 43, 44, 44, 44, 45, 45, 45, 46, 46, 46, 46, 46, 46, 47, 47, 47, 47, 47, 47, 48, 48, 48, 48, 48 },
-    { 51, 51, 52, 53, 53, 54, 54, 55, 55, 56, 56, 56, 57, 57, 57, 57, 58, 58, 58, 58, 59, 59, 59, 59, 59 },
-    { 60, 61, 61, 62, 63, 63, 64, 64, 65, 65, 66, 66, 67, 67, 68, 68, 68, 69, 69, 69, 69, 70, 70, 70, 70 },
-};
+using taliq::neck::markerBoxX;
+using taliq::neck::markerLineY;
 
 // How bright the string under the marker of (string, fret) is: the brightest pixel of the
 // marker's column within two rows of the glyph's middle.
@@ -209,29 +208,10 @@ TEST (EmbeddedPictures, NeckStringsRunUnderTheFretboardMarkers)
 
 TEST (EmbeddedPictures, DimmedNecksLightTheirHandPositionOrTheirString)
 {
-    const juce::Image positions[] {
-        decode (BinaryData::taliq_neck_0_png, BinaryData::taliq_neck_0_pngSize),
-        decode (BinaryData::taliq_neck_1_png, BinaryData::taliq_neck_1_pngSize),
-        decode (BinaryData::taliq_neck_2_png, BinaryData::taliq_neck_2_pngSize),
-        decode (BinaryData::taliq_neck_3_png, BinaryData::taliq_neck_3_pngSize),
-        decode (BinaryData::taliq_neck_4_png, BinaryData::taliq_neck_4_pngSize),
-        decode (BinaryData::taliq_neck_5_png, BinaryData::taliq_neck_5_pngSize),
-        decode (BinaryData::taliq_neck_6_png, BinaryData::taliq_neck_6_pngSize),
-        decode (BinaryData::taliq_neck_7_png, BinaryData::taliq_neck_7_pngSize),
-        decode (BinaryData::taliq_neck_8_png, BinaryData::taliq_neck_8_pngSize),
-        decode (BinaryData::taliq_neck_9_png, BinaryData::taliq_neck_9_pngSize),
-        decode (BinaryData::taliq_neck_10_png, BinaryData::taliq_neck_10_pngSize),
-        decode (BinaryData::taliq_neck_11_png, BinaryData::taliq_neck_11_pngSize),
-        decode (BinaryData::taliq_neck_12_png, BinaryData::taliq_neck_12_pngSize),
-        decode (BinaryData::taliq_neck_13_png, BinaryData::taliq_neck_13_pngSize),
-        decode (BinaryData::taliq_neck_14_png, BinaryData::taliq_neck_14_pngSize),
-        decode (BinaryData::taliq_neck_15_png, BinaryData::taliq_neck_15_pngSize),
-        decode (BinaryData::taliq_neck_16_png, BinaryData::taliq_neck_16_pngSize),
-        decode (BinaryData::taliq_neck_17_png, BinaryData::taliq_neck_17_pngSize),
-        decode (BinaryData::taliq_neck_18_png, BinaryData::taliq_neck_18_pngSize),
-        decode (BinaryData::taliq_neck_19_png, BinaryData::taliq_neck_19_pngSize),
-        decode (BinaryData::taliq_neck_20_png, BinaryData::taliq_neck_20_pngSize),
-    };
+    juce::Image positions[21];
+
+    for (int p = 0; p <= 20; ++p)
+        positions[p] = decodeNamed ("taliq_neck_" + juce::String (p) + "_png");
 
     for (int p = 0; p <= 20; ++p)
         for (int f = 1; f <= 24; ++f)
@@ -244,15 +224,10 @@ TEST (EmbeddedPictures, DimmedNecksLightTheirHandPositionOrTheirString)
                 EXPECT_LT (b, dimString) << "position " << p << " fret " << f;
         }
 
-    const juce::Image strings[] {
-        decode (BinaryData::taliq_neck_1s_png, BinaryData::taliq_neck_1s_pngSize),
-        decode (BinaryData::taliq_neck_2s_png, BinaryData::taliq_neck_2s_pngSize),
-        decode (BinaryData::taliq_neck_3s_png, BinaryData::taliq_neck_3s_pngSize),
-        decode (BinaryData::taliq_neck_4s_png, BinaryData::taliq_neck_4s_pngSize),
-        decode (BinaryData::taliq_neck_5s_png, BinaryData::taliq_neck_5s_pngSize),
-        decode (BinaryData::taliq_neck_6s_png, BinaryData::taliq_neck_6s_pngSize),
-        decode (BinaryData::taliq_neck_7s_png, BinaryData::taliq_neck_7s_pngSize),
-    };
+    juce::Image strings[7];
+
+    for (int n = 1; n <= 7; ++n)
+        strings[n - 1] = decodeNamed ("taliq_neck_" + juce::String (n) + "s_png");
 
     for (int n = 1; n <= 7; ++n)
         for (int s = 1; s <= 7; ++s)

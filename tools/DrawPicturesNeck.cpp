@@ -3,6 +3,8 @@
 
 #include "DrawPictures.h"
 
+#include "editor/NeckMarkerTables.h"
+
 #include <array>
 #include <functional>
 
@@ -10,22 +12,6 @@ namespace taliq::pictures::neck
 {
 namespace
 {
-// Where the Fretboard puts a note's marker box, by fret 0 to 24: x of the box (the same for
-// every string) and y of each string's line.
-constexpr std::array<int, 25> markerBoxX {
-    -17, 8, 46, 83, 120, 153, 186, 217, 247, 274, 301, 326, 350, 371, 392, 412, 430, 448, 464, 479, 494, 507, 520, 532, 543
-};
-
-constexpr int markerLineY[numStrings][25] {
-    { 12, 11, 11, 10, 10,  9,  8,  8,  7,  7,  6,  6,  5,  5,  4,  4,  4,  3,  3,  3,  2,  2,  2,  1,  1 },
-    { 18, 18, 18, 18, 17, 17, 17, 16, 16, 15, 15, 15, 14, 14, 14, 14, 14, 13, 13, 13, 13, 13, 13, 12, 12 },
-    { 26, 26, 26, 26, 26, 26, 25, 25, 25, 25, 25, 25, 25, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 23, 23 },
-    { 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35 },
-    { 43, 43, 44, 44, 44, 45, 45, 45, 46, 46, 46, 46, 46, 46, 47, 47, 47, 47, 47, 47, 48, 48, 48, 48, 48 },
-    { 51, 51, 52, 53, 53, 54, 54, 55, 55, 56, 56, 56, 57, 57, 57, 57, 58, 58, 58, 58, 59, 59, 59, 59, 59 },
-    { 60, 61, 61, 62, 63, 63, 64, 64, 65, 65, 66, 66, 67, 67, 68, 68, 68, 69, 69, 69, 69, 70, 70, 70, 70 },
-};
-
 // The neck is drawn 3 pixels right of the Fretboard's origin; the marker's 50-pixel box has a
 // 5-pixel label border, so its "X" is centred 22 pixels right of the box's x in neck pixels. The
 // glyph (15-pixel font, text top one pixel below the box) has its middle about 8 pixels below
@@ -43,7 +29,7 @@ struct Line
 Line fitString (int string)
 {
     double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-    const int n = (int) markerBoxX.size();
+    const int n = taliq::neck::numMarkerFrets;
 
     for (int f = 0; f < n; ++f)
     {
@@ -164,9 +150,9 @@ void drawFingerboard (juce::Graphics& g)
 }
 } // namespace
 
-float markerCentreX (int fret) { return (float) markerBoxX[(size_t) fret] + glyphOffsetX; }
+float markerCentreX (int fret) { return (float) taliq::neck::markerBoxX[fret] + glyphOffsetX; }
 
-float markerCentreY (int string, int fret) { return (float) markerLineY[string - 1][fret] + glyphOffsetY; }
+float markerCentreY (int string, int fret) { return (float) taliq::neck::markerLineY[string - 1][fret] + glyphOffsetY; }
 
 float fretWireX (int wire)
 {

@@ -3,6 +3,7 @@
 
 #include "DrawPictures.h"
 
+#include "engine/Sampler.h"
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
 
@@ -37,6 +38,15 @@ std::vector<float> render (std::initializer_list<Start> starts, double ms)
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
     processor.guitarType = 2;
+
+    // Fixed seeds, so that drawing the pictures again gives the same files.
+    processor.humanizeRandom.setSeed (3);
+
+    for (auto& layer : processor.stringSynths)
+        for (auto& synth : layer)
+            for (int v = 0; v < synth.getNumVoices(); ++v)
+                if (auto* voice = dynamic_cast<SamplerVoice*> (synth.getVoice (v)))
+                    voice->setRandomSeeds (1 + v, 2 + v);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
