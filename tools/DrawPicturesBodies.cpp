@@ -25,6 +25,15 @@ juce::Path polygon (std::initializer_list<juce::Point<float>> corners)
     return p;
 }
 
+// The pointed body of guitar type 2, whole, in that body picture's pixels: the neck joins it at
+// x 590 and its axis runs along y 241; the picture shows only its front part.
+juce::Path pointedBody()
+{
+    return polygon ({ { 590.0f, 222.0f }, { 566.0f, 150.0f }, { 492.0f, 34.0f }, { 604.0f, 100.0f }, { 700.0f, 70.0f },
+                      { 800.0f, 84.0f }, { 884.0f, 150.0f }, { 940.0f, 241.0f }, { 900.0f, 334.0f }, { 800.0f, 430.0f },
+                      { 650.0f, 410.0f }, { 520.0f, 376.0f }, { 580.0f, 306.0f }, { 590.0f, 262.0f } });
+}
+
 float stringYIn (juce::Point<float> neckOrigin, int string, float x)
 {
     return neckOrigin.y + neck::stringY (string, x - neckOrigin.x);
@@ -122,12 +131,12 @@ juce::Image electricBody1()
     return bodyPicture (340, o, juce::Colour (0xff2a1612), false, [o] (juce::Graphics& g)
     {
         juce::Path body;
-        body.startNewSubPath (612.0f, 128.0f);
-        body.quadraticTo (592.0f, 62.0f, 548.0f, 30.0f);
+        body.startNewSubPath (590.0f, 130.0f);
+        body.quadraticTo (586.0f, 62.0f, 548.0f, 30.0f);
         body.quadraticTo (602.0f, 4.0f, 700.0f, 22.0f);
         body.lineTo (700.0f, 326.0f);
         body.quadraticTo (626.0f, 334.0f, 572.0f, 304.0f);
-        body.quadraticTo (604.0f, 244.0f, 612.0f, 176.0f);
+        body.quadraticTo (596.0f, 244.0f, 590.0f, 174.0f);
         body.closeSubPath();
         fillWithEdge (g, body, juce::Colour (0xff3a1a1c), juce::Colour (0xff0e0708), juce::Colour (0x70c0a090), 1.5f);
         drawPickup (g, o, 652.0f, 1, juce::Colour (0xffd9d2bf));
@@ -140,11 +149,24 @@ juce::Image electricBody2()
     const auto o = neckInOtherBodies;
     return bodyPicture (400, o, juce::Colour (0xff1c1c1e), false, [o] (juce::Graphics& g)
     {
-        const auto body = polygon ({
-            { 612.0f, 222.0f }, { 566.0f, 150.0f }, { 492.0f, 34.0f }, { 604.0f, 100.0f }, { 700.0f, 70.0f },
-            { 700.0f, 400.0f }, { 640.0f, 400.0f }, { 520.0f, 376.0f }, { 590.0f, 306.0f }, { 612.0f, 262.0f } });
+        const auto body = pointedBody();
         fillWithEdge (g, body, juce::Colour (0xff2a2a2e), juce::Colour (0xff050506), juce::Colour (0x90a8a8b0), 2.0f);
         drawPickup (g, o, 648.0f, 2, juce::Colour (0xff121214));
+
+        // Pickup selector on the upper wing, volume and tone on the lower one.
+        g.setColour (juce::Colour (0xff3a3a3e));
+        g.fillEllipse (654.0f, 116.0f, 14.0f, 14.0f);
+        g.setColour (juce::Colour (0xffd8d8d8));
+        g.drawLine (661.0f, 123.0f, 668.0f, 104.0f, 2.5f);
+
+        for (auto c : { juce::Point<float> { 640.0f, 352.0f }, juce::Point<float> { 682.0f, 330.0f } })
+        {
+            g.setColour (juce::Colour (0xff0c0c0c));
+            g.fillEllipse (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f);
+            g.setColour (juce::Colour (0xff7a7c80));
+            g.drawEllipse (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f, 1.5f);
+            g.drawLine (c.x, c.y - 10.0f, c.x, c.y - 4.0f, 1.5f);
+        }
     });
 }
 
@@ -219,20 +241,37 @@ juce::Image acousticBody (bool classical)
     });
 }
 
-// A pointed electric guitar standing upright, as one flat shape.
+// The pointed electric guitar of type 2 whole (headstock, neck and body), stood upright and
+// filled with one flat colour.
 juce::Image uprightSilhouette (juce::Colour colour)
 {
     auto image = blankImage (720, 730, true);
     juce::Graphics g (image);
+    const auto o = neckInOtherBodies;
 
-    const auto guitar = polygon ({
-        { 350.0f, 96.0f }, { 334.0f, 62.0f }, { 306.0f, 8.0f }, { 342.0f, 14.0f }, { 382.0f, 52.0f },
-        { 372.0f, 96.0f }, { 374.0f, 470.0f }, { 404.0f, 438.0f }, { 462.0f, 352.0f }, { 474.0f, 468.0f },
-        { 546.0f, 566.0f }, { 522.0f, 700.0f }, { 430.0f, 734.0f }, { 288.0f, 734.0f }, { 196.0f, 690.0f },
-        { 172.0f, 578.0f }, { 232.0f, 468.0f }, { 244.0f, 318.0f }, { 318.0f, 438.0f }, { 348.0f, 470.0f } });
+    const float nut = o.x + neck::fretWireX (0);
+    const float top = o.y + neck::edgeTopY (nut - o.x), bottom = o.y + neck::edgeBottomY (nut - o.x);
+    const auto head = polygon ({ { nut + 2.0f, top }, { 14.0f, top - 16.0f }, { -8.0f, top - 34.0f },
+                                 { 2.0f, bottom - 30.0f }, { 24.0f, bottom + 2.0f }, { nut + 2.0f, bottom } });
+    const float joint = 600.0f;
+    const auto neckBand = polygon ({ { nut, top }, { joint, o.y + neck::edgeTopY (joint - o.x) },
+                                     { joint, o.y + neck::edgeBottomY (joint - o.x) }, { nut, bottom } });
+
+    // Lying guitar to upright: the headstock up, the body down, the upper horn to the right.
+    const auto upright = juce::AffineTransform::translation (8.0f, -241.0f)
+                             .rotated (juce::MathConstants<float>::halfPi)
+                             .scaled (0.72f)
+                             .translated (360.0f, 24.0f);
 
     g.setColour (colour);
-    g.fillPath (guitar);
+
+    // Each part filled on its own: overlapping outlines of opposite turn must not cut holes.
+    for (auto part : { head, neckBand, pointedBody() })
+    {
+        part.applyTransform (upright);
+        g.fillPath (part);
+    }
+
     return image;
 }
 } // namespace

@@ -45,6 +45,30 @@ void rimLight (juce::Graphics& g, const juce::Path& shape, float alpha)
     g.fillPath (lit);
 }
 
+// Short strands of fur over a shape: lighter towards the light, darker away from it.
+void furStrokes (juce::Graphics& g, const juce::Path& shape, int count, int seed)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (shape);
+    const auto b = shape.getBounds();
+    juce::Random random (seed);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::Point<float> p { b.getX() + random.nextFloat() * b.getWidth(),
+                                     b.getY() + random.nextFloat() * b.getHeight() };
+        // Fur lies outward from the shape's middle and downward.
+        const auto out = (p - b.getCentre()) / juce::jmax (b.getWidth(), b.getHeight());
+        const juce::Point<float> dir { out.x * 0.8f, 1.0f };
+        const float len = 6.0f + random.nextFloat() * 10.0f;
+        const float lit = (p.x - b.getX()) / b.getWidth() * 0.6f + (1.0f - (p.y - b.getY()) / b.getHeight()) * 0.4f;
+
+        g.setColour (lit > 0.5f ? juce::Colour (0xffcfc2b0).withAlpha (0.12f * lit)
+                                : juce::Colour (0xff000000).withAlpha (0.25f * (1.0f - lit)));
+        g.drawLine ({ p, p + dir / dir.getDistanceFromOrigin() * len }, 1.2f);
+    }
+}
+
 void drawEye (juce::Graphics& g, juce::Point<float> c)
 {
     juce::Path eye;
@@ -108,6 +132,9 @@ juce::Image cat (bool sunglasses)
     const auto fur = juce::Colour (0xff6e6256);
     const auto shade = juce::Colour (0xff0c0a09);
 
+    // The cat sits a little low, so that its head clears the neck of the main page.
+    g.addTransform (juce::AffineTransform::translation (0.0f, 40.0f));
+
     // Tail curled round the front, body, chest.
     juce::Path tail;
     tail.startNewSubPath (560.0f, 1080.0f);
@@ -127,9 +154,20 @@ juce::Image cat (bool sunglasses)
 
     juce::Path chest;
     chest.addEllipse (320.0f, 600.0f, 150.0f, 300.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x60c8beb2), 430.0f, 620.0f,
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x40c8beb2), 430.0f, 620.0f,
                                              juce::Colour (0x00c8beb2), 360.0f, 880.0f, false));
     g.fillPath (chest);
+
+    // Front legs and paws, lit along their right edges.
+    juce::Path legs;
+    legs.addRoundedRectangle (318.0f, 900.0f, 64.0f, 220.0f, 30.0f);
+    legs.addRoundedRectangle (404.0f, 900.0f, 64.0f, 220.0f, 30.0f);
+    fillLit (g, legs, fur.brighter (0.15f), shade);
+    rimLight (g, legs, 0.3f);
+    g.setColour (juce::Colour (0x60000000));
+    g.drawLine (392.0f, 920.0f, 392.0f, 1120.0f, 3.0f);
+
+    furStrokes (g, body, 700, 11);
 
     fillLit (g, tailShape, fur.darker (0.2f), shade);
     rimLight (g, tailShape, 0.35f);
@@ -151,6 +189,7 @@ juce::Image cat (bool sunglasses)
     head.addEllipse (headCentre.x - 155.0f, headCentre.y - 125.0f, 310.0f, 250.0f);
     fillLit (g, head, fur.brighter (0.1f), shade);
     rimLight (g, head, 0.55f);
+    furStrokes (g, head, 260, 12);
 
     // Tabby marks on the forehead and the cheeks.
     g.setColour (juce::Colour (0x50140e0a));
@@ -167,7 +206,7 @@ juce::Image cat (bool sunglasses)
     }
 
     // Muzzle, nose, mouth.
-    g.setColour (juce::Colour (0x40d8cec4));
+    g.setColour (juce::Colour (0x22d8cec4));
     g.fillEllipse (headCentre.x - 62.0f, headCentre.y + 28.0f, 64.0f, 52.0f);
     g.fillEllipse (headCentre.x - 2.0f, headCentre.y + 28.0f, 64.0f, 52.0f);
     juce::Path nose;
