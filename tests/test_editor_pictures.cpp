@@ -166,7 +166,7 @@ namespace
 {
 // The neck's marker tables as the Fretboard places its "X": the glyph's middle, in the neck
 // picture's pixels (the neck is drawn 3 pixels right of the Fretboard's origin; the box's "X" is
-// centred 25 pixels into the box and about 8 pixels below the string line's y).
+// centred 25 pixels into the box and 7 pixels below the string line's y).
 using taliq::neck::markerBoxX;
 using taliq::neck::markerLineY;
 
@@ -175,7 +175,7 @@ using taliq::neck::markerLineY;
 float stringBrightnessUnderMarker (const juce::Image& neck, int string, int fret)
 {
     const int x = markerBoxX[fret] + 22;
-    const int y = markerLineY[string - 1][fret] + 8;
+    const int y = markerLineY[string - 1][fret] + 7;
     float best = 0.0f;
 
     for (int dy = -2; dy <= 2; ++dy)
@@ -201,7 +201,7 @@ TEST (EmbeddedPictures, NeckStringsRunUnderTheFretboardMarkers)
         for (int f : { 2, 4, 6, 8, 10, 11, 13, 14, 16, 18, 20, 22 })
         {
             const int x = markerBoxX[f] + 22;
-            const int y = (markerLineY[s - 1][f] + markerLineY[s][f]) / 2 + 8;
+            const int y = (markerLineY[s - 1][f] + markerLineY[s][f]) / 2 + 7;
             EXPECT_LT (brightness (neck.getPixelAt (x, y)), 0.3f) << "strings " << s << "/" << s + 1 << " fret " << f;
         }
 }

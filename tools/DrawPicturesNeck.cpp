@@ -12,12 +12,11 @@ namespace taliq::pictures::neck
 {
 namespace
 {
-// The neck is drawn 3 pixels right of the Fretboard's origin; the marker's 50-pixel box has a
-// 5-pixel label border, so its "X" is centred 22 pixels right of the box's x in neck pixels. The
-// glyph (15-pixel font, text top one pixel below the box) has its middle about 8 pixels below
-// the line's y.
+// The neck is drawn 3 pixels right of the Fretboard's origin and the "X" is centred in its
+// 50-pixel box, so it stands 22 pixels right of the box's x in neck pixels; the glyph (15-pixel
+// font, its box one pixel above the line's y) has its middle 7 pixels below the line's y.
 constexpr float glyphOffsetX = 22.0f;
-constexpr float glyphOffsetY = 8.0f;
+constexpr float glyphOffsetY = 7.0f;
 
 // A straight line y = a + b x through the markers of one string (least squares): the table's
 // values are whole pixels, the string is straight.
