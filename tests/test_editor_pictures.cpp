@@ -244,6 +244,51 @@ TEST (EmbeddedPictures, DimmedNecksLightTheirHandPositionOrTheirString)
 
 namespace
 {
+// How much of a column band of a waveform picture is lit: the share of its pixels brighter than
+// mid-grey.
+float litShare (const juce::Image& wave, int fromX, int toX)
+{
+    int lit = 0;
+
+    for (int x = fromX; x < toX; ++x)
+        for (int y = 0; y < wave.getHeight(); ++y)
+            lit += brightness (wave.getPixelAt (x, y)) > 0.5f ? 1 : 0;
+
+    return (float) lit / (float) ((toX - fromX) * wave.getHeight());
+}
+} // namespace
+
+TEST (EmbeddedPictures, WaveformsAreWhiteOnBlackAndTheMutedNoteDiesSooner)
+{
+    for (const char* name : { "wave_s0300_png", "wave_pm0300_png", "wave_s1000_png", "wave_p0300_png",
+                              "wave_d0300_png", "wave_u0300_png" })
+    {
+        SCOPED_TRACE (name);
+        const auto wave = decodeNamed (name);
+        ASSERT_TRUE (wave.isValid());
+
+        for (int y = 0; y < wave.getHeight(); ++y)
+            for (int x = 0; x < wave.getWidth(); ++x)
+            {
+                const auto c = wave.getPixelAt (x, y);
+                ASSERT_TRUE (c.getRed() == c.getGreen() && c.getGreen() == c.getBlue()) << x << ", " << y;
+            }
+
+        // Black above and below the wave, white at its start.
+        EXPECT_LT (brightness (wave.getPixelAt (0, 0)), 0.1f);
+        EXPECT_LT (brightness (wave.getPixelAt (wave.getWidth() - 1, wave.getHeight() - 1)), 0.1f);
+        EXPECT_GT (litShare (wave, 0, 20), 0.2f);
+    }
+
+    const auto sustained = decodeNamed ("wave_s0300_png");
+    const auto muted = decodeNamed ("wave_pm0300_png");
+    const float sustainedKeeps = litShare (sustained, 176, 264) / litShare (sustained, 0, 88);
+    const float mutedKeeps = litShare (muted, 176, 264) / litShare (muted, 0, 88);
+    EXPECT_LT (mutedKeeps, 0.8f * sustainedKeeps);
+}
+
+namespace
+{
 // Where each kind puts its knob.
 struct KnobCase
 {
