@@ -113,6 +113,16 @@ void drawPickup (juce::Graphics& g, juce::Point<float> o, float x, int coils, ju
     }
 }
 
+// A small control knob: black cap, grey rim, a pointer mark at its top.
+void drawControlKnob (juce::Graphics& g, juce::Point<float> c)
+{
+    g.setColour (juce::Colour (0xff0c0c0c));
+    g.fillEllipse (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f);
+    g.setColour (juce::Colour (0xff7a7c80));
+    g.drawEllipse (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f, 1.5f);
+    g.drawLine (c.x, c.y - 10.0f, c.x, c.y - 4.0f, 1.5f);
+}
+
 void fillWithEdge (juce::Graphics& g, const juce::Path& shape, juce::Colour from, juce::Colour to, juce::Colour edge,
                    float edgeWidth)
 {
@@ -139,7 +149,23 @@ juce::Image electricBody1()
         body.quadraticTo (596.0f, 244.0f, 590.0f, 174.0f);
         body.closeSubPath();
         fillWithEdge (g, body, juce::Colour (0xff3a1a1c), juce::Colour (0xff0e0708), juce::Colour (0x70c0a090), 1.5f);
+
+        // A black pick guard with a light edge round the pickup, and two knobs below it.
+        juce::Path guard;
+        guard.startNewSubPath (598.0f, 112.0f);
+        guard.quadraticTo (630.0f, 64.0f, 700.0f, 62.0f);
+        guard.lineTo (700.0f, 236.0f);
+        guard.quadraticTo (650.0f, 262.0f, 612.0f, 244.0f);
+        guard.quadraticTo (598.0f, 200.0f, 598.0f, 112.0f);
+        guard.closeSubPath();
+        g.setColour (juce::Colour (0xff080808));
+        g.fillPath (guard);
+        g.setColour (juce::Colour (0x80e8e0d0));
+        g.strokePath (guard, juce::PathStrokeType (1.2f));
+
         drawPickup (g, o, 652.0f, 1, juce::Colour (0xffd9d2bf));
+        drawControlKnob (g, { 648.0f, 290.0f });
+        drawControlKnob (g, { 684.0f, 274.0f });
     });
 }
 
@@ -159,14 +185,8 @@ juce::Image electricBody2()
         g.setColour (juce::Colour (0xffd8d8d8));
         g.drawLine (661.0f, 123.0f, 668.0f, 104.0f, 2.5f);
 
-        for (auto c : { juce::Point<float> { 640.0f, 352.0f }, juce::Point<float> { 682.0f, 330.0f } })
-        {
-            g.setColour (juce::Colour (0xff0c0c0c));
-            g.fillEllipse (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f);
-            g.setColour (juce::Colour (0xff7a7c80));
-            g.drawEllipse (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f, 1.5f);
-            g.drawLine (c.x, c.y - 10.0f, c.x, c.y - 4.0f, 1.5f);
-        }
+        drawControlKnob (g, { 640.0f, 352.0f });
+        drawControlKnob (g, { 682.0f, 330.0f });
     });
 }
 
