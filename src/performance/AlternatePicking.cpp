@@ -25,7 +25,7 @@ void TaliqAudioProcessor::decideStrokeDirection()
     const int noteValue = apNote->get();
     const float notes = (noteValue >= 1 && noteValue <= 12) ? notesPerBar[noteValue - 1] : 16.0f;
 
-    float tempo = apTempo->get() == 0.0f ? bpm : apTempo->get();
+    float tempo = apTempo->get() == 0.0f ? bpm.get() : apTempo->get();
 
     // The threshold divides by the tempo less one; a tempo that low is no tempo at all.
     if (tempo <= 1.0f)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 
@@ -42,6 +43,16 @@ void setMillisecondClockForTesting (std::function<uint64_t()> clock)
     const std::lock_guard<std::mutex> lock (clockMutex);
     testClock = std::move (clock);
     hasTestClock.store (static_cast<bool> (testClock), std::memory_order_release);
+}
+
+void seedRandomNumbers (unsigned int seed)
+{
+    std::srand (seed);
+}
+
+int nextRandomNumber()
+{
+    return std::rand();
 }
 
 int textToInt (const juce::String& text)

@@ -21,6 +21,11 @@ uint64_t millisecondCounter();
 // Replaces the clock for tests; an empty function restores the system clock.
 void setMillisecondClockForTesting (std::function<uint64_t()> clock);
 
+// The C library's generator: seeds it, and draws the next number (0 to RAND_MAX). One generator
+// for the whole process, for the message thread's few random edits.
+void seedRandomNumbers (unsigned int seed);
+int nextRandomNumber();
+
 // Text to integer as the C library's atoi reads it: leading blanks skipped, an optional sign,
 // then decimal digits up to the first other character; 0 when no digit follows. Values that do
 // not fit an int saturate instead of overflowing.

@@ -128,7 +128,7 @@ void TaliqAudioProcessor::applyPendingEffectResets()
 
 void TaliqAudioProcessor::changeGuitarType (int newType)
 {
-    allNotesOffAllSynths();
+    raiseEditorRequests (allNotesOffRequest);
     resonanceReverbResetPending = true;
     effectFilterResetPending = true;
     guitarType = newType;

@@ -374,7 +374,8 @@ public:
     int32_t modWheelValue = 0;
     // JUCE's base already keeps the host's play head; the last position read from it lives here.
     juce::AudioPlayHead::PositionInfo positionInfo;
-    float bpm = 120.0f;
+    // Written by the audio thread every block; the editor's tempo text reads it.
+    Shared<float> bpm = 120.0f;
     Shared<float> bpmDisplay = 120.0f;
     int32_t silentSampleCount = 0;
     bool isUnisonBendActive = false;
@@ -650,12 +651,69 @@ public:
     // thread asks for it through changeGuitarType.
     void resetEffectFilters();
 
-    // The editor's guitar-type change: the resonance reverb and the effect filters are reset at
-    // the start of the next block, and the new type takes effect.
+    // The editor's guitar-type change: the new type is set at once; every synthesiser releases
+    // its notes and the resonance reverb and the effect filters are reset at the start of the
+    // next block.
     void changeGuitarType (int newType);
 
     // True once the synthesisers have rendered at least a second of exact zeros.
     bool isInLongSilence() const noexcept { return (double) silentSampleCount >= currentSampleRate; }
+
+    //==============================================================================
+    // Editor requests. What the window does to the playing state (stopping notes, emptying the
+    // string note table, the chord-mode and preset-load resets of the performance fields, the
+    // Solo lock) is handed to the audio thread, which carries it out at the start of its next
+    // block, before that block's MIDI; a request raised while no block runs waits for the first
+    // one. So nothing the performance logic owns changes while a block uses it. Raising is one
+    // atomic OR (no lock, no allocation); a request raised twice before a block runs once.
+    enum EditorRequest : uint32_t
+    {
+        stopAllNotesRequest     = 1u << 0, // stopAllNotesAllLayers
+        clearStringRowsRequest  = 1u << 1, // clearStringRowsOfTable
+        stopStringNotesRequest  = 1u << 2, // stopAllStringNotes
+        clearNoteTableRequest   = 1u << 3, // clearStringNoteTable
+        allNotesOffRequest      = 1u << 4, // allNotesOffAllSynths
+        enterChordModeRequest   = 1u << 5, // the resets of entering chord mode
+        leaveChordModeRequest   = 1u << 6, // the resets of leaving chord mode
+        playStateResetRequest   = 1u << 7, // the resets after a main preset load from the window
+        soloLockRequest         = 1u << 8, // a chord playing mode becomes Solo
+        forgetHeldNotesRequest  = 1u << 9  // no played key counts as held (after a voice rebuild)
+    };
+
+    std::atomic<uint32_t> pendingEditorRequests { 0 };
+
+    // Held flags of the chord-mode keys for the help lines: index key - 64 for keys 64 to 84,
+    // 21 to 25 for keys 86, 88, 89, 91 and 93.
+    static constexpr int numChordHelpKeys = 26;
+    Shared<bool> chordHelpKeyHeld[numChordHelpKeys] = {};
+
+    // Message thread: raises requests for the next block.
+    void raiseEditorRequests (uint32_t requests) noexcept;
+
+    // Audio thread, first thing in a block: carries out and clears every pending request. While
+    // the voices are being rebuilt the requests wait for the next block.
+    void applyEditorRequests();
+
+    // The chord-mode button: flips isChordMode at once and asks for the resets of entering or
+    // leaving. Returns the new mode.
+    bool toggleChordMode();
+
+    // After every main preset load from the window: the chord selection is dropped, every note
+    // stops and the note table, indicators and help keys are cleared; the chord mode, playing
+    // mode and hand position stay.
+    void requestPlayStateReset();
+
+    // The Solo lock: while isSoLock is on, the power-chord modes 36 to 39, 41 and 42 give way
+    // to Solo (43). Raised by the lock's button and by the display refresh.
+    void requestSoloLock();
+    static int playModeUnderSoloLock (int mode) noexcept;
+
+    // The voice-count slider: takes the count and rebuilds the voices when the grid does not
+    // hold that many. Returns true when it rebuilt.
+    bool changeVoiceCount (int newCount);
+
+    // Reads and clears the indicators' change flag in one atomic step, so no raise is lost.
+    bool takeIndicatorsChanged() noexcept { return indicatorsChanged.exchange (false); }
 
 private:
     void createParameters();

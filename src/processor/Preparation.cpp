@@ -61,7 +61,9 @@ void TaliqAudioProcessor::rebuildVoices()
     topUpVoices();
 
     voicesRebuilding = false;
-    heldNoteCount = 0;
+
+    // The held-key count belongs to the audio thread; it forgets the held keys at its next block.
+    raiseEditorRequests (forgetHeldNotesRequest);
 }
 
 void TaliqAudioProcessor::allNotesOffAllSynths()

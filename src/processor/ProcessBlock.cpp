@@ -12,6 +12,7 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 {
     const int numSamples = buffer.getNumSamples();
 
+    applyEditorRequests();
     applyGuitarTypeRules();
     copySettingsToVoice();
     readHostTempo();

@@ -1,0 +1,75 @@
+#include "editor/ControlValueTexts.h"
+
+#include <cmath>
+
+namespace taliq::editor
+{
+namespace
+{
+// Indexed by the note-length setting; entry 0 is unused.
+const char* const noteValueTexts[13] = {
+    "",
+    "1/2", "1/2 T", "1/4 .", "1/4", "1/8 .", "1/4 T",
+    "1/8", "1/16 .", "1/8 T", "1/16", "1/16 T", "1/32"
+};
+
+// Indexed by playMode - 36.
+const char* const playModeCaptions[9] = {
+    "< Power Chord >", "< Power Chord Mute >", "< Power Chord 5th >", "< Power Chord 5th Mute >",
+    "< Slide and Noise >", "< Power Chord 4th >", "< Power Chord 4th Mute >", "< Solo >", "< Solo Mute >"
+};
+} // namespace
+
+juce::String decibelText (double gain)
+{
+    // Floor in float, as the text has always been rounded; the floor leaves -inf as it is.
+    const auto decibels = (float) (20.0 * std::log10 (gain));
+    const float tenths = std::floor (decibels * 10.0f) / 10.0f;
+    auto text = juce::String ((double) tenths);
+
+    if (! text.contains ("-inf") && ! text.contains ("."))
+        text << ".0";
+
+    return text;
+}
+
+juce::String noteValueText (double value)
+{
+    for (int n = 1; n <= 12; ++n)
+        if (value == (double) n)
+            return noteValueTexts[n];
+
+    return {};
+}
+
+juce::String tempoText (double value, float hostTempo)
+{
+    return juce::String (value == 0.0 ? (double) hostTempo : value);
+}
+
+std::optional<juce::String> playModeCaption (int playMode)
+{
+    if (playMode < 36 || playMode > 44)
+        return std::nullopt;
+
+    return juce::String (playModeCaptions[playMode - 36]);
+}
+
+std::optional<juce::String> positionHintText (int chordPositionKey)
+{
+    switch (chordPositionKey)
+    {
+        case -1:
+            return juce::String ("Moves to the nearest position from the current position.");
+
+        case 10: case 12: case 15: case 18: case 21:
+            return "Moves around the " + juce::String (chordPositionKey - 10) + " fret.";
+
+        case 0: case 1: case 2: case 3:
+            return "Move by Chord Type " + juce::String (chordPositionKey + 1) + ".";
+
+        default:
+            return std::nullopt;
+    }
+}
+} // namespace taliq::editor

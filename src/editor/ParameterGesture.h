@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+// Host parameters written from the window. Each write is one gesture (begin, set, end), so a
+// host that records automation records the window's edits; a write that would not change the
+// stored value (after the parameter's range and step) does nothing and tells the host nothing.
+// Message thread only.
+namespace taliq::editor
+{
+// Sets the parameter to a plain value, limited to its range and snapped to its step. True when
+// the value changed and the host was told.
+inline bool setParameterFromWindow (juce::RangedAudioParameter& parameter, float plainValue)
+{
+    const float normalised = parameter.convertTo0to1 (plainValue);
+
+    if (normalised == parameter.getValue())
+        return false;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+    return true;
+}
+
+// A slider's value to a float parameter. A value that is not a number writes nothing.
+inline bool writeFromControl (juce::AudioParameterFloat& parameter, double value)
+{
+    if (std::isnan (value))
+        return false;
+
+    return setParameterFromWindow (parameter, (float) value);
+}
+
+// A slider's value to an int parameter: limited to the range, then truncated toward zero. A
+// value that is not a number writes nothing.
+inline bool writeFromControl (juce::AudioParameterInt& parameter, double value)
+{
+    if (std::isnan (value))
+        return false;
+
+    const auto limited = juce::jlimit ((double) parameter.getRange().getStart(),
+                                       (double) parameter.getRange().getEnd(), value);
+    return setParameterFromWindow (parameter, (float) (int) std::trunc (limited));
+}
+
+inline bool writeFromControl (juce::AudioParameterBool& parameter, bool on)
+{
+    return setParameterFromWindow (parameter, on ? 1.0f : 0.0f);
+}
+
+// A switch button's click: the parameter takes the opposite state. Returns the new state.
+inline bool toggleFromWindow (juce::AudioParameterBool& parameter)
+{
+    const bool on = ! parameter.get();
+    writeFromControl (parameter, on);
+    return on;
+}
+
+//==============================================================================
+// The display refresh puts the processor's values into the controls with an asynchronous
+// notification, so a control's handler runs afterwards as it does for a user's edit. By then the
+// host may have automated the parameter further, and writing the control's value back would drag
+// the parameter back to where it was. The rule: a handler writes a host parameter only when the
+// control holds something other than what the refresh last put into it, that is, when the user
+// has moved it since. A control the refresh has not yet shown counts every value as the user's.
+class RefreshedControl
+{
+public:
+    // The refresh (or the editor's construction) shows this value in the control.
+    void show (double value) noexcept
+    {
+        shownValue = value;
+        hasShown = true;
+    }
+
+    bool isUserEdit (double controlValue) const noexcept
+    {
+        return ! hasShown || controlValue != shownValue;
+    }
+
+private:
+    double shownValue = 0.0;
+    bool hasShown = false;
+};
+
+// A control's handler for a host parameter: writes the value as a gesture when the user moved the
+// control, and nothing when the refresh did. True when the parameter changed.
+template <typename Parameter, typename Value>
+bool writeUserEdit (Parameter& parameter, const RefreshedControl& control, Value value)
+{
+    if (! control.isUserEdit ((double) value))
+        return false;
+
+    return writeFromControl (parameter, value);
+}
+} // namespace taliq::editor
