@@ -4,7 +4,9 @@
 
 #include "PerformanceTestSupport.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -330,5 +332,66 @@ TEST_F (EditorRequestsTest, IndicatorsChangedIsReadAndClearedInOneStep)
     EXPECT_TRUE (p().takeIndicatorsChanged());
     EXPECT_FALSE (p().indicatorsChanged);
     EXPECT_FALSE (p().takeIndicatorsChanged());
+}
+} // namespace
+
+namespace
+{
+// The window acting while the audio thread plays: every request raised is carried out by a later
+// block, none is lost, and nothing deadlocks. Under a thread sanitizer this is the race check of
+// the hand-over.
+TEST (EditorRequestsWhilePlaying, NoRequestIsLostWhileBlocksRun)
+{
+    taliq::test::ScopedTempHome home;
+    TaliqAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 128);
+
+    std::atomic<bool> playing { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        int n = 0;
+
+        while (playing)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 50 + (n % 20), (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 50 + ((n + 19) % 20)), 64);
+            processor.processBlock (buffer, midi);
+            ++blocks;
+            ++n;
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        processor.toggleChordMode();
+        processor.requestPlayStateReset();
+        processor.requestSoloLock();
+        processor.raiseEditorRequests (P::stopAllNotesRequest | P::clearNoteTableRequest);
+
+        if (i % 50 == 0)
+            processor.changeVoiceCount (3 + (i / 50) % 2);
+
+        const int seen = blocks;
+        while (blocks == seen && blocks < 1000000)
+            std::this_thread::yield();
+    }
+
+    // A last request: carried out by one of the next two blocks.
+    processor.playMode = 38;
+    processor.requestSoloLock();
+    const int seen = blocks;
+    while (blocks < seen + 2)
+        std::this_thread::yield();
+
+    playing = false;
+    audio.join();
+
+    EXPECT_EQ (processor.pendingEditorRequests.load(), 0u);
+    EXPECT_EQ (processor.playMode, 43);
 }
 } // namespace
