@@ -153,3 +153,50 @@ TEST (RefreshRules, LegatoPreviewsShareTheFifthImage)
     EXPECT_EQ (layout.markerX, 132);
 }
 } // namespace
+
+namespace
+{
+TEST (RefreshRules, GuitarTypeBoxAndElectricOnlyControls)
+{
+    struct Case { int type; std::optional<int> item; int pickupY, autoChopY; };
+    const Case cases[] = {
+        { 1, 2, 375, 230 }, { 2, 2, 375, 230 }, { 3, 3, 2000, 2000 }, { 4, 4, 2000, 2000 },
+        { 5, 5, 2000, 2000 }, { 0, std::nullopt, 2000, 2000 }, { 6, std::nullopt, 2000, 2000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (guitarTypeBoxItem (c.type), c.item) << c.type;
+        EXPECT_EQ (electricOnlyYs (c.type).pickupSlider, c.pickupY) << c.type;
+        EXPECT_EQ (electricOnlyYs (c.type).autoChopButton, c.autoChopY) << c.type;
+    }
+}
+
+TEST (RefreshRules, ChordHelpLinesLightWithTheirKeys)
+{
+    struct Case { int key; std::optional<int> index; };
+    const Case cases[] = { { 64, 0 }, { 84, 20 }, { 86, 21 }, { 88, 22 }, { 89, 23 }, { 91, 24 }, { 93, 25 },
+                           { 63, std::nullopt }, { 85, std::nullopt }, { 87, std::nullopt }, { 94, std::nullopt } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (chordHelpKeyIndex (c.key), c.index) << c.key;
+
+    std::array<bool, 26> held {};
+    held[24] = true;  // key 91
+    int lit = 0;
+
+    for (const auto& line : chordHelpLines)
+        if (isHelpLineLit (line, held))
+        {
+            EXPECT_STREQ (line.labelName, "singleStringHelpLabel");
+            ++lit;
+        }
+
+    EXPECT_EQ (lit, 1);
+
+    held = {};
+    held[76 - 64] = true;
+    EXPECT_TRUE (isHelpLineLit (chordHelpLines[0], held));
+    EXPECT_FALSE (isHelpLineLit (chordHelpLines[1], held));
+}
+} // namespace

@@ -85,6 +85,57 @@ const char* pickDirectionCaption (int32_t pickDirectionKey) noexcept
 }
 
 //==============================================================================
+std::optional<int> guitarTypeBoxItem (int32_t guitarType) noexcept
+{
+    if (guitarType == 1 || guitarType == 2)
+        return 2;
+
+    if (guitarType >= 3 && guitarType <= 5)
+        return (int) guitarType;
+
+    return std::nullopt;
+}
+
+ElectricOnlyYs electricOnlyYs (int32_t guitarType) noexcept
+{
+    if (guitarType == 1 || guitarType == 2)
+        return { 375, 230 };
+
+    return { hiddenY, hiddenY };
+}
+
+//==============================================================================
+std::optional<int> chordHelpKeyIndex (int key) noexcept
+{
+    if (key >= 64 && key <= 84)
+        return key - 64;
+
+    switch (key)
+    {
+        case 86: return 21;
+        case 88: return 22;
+        case 89: return 23;
+        case 91: return 24;
+        case 93: return 25;
+        default: return std::nullopt;
+    }
+}
+
+const std::array<HelpLine, 11> chordHelpLines { {
+    { "stopHelpLabel",            { 64, 76 } },
+    { "lowStrumHelpLabel",        { 65, 66 } },
+    { "highStrumHelpLabel",       { 67, 68 } },
+    { "middleStrumHelpLabel",     { 69, 70 } },
+    { "allStrumHelpLabel",        { 72, 73 } },
+    { "muteLowestHelpLabel",      { 74, 75 } },
+    { "lowMuteStrumHelpLabel",    { 77, 78 } },
+    { "highMuteStrumHelpLabel",   { 79, 80 } },
+    { "middleMuteStrumHelpLabel", { 81, 82 } },
+    { "lowestNoteHelpLabel",      { 83 } },
+    { "singleStringHelpLabel",    { 84, 86, 88, 89, 91, 93 } },
+} };
+
+//==============================================================================
 std::array<juce::Rectangle<int>, 6> soundingHighlightBounds (const SoundingRows& sounding, const SettingRowYs& rows,
                                                              int editorWidth, int marginX)
 {

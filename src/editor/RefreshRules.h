@@ -58,6 +58,43 @@ int playModeCaptionX (int editorWidth);
 const char* pickDirectionCaption (int32_t pickDirectionKey) noexcept;
 
 //==============================================================================
+// The guitar-type box: item 2 ("Electric") stands for types 1 and 2, items 3 to 5 for types 3 to
+// 5; none for any other type, which leaves the box as it is.
+std::optional<int> guitarTypeBoxItem (int32_t guitarType) noexcept;
+
+// The pickup row and the Auto Chop button belong to the electric types (1 and 2).
+struct ElectricOnlyYs
+{
+    int pickupSlider, autoChopButton;
+};
+
+ElectricOnlyYs electricOnlyYs (int32_t guitarType) noexcept;
+
+//==============================================================================
+// The chord-mode help lines: each lights while one of its keys is held. Key 64 to 84 is held in
+// chordHelpKeyHeld[key - 64], keys 86, 88, 89, 91 and 93 in entries 21 to 25.
+std::optional<int> chordHelpKeyIndex (int key) noexcept;
+
+struct HelpLine
+{
+    const char* labelName;
+    std::array<int, 6> keys;   // 0 ends the list
+};
+
+extern const std::array<HelpLine, 11> chordHelpLines;
+
+// True while a key of the line is held, given the held flags.
+template <typename HeldFlags>
+bool isHelpLineLit (const HelpLine& line, const HeldFlags& held)
+{
+    for (int key : line.keys)
+        if (const auto index = chordHelpKeyIndex (key); index.has_value() && held[(size_t) *index])
+            return true;
+
+    return false;
+}
+
+//==============================================================================
 // The alternate-picking tempo slider shows the host's tempo while its value is 0; a slider redraws
 // its text only when its value moves, so the refresh nudges it when the shown tempo is stale.
 constexpr bool needsTempoNudge (float apTempo, float hostTempo, float shownTempo) noexcept
