@@ -48,12 +48,16 @@ TEST_F (ConstructionTest, StartingValues)
     EXPECT_TRUE (processor.wavetablesMissing);
     EXPECT_TRUE (processor.startupPresetPending);
     EXPECT_EQ (processor.startupPresetSlot, 1);
-    EXPECT_EQ (processor.chordName, "No");
+    EXPECT_FALSE (processor.chordName.isChord());
+    EXPECT_STREQ (processor.slashChordName.text().c_str(), "");
     EXPECT_EQ (processor.versionString, "2.5.0");
 
-    const int voicing[20] = { -1, 0, 0, 0, 0, 0, 0, 0, 6, 5, 4, 3, 2, 1, 6, 5, 4, 3, 2, 1 };
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ (processor.chordVoicing[i], i < 20 ? voicing[i] : 0) << i;
+    // Until the first chord the voicing is the six open strings.
+    for (int string = 1; string <= 6; ++string)
+    {
+        EXPECT_EQ (processor.chordVoicing.frets[string], 0);
+        EXPECT_EQ (processor.chordVoicing.keyStrings[string], string);
+    }
 }
 
 TEST_F (ConstructionTest, PresetBookkeepingIsEmpty)

@@ -42,6 +42,26 @@ struct ScopedAllocationCount
     int count() const { return allocationCount.load(); }
 };
 
+// Runs blocks with the given events a few samples apart; its buffers are sized once.
+struct BlockRunner
+{
+    BlockRunner (TaliqAudioProcessor& p, int blockSize) : processor (p), buffer (2, blockSize) { midi.ensureSize (4096); }
+
+    void operator() (std::initializer_list<juce::MidiMessage> messages)
+    {
+        midi.clear();
+        int position = 0;
+        for (auto& m : messages)
+            midi.addEvent (m, position++ * 7);
+
+        processor.processBlock (buffer, midi);
+    }
+
+    TaliqAudioProcessor& processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
 // Plays a phrase in every play mode with every stage of the chain on, with key switches, pitch
 // wheel, controllers, slides and note-offs, and counts what the blocks allocate.
 TEST (RealtimeSafety, BlocksAllocateNothingWhilePlaying)
@@ -58,19 +78,7 @@ TEST (RealtimeSafety, BlocksAllocateNothingWhilePlaying)
     *processor.filterEQ2_gain = 4.0f;
     *processor.apTempo = 140.0f;
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
-    auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
-    {
-        midi.clear();
-        int position = 0;
-        for (auto& m : messages)
-            midi.addEvent (m, position++ * 7);
-
-        processor.processBlock (buffer, midi);
-    };
+    BlockRunner block { processor, blockSize };
 
     // One block to let anything lazily sized settle, outside the count.
     block ({});
@@ -105,6 +113,56 @@ TEST (RealtimeSafety, BlocksAllocateNothingWhilePlaying)
     block ({ juce::MidiMessage::midiStop() });
 
     for (int i = 0; i < 40; ++i)
+        block ({});
+
+    EXPECT_EQ (allocations.count(), 0);
+}
+
+// Chord mode: chords named and fingered, strummed at several speeds, plucked, stopped, and the
+// mode switched off and on again.
+TEST (RealtimeSafety, ChordModeAllocatesNothing)
+{
+    taliq::test::ScopedTempHome home;
+    TaliqAudioProcessor processor;
+    constexpr int blockSize = 256;
+    processor.prepareToPlay (48000.0, blockSize);
+
+    BlockRunner block { processor, blockSize };
+
+    auto on = [] (int key, int velocity) { return juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity); };
+    auto off = [] (int key) { return juce::MidiMessage::noteOff (1, key); };
+
+    block ({});
+    ScopedAllocationCount allocations;
+    block ({ on (19, 40) });
+
+    const int chords[][3] = { { 36, 40, 43 }, { 45, 48, 52 }, { 41, 45, 48 }, { 47, 50, 53 }, { 36, 40, 45 } };
+    int wheel = 0;
+
+    for (const auto& chord : chords)
+    {
+        block ({ on (chord[0], 90), on (chord[1], 90), on (chord[2], 90) });
+
+        for (int key : { 65, 66, 72, 77, 74, 69 })
+        {
+            block ({ juce::MidiMessage::controllerEvent (1, 1, wheel), on (key, 100) });
+            wheel = (wheel + 50) % 128;
+
+            for (int i = 0; i < 8; ++i)
+                block ({});
+
+            block ({ off (key) });
+        }
+
+        block ({ on (83, 90), on (91, 90), on (26, 90) });
+        block ({ off (83), off (91), off (26), on (64, 100) });
+        block ({ off (64), off (chord[0]), off (chord[1]), off (chord[2]) });
+    }
+
+    block ({ on (19, 100) });
+    block ({ on (19, 10) });
+
+    for (int i = 0; i < 20; ++i)
         block ({});
 
     EXPECT_EQ (allocations.count(), 0);

@@ -431,7 +431,8 @@ TEST_F (SlideBendTest, AlternatePickingByTheGapBetweenNotes)
           { 5000, 100, 100, 130, 100, 125, 126 }, { true, false, true, true, false, true, true } },
         { "1/2 at 121: 1000 ms", 121.0f, 1, 120.0f, { 5000, 999, 1001 }, { true, false, true } },
         { "1/32 T: 24 per bar", 121.0f, 11, 120.0f, { 5000, 83, 84 }, { true, false, true } },
-        { "a tempo of 1 counts as 120", 1.0f, 10, 120.0f, { 5000, 126, 127 }, { true, false, true } },
+        { "a chosen tempo of 1 alternates every note", 1.0f, 10, 120.0f, { 5000, 126, 60000 }, { false, true, false } },
+        { "a host tempo of 1 counts as 120", 0.0f, 10, 1.0f, { 5000, 126, 127 }, { true, false, true } },
         { "a host tempo below 1 counts as 120", 0.0f, 10, 0.5f, { 5000, 126, 127 }, { true, false, true } },
     };
 
@@ -442,6 +443,7 @@ TEST_F (SlideBendTest, AlternatePickingByTheGapBetweenNotes)
         *p().apNote = c.apNote;
         p().bpm = c.hostTempo;
         p().pickDirectionKey = 0;
+        p().isDownStroke = true;
 
         for (size_t i = 0; i < c.gapsMs.size(); ++i)
         {

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <limits>
+
 // Notes slower than the chosen note value start with a down-stroke; faster runs alternate.
 void TaliqAudioProcessor::decideStrokeDirection()
 {
@@ -25,13 +27,18 @@ void TaliqAudioProcessor::decideStrokeDirection()
     const int noteValue = apNote->get();
     const float notes = (noteValue >= 1 && noteValue <= 12) ? notesPerBar[noteValue - 1] : 16.0f;
 
-    float tempo = apTempo->get() == 0.0f ? bpm.get() : apTempo->get();
+    float tempo = apTempo->get();
 
-    // The threshold divides by the tempo less one; a tempo that low is no tempo at all.
-    if (tempo <= 1.0f)
-        tempo = 120.0f;
+    // A host reporting a tempo of 1 bpm or less reports no tempo at all. A chosen tempo of 1
+    // makes the threshold infinite: every note alternates.
+    if (tempo == 0.0f)
+    {
+        const float hostTempo = bpm.get();
+        tempo = hostTempo > 1.0f ? hostTempo : 120.0f;
+    }
 
-    const float thresholdMs = 240000.0f / (tempo - 1.0f) / notes;
+    const float thresholdMs = tempo == 1.0f ? std::numeric_limits<float>::infinity()
+                                            : 240000.0f / (tempo - 1.0f) / notes;
     const auto gapMs = lastNoteOnTimeMs - previousNoteOnTimeMs;
 
     if ((float) gapMs > thresholdMs)

@@ -209,18 +209,15 @@ bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
     }
 
     if (midiNote == chordModeKey)
-    {
-        // Switching chord mode on and off belongs to chord mode, which does not exist yet: the
-        // key does nothing until then.
-    }
+        handleChordModeKey (midiVelocity);
 
     if (midiNote == chordForceKey)
         handleChordPositionLatchKey();
 
+    // Chord-mode keys keep their own note numbers in the events forwarded to the synthesisers.
     if (isChordMode)
     {
-        // Chord-mode keys are not played yet: the event only reaches the controller step and is
-        // forwarded with its own note number.
+        handleChordKeyOn (midiNote, midiVelocity);
         return true;
     }
 
@@ -297,8 +294,15 @@ bool TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
     if (midiNote == panicKey)
         isPanicHeld = false;
 
+    // Key 23 latches chord positions in both modes, so its release counts in both.
+    if (midiNote == chordForceKey)
+        isChordForceKeyHeld = false;
+
     if (isChordMode)
-        return true;   // chord-mode keys are not played yet
+    {
+        handleChordKeyOff (midiNote);
+        return true;
+    }
 
     if (midiNote < lowestPlayedKey)
     {

@@ -13,9 +13,12 @@ constexpr int highestSweptNote = 100;
 //==============================================================================
 void TaliqAudioProcessor::clearSoundingIndicatorsWhenIdle()
 {
-    if (heldNoteCount != 0)
-        return;
+    if (heldNoteCount == 0)
+        clearSoundingIndicators();
+}
 
+void TaliqAudioProcessor::clearSoundingIndicators()
+{
     isSustainSounding = false;
     isMuteSounding = false;
     isChordMuteSounding = false;

@@ -38,6 +38,29 @@ const ChordFingeringTable chordFingeringTable = { {
     { {    -1,  1, -1,  2, -1, -1,  3, -1, -1, -1, -1,  0 } },  // 11 D#
 } };
 
+const StrumRange strumRanges[numStrumKeyGroups][numStrumVelocityBands] = {
+    //   50+        35-49      30-34      25-29      20-24      below 20
+    { { 6, 1 }, { 6, 2 }, { 6, 3 }, { 6, 4 }, { 6, 5 }, { 0, 0 } },  // 65, 77 low strings down
+    { { 1, 6 }, { 2, 6 }, { 3, 6 }, { 4, 6 }, { 5, 6 }, { 6, 6 } },  // 66, 78 low strings up
+    { { 3, 1 }, { 3, 2 }, { 3, 3 }, { 3, 3 }, { 3, 3 }, { 3, 3 } },  // 67, 79 high strings down
+    { { 1, 3 }, { 2, 3 }, { 3, 3 }, { 3, 3 }, { 3, 3 }, { 3, 3 } },  // 68, 80 high strings up
+    { { 6, 1 }, { 5, 2 }, { 4, 3 }, { 4, 3 }, { 4, 3 }, { 4, 3 } },  // 69, 81 middle strings down
+    { { 1, 6 }, { 2, 5 }, { 3, 4 }, { 3, 4 }, { 3, 4 }, { 3, 4 } },  // 70, 82 middle strings up
+    { { 6, 1 }, { 6, 1 }, { 6, 1 }, { 6, 1 }, { 6, 1 }, { 6, 1 } },  // 72 all strings down
+    { { 1, 6 }, { 1, 6 }, { 1, 6 }, { 1, 6 }, { 1, 6 }, { 1, 6 } },  // 73 all strings up
+    { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 } },  // 74, 75 the lowest note
+};
+
+int strumVelocityBand (float velocity) noexcept
+{
+    if (velocity >= 50.0f) return 0;
+    if (velocity >= 35.0f) return 1;
+    if (velocity >= 30.0f) return 2;
+    if (velocity >= 25.0f) return 3;
+    if (velocity >= 20.0f) return 4;
+    return 5;
+}
+
 // Release of the normal playing modes: seconds for sounding modes, a factor on the mode group's
 // mute release for muted ones. "Noise" (40) has no entry, so the modes after it sit one lower.
 const ModeReleaseTimes modeReleaseTimes = {

@@ -11,6 +11,7 @@
 #include "processor/CustomTimer.h"
 #include "processor/FeedbackDelay.h"
 #include "processor/SharedValue.h"
+#include "performance/Chords.h"
 
 #include <atomic>
 #include <cstdint>
@@ -441,7 +442,6 @@ public:
     // the next block so that no filter or reverb is rewritten while the audio thread runs it.
     std::atomic<bool> effectFilterResetPending { false };
     std::atomic<bool> resonanceReverbResetPending { false };
-    int32_t strumStep = 0, strumPhase = 0;
     CustomTimer effectSyncTimer;
     juce::BigInteger soundNoteRange;
     static constexpr int numLayers = 5;
@@ -452,31 +452,63 @@ public:
     bool wavetablesMissing = true;
 
     //==============================================================================
-    // Chord-mode state
+    // Chord-mode state. The editor reads the chord name, the position request, the hand position
+    // and the help-key flags while the audio thread writes them.
     Shared<bool> isChordMode = false;
     bool isChordModePrev = false;
     int32_t heldChordKeyCount = 0;
-    juce::String chordName { "No" }, strummedChordName { "No" };
-    juce::String chordRootCode { "No" }, previousChordRootCode { "No" }, chordDisplayName { "No" };
-    bool isSameChord = false;
     bool isChordKeyHeld[128] = {};
-    int32_t slashChordType = 0;
-    int32_t chordVoicing[40] = { -1, 0, 0, 0, 0, 0, 0, 0, 6, 5, 4, 3, 2, 1, 6, 5, 4, 3, 2, 1 };
     int32_t heldStrumKeyCount = 0;
-    bool isStrumKeyHeld[128] = {};
+    taliq::chords::ChordCode chordName;
+    // Root codes (table rows, or noRoot for "No", unsetRoot before the first chord).
+    int8_t chordRootCode = taliq::chords::unsetRoot, previousChordRootCode = taliq::chords::unsetRoot;
+    bool isSameChord = false;
+    int32_t slashChordType = 0;
+    // The recognised chord's display name ("Am/C", "C#m", "No"); the editor shows it.
+    taliq::chords::SharedChordName slashChordName;
+    taliq::chords::ChordVoicing chordVoicing;
     Shared<int32_t> chordPositionKey = 10;
     int32_t savedChordPositionKey = 10;
     Shared<bool> isChordPositionLatched = false;
-    bool isChordForceKeyHeld = false, isChordPositionKeyHeld = false;
-    int32_t chordVoicingType = 0, openChordShape = 0;
-    juce::String chordRoot, previousChordRoot;
+    bool isChordForceKeyHeld = false, isChordPositionKeyHeld = false, isChordPositionChanged = false;
+    int32_t chordVoicingType = 0;
+    int8_t chordRoot = taliq::chords::unsetRoot, previousChordRoot = taliq::chords::unsetRoot;
     Shared<int32_t> chordPosition = 0;
     int32_t chosenChordPosition = 0;
-    bool isChordPositionUnchanged = false, isChordPositionChanged = false;
     bool hasPreviousChord = true;
-    juce::String slashChordName { "No" };
+    // Other than 0 while a strum runs; processBlock steps the strum sequencer then.
+    int32_t strumStep = 0;
     taliq::tables::ChordPositionTable chordPositionTable = taliq::tables::chordPositionTable;
     taliq::tables::ChordFingeringTable chordFingeringTable = taliq::tables::chordFingeringTable;
+
+    // Chord mode. Key 19 switches it on (velocity below 64) or off in either mode; the other keys
+    // act while it is on.
+    void handleChordModeKey (float velocity);
+    void handleChordKeyOn (int key, float velocity);
+    void handleChordKeyOff (int key);
+    static int chordHelpKeyIndex (int key);
+    void setChordHelpKey (int key, bool held);
+
+    // Names the held chord keys; sets chordRootCode, slashChordType and slashChordName.
+    taliq::chords::ChordCode recogniseChord();
+    taliq::chords::ChordCode makeSlashChordName (int bassKey, int slashType);
+
+    // Fingers chordName near chordPosition into chordVoicing.
+    void chooseChordVoicing();
+
+    // One block of the strum sequencer; plucks, single strings and the stops between voicings.
+    void runChordStrum (int numSamples);
+    void pluckStrumString (int string, int key, bool silentNoise, float offset, float jitter);
+    int playChordStringKey();
+    void releaseChordStringKey (int key, int lowestString);
+    void updateChordStringNotes();
+    void stopChordString (int slot, bool withNoiseLayer);
+    float chordGuitarGain() const;
+    void drawChordHumanizing (float& offset, float& jitter);
+
+    void playChordChangeNoise (int fret);
+    void playStopNoise();
+    void startChordNoise (int string, int note, int articulation, float offset, float jitter);
 
     //==============================================================================
     // Performance layer: the MIDI passes, key switches, string choice, played notes, note-off
@@ -574,6 +606,7 @@ public:
     void clearNoteFromTable (int note);
     void clearStringNoteTable();
     void clearSoundingIndicatorsWhenIdle();
+    void clearSoundingIndicators();
     void playReleaseNoise();
     // Release value for the note-off of releasedNote: -1, -(100 + seconds) or 0.02 in "Noise".
     float autoReleaseValue() const;

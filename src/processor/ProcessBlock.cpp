@@ -33,8 +33,8 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (isSlideActive && ! stepSlide (numSamples))
         return;
 
-    // The chord-mode strum sequencer steps here once chord mode exists; until then strumStep
-    // is never set and nothing runs.
+    if (strumStep != 0)
+        runChordStrum (numSamples);
 
     runMidiPrePass (midiMessages);
 

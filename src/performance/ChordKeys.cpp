@@ -1,0 +1,223 @@
+#include "processor/PluginProcessor.h"
+
+// Chord mode's keys: the left hand holds a chord on keys 36 to 62 with the hand position and the
+// shape chosen by keys below it; the right hand strums (65 to 82), plucks single strings (83 to
+// 93) or stops the strings (64, 76). Key 19 switches chord mode on and off in both modes.
+
+namespace
+{
+bool isOpenStrumKey (int key)  { return (key >= 65 && key <= 70) || key == 72 || key == 73; }
+bool isMutedStrumKey (int key) { return key == 74 || key == 75 || (key >= 77 && key <= 82); }
+bool isStopKey (int key)       { return key == 64 || key == 76; }
+
+bool isSingleStringKey (int key)
+{
+    return key == 83 || key == 84 || key == 86 || key == 88 || key == 89 || key == 91 || key == 93;
+}
+
+// chordPositionKey for keys 24 to 28 (hand positions 0, 2, 5, 8, 11 plus 10) and 29, 31, 33, 35
+// (voicing types 0 to 3); -1 for other keys.
+int positionRequestOfKey (int key)
+{
+    switch (key)
+    {
+        case 24: return 10;
+        case 25: return 12;
+        case 26: return 15;
+        case 27: return 18;
+        case 28: return 21;
+        case 29: return 0;
+        case 31: return 1;
+        case 33: return 2;
+        case 35: return 3;
+        default: return -1;
+    }
+}
+} // namespace
+
+int TaliqAudioProcessor::chordHelpKeyIndex (int key)
+{
+    if (key >= 64 && key <= 84)
+        return key - 64;
+
+    switch (key)
+    {
+        case 86: return 21;
+        case 88: return 22;
+        case 89: return 23;
+        case 91: return 24;
+        case 93: return 25;
+        default: return -1;
+    }
+}
+
+void TaliqAudioProcessor::setChordHelpKey (int key, bool held)
+{
+    const int index = chordHelpKeyIndex (key);
+
+    if (index >= 0)
+        chordHelpKeyHeld[index] = held;
+}
+
+//==============================================================================
+// Both directions drop the position latch and a forced string.
+void TaliqAudioProcessor::handleChordModeKey (float velocity)
+{
+    isChordPositionLatched = false;
+    chordPositionKey = -1;
+    isStringForced = false;
+    stringKey = 0;
+
+    if (velocity >= 64.0f)
+    {
+        isChordMode = false;
+        stopAllStringNotes();
+        clearStringNoteTable();
+
+        for (auto& flag : chordHelpKeyHeld)
+            flag = false;
+
+        return;
+    }
+
+    isChordMode = true;
+    chordPosition = juce::jlimit (0, 11, (int) currentFret);
+    stopAllNotesAllLayers();
+    clearStringRowsOfTable();
+    clearSoundingIndicators();
+}
+
+//==============================================================================
+void TaliqAudioProcessor::handleChordKeyOn (int key, float velocity)
+{
+    lastNote = key;
+    lastVelocity = velocity;
+
+    if (const int request = positionRequestOfKey (key); request >= 0)
+    {
+        isChordPositionLatched = false;
+        isChordPositionKeyHeld = true;
+        clearStringNoteTable();
+        chordPositionKey = request;
+
+        if (request >= 10)
+            currentFret = request - 10;
+
+        savedChordPositionKey = request;
+
+        if (isChordForceKeyHeld)
+            isChordPositionLatched = true;
+
+        isChordPositionChanged = true;
+    }
+    else if (key >= 36 && key <= 62)
+    {
+        chordName = recogniseChord();
+
+        if (heldChordKeyCount >= 3)
+        {
+            isSameChord = previousChordRootCode == chordRootCode;
+            previousChordRootCode = chordRootCode;
+
+            if (! isSameChord || isChordPositionChanged)
+            {
+                // With the pedal down the old chord rings into the new one.
+                if (! isSustainPedalDown)
+                {
+                    stopAllStringNotes();
+                    strumStep = 0;
+                    clearStringNoteTable();
+                }
+
+                playChordChangeNoise (currentFret);
+                isChordPositionChanged = false;
+            }
+        }
+    }
+    else if (isOpenStrumKey (key) || isMutedStrumKey (key))
+    {
+        if (isOpenStrumKey (key))
+        {
+            isSameChord = previousChordRootCode == chordRootCode;
+            previousChordRootCode = chordRootCode;
+            clearStringNoteTable();
+        }
+        else
+        {
+            stopAllStringNotes();
+            strumStep = 0;
+            clearStringNoteTable();
+        }
+
+        setChordHelpKey (key, true);
+        chooseChordVoicing();
+
+        if (isSameChord)
+        {
+            updateChordStringNotes();
+        }
+        else
+        {
+            stopAllStringNotes();
+            strumStep = 0;
+        }
+
+        chordVoicing.strumSampleCount = 0;
+        ++strumStep;
+    }
+    else if (isSingleStringKey (key))
+    {
+        chooseChordVoicing();
+        updateChordStringNotes();
+        const int string = playChordStringKey();
+
+        if (key == 83)
+            chordVoicing.lowestString = string;
+
+        setChordHelpKey (key, true);
+    }
+    else if (isStopKey (key))
+    {
+        stopAllStringNotes();
+        strumStep = 0;
+        clearStringNoteTable();
+        playStopNoise();
+        setChordHelpKey (key, true);
+    }
+}
+
+void TaliqAudioProcessor::handleChordKeyOff (int key)
+{
+    if (key == 23)
+    {
+        isChordForceKeyHeld = false;
+    }
+    else if (positionRequestOfKey (key) >= 0)
+    {
+        isChordPositionKeyHeld = false;
+    }
+    else if (isOpenStrumKey (key))
+    {
+        setChordHelpKey (key, false);
+    }
+    else if (isMutedStrumKey (key))
+    {
+        // A muted strum sounds while any strum key is held and is damped with the last one.
+        if (heldStrumKeyCount == 0)
+        {
+            stopAllStringNotes();
+            clearStringNoteTable();
+        }
+
+        setChordHelpKey (key, false);
+    }
+    else if (isSingleStringKey (key))
+    {
+        releaseChordStringKey (key, chordVoicing.lowestString);
+        setChordHelpKey (key, false);
+    }
+    else if (isStopKey (key))
+    {
+        setChordHelpKey (key, false);
+    }
+}

@@ -1,0 +1,280 @@
+#include "ChordTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace taliq::test;
+using taliq::chords::codeText;
+
+class ChordKeysTest : public ChordModeTest
+{
+};
+
+//==============================================================================
+struct ModeKeyCase
+{
+    const char* name;
+    bool startInChordMode;
+    int velocity;
+    bool forcedString;
+    bool noteSounding;
+    bool chordModeAfter;
+};
+
+TEST_F (ChordKeysTest, Key19SwitchesChordModeOnBelow64AndOffFrom64)
+{
+    const ModeKeyCase cases[] = {
+        { "on at 63",                         false, 63, false, false, true },
+        { "on at 63 with a forced string",    false, 63, true,  false, true },
+        { "on at 63 with a note sounding",    false, 63, false, true,  true },
+        { "off at 64",                        true,  64, false, false, false },
+        { "off at 64 with a forced string",   true,  64, true,  false, false },
+        { "off at 64 with a strum sounding",  true,  64, false, true,  false },
+        { "on again while on",                true,  10, false, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p().currentFret = 0;
+        block ({ on (19, c.startInChordMode ? 1 : 127), off (19) });
+        ASSERT_EQ ((bool) p().isChordMode, c.startInChordMode);
+
+        int soundingNote = 0;
+
+        if (c.noteSounding && ! c.startInChordMode)
+        {
+            block ({ on (43, 127), on (60, 100) });   // "Solo": note 60 on a string
+            soundingNote = 60;
+        }
+        else if (c.noteSounding)
+        {
+            holdOpenG();
+            block ({ cc (1, 127), on (72, 100) });
+            block();
+            soundingNote = 67;   // string 3, open
+            ASSERT_EQ (p().stringNoteTable[3][67], 67);
+            p().chordHelpKeyHeld[8] = true;
+        }
+
+        p().isChordPositionLatched = true;
+        p().chordPositionKey = 18;
+
+        if (c.forcedString)
+        {
+            p().isStringForced = true;
+            p().stringKey = 29;
+        }
+
+        p().currentFret = 15;
+        log.clear();
+        block ({ on (19, c.velocity) });
+
+        EXPECT_EQ ((bool) p().isChordMode, c.chordModeAfter);
+        EXPECT_FALSE (p().isChordPositionLatched);
+        EXPECT_EQ (p().chordPositionKey, -1);
+        EXPECT_FALSE (p().isStringForced);
+        EXPECT_EQ (p().stringKey, 0);
+
+        if (soundingNote != 0)
+        {
+            EXPECT_FALSE (log.stopsOf (soundingNote).empty());
+        }
+
+        for (int note = 45; note <= 100; ++note)
+            for (int row = 1; row < 7; ++row)
+                ASSERT_EQ (p().stringNoteTable[row][note], -1);
+
+        if (c.chordModeAfter)
+        {
+            EXPECT_EQ (p().chordPosition, 11);   // the hand at 15, held to the chord positions
+            EXPECT_TRUE (p().indicatorsChanged);
+        }
+        else
+        {
+            for (auto& flag : p().chordHelpKeyHeld)
+                EXPECT_FALSE (flag);
+        }
+
+        block ({ off (19) });
+
+        if (c.noteSounding && ! c.startInChordMode)
+            block ({ off (60), off (43) });
+    }
+}
+
+TEST_F (ChordKeysTest, ChordModeKeysDoNotPlayNotes)
+{
+    log.clear();
+    const auto midi = block ({ on (60, 100), on (30, 100), on (63, 100), on (71, 100), on (85, 100), on (94, 100) });
+    EXPECT_TRUE (log.starts.empty());
+    EXPECT_EQ (p().lastNote, 94);
+
+    // Chord-mode keys reach the synthesisers with their own numbers.
+    int forwarded = 0;
+
+    for (const auto event : midi)
+        forwarded += event.getMessage().getNoteNumber() != 0 ? 1 : 0;
+
+    EXPECT_EQ (forwarded, 6);
+
+    block ({ cc (1, 100) });
+    EXPECT_EQ (p().modWheelValue, 100);
+    EXPECT_EQ (p().modWheelVibrato, 0);
+}
+
+//==============================================================================
+TEST_F (ChordKeysTest, AChordChangesWhenItsRootChanges)
+{
+    p().currentFret = 5;
+    log.clear();
+    hold ({ 36, 40 });
+    EXPECT_EQ (codeText (p().chordName), "No");
+    EXPECT_TRUE (log.starts.empty());
+
+    block ({ on (43, 90) });
+    EXPECT_EQ (codeText (p().chordName), "CN");
+
+    // The change noise: the three middle strings at the hand position, on the noise layer.
+    const auto noise = log.startsOnLayer (4);
+    ASSERT_EQ (noise.size(), 3u);
+    const int slots[] = { 4, 5, 6 }, notes[] = { 67, 62, 57 };
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (noise[i].slot, slots[i]);
+        EXPECT_EQ (noise[i].note, notes[i]);
+        EXPECT_NEAR (noise[i].velocity, 90.0f / 127.0f, 1.0e-6f);
+        EXPECT_FLOAT_EQ (noise[i].attackTime, 0.001f);
+        EXPECT_EQ (noise[i].articulation, 53);
+        EXPECT_EQ (noise[i].noteShape, 1);
+        EXPECT_FLOAT_EQ (noise[i].timeOffset, 0.0f);
+        EXPECT_FLOAT_EQ (noise[i].startDelay, p().humanizeJitter);
+    }
+
+    // A minor: another root; C minor after C: the same root, nothing happens.
+    block ({ on (72, 100) });
+    block();
+    log.clear();
+    block ({ off (36), off (40), off (43), on (45, 80), on (48, 80), on (52, 80) });
+    EXPECT_EQ (codeText (p().chordName), "ANm");
+    EXPECT_EQ (log.startsOnLayer (4).size(), 3u);
+    EXPECT_FALSE (log.stops.empty());
+    EXPECT_EQ (p().strumStep, 0);
+}
+
+TEST_F (ChordKeysTest, ThePedalLetsTheOldChordRingIntoTheNew)
+{
+    holdOpenC();
+    block ({ cc (1, 127), on (72, 100) });
+    block();
+    block ({ cc (64, 127) });
+    log.clear();
+
+    block ({ off (36), off (40), off (43), on (45, 80), on (48, 80), on (52, 80) });
+    EXPECT_EQ (log.startsOnLayer (4).size(), 3u);
+    EXPECT_TRUE (log.stops.empty());
+}
+
+TEST_F (ChordKeysTest, KeysReleasedInTheSameBlockCountFirst)
+{
+    block ({ on (36), on (40), on (43), off (36) });
+    EXPECT_EQ (p().heldChordKeyCount, 2);
+    EXPECT_EQ (codeText (p().chordName), "No");
+}
+
+TEST_F (ChordKeysTest, APositionKeyCountsAsAChange)
+{
+    holdOpenC();
+    log.clear();
+    block ({ on (26, 100), off (26) });
+    EXPECT_EQ (p().currentFret, 5);
+    EXPECT_EQ (p().chordPositionKey, 15);
+    EXPECT_FALSE (p().isChordPositionLatched);
+
+    block ({ off (43), on (43, 100) });   // the same C again
+    EXPECT_EQ (log.startsOnLayer (4).size(), 3u);
+    EXPECT_EQ (log.startsOnLayer (4)[0].note, 67);
+}
+
+TEST_F (ChordKeysTest, Key23LatchesAPositionKey)
+{
+    block ({ on (23), on (26), off (26), off (23) });
+    EXPECT_TRUE (p().isChordPositionLatched);
+    EXPECT_EQ (p().chordPositionKey, 15);
+
+    // Key 26 pressed before key 23 latches too; key 23 alone drops the latch.
+    block ({ on (23), off (23) });
+    EXPECT_FALSE (p().isChordPositionLatched);
+    EXPECT_EQ (p().chordPositionKey, -1);
+
+    block ({ on (26), on (23), off (23), off (26) });
+    EXPECT_TRUE (p().isChordPositionLatched);
+    EXPECT_EQ (p().chordPositionKey, 15);
+
+    // Key 23 pressed and let go in normal mode leaves no latch behind for chord mode.
+    block ({ on (19, 100), on (23), off (23), on (19, 10) });
+    block ({ on (27), off (27) });
+    EXPECT_FALSE (p().isChordPositionLatched);
+}
+
+//==============================================================================
+TEST_F (ChordKeysTest, StopKeysDampTheStringsWithANoise)
+{
+    holdOpenG();
+    block ({ cc (1, 0), on (65, 100) });
+    block();
+    ASSERT_NE (p().strumStep, 0);
+    log.clear();
+
+    block ({ on (64, 127) });
+    EXPECT_EQ (p().strumStep, 0);
+    EXPECT_TRUE (stopsSlot (6));
+    EXPECT_TRUE (p().chordHelpKeyHeld[0]);
+
+    const auto noise = log.startsOnLayer (4);
+    ASSERT_EQ (noise.size(), 1u);
+    EXPECT_EQ (noise[0].slot, 1);
+    EXPECT_EQ (noise[0].note, 76);
+    EXPECT_FLOAT_EQ (noise[0].velocity, 1.0f);
+    EXPECT_EQ (noise[0].articulation, 52);
+
+    log.clear();
+    block();
+    EXPECT_TRUE (log.startsOnLayer (0).empty());   // the strum does not go on
+    block ({ off (64) });
+    EXPECT_FALSE (p().chordHelpKeyHeld[0]);
+}
+
+TEST_F (ChordKeysTest, AMutedStrumIsDampedWithTheLastStrumKey)
+{
+    holdOpenG();
+    block ({ cc (1, 127), on (77, 100) });
+    block();
+    log.clear();
+    block ({ off (77) });
+    EXPECT_TRUE (stopsSlot (6));
+    EXPECT_FALSE (p().chordHelpKeyHeld[13]);
+
+    block ({ on (65, 100), on (77, 100) });
+    block();
+    log.clear();
+    block ({ off (77) });
+    EXPECT_TRUE (log.stops.empty());   // key 65 still held
+    EXPECT_TRUE (p().chordHelpKeyHeld[1]);
+    block ({ off (65) });
+    EXPECT_FALSE (p().chordHelpKeyHeld[1]);
+}
+
+TEST (ChordHelpKeys, IndexOfEachKey)
+{
+    EXPECT_EQ (TaliqAudioProcessor::chordHelpKeyIndex (64), 0);
+    EXPECT_EQ (TaliqAudioProcessor::chordHelpKeyIndex (84), 20);
+    EXPECT_EQ (TaliqAudioProcessor::chordHelpKeyIndex (86), 21);
+    EXPECT_EQ (TaliqAudioProcessor::chordHelpKeyIndex (93), 25);
+
+    for (int key : { 19, 63, 85, 87, 90, 92, 94, 127 })
+        EXPECT_EQ (TaliqAudioProcessor::chordHelpKeyIndex (key), -1) << key;
+}
+} // namespace
