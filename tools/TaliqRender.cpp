@@ -35,6 +35,8 @@ constexpr const char* usageText =
     "usage: taliq-render [options]\n"
     "  --plugin PATH        VST3 bundle to load (default: the bundle of this build tree)\n"
     "  --demo               play a short built-in phrase (the default when no --midi is given)\n"
+    "  --chord-demo         play a chord progression in chord mode: C, Am, F and G7/B (named G/B),\n"
+    "                       each strummed down, up and down\n"
     "  --midi FILE          play a standard MIDI file\n"
     "  --out FILE           write the rendered audio as a 24-bit stereo WAV file\n"
     "  --param ID=VALUE     set a parameter before playing (plain value in its own range, or\n"
@@ -59,6 +61,7 @@ struct Options
     int blockSize = 512;
     double tailSeconds = 2.0;
     double bpm = 0.0;
+    bool chordDemo = false;
     bool listParameters = false;
     bool help = false;
 };
@@ -107,6 +110,12 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         else if (arg == "--demo")
         {
             options.midiFile = juce::File();
+            options.chordDemo = false;
+        }
+        else if (arg == "--chord-demo")
+        {
+            options.midiFile = juce::File();
+            options.chordDemo = true;
         }
         else if (arg == "--list-params")
         {
@@ -124,7 +133,10 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             if (arg == "--plugin")
                 options.plugin = file;
             else if (arg == "--midi")
+            {
                 options.midiFile = file;
+                options.chordDemo = false;
+            }
             else
                 options.outFile = file;
         }
@@ -236,6 +248,49 @@ Performance makeDemoPerformance()
     for (auto note : { 45, 52, 57 })
         addNote (note, time, 1.6);
 
+    demo.events.updateMatchedPairs();
+    return demo;
+}
+
+// Chord mode: key 19 switches it on; the left hand holds each chord on the chord keys (36 to 62)
+// and the right hand strums it with the all-strings keys, 72 down and 73 up. The modulation wheel
+// spreads each strum over about 40 ms. A stop key damps the last chord.
+Performance makeChordDemoPerformance()
+{
+    Performance demo;
+    constexpr int channel = 1;
+    auto& e = demo.events;
+
+    auto press = [&e] (int key, int velocity, double start, double length)
+    {
+        e.addEvent (juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity), start);
+        e.addEvent (juce::MidiMessage::noteOff (channel, key), start + length);
+    };
+
+    press (19, 40, 0.0, 0.05);
+    e.addEvent (juce::MidiMessage::controllerEvent (channel, 1, 30), 0.0);
+
+    const std::vector<std::vector<int>> chords = {
+        { 36, 40, 43 },       // C
+        { 45, 48, 52 },       // A minor
+        { 41, 45, 48 },       // F
+        { 47, 50, 53, 55 },   // G7 over B, played as G over B
+    };
+
+    double time = 0.2;
+
+    for (const auto& keys : chords)
+    {
+        for (auto key : keys)
+            press (key, 90, time, 1.9);
+
+        press (72, 100, time + 0.25, 0.3);
+        press (73, 80, time + 0.75, 0.3);
+        press (72, 100, time + 1.25, 0.3);
+        time += 2.0;
+    }
+
+    press (64, 100, time + 0.5, 0.1);
     demo.events.updateMatchedPairs();
     return demo;
 }
@@ -424,7 +479,9 @@ int run (const Options& options)
 
     std::optional<Performance> performance;
 
-    if (options.midiFile == juce::File())
+    if (options.chordDemo)
+        performance = makeChordDemoPerformance();
+    else if (options.midiFile == juce::File())
         performance = makeDemoPerformance();
     else
         performance = readMidiFile (options.midiFile, error);

@@ -3,6 +3,7 @@
 // MIDI set-up the VST3 client reports, parameter IDs and texts, state round trips).
 
 #include "ExpectedParameters.h"
+#include "HostedTaliq.h"
 #include "PluginHost.h"
 #include "SignalAnalysis.h"
 #include "TestSupport.h"
@@ -19,70 +20,17 @@
 
 namespace
 {
+using taliq::test::bundleUnderTest;
+using taliq::test::HostedTaliq;
+using taliq::test::loadTaliq;
+using taliq::test::parameterIdOf;
+using taliq::test::testBlockSize;
+using taliq::test::testSampleRate;
 using taliq::test::ExpectedParameter;
 using taliq::test::expectedParameters;
 using taliq::test::Kind;
 
-constexpr double testSampleRate = 48000.0;
-constexpr int testBlockSize = 512;
 constexpr int numberOfParameters = 96;
-
-// The bundle under test: TALIQ_VST3_BUNDLE when set (to check an installed copy), else the one
-// this build tree produced.
-juce::File bundleUnderTest()
-{
-    if (const auto* overridden = std::getenv ("TALIQ_VST3_BUNDLE"); overridden != nullptr && *overridden != 0)
-        return juce::File (juce::String::fromUTF8 (overridden));
-
-    return juce::File (juce::String (TALIQ_BUILT_VST3_BUNDLE));
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadTaliq (juce::String& error)
-{
-    return taliq::host::loadBundle (bundleUnderTest(), testSampleRate, testBlockSize, error);
-}
-
-juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
-{
-    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
-        return hosted->getParameterID();
-
-    return {};
-}
-
-// Each test gets a fresh instance and its own scratch HOME (the plug-in keeps its settings and
-// presets under ~/Documents); the home outlives the instance.
-class HostedTaliq : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = loadTaliq (error);
-        ASSERT_NE (plugin, nullptr) << "loading " << bundleUnderTest().getFullPathName() << " failed: " << error;
-    }
-
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-
-        plugin.reset();
-    }
-
-    juce::AudioProcessorParameter& parameter (const char* id) const
-    {
-        auto* found = taliq::host::findParameter (*plugin, id);
-
-        if (found == nullptr)
-            throw std::runtime_error (std::string ("no parameter ") + id);
-
-        return *found;
-    }
-
-    taliq::test::ScopedTempHome home;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-};
 
 //==================================================================================================
 TEST_F (HostedTaliq, BundleHoldsOneInstrumentNamedTaliqByPendrake)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "PluginHost.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// The built bundle loaded as a host loads it, for the end-to-end tests.
+namespace taliq::test
+{
+inline constexpr double testSampleRate = 48000.0;
+inline constexpr int testBlockSize = 512;
+
+// The bundle under test: TALIQ_VST3_BUNDLE when set (to check an installed copy), else the one
+// this build tree produced.
+inline juce::File bundleUnderTest()
+{
+    if (const auto* overridden = std::getenv ("TALIQ_VST3_BUNDLE"); overridden != nullptr && *overridden != 0)
+        return juce::File (juce::String::fromUTF8 (overridden));
+
+    return juce::File (juce::String (TALIQ_BUILT_VST3_BUNDLE));
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadTaliq (juce::String& error)
+{
+    return taliq::host::loadBundle (bundleUnderTest(), testSampleRate, testBlockSize, error);
+}
+
+inline juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
+        return hosted->getParameterID();
+
+    return {};
+}
+
+// Each test gets a fresh instance and its own scratch HOME (the plug-in keeps its settings and
+// presets under ~/Documents); the home outlives the instance.
+class HostedTaliq : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        plugin = loadTaliq (error);
+        ASSERT_NE (plugin, nullptr) << "loading " << bundleUnderTest().getFullPathName() << " failed: " << error;
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+
+        plugin.reset();
+    }
+
+    juce::AudioProcessorParameter& parameter (const char* id) const
+    {
+        auto* found = taliq::host::findParameter (*plugin, id);
+
+        if (found == nullptr)
+            throw std::runtime_error (std::string ("no parameter ") + id);
+
+        return *found;
+    }
+
+    taliq::test::ScopedTempHome home;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace taliq::test
