@@ -130,6 +130,27 @@ TEST_F (ChordStrumTest, AStrumStartsOneStepLateWhenItsFirstStringIsLeftOut)
     EXPECT_EQ (onsets[0].block, 2);
 }
 
+TEST_F (ChordStrumTest, AnotherKeyDuringAStrumTurnsTheRestIntoADownStroke)
+{
+    p().guitarType = 3;
+    *p().strummingNoiseVol = 1.0f;
+    holdOpenG();
+    block ({ cc (1, 0) });
+    log.clear();
+    block ({ on (65, 20) });   // strings 6 and 5
+    block();
+    block ({ on (71, 100) });  // no strum key: the strum goes on over all six strings
+
+    for (int i = 0; i < 6; ++i)
+        block();
+
+    EXPECT_EQ (pluckedStrings(), (std::vector<int> { 6, 5, 4, 3, 2, 1 }));
+    EXPECT_EQ (p().strumStep, 0);
+    ASSERT_NE (startOn (1, 4), nullptr);   // key 71 lies among the keys with a noise voice
+    EXPECT_FLOAT_EQ (startOn (1, 1)->velocity, 0.0f);
+    EXPECT_EQ (startOn (2, 4)->articulation, 1);
+}
+
 //==============================================================================
 struct BandCase
 {
