@@ -9,15 +9,6 @@ namespace
 {
 constexpr int highestChordPosition = 11;
 
-void clearSoundingIndicators (TaliqAudioProcessor& p)
-{
-    for (auto* indicator : { &p.isSustainSounding, &p.isMuteSounding, &p.isChordMuteSounding,
-                             &p.isSoloMuteSounding, &p.isHammerOnSounding, &p.isPullOffSounding })
-        *indicator = false;
-
-    p.indicatorsChanged = true;
-}
-
 void clearChordHelpKeys (TaliqAudioProcessor& p)
 {
     for (auto& held : p.chordHelpKeyHeld)
@@ -39,7 +30,7 @@ void enterChordMode (TaliqAudioProcessor& p)
     p.chordPosition = juce::jlimit (0, highestChordPosition, (int) p.currentFret);
     p.stopAllNotesAllLayers();
     p.clearStringRowsOfTable();
-    clearSoundingIndicators (p);
+    p.clearSoundingIndicators();
 }
 
 // The hand stays where the chords were played.
@@ -60,7 +51,7 @@ void resetPlayState (TaliqAudioProcessor& p)
     p.clearStringRowsOfTable();
     p.stopAllStringNotes();
     p.clearStringNoteTable();
-    clearSoundingIndicators (p);
+    p.clearSoundingIndicators();
     clearChordHelpKeys (p);
 }
 
