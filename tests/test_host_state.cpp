@@ -699,7 +699,6 @@ TEST_F (HostStateTest, BlocksWithoutOurStateRestoreNothing)
         { "not XML", rawBlock (magic, 20, "no markup at all") },
         { "unclosed element", rawBlock (magic, 21, "<Taliq masterVol=\"2\" ") },
         { "unclosed attribute", rawBlock (magic, 18, "<Taliq masterVol=\"2") },
-        { "another element", blockOf (element ({ { "masterVol", "2" }, { "mNumVoises", "8" } }, "Other")) },
     };
 
     juce::Random random (20221230);
@@ -750,6 +749,29 @@ TEST_F (HostStateTest, BlocksWithoutOurStateRestoreNothing)
 
     for (size_t j = 0; j < rows.size(); ++j)
         EXPECT_TRUE (same (after[j], before[j])) << rows[j].name;
+}
+
+// The tag plays no part in reading: a block whose element is named otherwise restores every
+// setting it holds, as one of ours does.
+TEST_F (HostStateTest, AnElementTaggedOtherwiseRestoresLikeOurs)
+{
+    P source;
+    setAll (source, true);
+    const auto block = save (source);
+    auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (state, nullptr);
+
+    for (const char* tag : { "Other", "TALIQ", "VST3PluginState" })
+    {
+        SCOPED_TRACE (tag);
+        state->setTagName (tag);
+
+        P restored;
+        restore (restored, *state);
+
+        for (auto& row : rows)
+            EXPECT_TRUE (same (row.get (restored), row.get (source))) << row.name;
+    }
 }
 
 TEST_F (HostStateTest, TruncatedBlocksRestoreNothing)

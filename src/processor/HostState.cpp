@@ -388,10 +388,11 @@ void TaliqAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 {
     const auto state = readStateBlock (data, sizeInBytes);
 
-    // Only our own element is read; anything else (a damaged project, another plug-in's block)
-    // leaves every setting as it is. The rest of the restore runs either way: the voices match
-    // the voice count, the settings file is in place, and the start-up preset stays unloaded.
-    if (state != nullptr && state->hasTagName (stateTag))
+    // Any well-formed element is read whatever its tag: the tag only names the block when it is
+    // written. Anything else (a damaged project, a block cut short) leaves every setting as it
+    // is. The rest of the restore runs either way: the voices match the voice count, the
+    // settings file is in place, and the start-up preset stays unloaded.
+    if (state != nullptr)
     {
         for (auto row : readingOrder)
         {

@@ -249,6 +249,31 @@ TEST_F (HostedTaliq, SavedStateRestoresEveryParameterInASecondInstance)
         EXPECT_EQ (taliq::host::findParameter (*restored, change.id)->getCurrentValueAsText(), change.text) << change.id;
 }
 
+// A project may hold a block whose element carries another tag; the settings in it are restored
+// all the same. The block reaches the plug-in as a host hands it over: as the component state
+// inside the hosting layer's own wrapper.
+TEST_F (HostedTaliq, RestoresAStateBlockTaggedOtherwise)
+{
+    juce::XmlElement ours ("Other");
+    ours.setAttribute ("masterVol", 0.25);
+    ours.setAttribute ("pbUp", 7);
+    ours.setAttribute ("reverbWet", 0.75);
+
+    juce::MemoryBlock component;
+    juce::AudioProcessor::copyXmlToBinary (ours, component);
+
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (wrapper, state);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (parameter ("masterVol").getCurrentValueAsText(), "0.25");
+    EXPECT_EQ (parameter ("pbUp").getCurrentValueAsText(), "7");
+    EXPECT_EQ (parameter ("reverbWet").getCurrentValueAsText(), "0.750");
+}
+
 //==================================================================================================
 TEST_F (HostedTaliq, PlaysSilenceWithoutMidiAndReportsNoTail)
 {
