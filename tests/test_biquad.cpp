@@ -1,4 +1,5 @@
 #include "processor/BiquadFilter.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace
 {
+using taliq::test::responseDb;
+
 struct Fields
 {
     float values[15];
@@ -27,16 +30,6 @@ struct Fields
         return std::memcmp (values, other.values, sizeof (values)) == 0;
     }
 };
-
-/** Magnitude in dB of the designed transfer function at f Hz. */
-double responseDb (const BiquadFilter& f, double hz, double rate)
-{
-    const auto z1 = std::polar (1.0, -2.0 * M_PI * hz / rate);
-    const auto z2 = z1 * z1;
-    const auto num = (double) f.b0 + (double) f.b1 * z1 + (double) f.b2 * z2;
-    const auto den = (double) f.a0 + (double) f.a1 * z1 + (double) f.a2 * z2;
-    return 20.0 * std::log10 (std::abs (num / den));
-}
 
 /** Gain in dB measured by running a sine through the filter, after it has settled. */
 double measuredDb (BiquadFilter& f, double hz, double rate)
