@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "presets/SettingsFile.h"
+#include "processor/PlainFieldRanges.h"
 
 #include <array>
 #include <cfloat>
@@ -305,9 +306,11 @@ void read (P& p, const BoolField& b, const juce::XmlElement& state, const Attrib
     p.*b.prev = value;
 }
 
+// A plain setting has no parameter to hold it in range: it is held to its control's range here,
+// so that no design, delay or gain downstream meets a value the instrument could not have set.
 void read (P& p, const FloatField& b, const juce::XmlElement& state, const Attribute& a)
 {
-    const auto value = toFloat (readNumber (state, a));
+    const auto value = taliq::clampPlainField (a.name, toFloat (readNumber (state, a)));
     p.*b.member = value;
     p.*b.prev = value;
 }
