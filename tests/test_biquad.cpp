@@ -355,3 +355,64 @@ TEST (BiquadFilter, ZeroDbPeakIsFlatUpToRounding)
     for (float x : noise (1000))
         EXPECT_NEAR (f.processSample (x), x, 1.0e-5f);
 }
+
+// Gains beyond any design's reach are held where 10^(g / 40) still fits a float: the design is
+// the one at the limit, finite and stable.
+TEST (BiquadFilter, GainsBeyondTheLimitDesignAsTheLimit)
+{
+    using Design = std::function<void (BiquadFilter&, float gainDb)>;
+    const Design designs[] = {
+        [] (BiquadFilter& f, float g) { f.setLowShelf (500.0f, 0.7f, g, 48000.0f); },
+        [] (BiquadFilter& f, float g) { f.setHighShelf (5000.0f, 0.7f, g, 48000.0f); },
+        [] (BiquadFilter& f, float g) { f.setPeak (1000.0f, 1.0f, g, 48000.0f); },
+    };
+
+    for (size_t d = 0; d < std::size (designs); ++d)
+    {
+        for (float sign : { 1.0f, -1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "design " << d << " sign " << sign);
+            BiquadFilter atLimit;
+            designs[d] (atLimit, sign * BiquadFilter::maxGainDb);
+
+            for (float g : { 1541.0f, 2000.0f, 2.1e9f, std::numeric_limits<float>::infinity() })
+            {
+                BiquadFilter beyond;
+                designs[d] (beyond, sign * g);
+                EXPECT_EQ (beyond.gainDb, sign * g);   // the cache keeps the requested value
+                EXPECT_EQ (beyond.b0, atLimit.b0);
+                EXPECT_EQ (beyond.a0, atLimit.a0);
+                EXPECT_EQ (beyond.a2, atLimit.a2);
+                EXPECT_TRUE (isStable (beyond));
+            }
+        }
+    }
+}
+
+TEST (BiquadFilter, ANonFiniteHistoryIsResetAndAFiniteOneKept)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    for (float BiquadFilter::* field : { &BiquadFilter::x1, &BiquadFilter::x2, &BiquadFilter::y1, &BiquadFilter::y2 })
+    {
+        for (float bad : { nan, inf, -inf })
+        {
+            BiquadFilter f;
+            f.setPeak (1000.0f, 1.0f, 6.0f, 48000.0f);
+            f.processSample (0.5f);
+            f.*field = bad;
+
+            EXPECT_TRUE (f.resetIfNotFinite());
+            EXPECT_TRUE (Fields (f) == Fields (BiquadFilter()));
+            EXPECT_FALSE (f.resetIfNotFinite());
+        }
+    }
+
+    BiquadFilter f;
+    f.setPeak (1000.0f, 1.0f, 6.0f, 48000.0f);
+    f.processSample (0.5f);
+    const Fields before (f);
+    EXPECT_FALSE (f.resetIfNotFinite());
+    EXPECT_TRUE (Fields (f) == before);
+}

@@ -133,6 +133,9 @@ void SamplerVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int 
     if (getCurrentlyPlayingSound() == nullptr || numSamples <= 0)
         return;
 
+    // A bad sample in the last block must not keep the voice's filters poisoned.
+    resetNonFiniteFilters();
+
     // A voice whose main envelope has run out is ended about a millisecond later, its other
     // envelopes stopped with it so the voice's next note starts from rest; the count carries
     // over from block to block.
