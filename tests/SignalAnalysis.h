@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 // Measurements on rendered signals, shared by the tests that listen to notes.
@@ -68,5 +69,18 @@ inline double rms (const std::vector<float>& x)
 inline double pitchRuleHz (int note)
 {
     return 440.0 * std::pow (2.0, (note - 69) / 12.0) / 2.0;
+}
+
+//==============================================================================
+// Magnitude in dB of a biquad's designed transfer function at f Hz (any filter with the
+// coefficient fields b0 to b2 and a0 to a2).
+template <typename Biquad>
+double responseDb (const Biquad& f, double hz, double rate)
+{
+    const auto z1 = std::polar (1.0, -2.0 * M_PI * hz / rate);
+    const auto z2 = z1 * z1;
+    const auto num = (double) f.b0 + (double) f.b1 * z1 + (double) f.b2 * z2;
+    const auto den = (double) f.a0 + (double) f.a1 * z1 + (double) f.a2 * z2;
+    return 20.0 * std::log10 (std::abs (num / den));
 }
 } // namespace taliq::test

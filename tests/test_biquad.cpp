@@ -1,4 +1,5 @@
 #include "processor/BiquadFilter.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace
 {
+using taliq::test::responseDb;
+
 struct Fields
 {
     float values[15];
@@ -27,16 +30,6 @@ struct Fields
         return std::memcmp (values, other.values, sizeof (values)) == 0;
     }
 };
-
-/** Magnitude in dB of the designed transfer function at f Hz. */
-double responseDb (const BiquadFilter& f, double hz, double rate)
-{
-    const auto z1 = std::polar (1.0, -2.0 * M_PI * hz / rate);
-    const auto z2 = z1 * z1;
-    const auto num = (double) f.b0 + (double) f.b1 * z1 + (double) f.b2 * z2;
-    const auto den = (double) f.a0 + (double) f.a1 * z1 + (double) f.a2 * z2;
-    return 20.0 * std::log10 (std::abs (num / den));
-}
 
 /** Gain in dB measured by running a sine through the filter, after it has settled. */
 double measuredDb (BiquadFilter& f, double hz, double rate)
@@ -361,4 +354,65 @@ TEST (BiquadFilter, ZeroDbPeakIsFlatUpToRounding)
 
     for (float x : noise (1000))
         EXPECT_NEAR (f.processSample (x), x, 1.0e-5f);
+}
+
+// Gains beyond any design's reach are held where 10^(g / 40) still fits a float: the design is
+// the one at the limit, finite and stable.
+TEST (BiquadFilter, GainsBeyondTheLimitDesignAsTheLimit)
+{
+    using Design = std::function<void (BiquadFilter&, float gainDb)>;
+    const Design designs[] = {
+        [] (BiquadFilter& f, float g) { f.setLowShelf (500.0f, 0.7f, g, 48000.0f); },
+        [] (BiquadFilter& f, float g) { f.setHighShelf (5000.0f, 0.7f, g, 48000.0f); },
+        [] (BiquadFilter& f, float g) { f.setPeak (1000.0f, 1.0f, g, 48000.0f); },
+    };
+
+    for (size_t d = 0; d < std::size (designs); ++d)
+    {
+        for (float sign : { 1.0f, -1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "design " << d << " sign " << sign);
+            BiquadFilter atLimit;
+            designs[d] (atLimit, sign * BiquadFilter::maxGainDb);
+
+            for (float g : { 1541.0f, 2000.0f, 2.1e9f, std::numeric_limits<float>::infinity() })
+            {
+                BiquadFilter beyond;
+                designs[d] (beyond, sign * g);
+                EXPECT_EQ (beyond.gainDb, sign * g);   // the cache keeps the requested value
+                EXPECT_EQ (beyond.b0, atLimit.b0);
+                EXPECT_EQ (beyond.a0, atLimit.a0);
+                EXPECT_EQ (beyond.a2, atLimit.a2);
+                EXPECT_TRUE (isStable (beyond));
+            }
+        }
+    }
+}
+
+TEST (BiquadFilter, ANonFiniteHistoryIsResetAndAFiniteOneKept)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    for (float BiquadFilter::* field : { &BiquadFilter::x1, &BiquadFilter::x2, &BiquadFilter::y1, &BiquadFilter::y2 })
+    {
+        for (float bad : { nan, inf, -inf })
+        {
+            BiquadFilter f;
+            f.setPeak (1000.0f, 1.0f, 6.0f, 48000.0f);
+            f.processSample (0.5f);
+            f.*field = bad;
+
+            EXPECT_TRUE (f.resetIfNotFinite());
+            EXPECT_TRUE (Fields (f) == Fields (BiquadFilter()));
+            EXPECT_FALSE (f.resetIfNotFinite());
+        }
+    }
+
+    BiquadFilter f;
+    f.setPeak (1000.0f, 1.0f, 6.0f, 48000.0f);
+    f.processSample (0.5f);
+    const Fields before (f);
+    EXPECT_FALSE (f.resetIfNotFinite());
+    EXPECT_TRUE (Fields (f) == before);
 }

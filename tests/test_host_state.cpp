@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -591,7 +590,7 @@ TEST_F (HostStateTest, NumbersAreReadByTheKindOfTheirSetting)
         { "presetNameNum", "12abc", 12 },
         { "masterVol", "abc", 0 },
         { "masterVol", "nan", 0 },
-        { "myHP_f", "nan", 0 },
+        { "myHP_f", "nan", 20 },   // read as 0, then held to the control's lowest
         { "presetNameNum", "nan", 0 },
         { "strummingNoiseVol", "1.35", 1.35 },
         { "nowPresetName", "  spaced  ", 0 },
@@ -645,13 +644,24 @@ TEST_F (HostStateTest, ValuesOutsideTheirRangeAreClampedOrRefused)
         { "autoReleasePVelo", "0", 1 },
         { "autoReleasePVelo", "500", 127 },
         { "harmonicsVol3", "0", 0.125 },
-        // The preset bookkeeping and the cabinet take any value; oversized ones saturate.
+        // The preset bookkeeping takes any value; oversized ones saturate.
         { "presetNameNum", "123456", 123456 },
         { "presetNameNum", "1e20", INT_MAX },
         { "presetNameNum", "-1e20", INT_MIN },
-        { "myHP_f", "123456.5", 123456.5 },
-        { "myHP_f", "1e300", FLT_MAX },
-        { "myHP_f", "-inf", -FLT_MAX },
+        // The cabinet's plain settings are held to their knobs' ranges.
+        { "myHP_f", "123456.5", 20000 },
+        { "myHP_f", "1e300", 20000 },
+        { "myHP_f", "-inf", 20 },
+        { "myHP_f", "1", 20 },
+        { "myHP_f", "19999.5", 19999.5 },
+        { "myHP_q", "0", 0.1 },
+        { "myLP_q", "1e19", 4 },
+        { "myEQ01_o", "-1", 0.1 },
+        { "myEQ10_o", "11", 10 },
+        { "myEQ01_g", "2000", 36 },
+        { "myEQ05_g", "-inf", -36 },
+        { "myHS_g", "2147483648", 36 },
+        { "myLS_g", "-35.5", -35.5 },
     };
 
     for (auto& c : cases)
@@ -699,7 +709,6 @@ TEST_F (HostStateTest, BlocksWithoutOurStateRestoreNothing)
         { "not XML", rawBlock (magic, 20, "no markup at all") },
         { "unclosed element", rawBlock (magic, 21, "<Taliq masterVol=\"2\" ") },
         { "unclosed attribute", rawBlock (magic, 18, "<Taliq masterVol=\"2") },
-        { "another element", blockOf (element ({ { "masterVol", "2" }, { "mNumVoises", "8" } }, "Other")) },
     };
 
     juce::Random random (20221230);
@@ -750,6 +759,29 @@ TEST_F (HostStateTest, BlocksWithoutOurStateRestoreNothing)
 
     for (size_t j = 0; j < rows.size(); ++j)
         EXPECT_TRUE (same (after[j], before[j])) << rows[j].name;
+}
+
+// The tag plays no part in reading: a block whose element is named otherwise restores every
+// setting it holds, as one of ours does.
+TEST_F (HostStateTest, AnElementTaggedOtherwiseRestoresLikeOurs)
+{
+    P source;
+    setAll (source, true);
+    const auto block = save (source);
+    auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (state, nullptr);
+
+    for (const char* tag : { "Other", "TALIQ", "VST3PluginState" })
+    {
+        SCOPED_TRACE (tag);
+        state->setTagName (tag);
+
+        P restored;
+        restore (restored, *state);
+
+        for (auto& row : rows)
+            EXPECT_TRUE (same (row.get (restored), row.get (source))) << row.name;
+    }
 }
 
 TEST_F (HostStateTest, TruncatedBlocksRestoreNothing)

@@ -306,6 +306,33 @@ TEST_F (MidiPassTest, SustainPedalHoldsLegatoAndItsReleaseSoundsTheReleaseNoise)
     EXPECT_EQ (noise[0].note, 60);
 }
 
+// Releasing the top key of a legato hold replays the held key below by the rules of a note-on:
+// 45 and 46 play nothing outside the modes that use them, so they are not replayed either.
+TEST_F (MidiPassTest, TheLegatoReplayFollowsTheNoteOnKeyRules)
+{
+    struct Case { int heldKey; bool replayed; };
+    const Case cases[] = { { 46, false }, { 45, false }, { 47, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.heldKey);
+        prepare (48000.0, 512);
+        play ({ cc (64, 127), on (40), on (c.heldKey), on (58, 127) });
+        ASSERT_EQ (p().playMode, 40);
+        log.clear();
+
+        play ({ off (58) });
+
+        bool started = false;
+
+        for (const auto& s : log.starts)
+            started = started || s.note == c.heldKey;
+
+        EXPECT_EQ (started, c.replayed);
+        play ({ cc (64, 0), off (c.heldKey), off (40), on (21), off (21) });
+    }
+}
+
 //==============================================================================
 struct AutoReleaseCase
 {

@@ -43,6 +43,26 @@ TEST (MuteSettings, MainAndShapeEnvelopesShortenUpTheNeck)
     }
 }
 
+// The muted note's set-up runs after the partial set-up and leaves the accent gain neutral,
+// however hard the picking: the note's level does not follow the picking strength.
+TEST (MuteSettings, MutedNoteGainIsOneAtEveryPickingStrength)
+{
+    for (int type = 2; type <= 5; ++type)
+    {
+        for (float strength : { 0.0f, 1.0f, 2.0f })
+        {
+            ArticulationVoice v;
+            v.settings->guitarType = type;
+            v.settings->pickingStrength = strength;
+            v.voice->articulation = 2;
+            v.place (4, 3, 0.9f);
+            v.voice->runToneModelSetups();
+
+            EXPECT_EQ (v.voice->componentEnvLevel[23], 1.0f) << "type " << type << ", strength " << strength;
+        }
+    }
+}
+
 TEST (MuteSettings, ShapeStartsFullAndSettlesAtTheMutedLevel)
 {
     ArticulationVoice v;
@@ -163,6 +183,26 @@ TEST (ChopSettings, ThinStringsSnapShorterAndSharper)
         // The articulation EQ is the mute's.
         EXPECT_TRUE (blockIs (v.voice->shelfEnvelopes[2], { 0, 0.05f, 0.1625f, 0, 0, 0, 0, 0, 0, 0, 0.1625f })) << where;
         EXPECT_EQ (v.voice->componentEnvLevel[23], 1.0f) << where;
+    }
+}
+
+// A chop plays on every guitar type with the same set-up: its envelopes and harmonics are the
+// guitar's hand on the string, not the body's.
+TEST (ChopSettings, EveryGuitarTypeRunsTheChopSetUp)
+{
+    for (int type = 2; type <= 5; ++type)
+    {
+        ArticulationVoice v;
+        v.settings->guitarType = type;
+        v.voice->articulation = 3;
+        v.place (3, 5);
+        v.voice->runToneModelSetups();
+
+        const auto where = "type " + std::to_string (type);
+        EXPECT_TRUE (blockIs (v.voice->componentEnvelopes[5], { 0, 0, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0.1f })) << where;
+        EXPECT_EQ (v.voice->componentEnvelopes[5].state, MultiStageEnvelope::decay1State) << where;
+        EXPECT_NE (v.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle) << where;
+        EXPECT_NE (v.voice->sineEnvelopes[0].state, MultiStageEnvelope::idle) << where;
     }
 }
 

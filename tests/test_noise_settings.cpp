@@ -220,3 +220,23 @@ TEST (NoiseModeSettings, NoiseIsHeldForTheModeDurationThenGoneInTwentyMillisecon
         EXPECT_TRUE (blockIs (v.voice->componentEnvelopes[5], { 0.001f, 0.15f, 0.1f, 0.6f, 0, 0.6f, 0, 0.6f, 0, 0.6f, 0.02f })) << duration;
     }
 }
+
+// Noise mode plays on every guitar type, so every type runs its set-up: four beats of eighth
+// notes at 120 beats per minute with the mod wheel at rest.
+TEST (NoiseModeSettings, EveryGuitarTypeRunsTheNoiseModeSetUp)
+{
+    for (int type = 2; type <= 5; ++type)
+    {
+        ArticulationVoice v;
+        v.settings->guitarType = type;
+        v.settings->bpm = 120.0f;
+        v.settings->modWheelVibrato = 0;
+        v.voice->articulation = 7;
+        v.place (7, 5);
+        v.voice->runToneModelSetups();
+
+        EXPECT_EQ (v.voice->articulation7Duration, 4.0f) << "type " << type;
+        EXPECT_TRUE (blockIs (v.voice->componentEnvelopes[2], { 0.001f, 4.0f, 0.02f, 0, 0, 0, 0, 0, 0, 0, 0.02f })) << "type " << type;
+        EXPECT_NE (v.voice->componentEnvelopes[2].state, MultiStageEnvelope::idle) << "type " << type;
+    }
+}

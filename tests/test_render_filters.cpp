@@ -264,6 +264,32 @@ TEST (RenderFilters, OutOfRangeStringOrFretPassesTheSampleUntouched)
     }
 }
 
+// A noise-mode note below its string's open note gets no set-up and so no glide length: the comb
+// passes it unchanged instead of designing from a length of 0. So does a voice never given one.
+TEST (RenderFilters, HarmonicCombPassesANoteWithoutANoiseModeSetUp)
+{
+    struct Case { int string; int note; float duration; };
+    const Case cases[] = { { 6, 51, 0.0f }, { 7, 46, 0.0f }, { 6, 51, 4.0f }, { 7, 45, 4.0f }, { 7, 50, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        TestVoice v;
+        v->stringNumber = c.string;
+        v->articulation7Duration = c.duration;
+
+        const auto label = "string " + std::to_string (c.string) + " note " + std::to_string (c.note)
+                         + " duration " + std::to_string (c.duration);
+
+        for (int i = 0; i < 100; ++i)
+        {
+            EXPECT_EQ (v->applyHarmonicComb (0.375f, c.note), 0.375f) << label;
+            v->sampleCounter += 1.0f;
+        }
+
+        EXPECT_TRUE (allConstructed (v->toneFilters)) << label;
+    }
+}
+
 TEST (RenderFilters, ClickFiltersCheckOnlyTheString)
 {
     // String 9: the type 5 set passes through; the two low-passes fall back to 12 kHz.

@@ -222,6 +222,40 @@ TEST_F (SlideBendTest, NoBendForOtherIntervalsLateKeysOrOtherModes)
     }
 }
 
+// The stamps are 32-bit millisecond counts: two keys struck just either side of the counter's
+// wrap are as close together as anywhere else.
+TEST_F (SlideBendTest, KeysStruckTogetherAcrossTheCounterWrapStartAUnisonBend)
+{
+    prepare();
+
+    struct Case { const char* name; uint64_t firstAt, msApart; bool bends; };
+    const Case cases[] = {
+        { "19 ms apart", 1000000, 19, true },
+        { "20 ms apart", 1000000, 20, false },
+        { "19 ms apart across the wrap", 0x100000000ull - 10, 19, true },
+        { "20 ms apart across the wrap", 0x100000000ull - 10, 20, false },
+        { "first stamped at the last count", 0x1ffffffffull, 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p().playMode = 43;
+        p().currentFret = 0;
+        p().isUnisonBendActive = false;
+
+        nowMs = c.firstAt;
+        block ({ on (71) });
+        nowMs += c.msApart;
+        block ({ on (72) });
+        EXPECT_EQ (p().isUnisonBendActive, c.bends);
+
+        nowMs += 1000;
+        block ({ off (71), off (72) });
+        block ({ on (21), off (21) });
+    }
+}
+
 //==============================================================================
 struct SlideTiming
 {

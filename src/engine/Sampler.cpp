@@ -102,6 +102,22 @@ void SamplerVoice::resetFilters()
             resetFilter (toneFilters[i]);
 }
 
+void SamplerVoice::resetNonFiniteFilters() noexcept
+{
+    auto check = [] (auto& filters)
+    {
+        for (auto& f : filters)
+            f.resetIfNotFinite();
+    };
+
+    check (decayShelfFilters);
+    check (spareFilters);
+    check (attackFilters);
+    check (brightnessFilters);
+    check (toneFilters);
+    check (noiseFilters);
+}
+
 void SamplerVoice::stopAllEnvelopes()
 {
     auto stop = [] (MultiStageEnvelope& envelope)

@@ -97,6 +97,10 @@ public:
         which carries its state from note to note) and 21 to 23, and spareFilter, are left. */
     void resetFilters();
 
+    /** Resets every filter of the voice whose history is not finite, the ones that carry
+        their state from note to note included. Run once per block. */
+    void resetNonFiniteFilters() noexcept;
+
     /** Every envelope idle at level 0, parameters and rates untouched; partialEnvelopes[0],
         voiceEnvelope, componentEnvelopes[7] and sineEnvelopes[5] are left as they are. */
     void stopAllEnvelopes();
@@ -333,7 +337,8 @@ public:
     float applyNoisePeaksType3And4 (float x, int string, int note);
     float applyNoisePeaksType5 (float x, int string, int note);
 
-    // Noise-mode comb gliding onto the note over articulation7Duration; no range check.
+    // Noise-mode comb gliding onto the note over articulation7Duration. A note outside the voice's
+    // string range, or a voice without a noise-mode duration, passes unchanged.
     float applyHarmonicComb (float x, int note);
 
     // Stop-noise EQs: electric (with the note's random peak offset), and the bodies of the

@@ -133,15 +133,19 @@ void SamplerVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int 
     if (getCurrentlyPlayingSound() == nullptr || numSamples <= 0)
         return;
 
-    // A voice whose main envelope has run out is freed about a millisecond later; the count
-    // carries over from block to block.
+    // A bad sample in the last block must not keep the voice's filters poisoned.
+    resetNonFiniteFilters();
+
+    // A voice whose main envelope has run out is ended about a millisecond later, its other
+    // envelopes stopped with it so the voice's next note starts from rest; the count carries
+    // over from block to block.
     if (componentEnvelopes[2].state == MultiStageEnvelope::idle)
     {
         for (int i = 0; i < numSamples; ++i)
         {
             if (msCounter > msSamples)
             {
-                clearCurrentNote();
+                endVoice();
                 return;
             }
 

@@ -12,6 +12,12 @@ constexpr int panicKey = 21;
 constexpr int chordModeKey = 19;
 constexpr int chordForceKey = 23;
 
+// Keys 45 and 46 are played only in play modes 41 and 42; in any other mode they play nothing.
+bool isKeyPlayedInMode (int key, int mode)
+{
+    return (key != 45 && key != 46) || mode == 41 || mode == 42;
+}
+
 bool isStrumKey (int key)
 {
     return (key >= 65 && key <= 70) || (key >= 72 && key <= 75) || (key >= 77 && key <= 82);
@@ -221,7 +227,7 @@ bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
         return true;
     }
 
-    if (midiNote >= lowestPlayedKey && playMode != 41 && playMode != 42 && (midiNote == 45 || midiNote == 46))
+    if (midiNote >= lowestPlayedKey && ! isKeyPlayedInMode (midiNote, playMode))
         return false;
 
     if (midiNote < lowestPlayedKey)
@@ -392,7 +398,9 @@ bool TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
         stopNoteAllLayers (releasedNote, -1.0f);
         clearNoteFromTable (releasedNote);
 
-        if (! isLatestNoteUnchanged)
+        // The held key is replayed by the rules of its note-on, which plays no 45 or 46 outside
+        // the modes that use them.
+        if (! isLatestNoteUnchanged && isKeyPlayedInMode (lastNote, playMode))
             playGuitarNote (lastNote, lastVelocity, false);
     }
 

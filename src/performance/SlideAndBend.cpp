@@ -197,11 +197,12 @@ bool TaliqAudioProcessor::tryStartUnisonBend()
     if (playMode != 43 || ! juce::isPositiveAndBelow (lastNote, 128) || ! juce::isPositiveAndBelow (previousNote, 128))
         return false;
 
-    // Struck together: stamped less than 20 ms apart.
-    const uint32_t a = noteOnOrderMs[lastNote];
-    const uint32_t b = noteOnOrderMs[previousNote];
+    // Struck together: stamped less than 20 ms apart. The later stamp less the earlier one in
+    // unsigned 32-bit arithmetic stays right when the millisecond counter wraps between them.
+    const uint32_t later = noteOnOrderMs[lastNote];
+    const uint32_t earlier = noteOnOrderMs[previousNote];
 
-    if ((a >= b ? a - b : b - a) >= 20)
+    if (static_cast<uint32_t> (later - earlier) >= 20)
         return false;
 
     const int low = juce::jmin (lastNote, previousNote);

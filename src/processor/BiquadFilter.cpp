@@ -37,6 +37,23 @@ void BiquadFilter::reset()
     x2 = 0.0f;
 }
 
+bool BiquadFilter::resetIfNotFinite() noexcept
+{
+    if (std::isfinite (x1) && std::isfinite (x2) && std::isfinite (y1) && std::isfinite (y2))
+        return false;
+
+    reset();
+    return true;
+}
+
+float BiquadFilter::amplitudeFor (float gainDb)
+{
+    // NaN passes through, as in angleFor's hold, so that it still shows in the output.
+    gainDb = gainDb > maxGainDb ? maxGainDb : gainDb;
+    gainDb = gainDb < -maxGainDb ? -maxGainDb : gainDb;
+    return std::pow (10.0f, gainDb / 40.0f);
+}
+
 float BiquadFilter::angleFor (float f, float rate)
 {
     // The cookbook designs fall apart at and above half the rate (a 20 kHz corner at 32 kHz),
@@ -101,7 +118,7 @@ void BiquadFilter::setLowShelf (float newFreq, float newQ, float newGainDb, floa
     const float w = angleFor (newFreq, newSampleRate);
     const float cosW = std::cos (w);
     const float sinW = std::sin (w);
-    const float A = std::pow (10.0f, newGainDb / 40.0f);
+    const float A = amplitudeFor (newGainDb);
     const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
 
     a0 = (A + 1.0f) + (A - 1.0f) * cosW + beta;
@@ -125,7 +142,7 @@ void BiquadFilter::setHighShelf (float newFreq, float newQ, float newGainDb, flo
     const float w = angleFor (newFreq, newSampleRate);
     const float cosW = std::cos (w);
     const float sinW = std::sin (w);
-    const float A = std::pow (10.0f, newGainDb / 40.0f);
+    const float A = amplitudeFor (newGainDb);
     const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
 
     a0 = (A + 1.0f) - (A - 1.0f) * cosW + beta;
@@ -157,7 +174,7 @@ void BiquadFilter::setPeak (float newFreq, float newBandwidth, float newGainDb, 
     float alpha = (float) ((double) s * std::sinh (halfLn2 * bw * (double) w / (double) s));
     alpha = alpha > maxPeakAlpha ? maxPeakAlpha : alpha;
 
-    const float A = std::pow (10.0f, newGainDb / 40.0f);
+    const float A = amplitudeFor (newGainDb);
 
     a0 = 1.0f + alpha / A;
     a2 = 1.0f - alpha / A;

@@ -17,8 +17,9 @@
     not record which kind of design produced the coefficients.
 
     Designs are kept stable: the design frequency is held between 1 Hz and 0.49 of the sample
-    rate, Q and octave width are held at 0.01 or more, and the peak's bandwidth term is held
-    finite. The cache still records the inputs as given.
+    rate, Q and octave width are held at 0.01 or more, the gain within +-120 dB (beyond that
+    10^(g/40) leaves the float range), and the peak's bandwidth term is held finite. The cache
+    still records the inputs as given.
 
     The fields are public: owners inspect and reset them in groups.
 */
@@ -29,6 +30,11 @@ public:
 
     /** Returns to the constructed state: identity coefficients, default cache, zero history. */
     void reset();
+
+    /** Resets the filter when its history holds a value that is not finite, so that one bad
+        sample cannot keep it silent or ringing for good; true when it did. Meant to be called
+        once per block by the filter's owner, not per sample. */
+    bool resetIfNotFinite() noexcept;
 
     void setLowPass (float freq, float q, float sampleRate);
     void setHighPass (float freq, float q, float sampleRate);
@@ -71,10 +77,14 @@ public:
     static constexpr float minQ = 0.01f;
     static constexpr float minBandwidth = 0.01f;
     static constexpr float maxPeakAlpha = 1.0e6f;
+    static constexpr float maxGainDb = 120.0f;
 
 private:
     /** Angular frequency of a design, 2 pi f / rate, with f held inside the stable range. */
     static float angleFor (float freq, float sampleRate);
+
+    /** The amplitude term A = 10^(g / 40) of the shelf and peak designs, g held within the limit. */
+    static float amplitudeFor (float gainDb);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BiquadFilter)
 };

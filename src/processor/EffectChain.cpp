@@ -152,6 +152,29 @@ void TaliqAudioProcessor::resetEffectFilters()
         band.filter.reset();
 }
 
+void TaliqAudioProcessor::resetOutputChain()
+{
+    resetEffectFilters();
+
+    for (auto& filter : bodyFilters)
+        filter.reset();
+
+    stereoDelay.reset();
+    delay.reset();
+    reverb.reset();
+    ampReverb.reset();
+    resonanceReverb.reset();
+}
+
+void TaliqAudioProcessor::silenceAndResetIfNotFinite (juce::AudioBuffer<float>& buffer)
+{
+    if (taliq::output::isFinite (buffer))
+        return;
+
+    buffer.clear();
+    resetOutputChain();
+}
+
 //==============================================================================
 void TaliqAudioProcessor::runOutputChain (juce::AudioBuffer<float>& buffer)
 {

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "presets/SettingsFile.h"
+#include "processor/PlainFieldRanges.h"
 
 #include <array>
 #include <cfloat>
@@ -305,9 +306,11 @@ void read (P& p, const BoolField& b, const juce::XmlElement& state, const Attrib
     p.*b.prev = value;
 }
 
+// A plain setting has no parameter to hold it in range: it is held to its control's range here,
+// so that no design, delay or gain downstream meets a value the instrument could not have set.
 void read (P& p, const FloatField& b, const juce::XmlElement& state, const Attribute& a)
 {
-    const auto value = toFloat (readNumber (state, a));
+    const auto value = taliq::clampPlainField (a.name, toFloat (readNumber (state, a)));
     p.*b.member = value;
     p.*b.prev = value;
 }
@@ -388,10 +391,11 @@ void TaliqAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 {
     const auto state = readStateBlock (data, sizeInBytes);
 
-    // Only our own element is read; anything else (a damaged project, another plug-in's block)
-    // leaves every setting as it is. The rest of the restore runs either way: the voices match
-    // the voice count, the settings file is in place, and the start-up preset stays unloaded.
-    if (state != nullptr && state->hasTagName (stateTag))
+    // Any well-formed element is read whatever its tag: the tag only names the block when it is
+    // written. Anything else (a damaged project, a block cut short) leaves every setting as it
+    // is. The rest of the restore runs either way: the voices match the voice count, the
+    // settings file is in place, and the start-up preset stays unloaded.
+    if (state != nullptr)
     {
         for (auto row : readingOrder)
         {

@@ -3,6 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstdint>
+#include <cstring>
+
 // Small helpers shared by the stages that follow the synthesisers.
 namespace taliq::output
 {
@@ -59,6 +62,28 @@ inline void applyFollowingGain (juce::AudioBuffer<float>& buffer, float target, 
 
     buffer.applyGainRamp (0, buffer.getNumSamples(), applied, target);
     applied = target;
+}
+
+// True when every sample of the block is finite. A float is NaN or infinite exactly when its
+// exponent bits are all set; the test has no branch, so it costs a fraction of any stage.
+inline bool isFinite (const juce::AudioBuffer<float>& buffer)
+{
+    constexpr std::uint32_t exponentBits = 0x7f800000u;
+    bool anyNotFinite = false;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* x = buffer.getReadPointer (channel);
+
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, x + n, sizeof (bits));
+            anyNotFinite |= (bits & exponentBits) == exponentBits;
+        }
+    }
+
+    return ! anyNotFinite;
 }
 
 // 2 / pi: scales atan into (-1, 1), the soft clipper of the distortion and the amplifier.

@@ -684,6 +684,15 @@ public:
     // thread asks for it through changeGuitarType.
     void resetEffectFilters();
 
+    // Returns every filter, delay line and reverb of the chain to its empty state: what a host
+    // asks for when it prepares the instrument again.
+    void resetOutputChain();
+
+    // The last line of defence against a bad sample: a block that leaves the chain with a value
+    // that is not finite is silenced and the whole chain reset, so the next block starts clean.
+    // One check per block.
+    void silenceAndResetIfNotFinite (juce::AudioBuffer<float>& buffer);
+
     // The editor's guitar-type change: the new type is set at once; every synthesiser releases
     // its notes and the resonance reverb and the effect filters are reset at the start of the
     // next block.

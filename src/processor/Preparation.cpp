@@ -8,8 +8,10 @@ void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     bendGainApplied = bendGainTarget;
     expressionGainApplied = (float) expressionValue / 127.0f;
 
-    // Delays, reverbs and the master and amp volume ramps.
+    // Delays, reverbs and the master and amp volume ramps, and a chain emptied of what it held:
+    // a host prepares again to start afresh.
     prepareEffects (sampleRate, samplesPerBlock);
+    resetOutputChain();
 
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)

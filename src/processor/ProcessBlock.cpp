@@ -52,6 +52,7 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     applyBendAndExpressionGains (buffer);
     countSilentSamples (buffer);
     runOutputChain (buffer);
+    silenceAndResetIfNotFinite (buffer);
 }
 
 void TaliqAudioProcessor::applyGuitarTypeRules()

@@ -30,6 +30,11 @@ float SamplerVoice::applyNoisePeaksType5 (float x, int string, int note)
 
 float SamplerVoice::applyHarmonicComb (float x, int note)
 {
+    // A note below the string's open note gets no noise-mode set-up, so its glide has no length
+    // to run over: the comb passes it unchanged, as every render filter passes such a note.
+    if (! isToneModelNote (stringNumber, note) || ! (articulation7Duration > 0.0f))
+        return x;
+
     const double rate = getSampleRate();
     const double tuning = downTuningOf (*this);
 

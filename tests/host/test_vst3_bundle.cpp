@@ -3,6 +3,7 @@
 // MIDI set-up the VST3 client reports, parameter IDs and texts, state round trips).
 
 #include "ExpectedParameters.h"
+#include "FuzzSupport.h"
 #include "HostedTaliq.h"
 #include "PluginHost.h"
 #include "SignalAnalysis.h"
@@ -195,6 +196,86 @@ TEST_F (HostedTaliq, SavedStateRestoresEveryParameterInASecondInstance)
 
     for (const auto& change : changes)
         EXPECT_EQ (taliq::host::findParameter (*restored, change.id)->getCurrentValueAsText(), change.text) << change.id;
+}
+
+// A project may hold a block whose element carries another tag; the settings in it are restored
+// all the same. The block reaches the plug-in as a host hands it over: as the component state
+// inside the hosting layer's own wrapper.
+TEST_F (HostedTaliq, RestoresAStateBlockTaggedOtherwise)
+{
+    juce::XmlElement ours ("Other");
+    ours.setAttribute ("masterVol", 0.25);
+    ours.setAttribute ("pbUp", 7);
+    ours.setAttribute ("reverbWet", 0.75);
+
+    juce::MemoryBlock component;
+    juce::AudioProcessor::copyXmlToBinary (ours, component);
+
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (wrapper, state);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (parameter ("masterVol").getCurrentValueAsText(), "0.25");
+    EXPECT_EQ (parameter ("pbUp").getCurrentValueAsText(), "7");
+    EXPECT_EQ (parameter ("reverbWet").getCurrentValueAsText(), "0.750");
+}
+
+// The plug-in's own state block, as the hosting layer wraps it: the component state of a
+// "VST3PluginState" element.
+juce::MemoryBlock wrappedForTheHost (const juce::MemoryBlock& component)
+{
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (wrapper, state);
+    return state;
+}
+
+juce::MemoryBlock unwrappedFromTheHost (const juce::MemoryBlock& state)
+{
+    juce::MemoryBlock component;
+
+    if (const auto wrapper = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        if (const auto* child = wrapper->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+
+    return component;
+}
+
+// The fuzzed host once through the built bundle: hostile state blocks, then random MIDI and
+// parameters at the lowest and highest rates, every sample finite.
+TEST_F (HostedTaliq, StaysFiniteUnderFuzzedStatesMidiAndParameters)
+{
+    taliq::test::fuzz::StateAccess access {
+        [this]
+        {
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            return unwrappedFromTheHost (state);
+        },
+        [this] (const juce::MemoryBlock& block)
+        {
+            const auto state = wrappedForTheHost (block);
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+        }
+    };
+
+    plugin->enableAllBuses();
+    taliq::test::fuzz::Driver driver (*plugin, access);
+
+    const auto states = driver.restoreHostileStates (20261213, 20);
+    EXPECT_TRUE (states.finite) << states.replay;
+
+    for (double rate : { 22050.0, 192000.0 })
+    {
+        const auto midi = driver.playMidi (20261214, rate, 3, 12, false);
+        EXPECT_TRUE (midi.finite) << midi.replay;
+        EXPECT_GT (midi.peak, 0.0f) << "no note sounded";
+    }
 }
 
 //==================================================================================================

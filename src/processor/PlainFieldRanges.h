@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace taliq
+{
+/**
+    The values a plain float setting's control offers. Plain settings are not host parameters, so
+    nothing else holds them in range: whatever reads them from outside (a host state, a preset
+    text) passes each through clampPlainField before it is stored, and the filter designs, delay
+    lengths and gains they reach only ever see values their controls could have set.
+*/
+struct PlainFieldRange
+{
+    const char* name;   // the setting's member, host-state attribute and preset key, e.g. "myEQ01_g"
+    float lowest;
+    float highest;
+    float reset;        // the control's double-click value, taken for a value that is no number
+};
+
+/** Every plain float setting with a range, the cabinet equaliser's bands in order. */
+const std::array<PlainFieldRange, 40>& plainFieldRanges();
+
+/** The range of the named setting, or nullptr for a name without one. */
+const PlainFieldRange* plainFieldRangeFor (juce::StringRef name);
+
+/** The value held inside the range: NaN takes the reset value, anything else is clamped. */
+float clampPlainField (const PlainFieldRange& range, float value) noexcept;
+
+/** The value held inside the named setting's range; a name without a range returns the value
+    unchanged. */
+float clampPlainField (juce::StringRef name, float value);
+} // namespace taliq
