@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "presets/SettingsFile.h"
 
 TaliqAudioProcessor::TaliqAudioProcessor()
@@ -35,7 +37,7 @@ bool TaliqAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* TaliqAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TaliqAudioProcessorEditor (*this);
 }
 
 int TaliqAudioProcessor::getNumPrograms() { return 1; }

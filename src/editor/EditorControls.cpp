@@ -1,0 +1,98 @@
+#include "editor/EditorControls.h"
+
+namespace taliq::editor
+{
+void setButtonColours (juce::Button& button, ButtonColours colours)
+{
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (colours.fill));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (colours.caption));
+    button.setColour (juce::ComboBox::outlineColourId, juce::Colour (colours.outline));
+}
+
+void setUpButton (juce::Button& button, const juce::String& caption, int width, int height, ButtonColours colours)
+{
+    button.setButtonText (caption);
+    button.setSize (width, height);
+    setButtonColours (button, colours);
+}
+
+void setUpLabel (juce::Label& label, const juce::String& text, const LabelStyle& style)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (style.justification);
+
+    if (style.fontHeight > 0.0f)
+        label.setFont (juce::Font (style.fontHeight, style.bold ? juce::Font::bold : juce::Font::plain));
+
+    if (style.textColour != 0)
+        label.setColour (juce::Label::textColourId, juce::Colour (style.textColour));
+
+    if (style.lookAndFeel != nullptr)
+        label.setLookAndFeel (style.lookAndFeel);
+}
+
+void addSlotRows (juce::Component& window, std::initializer_list<SlotRow> rows, juce::LookAndFeel& labelLook)
+{
+    for (const auto& row : rows)
+    {
+        window.addAndMakeVisible (row.label);
+        setUpLabel (*row.label, row.caption, { juce::Justification::centredTop, &labelLook });
+
+        for (int n = 1; n <= 10; ++n)
+        {
+            window.addAndMakeVisible (row.buttons[n]);
+            setUpButton (row.buttons[n], juce::String (n), 20, 20, row.colours);
+        }
+    }
+}
+
+SliderRange rangeOf (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return { (double) range.start, (double) range.end, (double) range.interval };
+}
+
+double plainValueOf (const juce::RangedAudioParameter& parameter)
+{
+    return (double) parameter.convertFrom0to1 (parameter.getValue());
+}
+
+void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange range, double value,
+                  juce::LookAndFeel& lookAndFeel, juce::Slider::Listener& listener)
+{
+    slider.setSliderStyle (style.style);
+    slider.setRange (range.minimum, range.maximum, range.step);
+    slider.setDoubleClickReturnValue (true, style.doubleClickValue, juce::ModifierKeys());
+
+    if (style.skewMidPoint > 0.0)
+        slider.setSkewFactorFromMidPoint (style.skewMidPoint);
+
+    if (style.twoStepStart && value == range.minimum)
+    {
+        // At the lower end the value would not change, so the text box would keep its first text:
+        // moving it away and back (the range clamps) always leaves one change behind.
+        slider.setValue (value + 1.0, juce::sendNotificationAsync);
+        slider.setValue (value - 1.0, juce::sendNotificationAsync);
+    }
+    else
+    {
+        slider.setValue (value, juce::sendNotificationAsync);
+    }
+
+    slider.setNumDecimalPlacesToDisplay (style.decimals);
+
+    if (style.suffix != nullptr)
+        slider.setTextValueSuffix (style.suffix);
+
+    slider.setTextBoxStyle (style.textBox, ! style.textBoxEditable, style.textBoxWidth, 20);
+
+    if (style.velocityMode)
+        slider.setVelocityModeParameters (1.0, 1, 0.01, true);
+
+    if (style.trackColour != 0)
+        slider.setColour (juce::Slider::trackColourId, juce::Colour (style.trackColour));
+
+    slider.setLookAndFeel (&lookAndFeel);
+    slider.addListener (&listener);
+}
+} // namespace taliq::editor

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+
+// How the editor sets up its sliders, labels and text buttons, written once for every area.
+namespace taliq::editor
+{
+// The three colours of a text button: fill, caption and the outline the V4 look-and-feel draws.
+struct ButtonColours
+{
+    uint32_t fill, caption, outline;
+};
+
+constexpr ButtonColours switchOnColours { 0xffcccccc, 0xff000000, 0xffaa0000 };
+constexpr ButtonColours bypassOnColours { 0xffc9c975, 0xff000000, 0xffaa0000 };
+constexpr ButtonColours switchOffColours { 0xff283338, 0xffe9eaea, 0xff8e989b };
+constexpr ButtonColours fixedTabColours { 0xff660000, 0xffffffff, 0xff666666 };
+constexpr ButtonColours sampleSlotColours { 0xffcccccc, 0xff000000, 0xffaa0000 };
+constexpr ButtonColours quickLoadSlotColours { 0xff000066, 0xffffffff, 0xff666666 };
+constexpr ButtonColours quickSaveSlotColours { 0xff660000, 0xffffffff, 0xff666666 };
+constexpr ButtonColours pageButtonColours { 0xff660000, 0xffffffff, 0xff8e989b };
+
+void setButtonColours (juce::Button& button, ButtonColours colours);
+inline void setSwitchColours (juce::Button& button, bool on) { setButtonColours (button, on ? switchOnColours : switchOffColours); }
+inline void setBypassColours (juce::Button& button, bool bypassed) { setButtonColours (button, bypassed ? bypassOnColours : switchOffColours); }
+
+// Captions a text button, gives it a size and its colours.
+void setUpButton (juce::Button& button, const juce::String& caption, int width, int height, ButtonColours colours);
+
+// The three slot rows of a preset kind (sample load, quick load, quick save): each a caption and
+// buttons 1 to 10 captioned with their number, added to the window in that order. Element 0 of
+// each button array is never used.
+struct SlotRow
+{
+    juce::Label* label;
+    juce::String caption;
+    juce::TextButton* buttons;
+    ButtonColours colours;
+};
+
+void addSlotRows (juce::Component& window, std::initializer_list<SlotRow> rows, juce::LookAndFeel& labelLook);
+
+// A label's text (without notification), justification, look-and-feel (none: the window's) and,
+// when given, its font height and text colour.
+struct LabelStyle
+{
+    juce::Justification justification = juce::Justification::centredTop;
+    juce::LookAndFeel* lookAndFeel = nullptr;
+    float fontHeight = 0.0f;       // 0: the default font
+    bool bold = false;
+    uint32_t textColour = 0;       // 0: the look-and-feel's
+};
+
+void setUpLabel (juce::Label& label, const juce::String& text, const LabelStyle& style);
+
+// What distinguishes one slider of the window from another, besides its range and value.
+struct SliderStyle
+{
+    juce::Slider::SliderStyle style = juce::Slider::RotaryVerticalDrag;
+    double doubleClickValue = 0.0;
+    int decimals = 2;
+    double skewMidPoint = 0.0;     // 0: linear
+    juce::Slider::TextEntryBoxPosition textBox = juce::Slider::TextBoxRight;
+    int textBoxWidth = 37;
+    const char* suffix = nullptr;  // nullptr: none set
+    bool velocityMode = true;
+    bool textBoxEditable = true;
+    uint32_t trackColour = 0;      // 0: the look-and-feel's
+    bool twoStepStart = false;     // move away from the range's lower end and back (value-text sliders)
+};
+
+struct SliderRange
+{
+    double minimum, maximum, step;
+};
+
+// The range a slider takes from its host parameter: the same ends and step, so that showing the
+// parameter's value never rounds it.
+SliderRange rangeOf (const juce::RangedAudioParameter& parameter);
+double plainValueOf (const juce::RangedAudioParameter& parameter);
+
+// Sets the slider up in the order the window's sliders share: style, range, double-click value,
+// skew, value (asynchronous notification), decimals, suffix, text box, velocity mode,
+// look-and-feel, then the listener.
+void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange range, double value,
+                  juce::LookAndFeel& lookAndFeel, juce::Slider::Listener& listener);
+
+inline void setUpParameterSlider (juce::Slider& slider, const SliderStyle& style, const juce::RangedAudioParameter& parameter,
+                                  juce::LookAndFeel& lookAndFeel, juce::Slider::Listener& listener)
+{
+    setUpSlider (slider, style, rangeOf (parameter), plainValueOf (parameter), lookAndFeel, listener);
+}
+} // namespace taliq::editor

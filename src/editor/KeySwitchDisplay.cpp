@@ -1,0 +1,197 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/EditorControls.h"
+#include "editor/EditorLayout.h"
+#include "processor/PluginProcessor.h"
+
+using namespace taliq::editor;
+
+namespace
+{
+constexpr uint32_t whiteCaptionColour = 0xff222222;
+constexpr uint32_t blackCaptionColour = 0xffaaaaaa;
+constexpr uint32_t litCaptionColour = 0xffaaaaaa;
+constexpr double unlitIndex = 100.0;
+
+struct SwitchKey
+{
+    int note;
+    RectangleEditor* key;
+    juce::Label* caption;     // nullptr: the key has none
+    const char* text;
+};
+
+// Position of a key on the strip: white keys count 0 to 15 from the left, a black key sits half a
+// step right of the white key before it.
+double positionIndexOf (int note)
+{
+    static constexpr int whiteNotes[] = { 21, 23, 24, 26, 28, 29, 31, 33, 35, 36, 38, 40, 41, 43, 45, 47 };
+
+    for (int i = 0; i < 16; ++i)
+    {
+        if (whiteNotes[i] == note)
+            return i;
+
+        if (whiteNotes[i] == note - 1)
+            return i + 0.5;
+    }
+
+    return unlitIndex;
+}
+
+bool isBlackKey (int note)
+{
+    const int inOctave = note % 12;
+    return inOctave == 1 || inOctave == 3 || inOctave == 6 || inOctave == 8 || inOctave == 10;
+}
+
+const char* playModeText (int mode)
+{
+    static constexpr const char* texts[] = { "< Power Chord >", "< Power Chord Mute >", "< Power Chord 5th >",
+                                             "< Power Chord 5th Mute >", "< Slide and Noise >", "< Power Chord 4th >",
+                                             "< Power Chord 4th Mute >", "< Solo >", "< Solo Mute >" };
+    return mode >= 36 && mode <= 44 ? texts[mode - 36] : nullptr;
+}
+} // namespace
+
+// Keys 21 to 47 in order: panic, slide, string force, the string-select octave and the play-mode octave.
+static std::vector<SwitchKey> switchKeysOf (TaliqAudioProcessorEditor& e)
+{
+    return {
+        { 21, &e.panicKey, &e.panicKeyLabel, "PANIC" },
+        { 22, &e.slideKey, &e.slideKeyLabel, "Slide" },
+        { 23, &e.stringForceKey, &e.stringForceKeyLabel, "S Force" },
+        { 24, &e.stringSelectKeyC, &e.string1KeyLabel, "S 1" },
+        { 25, &e.stringSelectKeyCs, &e.noiseOffKeyLabel, "NS Off" },
+        { 26, &e.stringSelectKeyD, &e.string2KeyLabel, "S 2" },
+        { 27, &e.stringSelectKeyDs, &e.stringDsKeyLabel, "" },
+        { 28, &e.stringSelectKeyE, &e.string3KeyLabel, "S 3" },
+        { 29, &e.stringSelectKeyF, &e.string4KeyLabel, "S 4" },
+        { 30, &e.stringSelectKeyFs, &e.stringFsKeyLabel, "" },
+        { 31, &e.stringSelectKeyG, &e.string5KeyLabel, "S 5" },
+        { 32, &e.stringSelectKeyGs, &e.stringGsKeyLabel, "" },
+        { 33, &e.stringSelectKeyA, &e.string6KeyLabel, "S 6" },
+        { 34, &e.stringSelectKeyAs, &e.pickDirectionKeyLabel, "Auto P" },
+        { 35, &e.stringSelectKeyB, &e.string7KeyLabel, "S 7" },
+        { 36, &e.playModeKeyC, &e.powerChordKeyLabel, "PC" },
+        { 37, &e.playModeKeyCs, &e.powerChordMuteKeyLabel, "PC M" },
+        { 38, &e.playModeKeyD, &e.powerChord5KeyLabel, "PC 5" },
+        { 39, &e.playModeKeyDs, &e.powerChord5MuteKeyLabel, "PC 5 M" },
+        { 40, &e.playModeKeyE, &e.noiseKeyLabel, "Noise" },
+        { 41, &e.playModeKeyF, &e.powerChord4KeyLabel, "PC 4" },
+        { 42, &e.playModeKeyFs, &e.powerChord4MuteKeyLabel, "PC 4 M" },
+        { 43, &e.playModeKeyG, &e.soloKeyLabel, "Solo" },
+        { 44, &e.playModeKeyGs, &e.soloMuteKeyLabel, "Solo M" },
+        { 45, &e.playModeKeyA, nullptr, "" },
+        { 46, &e.playModeKeyAs, nullptr, "" },
+        { 47, &e.playModeKeyB, nullptr, "" },
+    };
+}
+
+void TaliqAudioProcessorEditor::buildKeySwitchDisplay()
+{
+    const auto keys = switchKeysOf (*this);
+    auto captionStyle = [] (int note)
+    {
+        return LabelStyle { juce::Justification::centredTop, nullptr, 12.0f, false,
+                            isBlackKey (note) ? blackCaptionColour : whiteCaptionColour };
+    };
+
+    // Overlays lie over their keys and under the captions.
+    for (auto* c : std::initializer_list<juce::Component*> { &panicKey, &panicKeyLit, &slideKey, &slideKeyLit,
+                                                             &stringForceKey, &stringForceKeyLit })
+        addAndMakeVisible (c);
+
+    for (size_t i = 3; i < 15; ++i)
+        addAndMakeVisible (keys[i].key);
+
+    for (auto* c : { &stringSelectKeyLit1, &stringSelectKeyLit2, &stringSelectKeyLit3 })
+        addAndMakeVisible (c);
+
+    for (size_t i = 0; i < 15; ++i)
+    {
+        addAndMakeVisible (keys[i].caption);
+        setUpLabel (*keys[i].caption, keys[i].text, captionStyle (keys[i].note));
+    }
+
+    for (size_t i = 15; i < keys.size(); ++i)
+        addAndMakeVisible (keys[i].key);
+
+    addAndMakeVisible (playModeKeyLit);
+    addAndMakeVisible (playModeLabel);
+    setUpLabel (playModeLabel, {}, { juce::Justification::centredTop, nullptr, 14.0f, false, 0xffdddddd });
+
+    for (size_t i = 15; i < 24; ++i)
+    {
+        addAndMakeVisible (keys[i].caption);
+        setUpLabel (*keys[i].caption, keys[i].text, captionStyle (keys[i].note));
+    }
+
+    for (auto* octaveLabel : { &chord0KeyLabel, &chord1KeyLabel })
+        addAndMakeVisible (octaveLabel);
+
+    setUpLabel (chord0KeyLabel, "C0", { juce::Justification::centredTop, nullptr, 10.0f, false, 0xffaaaaaa });
+    setUpLabel (chord1KeyLabel, "C1", { juce::Justification::centredTop, nullptr, 10.0f, false, 0xffaaaaaa });
+}
+
+void TaliqAudioProcessorEditor::layoutKeySwitchDisplay (int xOffset, int keyY)
+{
+    const int unit = (getWidth() - 50) / 16;
+    const int halfUnit = unit / 2;
+    auto xOf = [&] (double index) { return xOffset + (int) (halfUnit + 6 + unit * index); };
+    auto yOf = [&] (int note) { return isBlackKey (note) ? keyY : keyY + 23; };
+
+    for (const auto& k : switchKeysOf (*this))
+    {
+        const int x = xOf (positionIndexOf (k.note));
+        k.key->setBounds (x, yOf (k.note), 38, 20);
+
+        if (k.caption != nullptr)
+            k.caption->setBounds (x, isBlackKey (k.note) ? keyY + 3 : keyY + 26, 38, 20);
+    }
+
+    chord0KeyLabel.setBounds (xOf (2), keyY + 46, 38, 20);
+    chord1KeyLabel.setBounds (xOf (9), keyY + 46, 38, 20);
+    playModeLabel.setBounds (xOffset + (int) (halfUnit - 40 + 13.5 * unit), keyY - 30, 160, 20);
+
+    // An overlay lies over its key while that key is held or chosen, else beyond the strip.
+    auto light = [&] (RectangleEditor& overlay, int note, bool lit, juce::Label* caption)
+    {
+        overlay.setBounds (xOf (lit ? positionIndexOf (note) : unlitIndex), lit ? yOf (note) : keyY, 38, 20);
+
+        if (lit && caption != nullptr)
+            caption->setColour (juce::Label::textColourId, juce::Colour (litCaptionColour));
+    };
+
+    const auto& p = *audioProcessor;
+    light (panicKeyLit, 21, p.isPanicHeld.get(), &panicKeyLabel);
+    light (slideKeyLit, 22, p.isSlideKeyHeld.get(), &slideKeyLabel);
+    light (stringForceKeyLit, 23, p.isStringForced.get(), &stringForceKeyLabel);
+    light (stringSelectKeyLit2, 25, p.isNoiseOffHeld.get(), &noiseOffKeyLabel);
+
+    const int direction = p.pickDirectionKey.get();
+    pickDirectionKeyLabel.setText (direction == 1 ? "Down P" : direction == 2 ? "Up P" : "Auto P", juce::dontSendNotification);
+    pickDirectionKeyLabel.setColour (juce::Label::textColourId, juce::Colour (litCaptionColour));
+    light (stringSelectKeyLit3, 34, direction == 1 || direction == 2, nullptr);
+
+    const int stringKey = p.stringKey.get();
+    juce::Label* stringCaption = nullptr;
+
+    for (const auto& k : switchKeysOf (*this))
+        if (k.note == stringKey && k.note >= 24 && k.note <= 35 && ! isBlackKey (k.note))
+            stringCaption = k.caption;
+
+    light (stringSelectKeyLit1, stringKey, stringCaption != nullptr, stringCaption);
+
+    const int mode = p.playMode.get();
+    juce::Label* modeCaption = nullptr;
+
+    for (const auto& k : switchKeysOf (*this))
+        if (k.note == mode && mode >= 36 && mode <= 44)
+            modeCaption = k.caption;
+
+    light (playModeKeyLit, mode, mode >= 36 && mode <= 47, modeCaption);
+
+    if (const auto* text = playModeText (mode))
+        playModeLabel.setText (text, juce::dontSendNotification);
+}

@@ -1,0 +1,157 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/EditorControls.h"
+#include "editor/EditorLayout.h"
+#include "editor/EmbeddedImages.h"
+#include "processor/PluginProcessor.h"
+
+using taliq::editor::embeddedImage;
+
+TaliqAudioProcessorEditor::TaliqAudioProcessorEditor (TaliqAudioProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (&processorToEdit),
+      audioProcessor (&processorToEdit),
+      mainBgImage (embeddedImage ("taliq_bg_1_png")),
+      settingBgImage (embeddedImage ("taliq_bg_2_png")),
+      catBgImage (embeddedImage ("taliq_bg_c1_png")),
+      catGlassesBgImage (embeddedImage ("taliq_bg_c1_g_png")),
+      titleImage (embeddedImage ("taliq_bg_title_png")),
+      bodyImage1 (embeddedImage ("taliq_body_png")),
+      bodyImage2 (embeddedImage ("taliq_body2_png")),
+      bodyImage3 (embeddedImage ("taliq_body3_png")),
+      bodyImage5 (embeddedImage ("taliq_body5_png"))
+{
+    fretboard.audioProcessor = audioProcessor;
+
+    // Children are added in this order, so a later one lies above an earlier one where they meet.
+    buildPlayPanel();
+    buildSettingPage();
+    buildPresetRow();
+    buildGuitarTypeBox();
+    buildChainHeader();
+    buildTabPresetRow (1);
+    buildInsertPanel();
+    buildTabPresetRow (2);
+    buildAmpPanel();
+    buildTabPresetRow (3);
+    buildCabinetPanel();
+    buildTabPresetRow (4);
+    buildEffectPanel();
+    buildMasterVolume();
+    buildVersionLabel();
+    buildNameDialog();
+
+    // The first size change lays out the page the processor last showed; every control already exists.
+    setSize (taliq::editor::editorWidth, taliq::editor::editorHeight);
+
+    displayTimer.callback = [this] (CustomTimer&) { refreshFromProcessor(); };
+    displayTimer.startTimer (20);
+}
+
+TaliqAudioProcessorEditor::~TaliqAudioProcessorEditor()
+{
+    displayTimer.stopTimer();
+
+    // Sliders let go of their look-and-feel first; the look-and-feels, declared before every
+    // control, are destroyed after all of them.
+    for (auto* slider : slidersWithLookAndFeel())
+        slider->setLookAndFeel (nullptr);
+}
+
+juce::Array<juce::Slider*> TaliqAudioProcessorEditor::slidersWithLookAndFeel()
+{
+    juce::Array<juce::Slider*> sliders {
+        // play panel
+        &masterVolSlider, &downTuningSlider, &fineTuningSlider, &pickupSlider, &stringNoiseVolSlider, &pbDnSlider,
+        &pbUpSlider, &vibValSlider, &vibNoteValSlider, &autoReleaseTimeSlider, &autoReleasePVeloSlider
+    };
+
+    for (int n = 1; n <= 8; ++n)
+        sliders.add (&harmonicsVolSliders[n]);
+
+    sliders.addArray (juce::Array<juce::Slider*> {
+        // setting page
+        &humanizerSoundSlider, &humanizerOffSetSlider, &strummingNoiseVolSlider, &resonanceVolSlider,
+        &pickNoiseVolumeSlider, &pickingStrengthSlider, &sustainOffSetSlider, &muteOffSetSlider,
+        &legatoSampleOffSetPSlider, &legatoSampleOffSetHSlider, &brightnessSlider, &chordMuteSampleReleaseSlider,
+        &soloMuteSampleReleaseSlider, &soundQualitySlider, &apTempoSlider, &apNoteSlider,
+        // insert tab
+        &filterHP1FreqSlider, &filterHP1QSlider, &filterEQ1FreqSlider, &filterEQ1OctSlider, &filterEQ1GainSlider,
+        &filterEQ2FreqSlider, &filterEQ2OctSlider, &filterEQ2GainSlider, &filterEQ3FreqSlider, &filterEQ3OctSlider,
+        &filterEQ3GainSlider, &filterLP1FreqSlider, &filterLP1QSlider, &distortionSlider,
+        // amp tab: gain and post equaliser
+        &driveSlider, &cleanSlider, &filterHP2FreqSlider, &filterHP2QSlider, &filterEQ4FreqSlider,
+        &filterEQ4OctSlider, &filterEQ4GainSlider, &filterEQ5FreqSlider, &filterEQ5OctSlider, &filterEQ5GainSlider,
+        &filterEQ6FreqSlider, &filterEQ6OctSlider, &filterEQ6GainSlider, &filterLP2FreqSlider, &filterLP2QSlider,
+        // effect tab
+        &delayLSlider, &delayRSlider, &delayFBSlider, &delayWetSlider, &reverbSSlider, &reverbWSlider,
+        &reverbDSlider, &reverbWetSlider,
+        // amp reverb and volume
+        &ampReverbSizeSlider, &ampReverbWidthSlider, &ampReverbDampSlider, &ampReverbWetSlider, &ampVolSlider,
+        // cabinet bands
+        &myHPFreqSlider, &myHPQSlider, &myLSFreqSlider, &myLSQSlider, &myLSGainSlider,
+        &myEQ01FreqSlider, &myEQ01OctSlider, &myEQ01GainSlider, &myEQ02FreqSlider, &myEQ02OctSlider, &myEQ02GainSlider,
+        &myEQ03FreqSlider, &myEQ03OctSlider, &myEQ03GainSlider, &myEQ04FreqSlider, &myEQ04OctSlider, &myEQ04GainSlider,
+        &myEQ05FreqSlider, &myEQ05OctSlider, &myEQ05GainSlider, &myEQ06FreqSlider, &myEQ06OctSlider, &myEQ06GainSlider,
+        &myEQ07FreqSlider, &myEQ07OctSlider, &myEQ07GainSlider, &myEQ08FreqSlider, &myEQ08OctSlider, &myEQ08GainSlider,
+        &myEQ09FreqSlider, &myEQ09OctSlider, &myEQ09GainSlider, &myEQ10FreqSlider, &myEQ10OctSlider, &myEQ10GainSlider,
+        &myHSFreqSlider, &myHSQSlider, &myHSGainSlider, &myLPFreqSlider, &myLPQSlider,
+        // cabinet random ranges
+        &freqRandomRangeSlider, &octRandomRangeSlider, &gainRandomRangeSlider });
+
+    return sliders;
+}
+
+void TaliqAudioProcessorEditor::togglePage()
+{
+    audioProcessor->settingPage = ! audioProcessor->settingPage;
+    fretboard.hidden = audioProcessor->settingPage;
+    showPage();
+}
+
+void TaliqAudioProcessorEditor::refreshFromProcessor()
+{
+    // What the window mirrors from the processor every tick is added with the controls' handlers;
+    // the one duty of the tick so far: a page switch repaints the whole window once.
+    if (needsRepaint)
+    {
+        needsRepaint = false;
+        repaint();
+    }
+}
+
+juce::String TaliqAudioProcessorEditor::chordNameForDisplay() const
+{
+    // The one place the window reads the recognised chord's name. The processor's name is a
+    // juce::String the audio thread rewrites, which the message thread must not read; until it
+    // offers a copy that is safe to read while the audio thread plays, the window shows no name.
+    return {};
+}
+
+// Slider and guitar-type handling write the processor's settings; they come with the controls' handlers.
+void TaliqAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
+void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox*) {}
+
+//==================================================================================================
+void TaliqAudioProcessorEditor::buildVersionLabel()
+{
+    addAndMakeVisible (versionLabel);
+    taliq::editor::setUpLabel (versionLabel, "Taliq - version " + audioProcessor->versionString,
+                               { juce::Justification::topLeft, nullptr, 12.0f, false, 0xff888888 });
+}
+
+void TaliqAudioProcessorEditor::buildNameDialog()
+{
+    using namespace taliq::editor;
+
+    addAndMakeVisible (nameDialogPanel);
+    addAndMakeVisible (nameDialogMessageLabel);
+    setUpLabel (nameDialogMessageLabel, {}, { juce::Justification::centredTop, nullptr, 0.0f, false, 0xffffffff });
+    addAndMakeVisible (nameDialogNameLabel);
+    setUpLabel (nameDialogNameLabel, {}, { juce::Justification::centredTop, nullptr, 20.0f, false, 0xffffffff });
+    addAndMakeVisible (nameDialogOkButton);
+    setUpButton (nameDialogOkButton, "OK", 80, 20, switchOnColours);
+    addAndMakeVisible (nameDialogCancelButton);
+    setUpButton (nameDialogCancelButton, "Cancel", 80, 20, switchOnColours);
+    addAndMakeVisible (nameDialogEditor);
+    nameDialogEditor.setMultiLine (false, false);
+}
