@@ -28,13 +28,12 @@ double positionIndexOf (int note)
     static constexpr int whiteNotes[] = { 21, 23, 24, 26, 28, 29, 31, 33, 35, 36, 38, 40, 41, 43, 45, 47 };
 
     for (int i = 0; i < 16; ++i)
-    {
         if (whiteNotes[i] == note)
             return i;
 
+    for (int i = 0; i < 16; ++i)
         if (whiteNotes[i] == note - 1)
             return i + 0.5;
-    }
 
     return unlitIndex;
 }
