@@ -1,0 +1,66 @@
+#include "ScreenCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <memory>
+
+namespace taliq::host::screen
+{
+namespace
+{
+struct DisplayCloser
+{
+    void operator() (Display* display) const { XCloseDisplay (display); }
+};
+
+std::unique_ptr<Display, DisplayCloser> openDisplay()
+{
+    return std::unique_ptr<Display, DisplayCloser> (XOpenDisplay (nullptr));
+}
+} // namespace
+
+void keepGoingOnXErrors()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+std::vector<uint32_t> capture (int x, int y, int width, int height)
+{
+    auto display = openDisplay();
+
+    if (display == nullptr || width <= 0 || height <= 0)
+        return {};
+
+    XSync (display.get(), False);
+    auto* image = XGetImage (display.get(), DefaultRootWindow (display.get()), x, y, (unsigned) width, (unsigned) height,
+                             AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return {};
+
+    std::vector<uint32_t> pixels ((size_t) width * (size_t) height);
+
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels[(size_t) row * (size_t) width + (size_t) column] = 0xff000000u | (uint32_t) (XGetPixel (image, column, row) & 0xffffff);
+
+    XDestroyImage (image);
+    return pixels;
+}
+
+void clickAt (int x, int y)
+{
+    auto display = openDisplay();
+
+    if (display == nullptr)
+        return;
+
+    XTestFakeMotionEvent (display.get(), -1, x, y, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 1, True, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 1, False, CurrentTime);
+    XFlush (display.get());
+    XSync (display.get(), False);
+}
+} // namespace taliq::host::screen

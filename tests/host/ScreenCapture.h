@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Reading what the X server shows and clicking on it, for the end-to-end tests of the plug-in's
+// window: the window is drawn by the plug-in's own copy of JUCE into its own X window, so the
+// host side can only look at the screen and send the pointer events a user would.
+namespace taliq::host::screen
+{
+// The 0xAARRGGBB pixels (alpha always 0xff) of a screen rectangle, row by row; empty when there
+// is no display.
+std::vector<uint32_t> capture (int x, int y, int width, int height);
+
+// Without a window manager some window properties name atoms nobody has created, which Xlib's
+// default error handler treats as fatal; the windows work regardless, so errors are only counted.
+void keepGoingOnXErrors();
+
+// Moves the pointer to a screen point and clicks the left button there.
+void clickAt (int x, int y);
+} // namespace taliq::host::screen

@@ -1,0 +1,247 @@
+// End-to-end checks of the plug-in's window: the built bundle's editor is opened through JUCE's
+// VST3 hosting under the X server, photographed from the screen and compared with the pictures it
+// is drawn from; its page button and chain tabs are clicked as a user clicks them. The snapshots
+// are kept in the build tree.
+
+#include "PluginHost.h"
+#include "ScreenCapture.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace juce
+{
+// JUCE's own step of the message loop (juce_events); the test binary has no modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// The plug-in's timers and X events run on the host's message loop, through the run loop the
+// VST3 hosting hands to the plug-in's window.
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
+juce::File bundleUnderTest()
+{
+    if (const auto* overridden = std::getenv ("TALIQ_VST3_BUNDLE"); overridden != nullptr && *overridden != 0)
+        return juce::File (juce::String::fromUTF8 (overridden));
+
+    return juce::File (juce::String (TALIQ_BUILT_VST3_BUNDLE));
+}
+
+juce::Image picture (const char* name)
+{
+    return juce::ImageFileFormat::loadFrom (juce::File (TALIQ_PICTURE_DIR).getChildFile (name));
+}
+
+bool isClose (juce::Colour a, juce::Colour b, int tolerance = 3)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+struct PictureMatch
+{
+    int compared = 0, matching = 0;
+};
+
+// Compares the snapshot with the picture drawn at `origin` over `region` (window pixels), at the
+// picture's fully opaque pixels, which nothing else can have drawn.
+PictureMatch compareWithPicture (const juce::Image& snapshot, const juce::Image& drawn, juce::Point<int> origin,
+                                 juce::Rectangle<int> region)
+{
+    PictureMatch match;
+
+    for (int y = region.getY(); y < region.getBottom(); y += 2)
+    {
+        for (int x = region.getX(); x < region.getRight(); x += 2)
+        {
+            const auto source = drawn.getPixelAt (x - origin.x, y - origin.y);
+
+            if (source.getAlpha() != 255)
+                continue;
+
+            ++match.compared;
+
+            if (isClose (snapshot.getPixelAt (x, y), source))
+                ++match.matching;
+        }
+    }
+
+    return match;
+}
+
+class HostedWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        plugin = taliq::host::loadBundle (bundleUnderTest(), 48000.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        taliq::host::screen::keepGoingOnXErrors();
+        window.reset (plugin->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        window->setTopLeftPosition (40, 40);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        pumpMessages (1500);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+
+        if (plugin != nullptr)
+            plugin->releaseResources();
+
+        plugin.reset();
+    }
+
+    // What the screen shows of the window, also written to the build tree as name.png.
+    juce::Image snapshot (const juce::String& name)
+    {
+        const auto area = window->getScreenBounds();
+        const auto pixels = taliq::host::screen::capture (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+
+        if ((int) pixels.size() == area.getWidth() * area.getHeight())
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    image.setPixelAt (x, y, juce::Colour ((juce::uint32) pixels[(size_t) (y * area.getWidth() + x)]));
+
+        const auto folder = juce::File (TALIQ_SNAPSHOT_DIR);
+        folder.createDirectory();
+        const auto file = folder.getChildFile (name + ".png");
+
+        writePng (image, file);
+
+        // A smaller copy of the main page for the README (docs/editor.png).
+        if (name == "main")
+            writePng (image.rescaled (480, 480, juce::Graphics::highResamplingQuality), folder.getChildFile ("main-small.png"));
+
+        return image;
+    }
+
+    static void writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+
+        if (juce::FileOutputStream out (file); out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    // Clicks a point of the window as a user does and lets the window react.
+    void click (int x, int y)
+    {
+        const auto origin = window->getScreenPosition();
+        taliq::host::screen::clickAt (origin.x + x, origin.y + y);
+        pumpMessages (700);
+    }
+
+    taliq::test::ScopedTempHome home;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> window;
+};
+
+// Line pixels of the chain frames are a light grey over the panel's dark red: green shows them.
+bool showsFrameLine (juce::Colour c) { return c.getGreen() > 25; }
+
+TEST_F (HostedWindow, OpensAt720By720WithItsBackgroundTitleAndNeck)
+{
+    EXPECT_EQ (window->getWidth(), 720);
+    EXPECT_EQ (window->getHeight(), 720);
+
+    const auto main = snapshot ("main");
+
+    // The title's lettering, drawn over everything below it.
+    const auto title = compareWithPicture (main, picture ("taliq_bg_title.png"), { 0, 45 }, { 160, 100, 400, 125 });
+    EXPECT_GT (title.compared, 200);
+    EXPECT_EQ (title.matching, title.compared);
+
+    // The neck at hand position 0, drawn 3 pixels into the 624-wide fretboard at (45, 275), so its
+    // last 3 columns fall outside the fretboard.
+    const auto neck = compareWithPicture (main, picture ("taliq_neck_0.png"), { 48, 275 }, { 48, 275, 621, 90 });
+    EXPECT_GT (neck.compared, 2000);
+    EXPECT_EQ (neck.matching, neck.compared);
+
+    // The main page's background below the guitar body, where no control stands.
+    const auto background = compareWithPicture (main, picture ("taliq_bg_1.png"), { 0, 0 }, { 170, 592, 290, 98 });
+    EXPECT_GT (background.compared, 500);
+    EXPECT_EQ (background.matching, background.compared);
+}
+
+TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
+{
+    // Setting page: its own background, no neck.
+    click (84, 650);
+    const auto setting = snapshot ("setting");
+    const auto settingBackground = compareWithPicture (setting, picture ("taliq_bg_2.png"), { 0, 0 }, { 170, 615, 290, 75 });
+    EXPECT_GT (settingBackground.compared, 500);
+    EXPECT_EQ (settingBackground.matching, settingBackground.compared);
+
+    const auto neckOnSetting = compareWithPicture (setting, picture ("taliq_neck_0.png"), { 48, 275 }, { 48, 275, 621, 90 });
+    EXPECT_LT (neckOnSetting.matching, neckOnSetting.compared / 2);
+
+    // Back to the main page, then open the effect-chain area and go through its tabs.
+    click (84, 650);
+    click (84, 180);
+
+    struct TabCase
+    {
+        const char* name;
+        juce::Point<int> tabButton;
+        juce::Point<int> lineOnlyThisTabDraws;
+    };
+
+    const TabCase tabs[] = {
+        { "chain-insert", { 54, 255 }, { 600, 312 } },    // the last equaliser column divider
+        { "chain-amp", { 54, 305 }, { 712, 680 } },       // the volume frame's right edge
+        { "chain-cabinet", { 54, 355 }, { 245, 580 } },   // a divider of the lower band row
+        { "chain-effect", { 54, 405 }, { 700, 460 } },    // the reverb frame's top edge
+    };
+
+    juce::Image shots[4];
+
+    for (int i = 0; i < 4; ++i)
+    {
+        click (tabs[i].tabButton.x, tabs[i].tabButton.y);
+        shots[i] = snapshot (tabs[i].name);
+
+        EXPECT_EQ (shots[i].getPixelAt (5, 650), juce::Colour (0xff000000)) << tabs[i].name << ": the area's black cover";
+        EXPECT_TRUE (isClose (shots[i].getPixelAt (700, 112), juce::Colour (0xff220000))) << tabs[i].name << ": the panel";
+    }
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto point = tabs[i].lineOnlyThisTabDraws;
+        const auto near = [&] (const juce::Image& shot)
+        {
+            return showsFrameLine (shot.getPixelAt (point.x, point.y)) || showsFrameLine (shot.getPixelAt (point.x - 1, point.y))
+                || showsFrameLine (shot.getPixelAt (point.x, point.y - 1));
+        };
+
+        EXPECT_TRUE (near (shots[i])) << tabs[i].name;
+
+        for (int other = 0; other < 4; ++other)
+        {
+            if (other != i)
+            {
+                EXPECT_FALSE (near (shots[other])) << tabs[i].name << " line in " << tabs[other].name;
+            }
+        }
+    }
+}
+} // namespace
