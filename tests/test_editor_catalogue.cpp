@@ -102,16 +102,22 @@ TEST_F (EditorCatalogue, SlidersAreBuiltWithTheirRangesLooksAndDefaults)
         EXPECT_EQ (s.getTextBoxPosition(), c.textBox);
 
         if (c.textBox != juce::Slider::NoTextBox)
+        {
             EXPECT_EQ (s.getTextBoxWidth(), c.textBoxWidth);
+        }
 
         auto* look = dynamic_cast<MyLookAndFeel*> (&s.getLookAndFeel());
         ASSERT_NE (look, nullptr);
         EXPECT_EQ (look->knobKind, c.knobKind);
 
         if (c.skewMidPoint > 0.0)
+        {
             EXPECT_NEAR (s.valueToProportionOfLength (c.skewMidPoint), 0.5, 1.0e-6);
+        }
         else
+        {
             EXPECT_DOUBLE_EQ (s.getSkewFactor(), 1.0);
+        }
 
         EXPECT_EQ (s.getTextValueSuffix(), juce::String (c.suffix));
     }

@@ -303,7 +303,9 @@ TEST_F (EditorLayout, MainPageKeepsTheSettingPageTheClosedChainAreaAndTheChordHe
         auto& component = c.component (e);
 
         if (&component != &e.loadPresetButton && &component != &e.quickSaveButtons[1] && &component != &e.pageButton)
+        {
             EXPECT_GE (component.getY(), 2000) << c.name;
+        }
     }
 
     for (juce::Component* c : { static_cast<juce::Component*> (&e.insertTabButton), static_cast<juce::Component*> (&e.effectBypassButton),
@@ -406,10 +408,18 @@ TEST_F (EditorLayout, EachChainTabShowsItsControlsAndHidesTheOthers)
         expectBounds (e, tab.shown);
 
         for (const auto& other : tabCases)
-            if (other.tab != tab.tab)
-                for (const auto& c : other.shown)
-                    if (c.bounds.getY() > 0)
-                        EXPECT_GE (c.component (e).getY(), 1935) << c.name;
+        {
+            if (other.tab == tab.tab)
+                continue;
+
+            for (const auto& c : other.shown)
+            {
+                if (c.bounds.getY() > 0)
+                {
+                    EXPECT_GE (c.component (e).getY(), 1935) << c.name;
+                }
+            }
+        }
     }
 }
 
@@ -599,9 +609,13 @@ TEST_F (EditorLayout, CaptionsAndColours)
         if (c.text != nullptr)
         {
             if (auto* button = dynamic_cast<juce::Button*> (&component))
+            {
                 EXPECT_EQ (button->getButtonText(), juce::String (c.text));
+            }
             else if (auto* label = dynamic_cast<juce::Label*> (&component))
+            {
                 EXPECT_EQ (label->getText(), juce::String (c.text));
+            }
         }
 
         for (const auto& [id, colour] : c.colours)

@@ -44,7 +44,7 @@ void TaliqAudioProcessorEditor::buildChainHeader()
     setUpButton (amplifierButton, "Amplifier", 120, 20, fixedTabColours);
     amplifierButton.onClick = [this] { toggleChainArea(); };
     addAndMakeVisible (ampAllBypassButton);
-    setUpButton (ampAllBypassButton, "All Bypass", 120, 20, p.is_ampAllBypass->get() ? bypassOnColours : switchOffColours);
+    setUpButton (ampAllBypassButton, "All Bypass", 120, 20, bypassButtonColours (p.is_ampAllBypass->get()));
 
     const std::tuple<juce::TextButton*, const char*, void (TaliqAudioProcessorEditor::*)(), juce::TextButton*,
                      juce::AudioParameterBool*> tabs[] = {
@@ -60,7 +60,7 @@ void TaliqAudioProcessorEditor::buildChainHeader()
         setUpButton (*tab, caption, 60, 20, fixedTabColours);
         tab->onClick = [this, select = select] { (this->*select)(); };
         addAndMakeVisible (bypass);
-        setUpButton (*bypass, "B", 20, 20, parameter->get() ? bypassOnColours : switchOffColours);
+        setUpButton (*bypass, "B", 20, 20, bypassButtonColours (parameter->get()));
     }
 }
 

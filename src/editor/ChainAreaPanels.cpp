@@ -48,7 +48,7 @@ void addKnob (TaliqAudioProcessorEditor& e, const PanelKnob& knob, const SliderS
 void addSwitch (TaliqAudioProcessorEditor& e, juce::TextButton& button, const char* caption, int width, int height, bool on)
 {
     e.addAndMakeVisible (button);
-    setUpButton (button, caption, width, height, on ? switchOnColours : switchOffColours);
+    setUpButton (button, caption, width, height, switchColours (on));
 }
 
 // The pre and the post equaliser: frame, title, on/off switch, then column by column its heading

@@ -2,18 +2,11 @@
 
 namespace taliq::editor
 {
-void setButtonColours (juce::Button& button, ButtonColours colours)
-{
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (colours.fill));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (colours.caption));
-    button.setColour (juce::ComboBox::outlineColourId, juce::Colour (colours.outline));
-}
-
-void setUpButton (juce::Button& button, const juce::String& caption, int width, int height, ButtonColours colours)
+void setUpButton (juce::Button& button, const juce::String& caption, int width, int height, const ButtonColourSet& colours)
 {
     button.setButtonText (caption);
     button.setSize (width, height);
-    setButtonColours (button, colours);
+    applyColourSet (button, colours);
 }
 
 void setUpLabel (juce::Label& label, const juce::String& text, const LabelStyle& style)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ButtonColours.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -7,27 +9,19 @@
 // How the editor sets up its sliders, labels and text buttons, written once for every area.
 namespace taliq::editor
 {
-// The three colours of a text button: fill, caption and the outline the V4 look-and-feel draws.
-struct ButtonColours
-{
-    uint32_t fill, caption, outline;
-};
+// The colour sets of the buttons that never change colour (the switches' sets are in ButtonColours.h).
+//                                                   fill        caption     outline
+inline constexpr ButtonColourSet fixedTabColours      { 0xff660000, 0xffffffff, 0xff666666 };
+inline constexpr ButtonColourSet sampleSlotColours    { 0xffcccccc, 0xff000000, 0xffaa0000 };
+inline constexpr ButtonColourSet quickLoadSlotColours { 0xff000066, 0xffffffff, 0xff666666 };
+inline constexpr ButtonColourSet quickSaveSlotColours { 0xff660000, 0xffffffff, 0xff666666 };
+inline constexpr ButtonColourSet pageButtonColours    { 0xff660000, 0xffffffff, 0xff8e989b };
 
-constexpr ButtonColours switchOnColours { 0xffcccccc, 0xff000000, 0xffaa0000 };
-constexpr ButtonColours bypassOnColours { 0xffc9c975, 0xff000000, 0xffaa0000 };
-constexpr ButtonColours switchOffColours { 0xff283338, 0xffe9eaea, 0xff8e989b };
-constexpr ButtonColours fixedTabColours { 0xff660000, 0xffffffff, 0xff666666 };
-constexpr ButtonColours sampleSlotColours { 0xffcccccc, 0xff000000, 0xffaa0000 };
-constexpr ButtonColours quickLoadSlotColours { 0xff000066, 0xffffffff, 0xff666666 };
-constexpr ButtonColours quickSaveSlotColours { 0xff660000, 0xffffffff, 0xff666666 };
-constexpr ButtonColours pageButtonColours { 0xff660000, 0xffffffff, 0xff8e989b };
-
-void setButtonColours (juce::Button& button, ButtonColours colours);
-inline void setSwitchColours (juce::Button& button, bool on) { setButtonColours (button, on ? switchOnColours : switchOffColours); }
-inline void setBypassColours (juce::Button& button, bool bypassed) { setButtonColours (button, bypassed ? bypassOnColours : switchOffColours); }
+inline const ButtonColourSet& switchColours (bool on) { return colourSetFor (SwitchKind::toggle, on); }
+inline const ButtonColourSet& bypassButtonColours (bool bypassed) { return colourSetFor (SwitchKind::bypass, bypassed); }
 
 // Captions a text button, gives it a size and its colours.
-void setUpButton (juce::Button& button, const juce::String& caption, int width, int height, ButtonColours colours);
+void setUpButton (juce::Button& button, const juce::String& caption, int width, int height, const ButtonColourSet& colours);
 
 // The three slot rows of a preset kind (sample load, quick load, quick save): each a caption and
 // buttons 1 to 10 captioned with their number, added to the window in that order. Element 0 of
@@ -37,7 +31,7 @@ struct SlotRow
     juce::Label* label;
     juce::String caption;
     juce::TextButton* buttons;
-    ButtonColours colours;
+    ButtonColourSet colours;
 };
 
 void addSlotRows (juce::Component& window, std::initializer_list<SlotRow> rows, juce::LookAndFeel& labelLook);

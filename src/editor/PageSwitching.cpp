@@ -38,9 +38,9 @@ void TaliqAudioProcessorEditor::buildPresetRow()
     setUpLabel (resetSamplesMessageLabel, "Reset the Sample Preset Files to default settings.\nAre you sure?",
                 { juce::Justification::centredTop, nullptr, 0.0f, false, 0xffffffff });
     addAndMakeVisible (resetSamplesOkButton);
-    setUpButton (resetSamplesOkButton, "OK", 80, 20, switchOnColours);
+    setUpButton (resetSamplesOkButton, "OK", 80, 20, onColours);
     addAndMakeVisible (resetSamplesCancelButton);
-    setUpButton (resetSamplesCancelButton, "Cancel", 80, 20, switchOnColours);
+    setUpButton (resetSamplesCancelButton, "Cancel", 80, 20, onColours);
 }
 
 void TaliqAudioProcessorEditor::showPage()

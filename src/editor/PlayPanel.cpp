@@ -57,10 +57,10 @@ void TaliqAudioProcessorEditor::buildPlayPanel()
     setUpLabel (fineTuningLabel, "Fine Tuning", plain);
 
     addAndMakeVisible (autoChopButton);
-    setUpButton (autoChopButton, "Auto Chop", 100, 20, p.isAutoChop->get() ? switchOnColours : switchOffColours);
+    setUpButton (autoChopButton, "Auto Chop", 100, 20, switchColours (p.isAutoChop->get()));
     addAndMakeVisible (autoUnisonBendButton);
     setUpButton (autoUnisonBendButton, "Auto Unison Bend", 100, 20,
-                 p.isAutoUnisonBend->get() ? switchOnColours : switchOffColours);
+                 switchColours (p.isAutoUnisonBend->get()));
 
     addAndMakeVisible (pickupLabel);
     setUpLabel (pickupLabel, "Pickup", { juce::Justification::centredTop, nullptr, 0.0f, false, 0xffffffff });
@@ -75,7 +75,7 @@ void TaliqAudioProcessorEditor::buildPlayPanel()
                 { juce::Justification::left, &plainLookAndFeel, 13.0f, false, 0xffffffff });
 
     addAndMakeVisible (chordModeButton);
-    setUpButton (chordModeButton, "Chord Mode (G-1)", 100, 20, p.isChordMode.get() ? switchOnColours : switchOffColours);
+    setUpButton (chordModeButton, "Chord Mode (G-1)", 100, 20, switchColours (p.isChordMode.get()));
 
     juce::Label* helpLabels[] = { &stopHelpLabel, &lowStrumHelpLabel, &highStrumHelpLabel, &middleStrumHelpLabel,
                                   &allStrumHelpLabel, &muteLowestHelpLabel, &lowMuteStrumHelpLabel,
@@ -90,7 +90,7 @@ void TaliqAudioProcessorEditor::buildPlayPanel()
     }
 
     addAndMakeVisible (soLockButton);
-    setUpButton (soLockButton, "SoLock", 100, 20, switchOffColours);
+    setUpButton (soLockButton, "SoLock", 100, 20, offColours);
 
     if (p.isSoLock->get())
     {
@@ -98,7 +98,7 @@ void TaliqAudioProcessorEditor::buildPlayPanel()
         if (isPowerChordMode (p.playMode.get()))
             p.playMode = 43;
 
-        setSwitchColours (soLockButton, true);
+        applyColourSet (soLockButton, onColours);
     }
 
     buildKeySwitchDisplay();
@@ -140,19 +140,19 @@ void TaliqAudioProcessorEditor::buildPlayPanelLowerControls()
     // Exactly one of the pair is lit, from the one parameter.
     const bool slideChosen = p.slideOrArming->get() == 0;
     addAndMakeVisible (slideButton);
-    setUpButton (slideButton, "Slide", 46, 18, slideChosen ? switchOnColours : switchOffColours);
+    setUpButton (slideButton, "Slide", 46, 18, switchColours (slideChosen));
     addAndMakeVisible (armingButton);
-    setUpButton (armingButton, "Arming", 46, 18, slideChosen ? switchOffColours : switchOnColours);
+    setUpButton (armingButton, "Arming", 46, 18, switchColours (! slideChosen));
 
     addAndMakeVisible (autoReleaseButton);
-    setUpButton (autoReleaseButton, "Auto Release", 100, 20, p.isAutoRelease->get() ? switchOnColours : switchOffColours);
+    setUpButton (autoReleaseButton, "Auto Release", 100, 20, switchColours (p.isAutoRelease->get()));
     addAndMakeVisible (autoReleaseTimeSlider);
     setUpParameterSlider (autoReleaseTimeSlider,
                           { .doubleClickValue = 1, .decimals = 2, .skewMidPoint = 1, .textBoxWidth = 40, .suffix = "" },
                           *p.autoReleaseTime, knob36LookAndFeel, *this);
     addAndMakeVisible (autoReleasePButton);
     setUpButton (autoReleasePButton, "Auto Release Plus", 100, 20,
-                 p.isAutoReleaseP->get() ? switchOnColours : switchOffColours);
+                 switchColours (p.isAutoReleaseP->get()));
     addAndMakeVisible (autoReleasePVeloSlider);
     setUpParameterSlider (autoReleasePVeloSlider,
                           { .doubleClickValue = 63, .decimals = 0, .skewMidPoint = 63, .textBoxWidth = 40, .suffix = "" },

@@ -149,9 +149,9 @@ void TaliqAudioProcessorEditor::buildNameDialog()
     addAndMakeVisible (nameDialogNameLabel);
     setUpLabel (nameDialogNameLabel, {}, { juce::Justification::centredTop, nullptr, 20.0f, false, 0xffffffff });
     addAndMakeVisible (nameDialogOkButton);
-    setUpButton (nameDialogOkButton, "OK", 80, 20, switchOnColours);
+    setUpButton (nameDialogOkButton, "OK", 80, 20, onColours);
     addAndMakeVisible (nameDialogCancelButton);
-    setUpButton (nameDialogCancelButton, "Cancel", 80, 20, switchOnColours);
+    setUpButton (nameDialogCancelButton, "Cancel", 80, 20, onColours);
     addAndMakeVisible (nameDialogEditor);
     nameDialogEditor.setMultiLine (false, false);
 }
