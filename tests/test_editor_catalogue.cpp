@@ -240,37 +240,78 @@ TEST_F (EditorCatalogue, MembersNeverAddedToTheWindow)
     EXPECT_EQ (e.allRandomButton.getButtonText(), "All Random");
 }
 
+// Children lie in the order they were added: a later one above an earlier one where they meet.
+TEST_F (EditorCatalogue, ChildrenAreStackedAreaByArea)
+{
+    auto& e = open();
+    auto indexOf = [&e] (juce::Component& c) { return e.getIndexOfChildComponent (&c); };
+
+    const std::vector<juce::Component*> bottomToTop {
+        &e.fretboard, &e.positionHintPanel, &e.chordNameLabel, &e.downTuningSlider, &e.pickupSlider,
+        &e.positionHintLabel, &e.chordModeButton, &e.stopHelpLabel, &e.singleStringHelpLabel, &e.soLockButton,
+        &e.panicKey, &e.panicKeyLit, &e.stringSelectKeyB, &e.stringSelectKeyLit3, &e.panicKeyLabel, &e.string7KeyLabel,
+        &e.playModeKeyC, &e.playModeKeyLit, &e.playModeLabel, &e.soloMuteKeyLabel, &e.chord1KeyLabel,
+        &e.stringNoiseVolSlider, &e.autoReleasePVeloSlider,
+        &e.settingFrame, &e.waveMarker, &e.settingBackground3, &e.settingBackground6, &e.harmonicsNumberLabels[1],
+        &e.harmonicsVolSliders[1], &e.harmonicsVolLabel, &e.humanizerSoundSlider, &e.soundQualityLabel,
+        &e.pageButton, &e.catBgToggle, &e.voicesPerGroupSlider, &e.apNoteLabel,
+        &e.chainBackground, &e.chainTabBackground, &e.chainPanelBackground, &e.presetNameLabel,
+        &e.quickSaveButtons[10], &e.forceUpdateSamplesButton, &e.resetSamplesCancelButton,
+        &e.guitarTypeLabel, &e.guitarTypeBox, &e.amplifierButton, &e.effectBypassButton,
+        &e.insertPresetNameLabel, &e.insertFrame, &e.filterEQ1GainSlider, &e.distortionFrame, &e.distortionButton,
+        &e.ampPresetNameLabel, &e.ampFrame, &e.postEQFrame, &e.ampVolSlider,
+        &e.cabinetPresetNameLabel, &e.cabinetFrame, &e.myLPQSlider,
+        &e.effectPresetNameLabel, &e.stereoFrame, &e.delayRSlider, &e.delayLinkButton, &e.reverbWetSlider,
+        &e.masterVolLabel, &e.masterVolUnitLabel, &e.masterVolSlider, &e.versionLabel,
+        &e.nameDialogPanel, &e.nameDialogOkButton, &e.nameDialogCancelButton, &e.nameDialogEditor,
+    };
+
+    for (size_t i = 1; i < bottomToTop.size(); ++i)
+        EXPECT_LT (indexOf (*bottomToTop[i - 1]), indexOf (*bottomToTop[i])) << "child " << i;
+}
+
 //==================================================================================================
 // What opening the window changes in the processor.
 
-TEST_F (EditorCatalogue, SoLockTurnsALeftoverPowerChordModeIntoSolo)
+TEST_F (EditorCatalogue, SoLockTurnsALeftoverPowerChordModeIntoSoloAtTheNextBlock)
 {
     const std::pair<int, int> cases[] = { { 36, 43 }, { 37, 43 }, { 39, 43 }, { 42, 43 }, { 40, 40 }, { 43, 43 }, { 44, 44 } };
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
     *processor.isSoLock = true;
 
     for (const auto& [before, after] : cases)
     {
         processor.playMode = before;
         open();
+        EXPECT_EQ (processor.playMode.get(), before) << "the window leaves the playing mode to the audio thread";
+        processor.processBlock (buffer, midi);
         EXPECT_EQ (processor.playMode.get(), after) << "play mode " << before;
+        EXPECT_EQ (editor->soLockButton.findColour (juce::TextButton::buttonColourId).getARGB(), 0xffccccccu);
         close();
     }
 
     *processor.isSoLock = false;
     processor.playMode = 37;
     open();
+    processor.processBlock (buffer, midi);
     EXPECT_EQ (processor.playMode.get(), 37);
 }
 
-TEST_F (EditorCatalogue, GuitarTypeOneOpensAsElectric)
+TEST_F (EditorCatalogue, GuitarTypeOneShowsAsElectricAndKeepsItsSound)
 {
     processor.guitarType = 1;
     auto& e = open();
 
-    EXPECT_EQ (processor.guitarType.get(), 2);
+    EXPECT_EQ (processor.guitarType.get(), 1);
     EXPECT_EQ (e.guitarTypeBox.getSelectedId(), 2);
     EXPECT_EQ (e.guitarTypeBox.getText(), "Electric");
     EXPECT_EQ (e.guitarTypeBox.getNumItems(), 4);
     EXPECT_EQ (e.guitarTypeBox.getItemText (3), "Classical");
+
+    close();
+    processor.guitarType = 4;
+    EXPECT_EQ (open().guitarTypeBox.getText(), "Acoustic Pick");
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/RefreshRules.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -13,9 +15,8 @@ class TaliqAudioProcessorEditor;
 // the control below the window.
 namespace taliq::editor
 {
-constexpr int editorWidth = 720;
-constexpr int editorHeight = 720;
-constexpr int hiddenY = 2000;
+constexpr int windowWidth = 720;
+constexpr int windowHeight = 720;
 
 struct Placement
 {

@@ -146,7 +146,7 @@ PlacementTable tabColumnPlacements (TaliqAudioProcessorEditor& e)
 PlacementTable settingPagePlacements (TaliqAudioProcessorEditor& e)
 {
     // The title stands left of the first waveform preview's middle.
-    const int titleX = editorWidth / 2 - e.waveImage2.waveImage1.getWidth() / 2 - 70;
+    const int titleX = windowWidth / 2 - e.waveImage2.waveImage1.getWidth() / 2 - 70;
 
     PlacementTable table {
         { &e.settingFrame,                  0, &e.settingFrameY,             0,   720, 720 },

@@ -2,6 +2,7 @@
 
 #include "editor/EditorControls.h"
 #include "editor/EditorLayout.h"
+#include "editor/RefreshRules.h"
 #include "processor/PluginProcessor.h"
 
 using namespace taliq::editor;
@@ -23,10 +24,6 @@ constexpr const char* chordHelpTexts[] = {
     "(C5) (D5) (E5) (F5) (G5) (A5) 6th string to 1st string\n",
 };
 
-bool isPowerChordMode (int mode)
-{
-    return (mode >= 36 && mode <= 39) || mode == 41 || mode == 42;
-}
 } // namespace
 
 void TaliqAudioProcessorEditor::buildPlayPanel()
@@ -94,10 +91,9 @@ void TaliqAudioProcessorEditor::buildPlayPanel()
 
     if (p.isSoLock->get())
     {
-        // SoLock keeps the solo mode: a power-chord mode still set from before gives way to it.
-        if (isPowerChordMode (p.playMode.get()))
-            p.playMode = 43;
-
+        // SoLock keeps the solo mode: a power-chord mode still set from before gives way to it at
+        // the next block, which owns the playing mode.
+        p.requestSoloLock();
         applyColourSet (soLockButton, onColours);
     }
 
@@ -174,11 +170,10 @@ void TaliqAudioProcessorEditor::buildGuitarTypeBox()
     guitarTypeBox.setEditableText (false);
     guitarTypeBox.addListener (this);
 
-    // Type 1 has no item of its own: it is shown, and kept, as the electric guitar.
-    if (p.guitarType.get() == 1)
-        p.guitarType = 2;
-
-    guitarTypeBox.setSelectedId (p.guitarType.get(), juce::sendNotificationAsync);
+    // Type 1 has no item of its own and shows as the electric guitar. Opening the window changes
+    // no sound, so the processor keeps its type.
+    if (const auto item = guitarTypeBoxItem (p.guitarType.get()))
+        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
 }
 
 void TaliqAudioProcessorEditor::buildMasterVolume()

@@ -41,7 +41,7 @@ TaliqAudioProcessorEditor::TaliqAudioProcessorEditor (TaliqAudioProcessor& proce
     buildNameDialog();
 
     // The first size change lays out the page the processor last showed; every control already exists.
-    setSize (taliq::editor::editorWidth, taliq::editor::editorHeight);
+    setSize (taliq::editor::windowWidth, taliq::editor::windowHeight);
 
     displayTimer.callback = [this] (CustomTimer&) { refreshFromProcessor(); };
     displayTimer.startTimer (20);
