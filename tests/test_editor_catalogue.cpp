@@ -270,6 +270,29 @@ TEST_F (EditorCatalogue, ChildrenAreStackedAreaByArea)
         EXPECT_LT (indexOf (*bottomToTop[i - 1]), indexOf (*bottomToTop[i])) << "child " << i;
 }
 
+// Sliders that show their value as a text show it from the first paint, at the range's lower end too.
+TEST_F (EditorCatalogue, ValueTextSlidersShowTheirTextFromTheStart)
+{
+    *processor.masterVol = 0.0f;
+    *processor.vibNoteVal = 1;
+    *processor.apNote = 12;
+    *processor.ampVol = 1.0f;
+    auto& e = open();
+
+    EXPECT_EQ (e.masterVolSlider.getValue(), 0.0);
+    EXPECT_EQ (e.masterVolSlider.getTextFromValue (e.masterVolSlider.getValue()), "-inf");
+    EXPECT_EQ (e.vibNoteValSlider.getValue(), 1.0);
+    EXPECT_EQ (e.vibNoteValSlider.getTextFromValue (1.0), "1/2");
+    EXPECT_EQ (e.apNoteSlider.getTextFromValue (12.0), "1/32");
+    EXPECT_EQ (e.ampVolSlider.getTextFromValue (1.0), "0.0");
+    EXPECT_EQ (e.apTempoSlider.getTextFromValue (0.0), juce::String (processor.bpm.get()));
+
+    // The text box itself shows the text, not the bare number.
+    auto* box = dynamic_cast<juce::Label*> (e.masterVolSlider.getChildComponent (0));
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getText(), "-inf");
+}
+
 //==================================================================================================
 // What opening the window changes in the processor.
 

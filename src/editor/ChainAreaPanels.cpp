@@ -1,5 +1,6 @@
 #include "editor/ChainAreaRows.h"
 
+#include "editor/ControlValueTexts.h"
 #include "editor/EditorControls.h"
 #include "processor/PluginProcessor.h"
 
@@ -128,7 +129,8 @@ void TaliqAudioProcessorEditor::buildAmpPanel()
     addCaption (*this, ampVolUnitLabel, "dB", plainLabel (*this));
     addAndMakeVisible (ampVolSlider);
     setUpParameterSlider (ampVolSlider,
-                          { .doubleClickValue = 1, .decimals = 2, .skewMidPoint = 1, .textBoxWidth = 36, .twoStepStart = true },
+                          { .doubleClickValue = 1, .decimals = 2, .skewMidPoint = 1, .textBoxWidth = 36, .twoStepStart = true,
+                            .textFromValue = decibelText },
                           *p.ampVol, knob36LookAndFeel, *this);
 }
 

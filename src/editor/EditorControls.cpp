@@ -60,6 +60,10 @@ void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange ra
     if (style.skewMidPoint > 0.0)
         slider.setSkewFactorFromMidPoint (style.skewMidPoint);
 
+    // The value text is in place before the value is set, so the text box shows it from the start.
+    if (style.textFromValue)
+        slider.textFromValueFunction = style.textFromValue;
+
     if (style.twoStepStart && value == range.minimum)
     {
         // At the lower end the value would not change, so the text box would keep its first text:

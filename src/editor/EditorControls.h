@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <functional>
 
 // How the editor sets up its sliders, labels and text buttons, written once for every area.
 namespace taliq::editor
@@ -63,6 +64,7 @@ struct SliderStyle
     bool textBoxEditable = true;
     uint32_t trackColour = 0;      // 0: the look-and-feel's
     bool twoStepStart = false;     // move away from the range's lower end and back (value-text sliders)
+    std::function<juce::String (double)> textFromValue = {};   // empty: the plain number
 };
 
 struct SliderRange

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorControls.h"
+#include "editor/ControlValueTexts.h"
 #include "editor/EditorLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -11,7 +12,6 @@ namespace
 constexpr uint32_t whiteCaptionColour = 0xff222222;
 constexpr uint32_t blackCaptionColour = 0xffaaaaaa;
 constexpr uint32_t litCaptionColour = 0xffaaaaaa;
-constexpr double unlitIndex = 100.0;
 
 struct SwitchKey
 {
@@ -35,7 +35,7 @@ double positionIndexOf (int note)
         if (whiteNotes[i] == note - 1)
             return i + 0.5;
 
-    return unlitIndex;
+    return unlitKey.u;
 }
 
 bool isBlackKey (int note)
@@ -44,13 +44,6 @@ bool isBlackKey (int note)
     return inOctave == 1 || inOctave == 3 || inOctave == 6 || inOctave == 8 || inOctave == 10;
 }
 
-const char* playModeText (int mode)
-{
-    static constexpr const char* texts[] = { "< Power Chord >", "< Power Chord Mute >", "< Power Chord 5th >",
-                                             "< Power Chord 5th Mute >", "< Slide and Noise >", "< Power Chord 4th >",
-                                             "< Power Chord 4th Mute >", "< Solo >", "< Solo Mute >" };
-    return mode >= 36 && mode <= 44 ? texts[mode - 36] : nullptr;
-}
 } // namespace
 
 // Keys 21 to 47 in order: panic, slide, string force, the string-select octave and the play-mode octave.
@@ -135,62 +128,70 @@ void TaliqAudioProcessorEditor::buildKeySwitchDisplay()
 
 void TaliqAudioProcessorEditor::layoutKeySwitchDisplay (int xOffset, int keyY)
 {
-    const int unit = (getWidth() - 50) / 16;
-    const int halfUnit = unit / 2;
-    auto xOf = [&] (double index) { return xOffset + (int) (halfUnit + 6 + unit * index); };
-    auto yOf = [&] (int note) { return isBlackKey (note) ? keyY : keyY + 23; };
+    const int width = getWidth();
+    auto xOf = [&] (double index) { return xOffset + keyOverlayX (index, width); };
+    auto levelOf = [] (int note) { return isBlackKey (note) ? 0 : 23; };
+    const auto keys = switchKeysOf (*this);
 
-    for (const auto& k : switchKeysOf (*this))
+    for (const auto& k : keys)
     {
         const int x = xOf (positionIndexOf (k.note));
-        k.key->setBounds (x, yOf (k.note), 38, 20);
+        k.key->setBounds (x, keyY + levelOf (k.note), 38, 20);
 
         if (k.caption != nullptr)
-            k.caption->setBounds (x, isBlackKey (k.note) ? keyY + 3 : keyY + 26, 38, 20);
+            k.caption->setBounds (x, keyY + levelOf (k.note) + 3, 38, 20);
     }
 
     chord0KeyLabel.setBounds (xOf (2), keyY + 46, 38, 20);
     chord1KeyLabel.setBounds (xOf (9), keyY + 46, 38, 20);
-    playModeLabel.setBounds (xOffset + (int) (halfUnit - 40 + 13.5 * unit), keyY - 30, 160, 20);
+    playModeLabel.setBounds (xOffset + playModeCaptionX (width), keyY - 30, 160, 20);
 
-    // An overlay lies over its key while that key is held or chosen, else beyond the strip.
-    auto light = [&] (RectangleEditor& overlay, int note, bool lit, juce::Label* caption)
+    // An overlay lies over its key while that key is held or chosen, else beyond the strip; a
+    // lit key's caption turns light.
+    auto light = [&] (RectangleEditor& overlay, std::optional<KeyPlace> place, juce::Label* caption)
     {
-        overlay.setBounds (xOf (lit ? positionIndexOf (note) : unlitIndex), lit ? yOf (note) : keyY, 38, 20);
+        const auto at = place.value_or (unlitKey);
+        overlay.setBounds (xOf (at.u), keyY + at.level, 38, 20);
 
-        if (lit && caption != nullptr)
+        if (place.has_value() && caption != nullptr)
             caption->setColour (juce::Label::textColourId, juce::Colour (litCaptionColour));
     };
 
+    auto heldKey = [] (int note, bool held) -> std::optional<KeyPlace>
+    {
+        if (! held)
+            return std::nullopt;
+
+        return KeyPlace { positionIndexOf (note), isBlackKey (note) ? 0 : 23 };
+    };
+
+    auto captionOf = [&keys] (int note) -> juce::Label*
+    {
+        for (const auto& k : keys)
+            if (k.note == note)
+                return k.caption;
+
+        return nullptr;
+    };
+
     const auto& p = *audioProcessor;
-    light (panicKeyLit, 21, p.isPanicHeld.get(), &panicKeyLabel);
-    light (slideKeyLit, 22, p.isSlideKeyHeld.get(), &slideKeyLabel);
-    light (stringForceKeyLit, 23, p.isStringForced.get(), &stringForceKeyLabel);
-    light (stringSelectKeyLit2, 25, p.isNoiseOffHeld.get(), &noiseOffKeyLabel);
+    light (panicKeyLit, heldKey (21, p.isPanicHeld.get()), &panicKeyLabel);
+    light (slideKeyLit, heldKey (22, p.isSlideKeyHeld.get()), &slideKeyLabel);
+    light (stringForceKeyLit, heldKey (23, p.isStringForced.get()), &stringForceKeyLabel);
+    light (stringSelectKeyLit2, heldKey (25, p.isNoiseOffHeld.get()), &noiseOffKeyLabel);
 
     const int direction = p.pickDirectionKey.get();
-    pickDirectionKeyLabel.setText (direction == 1 ? "Down P" : direction == 2 ? "Up P" : "Auto P", juce::dontSendNotification);
+    pickDirectionKeyLabel.setText (pickDirectionCaption (direction), juce::dontSendNotification);
     pickDirectionKeyLabel.setColour (juce::Label::textColourId, juce::Colour (litCaptionColour));
-    light (stringSelectKeyLit3, 34, direction == 1 || direction == 2, nullptr);
+    light (stringSelectKeyLit3, heldKey (34, direction == 1 || direction == 2), nullptr);
 
     const int stringKey = p.stringKey.get();
-    juce::Label* stringCaption = nullptr;
+    light (stringSelectKeyLit1, stringKeyPlace (stringKey), captionOf (stringKey));
 
-    for (const auto& k : switchKeysOf (*this))
-        if (k.note == stringKey && k.note >= 24 && k.note <= 35 && ! isBlackKey (k.note))
-            stringCaption = k.caption;
-
-    light (stringSelectKeyLit1, stringKey, stringCaption != nullptr, stringCaption);
-
+    // Modes 45 to 47 have a key but no caption: only the overlay moves.
     const int mode = p.playMode.get();
-    juce::Label* modeCaption = nullptr;
+    light (playModeKeyLit, mode >= 36 && mode <= 47 ? heldKey (mode, true) : std::nullopt, captionOf (mode));
 
-    for (const auto& k : switchKeysOf (*this))
-        if (k.note == mode && mode >= 36 && mode <= 44)
-            modeCaption = k.caption;
-
-    light (playModeKeyLit, mode, mode >= 36 && mode <= 47, modeCaption);
-
-    if (const auto* text = playModeText (mode))
-        playModeLabel.setText (text, juce::dontSendNotification);
+    if (const auto caption = playModeCaption (mode))
+        playModeLabel.setText (*caption, juce::dontSendNotification);
 }

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ControlValueTexts.h"
 #include "editor/EditorControls.h"
 #include "editor/EditorLayout.h"
 #include "editor/RefreshRules.h"
@@ -128,7 +129,8 @@ void TaliqAudioProcessorEditor::buildPlayPanelLowerControls()
     addAndMakeVisible (vibValLabel);
     setUpLabel (vibValLabel, "Vibrato", plain);
     addAndMakeVisible (vibNoteValSlider);
-    setUpParameterSlider (vibNoteValSlider, { .doubleClickValue = 9, .decimals = 0, .textBoxWidth = 40, .twoStepStart = true },
+    setUpParameterSlider (vibNoteValSlider, { .doubleClickValue = 9, .decimals = 0, .textBoxWidth = 40, .twoStepStart = true,
+                            .textFromValue = noteValueText },
                           *p.vibNoteVal, knob36LookAndFeel, *this);
     addAndMakeVisible (vibNoteValLabel);
     setUpLabel (vibNoteValLabel, "Vibrato Rate", plain);
@@ -187,7 +189,7 @@ void TaliqAudioProcessorEditor::buildMasterVolume()
     addAndMakeVisible (masterVolSlider);
     setUpParameterSlider (masterVolSlider,
                           { .doubleClickValue = 1, .decimals = 2, .textBox = juce::Slider::TextBoxBelow,
-                            .textBoxWidth = 50, .twoStepStart = true },
+                            .textBoxWidth = 50, .twoStepStart = true, .textFromValue = decibelText },
                           *audioProcessor->masterVol, knob50LookAndFeel, *this);
 }
 

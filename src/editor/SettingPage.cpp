@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ControlValueTexts.h"
 #include "editor/EditorControls.h"
 #include "editor/EditorLayout.h"
 #include "processor/PluginProcessor.h"
@@ -146,7 +147,8 @@ void TaliqAudioProcessorEditor::buildSettingPageLowerRow()
     addAndMakeVisible (apTempoSlider);
     setUpParameterSlider (apTempoSlider,
                           { .style = juce::Slider::LinearHorizontal, .doubleClickValue = 0, .decimals = 0,
-                            .textBoxWidth = 50, .trackColour = 0xff273339, .twoStepStart = true },
+                            .textBoxWidth = 50, .trackColour = 0xff273339, .twoStepStart = true,
+                            .textFromValue = [&p] (double value) { return tempoText (value, p.bpm.get()); } },
                           *p.apTempo, plainLookAndFeel, *this);
     addAndMakeVisible (apTempoLabel);
     setUpLabel (apTempoLabel, "Alternate Picking Tempo", plain);
@@ -155,7 +157,7 @@ void TaliqAudioProcessorEditor::buildSettingPageLowerRow()
     setUpParameterSlider (apNoteSlider,
                           { .style = juce::Slider::LinearHorizontal, .doubleClickValue = 10, .decimals = 0,
                             .textBoxWidth = 50, .suffix = "", .velocityMode = false, .textBoxEditable = false,
-                            .trackColour = 0xff273339, .twoStepStart = true },
+                            .trackColour = 0xff273339, .twoStepStart = true, .textFromValue = noteValueText },
                           *p.apNote, plainLookAndFeel, *this);
     addAndMakeVisible (apNoteLabel);
     setUpLabel (apNoteLabel, "Alternate Picking Note", plain);
