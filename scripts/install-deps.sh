@@ -7,6 +7,7 @@ packages=(
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+    libxtst-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
 )

@@ -225,6 +225,7 @@ void TaliqAudioProcessorEditor::placeEffectTab()
     reverbRowY = effectPanelTop + 240;
 }
 
+// The window keeps its one width, so the placement tables hold the panel at that width (552).
 void TaliqAudioProcessorEditor::layoutChainTabs (int)
 {
     applyPlacements (chainBackdropPlacements (*this));
