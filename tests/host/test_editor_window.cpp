@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace juce
@@ -97,7 +98,7 @@ protected:
         window->setTopLeftPosition (40, 40);
         window->addToDesktop (0);
         window->setVisible (true);
-        pumpMessages (1500);
+        pumpMessages (500);
     }
 
     void TearDown() override
@@ -110,8 +111,8 @@ protected:
         plugin.reset();
     }
 
-    // What the screen shows of the window, also written to the build tree as name.png.
-    juce::Image snapshot (const juce::String& name)
+    // What the screen shows of the window.
+    juce::Image capture() const
     {
         const auto area = window->getScreenBounds();
         const auto pixels = taliq::host::screen::capture (area.getX(), area.getY(), area.getWidth(), area.getHeight());
@@ -122,11 +123,25 @@ protected:
                 for (int x = 0; x < area.getWidth(); ++x)
                     image.setPixelAt (x, y, juce::Colour ((juce::uint32) pixels[(size_t) (y * area.getWidth() + x)]));
 
+        return image;
+    }
+
+    // The window once `ready` holds for what the screen shows (or after 10 s, for the assertions
+    // to report), written to the build tree as name.png. The plug-in paints on its own timers, so
+    // a busy machine may take a while.
+    juce::Image snapshot (const juce::String& name, const std::function<bool (const juce::Image&)>& ready)
+    {
+        auto image = capture();
+
+        for (int waited = 0; ! ready (image) && waited < 10000; waited += 100)
+        {
+            pumpMessages (100);
+            image = capture();
+        }
+
         const auto folder = juce::File (TALIQ_SNAPSHOT_DIR);
         folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
-
-        writePng (image, file);
+        writePng (image, folder.getChildFile (name + ".png"));
 
         // A smaller copy of the main page for the README (docs/editor.png).
         if (name == "main")
@@ -148,7 +163,7 @@ protected:
     {
         const auto origin = window->getScreenPosition();
         taliq::host::screen::clickAt (origin.x + x, origin.y + y);
-        pumpMessages (700);
+        pumpMessages (100);
     }
 
     taliq::test::ScopedTempHome home;
@@ -164,10 +179,20 @@ TEST_F (HostedWindow, OpensAt720By720WithItsBackgroundTitleAndNeck)
     EXPECT_EQ (window->getWidth(), 720);
     EXPECT_EQ (window->getHeight(), 720);
 
-    const auto main = snapshot ("main");
+    const auto titlePicture = picture ("taliq_bg_title.png");
+    auto titleMatch = [&titlePicture] (const juce::Image& shot)
+    {
+        return compareWithPicture (shot, titlePicture, { 0, 45 }, { 160, 100, 400, 125 });
+    };
+
+    const auto main = snapshot ("main", [&] (const juce::Image& shot)
+    {
+        const auto match = titleMatch (shot);
+        return match.compared > 0 && match.matching == match.compared;
+    });
 
     // The title's lettering, drawn over everything below it.
-    const auto title = compareWithPicture (main, picture ("taliq_bg_title.png"), { 0, 45 }, { 160, 100, 400, 125 });
+    const auto title = titleMatch (main);
     EXPECT_GT (title.compared, 200);
     EXPECT_EQ (title.matching, title.compared);
 
@@ -186,9 +211,19 @@ TEST_F (HostedWindow, OpensAt720By720WithItsBackgroundTitleAndNeck)
 TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
 {
     // Setting page: its own background, no neck.
+    const auto settingPicture = picture ("taliq_bg_2.png");
+    auto settingMatch = [&settingPicture] (const juce::Image& shot)
+    {
+        return compareWithPicture (shot, settingPicture, { 0, 0 }, { 170, 615, 290, 75 });
+    };
+
     click (84, 650);
-    const auto setting = snapshot ("setting");
-    const auto settingBackground = compareWithPicture (setting, picture ("taliq_bg_2.png"), { 0, 0 }, { 170, 615, 290, 75 });
+    const auto setting = snapshot ("setting", [&] (const juce::Image& shot)
+    {
+        const auto match = settingMatch (shot);
+        return match.compared > 0 && match.matching == match.compared;
+    });
+    const auto settingBackground = settingMatch (setting);
     EXPECT_GT (settingBackground.compared, 500);
     EXPECT_EQ (settingBackground.matching, settingBackground.compared);
 
@@ -197,6 +232,7 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
 
     // Back to the main page, then open the effect-chain area and go through its tabs.
     click (84, 650);
+    snapshot ("main-again", [&] (const juce::Image& shot) { return settingMatch (shot).matching == 0; });
     click (84, 180);
 
     struct TabCase
@@ -213,12 +249,18 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
         { "chain-effect", { 54, 405 }, { 700, 460 } },    // the reverb frame's top edge
     };
 
+    auto showsLineAt = [] (const juce::Image& shot, juce::Point<int> point)
+    {
+        return showsFrameLine (shot.getPixelAt (point.x, point.y)) || showsFrameLine (shot.getPixelAt (point.x - 1, point.y))
+            || showsFrameLine (shot.getPixelAt (point.x, point.y - 1));
+    };
+
     juce::Image shots[4];
 
     for (int i = 0; i < 4; ++i)
     {
         click (tabs[i].tabButton.x, tabs[i].tabButton.y);
-        shots[i] = snapshot (tabs[i].name);
+        shots[i] = snapshot (tabs[i].name, [&] (const juce::Image& shot) { return showsLineAt (shot, tabs[i].lineOnlyThisTabDraws); });
 
         EXPECT_EQ (shots[i].getPixelAt (5, 650), juce::Colour (0xff000000)) << tabs[i].name << ": the area's black cover";
         EXPECT_TRUE (isClose (shots[i].getPixelAt (700, 112), juce::Colour (0xff220000))) << tabs[i].name << ": the panel";
@@ -226,12 +268,7 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
 
     for (int i = 0; i < 4; ++i)
     {
-        const auto point = tabs[i].lineOnlyThisTabDraws;
-        const auto near = [&] (const juce::Image& shot)
-        {
-            return showsFrameLine (shot.getPixelAt (point.x, point.y)) || showsFrameLine (shot.getPixelAt (point.x - 1, point.y))
-                || showsFrameLine (shot.getPixelAt (point.x, point.y - 1));
-        };
+        const auto near = [&] (const juce::Image& shot) { return showsLineAt (shot, tabs[i].lineOnlyThisTabDraws); };
 
         EXPECT_TRUE (near (shots[i])) << tabs[i].name;
 
