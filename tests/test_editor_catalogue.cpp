@@ -322,6 +322,17 @@ TEST_F (EditorCatalogue, SoLockTurnsALeftoverPowerChordModeIntoSoloAtTheNextBloc
     EXPECT_EQ (processor.playMode.get(), 37);
 }
 
+TEST_F (EditorCatalogue, ChordNameShowsTheRecognisedChord)
+{
+    EXPECT_EQ (open().chordNameLabel.getText(), processor.slashChordName.toString());
+    close();
+
+    processor.slashChordName.set ({ taliq::chords::ChordDisplay::no, 0, 0 });
+    auto& e = open();
+    EXPECT_EQ (e.chordNameLabel.getText(), processor.slashChordName.toString());
+    EXPECT_EQ (e.chordNameLabel.getText(), "No");
+}
+
 TEST_F (EditorCatalogue, GuitarTypeOneShowsAsElectricAndKeepsItsSound)
 {
     processor.guitarType = 1;

@@ -121,10 +121,9 @@ void TaliqAudioProcessorEditor::refreshFromProcessor()
 
 juce::String TaliqAudioProcessorEditor::chordNameForDisplay() const
 {
-    // The one place the window reads the recognised chord's name. The processor's name is a
-    // juce::String the audio thread rewrites, which the message thread must not read; until it
-    // offers a copy that is safe to read while the audio thread plays, the window shows no name.
-    return {};
+    // The one place the window reads the recognised chord's name: one atomic word the audio
+    // thread writes, turned into text here on the message thread.
+    return audioProcessor->slashChordName.toString();
 }
 
 // Slider and guitar-type handling write the processor's settings; they come with the controls' handlers.

@@ -59,7 +59,7 @@ public:
     // The 20 ms display tick.
     void refreshFromProcessor();
 
-    // The chord name as the display shows it, read in a form safe while the audio thread plays.
+    // The recognised chord's name as the display shows it, read safely while the audio thread plays.
     juce::String chordNameForDisplay() const;
 
     // The slider and every slider that was given a look-and-feel, in the order they are detached.

@@ -3,14 +3,12 @@
 // is drawn from; its page button and chain tabs are clicked as a user clicks them. The snapshots
 // are kept in the build tree.
 
-#include "PluginHost.h"
+#include "HostedTaliq.h"
 #include "ScreenCapture.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -31,14 +29,6 @@ void pumpMessages (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
-}
-
-juce::File bundleUnderTest()
-{
-    if (const auto* overridden = std::getenv ("TALIQ_VST3_BUNDLE"); overridden != nullptr && *overridden != 0)
-        return juce::File (juce::String::fromUTF8 (overridden));
-
-    return juce::File (juce::String (TALIQ_BUILT_VST3_BUNDLE));
 }
 
 juce::Image picture (const char* name)
@@ -83,14 +73,14 @@ PictureMatch compareWithPicture (const juce::Image& snapshot, const juce::Image&
     return match;
 }
 
-class HostedWindow : public ::testing::Test
+// The hosted instance with its window open on the screen.
+class HostedWindow : public taliq::test::HostedTaliq
 {
 protected:
     void SetUp() override
     {
-        juce::String error;
-        plugin = taliq::host::loadBundle (bundleUnderTest(), 48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
+        HostedTaliq::SetUp();
+        ASSERT_NE (plugin, nullptr);
 
         taliq::host::screen::keepGoingOnXErrors();
         window.reset (plugin->createEditorIfNeeded());
@@ -104,11 +94,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-
-        if (plugin != nullptr)
-            plugin->releaseResources();
-
-        plugin.reset();
+        HostedTaliq::TearDown();
     }
 
     // What the screen shows of the window.
@@ -166,8 +152,6 @@ protected:
         pumpMessages (100);
     }
 
-    taliq::test::ScopedTempHome home;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };
 
