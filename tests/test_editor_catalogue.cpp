@@ -150,6 +150,15 @@ TEST_F (EditorCatalogue, ParameterSlidersMatchTheirParameters)
         EXPECT_FLOAT_EQ ((float) slider->getValue(), parameter->convertFrom0to1 (parameter->getValue()));
     }
 
+    // A value on the step shows as that decimal number, neither a hair below nor above it.
+    EXPECT_EQ (e.masterVolSlider.getValue(), 1.0);
+    EXPECT_EQ (e.masterVolSlider.getTextFromValue (e.masterVolSlider.getValue()), "0.0");
+    EXPECT_EQ (e.ampVolSlider.getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (e.vibValSlider.getValue(), 7.3);
+    EXPECT_DOUBLE_EQ (e.filterEQ2FreqSlider.getValue(), 1234.5);
+    EXPECT_EQ (e.autoReleaseTimeSlider.getMinimum(), 0.2);
+    EXPECT_EQ (e.humanizerOffSetSlider.getInterval(), 0.001);
+
     EXPECT_FLOAT_EQ ((float) e.myEQ07GainSlider.getValue(), -4.5f);
     EXPECT_EQ (e.midiChannelSlider.getValue(), 9.0);
     EXPECT_FALSE (e.apNoteSlider.isTextBoxEditable());

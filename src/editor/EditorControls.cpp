@@ -1,5 +1,9 @@
 #include "editor/EditorControls.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <iterator>
+
 namespace taliq::editor
 {
 void setUpButton (juce::Button& button, const juce::String& caption, int width, int height, const ButtonColourSet& colours)
@@ -39,15 +43,27 @@ void addSlotRows (juce::Component& window, std::initializer_list<SlotRow> rows, 
     }
 }
 
+namespace
+{
+// The decimal number a float stands for (0.01f is 0.01, not 0.0099999998). A slider snaps in
+// double precision, so a step taken over bit for bit would put a value of 1 at 0.99999998.
+double decimalValueOf (float value)
+{
+    char text[32] = {};
+    const auto written = std::to_chars (std::begin (text), std::end (text) - 1, value);
+    return written.ec == std::errc() ? std::strtod (text, nullptr) : (double) value;
+}
+} // namespace
+
 SliderRange rangeOf (const juce::RangedAudioParameter& parameter)
 {
     const auto& range = parameter.getNormalisableRange();
-    return { (double) range.start, (double) range.end, (double) range.interval };
+    return { decimalValueOf (range.start), decimalValueOf (range.end), decimalValueOf (range.interval) };
 }
 
 double plainValueOf (const juce::RangedAudioParameter& parameter)
 {
-    return (double) parameter.convertFrom0to1 (parameter.getValue());
+    return decimalValueOf (parameter.convertFrom0to1 (parameter.getValue()));
 }
 
 void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange range, double value,

@@ -73,7 +73,8 @@ struct SliderRange
 };
 
 // The range a slider takes from its host parameter: the same ends and step, so that showing the
-// parameter's value never rounds it.
+// parameter's value never rounds it; the parameter's float numbers are read as the decimals they
+// stand for.
 SliderRange rangeOf (const juce::RangedAudioParameter& parameter);
 double plainValueOf (const juce::RangedAudioParameter& parameter);
 
