@@ -7,6 +7,11 @@
 
 #include <malloc.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 namespace
 {
 using taliq::test::EditorFixture;
@@ -214,5 +219,62 @@ TEST (EditorLifetime, OpeningAndClosingFiftyTimesWhileNotesPlayChangesNothingAud
     // A window left behind would hold over a thousand components: megabytes each time.
     const auto growth = (long long) heapInUse() - (long long) heapAfterFirstOpening;
     EXPECT_LT (growth, 4LL * 1024 * 1024);
+}
+// The same with the audio on its own thread, as a host plays it: the window's timers read the
+// playing state while blocks write it.
+TEST (EditorLifetime, OpeningAndClosingWhileAnotherThreadPlays)
+{
+    taliq::test::ScopedTempHome home;
+    TaliqAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> playing { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
+    float peak = 0.0f;
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; playing; ++b)
+        {
+            midi.clear();
+
+            if (b % 40 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 52 + (b / 40) % 12, (juce::uint8) 100), 0);
+
+            if (b % 40 == 30)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 52 + (b / 40) % 12), 0);
+
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        finite = false;
+
+            peak = std::max (peak, buffer.getMagnitude (0, 256));
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        taliq::test::pumpMessages (10);
+    }
+
+    playing = false;
+    audio.join();
+
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    EXPECT_GT (blocks.load(), 50);
+    EXPECT_TRUE (finite.load());
+    EXPECT_GT (peak, 0.01f);
 }
 } // namespace
