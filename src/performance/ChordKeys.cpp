@@ -60,31 +60,48 @@ void TaliqAudioProcessor::setChordHelpKey (int key, bool held)
 }
 
 //==============================================================================
-// Both directions drop the position latch and a forced string.
-void TaliqAudioProcessor::handleChordModeKey (float velocity)
+// The chord selection that a mode change or a preset load drops: the position latch, the
+// selection key and a forced string.
+void TaliqAudioProcessor::dropChordSelection()
 {
     isChordPositionLatched = false;
     chordPositionKey = -1;
     isStringForced = false;
     stringKey = 0;
+}
 
-    if (velocity >= 64.0f)
-    {
-        isChordMode = false;
-        stopAllStringNotes();
-        clearStringNoteTable();
-
-        for (auto& flag : chordHelpKeyHeld)
-            flag = false;
-
-        return;
-    }
-
-    isChordMode = true;
+// Chord mode starts at the hand position normal mode was playing at, from silence.
+void TaliqAudioProcessor::enterChordModeResets()
+{
+    dropChordSelection();
     chordPosition = juce::jlimit (0, 11, (int) currentFret);
     stopAllNotesAllLayers();
     clearStringRowsOfTable();
     clearSoundingIndicators();
+}
+
+void TaliqAudioProcessor::leaveChordModeResets()
+{
+    dropChordSelection();
+    stopAllStringNotes();
+    clearStringNoteTable();
+    clearChordHelpKeys();
+}
+
+void TaliqAudioProcessor::clearChordHelpKeys()
+{
+    for (auto& flag : chordHelpKeyHeld)
+        flag = false;
+}
+
+void TaliqAudioProcessor::handleChordModeKey (float velocity)
+{
+    isChordMode = velocity < 64.0f;
+
+    if (isChordMode)
+        enterChordModeResets();
+    else
+        leaveChordModeResets();
 }
 
 //==============================================================================

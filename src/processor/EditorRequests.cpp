@@ -9,50 +9,28 @@ namespace
 {
 constexpr int highestChordPosition = 11;
 
-void clearChordHelpKeys (TaliqAudioProcessor& p)
-{
-    for (auto& held : p.chordHelpKeyHeld)
-        held = false;
-}
-
-// The chord selection that a mode change or a preset load drops.
-void dropChordSelection (TaliqAudioProcessor& p)
-{
-    p.isChordPositionLatched = false;
-    p.chordPositionKey = -1;
-    p.isStringForced = false;
-    p.stringKey = 0;
-}
-
 void enterChordMode (TaliqAudioProcessor& p)
 {
-    dropChordSelection (p);
-    p.chordPosition = juce::jlimit (0, highestChordPosition, (int) p.currentFret);
-    p.stopAllNotesAllLayers();
-    p.clearStringRowsOfTable();
-    p.clearSoundingIndicators();
+    p.enterChordModeResets();
 }
 
 // The hand stays where the chords were played.
 void leaveChordMode (TaliqAudioProcessor& p)
 {
-    dropChordSelection (p);
+    p.leaveChordModeResets();
     p.currentFret = (int) p.chordPosition;
-    p.stopAllStringNotes();
-    p.clearStringNoteTable();
-    clearChordHelpKeys (p);
 }
 
 void resetPlayState (TaliqAudioProcessor& p)
 {
-    dropChordSelection (p);
+    p.dropChordSelection();
     p.chordPosition = juce::jlimit (0, highestChordPosition, (int) p.chordPosition);
     p.stopAllNotesAllLayers();
     p.clearStringRowsOfTable();
     p.stopAllStringNotes();
     p.clearStringNoteTable();
     p.clearSoundingIndicators();
-    clearChordHelpKeys (p);
+    p.clearChordHelpKeys();
 }
 
 bool has (uint32_t requests, uint32_t request) noexcept

@@ -484,6 +484,11 @@ public:
     // Chord mode. Key 19 switches it on (velocity below 64) or off in either mode; the other keys
     // act while it is on.
     void handleChordModeKey (float velocity);
+    // The resets of switching chord mode on or off, shared by key 19 and the window's button.
+    void dropChordSelection();
+    void enterChordModeResets();
+    void leaveChordModeResets();
+    void clearChordHelpKeys();
     void handleChordKeyOn (int key, float velocity);
     void handleChordKeyOff (int key);
     static int chordHelpKeyIndex (int key);
