@@ -23,25 +23,7 @@ namespace
 
     juce::StringArray readLines (const juce::File& file)
     {
-        if (! file.existsAsFile())
-            return {};
-
-        return splitLines (file.loadFileAsString());
-    }
-
-    // The whole text goes to a temporary file that then replaces the target, so a crash mid-write
-    // never leaves half a file behind. A folder in the file's place is left alone.
-    void replaceWithLines (const juce::File& file, const juce::StringArray& lines)
-    {
-        if (file.isDirectory())
-            return;
-
-        juce::String text;
-
-        for (auto& line : lines)
-            text << line << "\n";
-
-        file.replaceWithText (text, false, false, "\n");
+        return text::readLines (file).value_or (juce::StringArray());
     }
 } // namespace
 
@@ -55,66 +37,9 @@ juce::File settingsFile()
     return productFolder().getChildFile ("settings.ini");
 }
 
-juce::StringArray splitLines (const juce::String& text)
-{
-    juce::StringArray lines;
-    auto p = text.getCharPointer();
-    auto start = p;
-
-    for (;;)
-    {
-        const auto c = *p;
-
-        if (c == 0)
-        {
-            if (p != start)
-                lines.add (juce::String (start, p));
-            break;
-        }
-
-        if (c == '\n' || c == '\r')
-        {
-            lines.add (juce::String (start, p));
-            ++p;
-
-            if (c == '\r' && *p == '\n')
-                ++p;
-
-            start = p;
-            continue;
-        }
-
-        ++p;
-    }
-
-    return lines;
-}
-
-juce::StringArray splitKeyValue (const juce::String& line)
-{
-    juce::StringArray tokens;
-    tokens.addTokens (line, "=", "\"");
-    return tokens;
-}
-
 std::optional<juce::String> lookup (const juce::String& key)
 {
-    const auto lines = readLines (settingsFile());
-
-    for (int i = 1; i < lines.size(); ++i)
-    {
-        const auto& line = lines[i];
-
-        if (line.isEmpty() || line == "\\")
-            return std::nullopt;
-
-        const auto tokens = splitKeyValue (line);
-
-        if (tokens[0] == key)
-            return tokens[1];
-    }
-
-    return std::nullopt;
+    return text::findValue (readLines (settingsFile()), key);
 }
 
 void rewriteLines (std::initializer_list<std::pair<int, juce::String>> replacements)
@@ -130,7 +55,7 @@ void rewriteLines (std::initializer_list<std::pair<int, juce::String>> replaceme
         if (index >= 0 && index < lineCount)
             lines.set (index, text);
 
-    replaceWithLines (file, lines);
+    text::replaceWholeFile (file, text::joinLines (lines));
 }
 
 void writeDefaults (int settingsVersion)
@@ -146,7 +71,7 @@ void writeDefaults (int settingsVersion)
     for (auto* line : defaultLines)
         lines.add (line);
 
-    replaceWithLines (settingsFile(), lines);
+    text::replaceWholeFile (settingsFile(), text::joinLines (lines));
 }
 
 void check (int settingsVersion)

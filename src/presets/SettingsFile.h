@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/KeyValueText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <initializer_list>
@@ -18,11 +20,8 @@ inline constexpr int lineCount = 12;
 juce::File productFolder();
 juce::File settingsFile();
 
-// Splits text into lines at LF, CR LF or a lone CR; the line ends are not kept.
-juce::StringArray splitLines (const juce::String& text);
-
-// Splits a key=value line at every "=" outside double quotes; the quotes stay in the tokens.
-juce::StringArray splitKeyValue (const juce::String& line);
+using text::splitKeyValue;
+using text::splitLines;
 
 // The value of the first line (from index 1) whose key is exactly `key`; the search stops at the
 // first empty line or a line holding a single backslash.

@@ -5,6 +5,7 @@
 
 #include "engine/Sampler.h"
 #include "engine/Synthesiser.h"
+#include "presets/PresetDialog.h"
 #include "processor/BiquadFilter.h"
 #include "processor/ChordTables.h"
 #include "processor/CustomThread.h"
@@ -64,6 +65,8 @@ public:
     //==============================================================================
     // Preset bookkeeping of the five preset kinds
     std::unique_ptr<juce::FileChooser> presetFileChooser;
+    // The preset operations' file dialog: the native one unless a test put its own here.
+    std::unique_ptr<taliq::presets::PresetDialog> presetDialog;
     int32_t presetSampleButtonNum = -1, presetQuickButtonNum = -1, presetNameNum = -1;
     int32_t presetInsertSampleButtonNum = -1, presetInsertQuickButtonNum = -1, presetInsertNameNum = -1;
     int32_t presetAmpSampleButtonNum = -1, presetAmpQuickButtonNum = -1, presetAmpNameNum = -1;

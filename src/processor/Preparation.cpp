@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "presets/PresetStorage.h"
+
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate;
@@ -38,9 +40,13 @@ void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         wavetablesMissing = true;
     }
 
-    // The start-up preset load waits for the main preset reader; until then the armed load is
-    // only disarmed here, as it would be after loading.
-    startupPresetPending = false;
+    // The first prepare after construction opens on main slot 1, unless the host restored a
+    // state first; nothing is loaded when the slot has no file.
+    if (startupPresetPending)
+    {
+        loadMainPreset (*this, startupPresetSlot, true);
+        startupPresetPending = false;
+    }
 }
 
 void TaliqAudioProcessor::topUpVoices()

@@ -1,0 +1,52 @@
+#include "presets/PresetFiles.h"
+
+#include "presets/KeyValueText.h"
+#include "presets/PresetKeys.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+// The main preset now in use; no section preset counts as current any more.
+void recordMainPreset (TaliqAudioProcessor& p, const juce::File& file)
+{
+    p.nowPresetName = file.getFileNameWithoutExtension();
+    p.presetNameNum = 1;
+
+    for (auto* name : { &p.nowPresetInsertName, &p.nowPresetAmpName, &p.nowPresetCabinetName, &p.nowPresetEffectName })
+        name->clear();
+
+    for (auto* number : { &p.presetInsertSampleButtonNum, &p.presetInsertQuickButtonNum, &p.presetInsertNameNum,
+                          &p.presetAmpSampleButtonNum, &p.presetAmpQuickButtonNum, &p.presetAmpNameNum,
+                          &p.presetCabinetSampleButtonNum, &p.presetCabinetQuickButtonNum, &p.presetCabinetNameNum,
+                          &p.presetEffectSampleButtonNum, &p.presetEffectQuickButtonNum, &p.presetEffectNameNum })
+        *number = -1;
+}
+} // namespace
+
+bool writeMainPreset (TaliqAudioProcessor& processor, const juce::File& file)
+{
+    using namespace taliq;
+
+    if (! text::replaceWholeFile (file, presets::presetText (processor, presets::mainPresetKeys())))
+        return false;
+
+    recordMainPreset (processor, file);
+    return true;
+}
+
+bool readMainPreset (TaliqAudioProcessor& processor, const juce::File& file, const juce::String& extension)
+{
+    using namespace taliq;
+
+    const auto lines = text::readLines (file);
+
+    if (! lines.has_value())
+        return false;
+
+    // Files of other extensions (".quelt") carry a chain that fits this instrument, but their
+    // playing settings are not ours to take.
+    const auto keys = extension == ".taliq" ? presets::mainPresetKeys() : presets::mainChainKeys();
+    presets::applyPresetLines (processor, *lines, keys);
+    recordMainPreset (processor, file);
+    return true;
+}

@@ -1,0 +1,219 @@
+#include "presets/PresetFormat.h"
+
+#include "platform/Platform.h"
+#include "processor/PluginProcessor.h"
+#include "presets/KeyValueText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace taliq::presets
+{
+namespace
+{
+    const FieldLimits guitarTypeLimits { 1, 5, 2 };
+    const FieldLimits channelLimits { 1, 16, 1 };
+    const FieldLimits voiceCountLimits { 1, 32, 4 };
+
+    // The plain value a parameter's default stands for.
+    double defaultOf (const juce::RangedAudioParameter& param)
+    {
+        return (double) param.convertFrom0to1 (param.getDefaultValue());
+    }
+
+    // A number text read as the reading says, with a non-finite number (also one too large for
+    // a float) taken as `fallback`.
+    double read (Reading reading, const juce::String& text, double fallback)
+    {
+        switch (reading)
+        {
+            case Reading::integer:
+                return (double) platform::textToInt (text);
+
+            case Reading::switchFromInteger:
+                return platform::textToInt (text) != 0 ? 1.0 : 0.0;
+
+            case Reading::number:
+            case Reading::switchFromNumber:
+                break;
+        }
+
+        const auto number = (float) text.getDoubleValue();
+
+        if (! std::isfinite (number))
+            return fallback;
+
+        if (reading == Reading::switchFromNumber)
+            return number != 0.0f ? 1.0 : 0.0;
+
+        return (double) number;
+    }
+
+    //==========================================================================
+    juce::String valueText (const P& p, const FloatParam& b)  { return numberText ((p.*b.param)->get()); }
+    juce::String valueText (const P& p, const IntParam& b)    { return juce::String ((p.*b.param)->get()); }
+    juce::String valueText (const P& p, const BoolParam& b)   { return (p.*b.param)->get() ? "1" : "0"; }
+    juce::String valueText (const P& p, const Harmonic& b)    { return numberText (p.harmonicsVol[b.number]->get()); }
+    juce::String valueText (const P& p, const IntField& b)    { return juce::String ((p.*b.field).get()); }
+    juce::String valueText (const P& p, const BoolField& b)   { return (p.*b.field).get() ? "1" : "0"; }
+    juce::String valueText (const P& p, const FloatField& b)  { return numberText ((p.*b.field).get()); }
+
+    //==========================================================================
+    double fallbackOf (const P& p, const FloatParam& b) { return defaultOf (*(p.*b.param)); }
+    double fallbackOf (const P& p, const IntParam& b)   { return defaultOf (*(p.*b.param)); }
+    double fallbackOf (const P& p, const BoolParam& b)  { return defaultOf (*(p.*b.param)); }
+    double fallbackOf (const P& p, const Harmonic& b)   { return defaultOf (*p.harmonicsVol[b.number]); }
+    double fallbackOf (const P&, const BoolField&)      { return 0.0; }
+    double fallbackOf (const P&, const FloatField& b)   { return b.fallback; }
+
+    double fallbackOf (const P&, const IntField& b)
+    {
+        const auto limits = limitsOf (b.field);
+        return limits.has_value() ? limits->fallback : 0.0;
+    }
+
+    //==========================================================================
+    // Parameters are assigned as host automation would: clamped, snapped, the host told. The
+    // Prev copy then takes the value as it landed, so the editor sees a load, not an edit.
+    void apply (P& p, const FloatParam& b, double value)
+    {
+        auto& param = *(p.*b.param);
+        param = (float) value;
+        p.*b.prev = param.get();
+    }
+
+    void apply (P& p, const IntParam& b, double value)
+    {
+        auto& param = *(p.*b.param);
+        param = (int) value;
+        p.*b.prev = param.get();
+    }
+
+    void apply (P& p, const BoolParam& b, double value)
+    {
+        auto& param = *(p.*b.param);
+        param = value != 0.0;
+        p.*b.prev = param.get();
+    }
+
+    void apply (P& p, const Harmonic& b, double value)
+    {
+        auto& param = *p.harmonicsVol[b.number];
+        param = (float) value;
+        p.harmonicsVolPrev[b.number] = param.get();
+    }
+
+    // A new guitar type and a new voice count take the paths the editor takes, which the audio
+    // thread already honours: the type's filter resets happen at the next block, the voices are
+    // rebuilt behind the rebuilding flag.
+    void apply (P& p, const IntField& b, double value)
+    {
+        const auto newValue = (int32_t) value;
+        const auto changed = (p.*b.field).get() != newValue;
+
+        if (changed && b.follow == Follow::guitarTypeChange)
+            p.changeGuitarType (newValue);
+        else
+            p.*b.field = newValue;
+
+        p.*b.prev = newValue;
+
+        if (changed && b.follow == Follow::voiceRebuild)
+            p.rebuildVoices();
+    }
+
+    void apply (P& p, const BoolField& b, double value)
+    {
+        p.*b.field = value != 0.0;
+        p.*b.prev = value != 0.0;
+    }
+
+    void apply (P& p, const FloatField& b, double value)
+    {
+        p.*b.field = (float) value;
+        p.*b.prev = (float) value;
+    }
+
+    bool appearsEarlier (KeyTable keys, size_t row)
+    {
+        for (size_t i = 0; i < row; ++i)
+            if (juce::String (keys[i].name) == keys[row].name)
+                return true;
+
+        return false;
+    }
+} // namespace
+
+//==============================================================================
+juce::String numberText (double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars (std::begin (buffer), std::end (buffer), value, std::chars_format::general, 6);
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
+}
+
+juce::String presetText (const P& processor, KeyTable keys)
+{
+    juce::String text (headerLine);
+    text << "\n";
+
+    for (const auto& key : keys)
+        text << key.name << "=" << std::visit ([&] (const auto& b) { return valueText (processor, b); }, key.binding) << "\n";
+
+    return text;
+}
+
+double readValue (const P& processor, const PresetKey& key, const juce::String& valueText)
+{
+    return std::visit ([&] (const auto& b)
+    {
+        const auto fallback = fallbackOf (processor, b);
+        auto value = read (key.reading, valueText, fallback);
+
+        using B = std::decay_t<decltype (b)>;
+
+        if constexpr (std::is_same_v<B, IntField>)
+        {
+            if (const auto limits = limitsOf (b.field))
+                if (value < limits->lowest || value > limits->highest)
+                    value = limits->fallback;
+        }
+        else if constexpr (std::is_same_v<B, FloatField>)
+        {
+            value = limitPlainFloat (b.field, (float) value);
+        }
+
+        return value;
+    }, key.binding);
+}
+
+void applyPresetLines (P& processor, const juce::StringArray& lines, KeyTable keys)
+{
+    for (size_t row = 0; row < keys.size(); ++row)
+    {
+        const auto& key = keys[row];
+
+        if (appearsEarlier (keys, row))
+            continue;
+
+        if (const auto valueText = text::findValue (lines, key.name))
+        {
+            const auto value = readValue (processor, key, *valueText);
+            std::visit ([&] (const auto& b) { apply (processor, b, value); }, key.binding);
+        }
+    }
+}
+
+std::optional<FieldLimits> limitsOf (Shared<int32_t> P::* field)
+{
+    if (field == &P::guitarType)   return guitarTypeLimits;
+    if (field == &P::myChannelNum) return channelLimits;
+    if (field == &P::mNumVoises)   return voiceCountLimits;
+    return std::nullopt;
+}
+
+float limitPlainFloat (Shared<float> P::*, float value)
+{
+    return value;
+}
+} // namespace taliq::presets

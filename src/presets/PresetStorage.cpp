@@ -1,0 +1,219 @@
+#include "presets/PresetStorage.h"
+
+#include "presets/PresetDialog.h"
+#include "presets/PresetFiles.h"
+#include "presets/SettingsFile.h"
+#include "processor/PluginProcessor.h"
+
+namespace taliq::presets
+{
+namespace
+{
+    using P = TaliqAudioProcessor;
+
+    // Everything that tells one kind's storage from another's.
+    struct KindStorage
+    {
+        const char* folder;
+        const char* extension;
+        const char* savePattern;
+        const char* loadPatterns;
+        const char* settingsKey;  // the kind's dialog folder in settings.ini
+        int settingsLine;         // and the line index it is rewritten at
+        int32_t P::* sampleSlot;
+        int32_t P::* quickSlot;
+        int32_t P::* sampleOffset;
+        bool (*write) (P&, const juce::File&);
+        bool (*read) (P&, const juce::File&, const juce::String& extension);
+    };
+
+    const KindStorage kinds[] = {
+        { "Preset", ".taliq", "*.taliq", "*.taliq;*.quelt", "presetDir", 3,
+          &P::presetSampleButtonNum, &P::presetQuickButtonNum, &P::presetSampleOffset,
+          writeMainPreset, readMainPreset },
+        { "Preset MyInsert", ".taliqmi", "*.taliqmi", "*.taliqmi;*.queltmi", "presetInsertDir", 5,
+          &P::presetInsertSampleButtonNum, &P::presetInsertQuickButtonNum, &P::presetInsertSampleOffset,
+          writeInsertPreset, [] (P& p, const juce::File& f, const juce::String&) { return readInsertPreset (p, f); } },
+        { "Preset MyAmp", ".taliqma", "*.taliqma", "*.taliqma;*.queltma", "presetAmpDir", 7,
+          &P::presetAmpSampleButtonNum, &P::presetAmpQuickButtonNum, &P::presetAmpSampleOffset,
+          writeAmpPreset, [] (P& p, const juce::File& f, const juce::String&) { return readAmpPreset (p, f); } },
+        { "Preset MyCabinet", ".taliqmc", "*.taliqmc", "*.taliqmc;*.queltmc", "presetCabinetDir", 9,
+          &P::presetCabinetSampleButtonNum, &P::presetCabinetQuickButtonNum, &P::presetCabinetSampleOffset,
+          writeCabinetPreset, [] (P& p, const juce::File& f, const juce::String&) { return readCabinetPreset (p, f); } },
+        { "Preset MyEffect", ".taliqme", "*.taliqme", "*.taliqme;*.queltme", "presetEffectDir", 11,
+          &P::presetEffectSampleButtonNum, &P::presetEffectQuickButtonNum, &P::presetEffectSampleOffset,
+          writeEffectPreset, [] (P& p, const juce::File& f, const juce::String&) { return readEffectPreset (p, f); } },
+    };
+
+    const KindStorage& storageOf (PresetKind kind)
+    {
+        return kinds[(size_t) kind];
+    }
+
+    const char* const dialogTitle = "Please select Preset File.";
+
+    juce::String twoDigits (int number)
+    {
+        return (number < 10 ? "0" : "") + juce::String (number);
+    }
+
+    void makeFolders (PresetKind kind)
+    {
+        for (const auto& folder : { settings::productFolder(), presetFolder (kind) })
+            if (! folder.exists())
+                folder.createDirectory();
+    }
+
+    // The folder the kind's dialog opens in: the one stored in settings.ini when it is an
+    // existing absolute folder, else the kind's own folder.
+    juce::File dialogStartFolder (PresetKind kind)
+    {
+        const auto stored = settings::lookup (storageOf (kind).settingsKey).value_or (juce::String());
+
+        if (juce::File::isAbsolutePath (stored))
+            if (const juce::File folder (stored); folder.isDirectory())
+                return folder;
+
+        return presetFolder (kind);
+    }
+
+    void openDialog (P& processor, PresetKind kind, bool save)
+    {
+        if (! settings::settingsFile().existsAsFile())
+            writeDefaultSettingsFile (processor);
+
+        const auto& storage = storageOf (kind);
+        DialogRequest request;
+        request.save = save;
+        request.title = dialogTitle;
+        request.startFolder = dialogStartFolder (kind);
+        request.patterns = save ? storage.savePattern : storage.loadPatterns;
+
+        if (processor.presetDialog == nullptr)
+            processor.presetDialog = makeNativePresetDialog();
+
+        auto* p = &processor;
+        processor.presetDialog->open (processor, request, [p, kind, save] (const juce::String& chosenPath)
+        {
+            if (save)
+                handleSaveDialogResult (*p, kind, chosenPath);
+            else
+                handleLoadDialogResult (*p, kind, chosenPath);
+        });
+    }
+
+    void rememberDialogFolder (PresetKind kind, const juce::File& chosen)
+    {
+        const auto& storage = storageOf (kind);
+        const auto folderText = juce::File::addTrailingSeparator (chosen.getParentDirectory().getFullPathName());
+        settings::rewriteLines ({ { storage.settingsLine, juce::String (storage.settingsKey) + "=" + folderText } });
+    }
+} // namespace
+
+//==============================================================================
+juce::File presetFolder (PresetKind kind)
+{
+    return settings::productFolder().getChildFile (storageOf (kind).folder);
+}
+
+juce::String presetExtension (PresetKind kind)
+{
+    return storageOf (kind).extension;
+}
+
+juce::File quickSlotFile (PresetKind kind, int slot)
+{
+    return presetFolder (kind).getChildFile ("_Quick" + twoDigits (slot) + presetExtension (kind));
+}
+
+juce::File sampleSlotFile (const P& processor, PresetKind kind, int slot)
+{
+    const auto number = slot + processor.*storageOf (kind).sampleOffset;
+    return presetFolder (kind).getChildFile ("_Sample" + twoDigits (number) + presetExtension (kind));
+}
+
+void savePreset (P& processor, PresetKind kind, int slot)
+{
+    makeFolders (kind);
+
+    if (slot == 0)
+    {
+        openDialog (processor, kind, true);
+        return;
+    }
+
+    const auto& storage = storageOf (kind);
+
+    if (storage.write (processor, quickSlotFile (kind, slot)))
+    {
+        processor.*storage.sampleSlot = -1;
+        processor.*storage.quickSlot = slot;
+    }
+}
+
+void loadPreset (P& processor, PresetKind kind, int slot, bool quick)
+{
+    makeFolders (kind);
+
+    if (slot == 0)
+    {
+        openDialog (processor, kind, false);
+        return;
+    }
+
+    auto file = quick ? quickSlotFile (kind, slot) : sampleSlotFile (processor, kind, slot);
+
+    if (quick && ! file.existsAsFile())
+        file = sampleSlotFile (processor, kind, slot);
+
+    const auto& storage = storageOf (kind);
+
+    if (file.existsAsFile() && storage.read (processor, file, presetExtension (kind)))
+    {
+        processor.*storage.sampleSlot = quick ? -1 : slot;
+        processor.*storage.quickSlot = quick ? slot : -1;
+    }
+}
+
+void handleSaveDialogResult (P& processor, PresetKind kind, const juce::String& chosenPath)
+{
+    // Cancelled, or a place that is no local file.
+    if (! juce::File::isAbsolutePath (chosenPath))
+        return;
+
+    juce::File file (chosenPath);
+    const auto extension = presetExtension (kind);
+
+    // A name typed without the extension would be saved where the kind's menus never list it.
+    if (! file.hasFileExtension (extension))
+        file = file.getSiblingFile (file.getFileName() + extension);
+
+    if (storageOf (kind).write (processor, file))
+        rememberDialogFolder (kind, file);
+}
+
+void handleLoadDialogResult (P& processor, PresetKind kind, const juce::String& chosenPath)
+{
+    if (! juce::File::isAbsolutePath (chosenPath))
+        return;
+
+    const juce::File file (chosenPath);
+
+    if (storageOf (kind).read (processor, file, file.getFileExtension()))
+        rememberDialogFolder (kind, file);
+}
+} // namespace taliq::presets
+
+//==============================================================================
+using taliq::presets::PresetKind;
+
+void saveMainPreset (TaliqAudioProcessor& p, int slot, bool)       { taliq::presets::savePreset (p, PresetKind::main, slot); }
+void loadMainPreset (TaliqAudioProcessor& p, int slot, bool quick) { taliq::presets::loadPreset (p, PresetKind::main, slot, quick); }
+void saveInsertPreset (TaliqAudioProcessor& p, int slot, bool)       { taliq::presets::savePreset (p, PresetKind::insert, slot); }
+void loadInsertPreset (TaliqAudioProcessor& p, int slot, bool quick) { taliq::presets::loadPreset (p, PresetKind::insert, slot, quick); }
+void saveAmpPreset (TaliqAudioProcessor& p, int slot, bool)       { taliq::presets::savePreset (p, PresetKind::amp, slot); }
+void loadAmpPreset (TaliqAudioProcessor& p, int slot, bool quick) { taliq::presets::loadPreset (p, PresetKind::amp, slot, quick); }
+void saveCabinetPreset (TaliqAudioProcessor& p, int slot, bool)       { taliq::presets::savePreset (p, PresetKind::cabinet, slot); }
+void loadCabinetPreset (TaliqAudioProcessor& p, int slot, bool quick) { taliq::presets::loadPreset (p, PresetKind::cabinet, slot, quick); }
+void saveEffectPreset (TaliqAudioProcessor& p, int slot, bool)       { taliq::presets::savePreset (p, PresetKind::effect, slot); }
+void loadEffectPreset (TaliqAudioProcessor& p, int slot, bool quick) { taliq::presets::loadPreset (p, PresetKind::effect, slot, quick); }

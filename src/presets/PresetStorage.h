@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+class TaliqAudioProcessor;
+
+// Where the presets of each kind live and how a preset file is chosen: ten quick slots that the
+// user saves into, ten sample slots holding factory presets, or a file dialog that opens in the
+// folder last chosen for the kind. All run on the message thread, except the start-up load of the
+// main kind, which prepareToPlay runs.
+//
+// Documents/Pendrake/Taliq holds settings.ini and one folder per kind:
+//   main "Preset" (.taliq), insert "Preset MyInsert" (.taliqmi), amp "Preset MyAmp" (.taliqma),
+//   cabinet "Preset MyCabinet" (.taliqmc), effect "Preset MyEffect" (.taliqme).
+namespace taliq::presets
+{
+enum class PresetKind { main = 0, insert = 1, amp = 2, cabinet = 3, effect = 4 };
+
+juce::File presetFolder (PresetKind kind);
+juce::String presetExtension (PresetKind kind);
+
+// "_Quick" + NN(slot) and "_Sample" + NN(slot + the kind's sample offset), with the extension,
+// in the kind's folder; NN is the number with a "0" in front below 10.
+juce::File quickSlotFile (PresetKind kind, int slot);
+juce::File sampleSlotFile (const TaliqAudioProcessor& processor, PresetKind kind, int slot);
+
+// Slot 0 opens the kind's save dialog; slot n saves into quick slot n, replacing its file. A
+// save that could not write leaves the slot marks as they were.
+void savePreset (TaliqAudioProcessor& processor, PresetKind kind, int slot);
+
+// Slot 0 opens the kind's open dialog. Slot n with `quick` loads quick slot n, or the sample
+// file of slot n when the quick file is missing, and marks quick slot n; without `quick` it
+// loads and marks sample slot n. When no file could be read, nothing changes.
+void loadPreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, bool quick);
+
+// What a dialog's result does: the chosen path (empty when cancelled) is written or read, and
+// after a success its folder becomes the kind's dialog folder in settings.ini. A saved name
+// without the kind's extension gets it.
+void handleSaveDialogResult (TaliqAudioProcessor& processor, PresetKind kind, const juce::String& chosenPath);
+void handleLoadDialogResult (TaliqAudioProcessor& processor, PresetKind kind, const juce::String& chosenPath);
+} // namespace taliq::presets
+
+// The operations by kind, as the editor's menus and slot buttons call them.
+void saveMainPreset (TaliqAudioProcessor& processor, int slot, bool = false);
+void loadMainPreset (TaliqAudioProcessor& processor, int slot, bool quick);
+void saveInsertPreset (TaliqAudioProcessor& processor, int slot, bool = false);
+void loadInsertPreset (TaliqAudioProcessor& processor, int slot, bool quick);
+void saveAmpPreset (TaliqAudioProcessor& processor, int slot, bool = false);
+void loadAmpPreset (TaliqAudioProcessor& processor, int slot, bool quick);
+void saveCabinetPreset (TaliqAudioProcessor& processor, int slot, bool = false);
+void loadCabinetPreset (TaliqAudioProcessor& processor, int slot, bool quick);
+void saveEffectPreset (TaliqAudioProcessor& processor, int slot, bool = false);
+void loadEffectPreset (TaliqAudioProcessor& processor, int slot, bool quick);
