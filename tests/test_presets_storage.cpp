@@ -1,0 +1,428 @@
+// Where presets live and how they are chosen: quick and sample slot files with their fall-backs,
+// the file dialogs (through a stand-in that answers with a path or a cancel) and the folder each
+// remembers in settings.ini, the start-up load of main slot 1, and a write that is killed midway.
+
+#include "PresetTestSupport.h"
+#include "presets/KeyValueText.h"
+#include "presets/PresetDialog.h"
+#include "presets/PresetFiles.h"
+#include "presets/PresetStorage.h"
+#include "presets/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+namespace presets = taliq::presets;
+using presets::PresetKind;
+using P = TaliqAudioProcessor;
+using taliq::test::presetTextOf;
+using taliq::test::writeTextFile;
+
+// Answers the dialog the way a user would, when the test says so.
+class FakeDialog : public presets::PresetDialog
+{
+public:
+    void open (P&, const presets::DialogRequest& request, ResultHandler handler) override
+    {
+        requests.push_back (request);
+        pending = std::move (handler);
+    }
+
+    void answer (const juce::String& chosenPath)
+    {
+        ASSERT_TRUE (pending != nullptr);
+        auto handler = std::move (pending);
+        pending = nullptr;
+        handler (chosenPath);
+    }
+
+    std::vector<presets::DialogRequest> requests;
+    ResultHandler pending;
+};
+
+class PresetStorageTest : public ::testing::Test
+{
+protected:
+    taliq::test::ScopedTempHome home;
+    P processor;
+    FakeDialog* dialog = nullptr;
+
+    void SetUp() override
+    {
+        auto fake = std::make_unique<FakeDialog>();
+        dialog = fake.get();
+        processor.presetDialog = std::move (fake);
+    }
+
+    juce::File folderOf (PresetKind kind) const { return presets::presetFolder (kind); }
+    juce::File settings() const { return home.taliqFolder().getChildFile ("settings.ini"); }
+
+    static juce::String cabinetPreset (int highPass)
+    {
+        return presetTextOf ({ ("myHP_f=" + juce::String (highPass)).toRawUTF8() });
+    }
+};
+
+//==============================================================================
+TEST_F (PresetStorageTest, SlotFilesAreNamedWithTwoDigitsInTheKindsFolder)
+{
+    struct Case { PresetKind kind; int slot, offset; const char* folder; const char* quick; const char* sample; };
+    const Case cases[] = {
+        { PresetKind::main, 1, 0, "Preset", "_Quick01.taliq", "_Sample01.taliq" },
+        { PresetKind::insert, 9, 0, "Preset MyInsert", "_Quick09.taliqmi", "_Sample09.taliqmi" },
+        { PresetKind::amp, 10, 0, "Preset MyAmp", "_Quick10.taliqma", "_Sample10.taliqma" },
+        { PresetKind::cabinet, 3, 2, "Preset MyCabinet", "_Quick03.taliqmc", "_Sample05.taliqmc" },
+        { PresetKind::effect, 8, 4, "Preset MyEffect", "_Quick08.taliqme", "_Sample12.taliqme" },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.presetSampleOffset = processor.presetInsertSampleOffset = processor.presetAmpSampleOffset
+            = processor.presetCabinetSampleOffset = processor.presetEffectSampleOffset = c.offset;
+
+        const auto folder = home.taliqFolder().getChildFile (c.folder);
+        EXPECT_EQ (presets::quickSlotFile (c.kind, c.slot), folder.getChildFile (c.quick));
+        EXPECT_EQ (presets::sampleSlotFile (processor, c.kind, c.slot), folder.getChildFile (c.sample));
+    }
+}
+
+TEST_F (PresetStorageTest, QuickSaveReplacesTheSlotFileAndMarksTheSlot)
+{
+    const auto file = folderOf (PresetKind::amp).getChildFile ("_Quick03.taliqma");
+    writeTextFile (file, "old");
+    processor.presetAmpSampleButtonNum = 4;
+    taliq::test::setPlain (processor, "driveVal", 55.5f);
+
+    saveAmpPreset (processor, 3);
+
+    EXPECT_TRUE (file.loadFileAsString().contains ("\ndriveVal=55.5\n"));
+    EXPECT_EQ (processor.presetAmpSampleButtonNum, -1);
+    EXPECT_EQ (processor.presetAmpQuickButtonNum, 3);
+    EXPECT_EQ (processor.nowPresetAmpName, "_Quick03");
+}
+
+TEST_F (PresetStorageTest, QuickSaveThatCannotWriteLeavesTheMarks)
+{
+    folderOf (PresetKind::effect).getChildFile ("_Quick02.taliqme").createDirectory();
+    processor.presetEffectSampleButtonNum = 4;
+
+    saveEffectPreset (processor, 2);
+
+    EXPECT_EQ (processor.presetEffectSampleButtonNum, 4);
+    EXPECT_EQ (processor.presetEffectQuickButtonNum, -1);
+    EXPECT_EQ (processor.presetEffectNameNum, -1);
+}
+
+// Which file a slot load reads, and the marks it leaves; 31 in the quick file, 32 in the sample
+// file tell them apart, 20 is the construction value.
+TEST_F (PresetStorageTest, SlotLoadsTakeTheQuickFileOrFallBackToTheSample)
+{
+    enum class Quick { file, missing, folder };
+    struct Case { const char* what; Quick quickFile; bool sampleFile; bool quick; float highPass; int sampleMark, quickMark; };
+    const Case cases[] = {
+        { "quick file", Quick::file, true, true, 31, -1, 2 },
+        { "quick missing: the sample", Quick::missing, true, true, 32, -1, 2 },
+        { "a folder named like the quick file", Quick::folder, true, true, 32, -1, 2 },
+        { "neither file: nothing", Quick::missing, false, true, 20, 7, 7 },
+        { "sample slot", Quick::file, true, false, 32, 2, -1 },
+        { "sample missing: nothing", Quick::file, false, false, 20, 7, 7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folderOf (PresetKind::cabinet).deleteRecursively();
+        const auto quickFile = folderOf (PresetKind::cabinet).getChildFile ("_Quick02.taliqmc");
+
+        if (c.quickFile == Quick::file)
+            writeTextFile (quickFile, cabinetPreset (31));
+        else if (c.quickFile == Quick::folder)
+            quickFile.createDirectory();
+
+        if (c.sampleFile)
+            writeTextFile (folderOf (PresetKind::cabinet).getChildFile ("_Sample02.taliqmc"), cabinetPreset (32));
+
+        P p;
+        p.presetCabinetSampleButtonNum = p.presetCabinetQuickButtonNum = 7;
+        loadCabinetPreset (p, 2, c.quick);
+
+        EXPECT_EQ (p.myHP_f.get(), c.highPass);
+        EXPECT_EQ (p.presetCabinetSampleButtonNum, c.sampleMark);
+        EXPECT_EQ (p.presetCabinetQuickButtonNum, c.quickMark);
+    }
+}
+
+TEST_F (PresetStorageTest, MainSlotLoadReadsEveryKey)
+{
+    writeTextFile (folderOf (PresetKind::main).getChildFile ("_Sample04.taliq"),
+                   presetTextOf ({ "guitarType=3", "reverbWet=0.5" }));
+    processor.presetSampleOffset = 1;
+
+    loadMainPreset (processor, 3, false);
+
+    EXPECT_EQ (processor.guitarType.get(), 3);
+    EXPECT_EQ (processor.nowPresetName, "_Sample04");
+    EXPECT_EQ (processor.presetSampleButtonNum, 3);
+}
+
+//==============================================================================
+TEST_F (PresetStorageTest, DialogsOpenInTheStoredFolderOrTheKindsOwn)
+{
+    const auto stored = home.home().getChildFile ("My Presets");
+    stored.createDirectory();
+
+    struct Case { const char* what; juce::String storedValue; bool startsInStored; };
+    const Case cases[] = {
+        { "nothing stored", "", false },
+        { "an existing folder", stored.getFullPathName() + "/", true },
+        { "a folder that is gone", home.home().getChildFile ("gone").getFullPathName(), false },
+        { "a relative path", "My Presets", false },
+        { "a file, not a folder", settings().getFullPathName(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settings().deleteFile();
+        taliq::settings::check (processor.settingsVersion);
+        taliq::settings::rewriteLines ({ { 9, "presetCabinetDir=" + c.storedValue } });
+
+        loadCabinetPreset (processor, 0, true);
+        const auto& request = dialog->requests.back();
+        EXPECT_FALSE (request.save);
+        EXPECT_EQ (request.title, "Please select Preset File.");
+        EXPECT_EQ (request.patterns, "*.taliqmc;*.queltmc");
+        EXPECT_EQ (request.startFolder, c.startsInStored ? stored : folderOf (PresetKind::cabinet));
+    }
+
+    saveCabinetPreset (processor, 0);
+    EXPECT_TRUE (dialog->requests.back().save);
+    EXPECT_EQ (dialog->requests.back().patterns, "*.taliqmc");
+}
+
+TEST_F (PresetStorageTest, OpeningADialogWritesAMissingSettingsFileFirst)
+{
+    settings().deleteFile();
+    loadMainPreset (processor, 0, false);
+    EXPECT_EQ (taliq::text::readLines (settings())->size(), 12);
+    EXPECT_EQ (dialog->requests.back().patterns, "*.taliq;*.quelt");
+}
+
+// A completed save writes the chosen file, with the kind's extension added to a bare name, and
+// stores the file's folder on the kind's line of settings.ini; the slot marks stay.
+TEST_F (PresetStorageTest, SaveDialogWritesTheFileAndRemembersItsFolder)
+{
+    struct Case { int32_t P::* quickMark; void (*save) (P&, int, bool); const char* name; const char* file; int line; const char* key; };
+    const Case cases[] = {
+        { &P::presetQuickButtonNum, saveMainPreset, "Lead", "Lead.taliq", 3, "presetDir" },
+        { &P::presetInsertQuickButtonNum, saveInsertPreset, "Lead.taliqmi", "Lead.taliqmi", 5, "presetInsertDir" },
+        { &P::presetAmpQuickButtonNum, saveAmpPreset, "Lead.b", "Lead.b.taliqma", 7, "presetAmpDir" },
+        { &P::presetCabinetQuickButtonNum, saveCabinetPreset, "Lead", "Lead.taliqmc", 9, "presetCabinetDir" },
+        { &P::presetEffectQuickButtonNum, saveEffectPreset, "Lead", "Lead.taliqme", 11, "presetEffectDir" },
+    };
+
+    const auto chosenFolder = home.home().getChildFile ("chosen");
+    chosenFolder.createDirectory();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        taliq::settings::writeDefaults (processor.settingsVersion);
+        taliq::settings::rewriteLines ({ { 2, "presetVersion=20221230" } });
+        processor.*c.quickMark = 5;
+
+        c.save (processor, 0, false);
+        dialog->answer (chosenFolder.getChildFile (c.name).getFullPathName());
+
+        const auto written = chosenFolder.getChildFile (c.file);
+        EXPECT_TRUE (written.loadFileAsString().startsWith ("***** Do not rewrite this file! *****\n"));
+        EXPECT_FALSE (chosenFolder.getChildFile (juce::String (c.file) + juce::String (c.file).fromLastOccurrenceOf (".", true, false)).exists());
+
+        const auto lines = *taliq::text::readLines (settings());
+        ASSERT_EQ (lines.size(), 12);
+        EXPECT_EQ (lines[c.line], juce::String (c.key) + "=" + chosenFolder.getFullPathName() + "/");
+        EXPECT_EQ (lines[2], "presetVersion=20221230");
+        EXPECT_EQ (processor.*c.quickMark, 5);
+        written.deleteFile();
+    }
+}
+
+TEST_F (PresetStorageTest, LoadDialogReadsTheFileByItsExtensionAndRemembersItsFolder)
+{
+    const auto chosen = home.home().getChildFile ("elsewhere").getChildFile ("Old.quelt");
+    writeTextFile (chosen, presetTextOf ({ "guitarType=4", "reverbWet=0.5" }));
+    taliq::settings::check (processor.settingsVersion);
+
+    loadMainPreset (processor, 0, false);
+    dialog->answer (chosen.getFullPathName());
+
+    EXPECT_EQ (processor.guitarType.get(), 2);       // a foreign main file gives its chain only
+    EXPECT_EQ (processor.reverbWet->get(), 0.5f);
+    EXPECT_EQ (processor.nowPresetName, "Old");
+    EXPECT_EQ ((*taliq::text::readLines (settings()))[3], "presetDir=" + chosen.getParentDirectory().getFullPathName() + "/");
+}
+
+// Cancelling, or choosing a file that cannot be read, changes no setting, no mark and no byte of
+// settings.ini.
+TEST_F (PresetStorageTest, CancelledOrFailedDialogsChangeNothing)
+{
+    struct Case { const char* what; bool save; juce::String answer; };
+    const Case cases[] = {
+        { "save cancelled", true, "" },
+        { "load cancelled", false, "" },
+        { "load of a missing file", false, home.home().getChildFile ("missing.taliqma").getFullPathName() },
+        { "save into a missing folder", true, home.home().getChildFile ("no").getChildFile ("x").getFullPathName() },
+        { "a result that is no local file", false, "https://example.invalid/x.taliqma" },
+    };
+
+    taliq::settings::check (processor.settingsVersion);
+    taliq::settings::rewriteLines ({ { 7, "presetAmpDir=/somewhere/" } });
+    const auto before = settings().loadFileAsString();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.nowPresetAmpName = "kept";
+        processor.presetNameNum = 1;
+
+        if (c.save)
+            saveAmpPreset (processor, 0);
+        else
+            loadAmpPreset (processor, 0, false);
+
+        dialog->answer (c.answer);
+
+        EXPECT_EQ (settings().loadFileAsString(), before);
+        EXPECT_EQ (processor.nowPresetAmpName, "kept");
+        EXPECT_EQ (processor.presetNameNum, 1);
+    }
+
+    EXPECT_FALSE (home.home().getChildFile ("no").exists());
+}
+
+//==============================================================================
+class StartupPresetTest : public ::testing::Test
+{
+protected:
+    taliq::test::ScopedTempHome home;
+
+    juce::File mainFolder() const { return home.taliqFolder().getChildFile ("Preset"); }
+};
+
+TEST_F (StartupPresetTest, FirstPrepareLoadsMainSlotOneQuickOrSample)
+{
+    struct Case { const char* what; bool quickFile, sampleFile; int guitarType; const char* name; int quickMark; };
+    const Case cases[] = {
+        { "the quick file", true, true, 3, "_Quick01", 1 },
+        { "the sample file when the quick one is missing", false, true, 4, "_Sample01", 1 },
+        { "nothing when neither exists", false, false, 2, "", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        mainFolder().deleteRecursively();
+
+        if (c.quickFile)
+            writeTextFile (mainFolder().getChildFile ("_Quick01.taliq"), presetTextOf ({ "guitarType=3" }));
+
+        if (c.sampleFile)
+            writeTextFile (mainFolder().getChildFile ("_Sample01.taliq"), presetTextOf ({ "guitarType=4" }));
+
+        P p;
+        p.prepareToPlay (44100.0, 256);
+
+        EXPECT_EQ (p.guitarType.get(), c.guitarType);
+        EXPECT_EQ (p.nowPresetName, c.name);
+        EXPECT_EQ (p.presetQuickButtonNum, c.quickMark);
+        EXPECT_EQ (p.presetSampleButtonNum, -1);
+        EXPECT_FALSE (p.startupPresetPending);
+    }
+}
+
+TEST_F (StartupPresetTest, OnlyTheFirstPrepareLoadsAndNotAfterARestoredState)
+{
+    const auto quick = mainFolder().getChildFile ("_Quick01.taliq");
+    writeTextFile (quick, presetTextOf ({ "guitarType=3" }));
+
+    P restored;
+    restored.setStateInformation (nullptr, 0);
+    restored.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (restored.guitarType.get(), 2);
+
+    P prepared;
+    prepared.prepareToPlay (44100.0, 256);
+    ASSERT_EQ (prepared.guitarType.get(), 3);
+    writeTextFile (quick, presetTextOf ({ "guitarType=5" }));
+    prepared.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (prepared.guitarType.get(), 3);
+}
+
+//==============================================================================
+// A writer killed while it writes leaves the file it was replacing whole: either the old text
+// or the new one, never a cut. The writer is this test program run again as a child process,
+// rewriting one file in a loop until it is killed.
+const char* const loopFileVariable = "TALIQ_PRESET_WRITE_LOOP_FILE";
+
+juce::String longPresetText (char value)
+{
+    juce::MemoryOutputStream text;
+    text << "***** Do not rewrite this file! *****\n";
+
+    for (int i = 0; i < 200000; ++i)
+        text << "filterEQ" << i << "_gain=" << juce::String::charToString (value) << "\n";
+
+    return text.toString();
+}
+
+TEST (PresetFileReplacement, ChildRewritesOneFileUntilKilled)
+{
+    const auto* path = std::getenv (loopFileVariable);
+
+    if (path == nullptr)
+        GTEST_SKIP() << "runs only as the child of KilledWriterLeavesTheFileWhole";
+
+    const juce::File file (juce::String::fromUTF8 (path));
+    const juce::String texts[] = { longPresetText ('1'), longPresetText ('2') };
+
+    for (int i = 0;; ++i)
+        taliq::text::replaceWholeFile (file, texts[i % 2]);
+}
+
+TEST (PresetFileReplacement, KilledWriterLeavesTheFileWhole)
+{
+    const auto file = taliq::test::scratchRoot().getChildFile ("killed writer").getChildFile ("victim.taliq");
+    file.getParentDirectory().createDirectory();
+    const auto oldText = longPresetText ('0');
+    const juce::StringArray whole { oldText, longPresetText ('1'), longPresetText ('2') };
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (taliq::text::replaceWholeFile (file, oldText));
+
+        ::setenv (loopFileVariable, file.getFullPathName().toRawUTF8(), 1);
+        juce::ChildProcess writer;
+        const bool started = writer.start (juce::StringArray { program, "--gtest_filter=PresetFileReplacement.ChildRewritesOneFileUntilKilled" }, 0);
+        ::unsetenv (loopFileVariable);
+        ASSERT_TRUE (started);
+
+        // Let the child replace the file a few times, then kill it at some point of a write.
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+
+        while (file.loadFileAsString() == oldText && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (5);
+
+        juce::Thread::sleep (40 + 37 * round);
+        writer.kill();
+        writer.waitForProcessToFinish (5000);
+
+        const auto text = file.loadFileAsString();
+        EXPECT_FALSE (text == oldText) << "the child never replaced the file";
+        EXPECT_TRUE (whole.contains (text)) << "a cut file of " << text.length() << " characters";
+    }
+}
+} // namespace
