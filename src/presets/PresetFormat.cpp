@@ -113,13 +113,12 @@ namespace
 
         if (changed && b.follow == Follow::guitarTypeChange)
             p.changeGuitarType (newValue);
+        else if (b.follow == Follow::voiceRebuild)
+            p.changeVoiceCount (newValue);
         else
             p.*b.field = newValue;
 
         p.*b.prev = newValue;
-
-        if (changed && b.follow == Follow::voiceRebuild)
-            p.rebuildVoices();
     }
 
     void apply (P& p, const BoolField& b, double value)
