@@ -1,0 +1,181 @@
+// Main presets through the built bundle: a preset saved from one instance's settings is opened by
+// a fresh instance when it is first prepared, which then holds the same settings and plays alike.
+
+#include "PluginHost.h"
+#include "SignalAnalysis.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+std::unique_ptr<juce::AudioPluginInstance> loadTaliq()
+{
+    juce::String error;
+    auto plugin = taliq::host::loadBundle (juce::File (juce::String (TALIQ_BUILT_VST3_BUNDLE)), rate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+
+    if (plugin != nullptr)
+        plugin->enableAllBuses();
+
+    return plugin;
+}
+
+// The plug-in's own saved state, which the VST3 host keeps base64-encoded in its component state.
+juce::MemoryBlock ownStateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, own;
+    plugin.getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+
+    if (component != nullptr)
+        own.fromBase64Encoding (component->getAllSubText());
+
+    return own;
+}
+
+std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& plugin)
+{
+    const auto own = ownStateOf (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
+// Sets stored settings that are no host parameters, through the plug-in's own state.
+void setSettings (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, const char*>> settings)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = wrapper->getChildByName ("IComponent");
+    auto own = settingsOf (plugin);
+
+    for (auto& [name, value] : settings)
+        own->setAttribute (name, value);
+
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*own, changed);
+    component->deleteAllChildElements();
+    component->addTextElement (changed.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (*wrapper, hostState);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+std::vector<float> playPhrase (juce::AudioPluginInstance& plugin)
+{
+    const int events[][3] = { { 0, 52, 100 }, { 24000, 59, 90 }, { 48000, 64, 110 }, { 72000, 52, 0 },
+                              { 72000, 67, 80 }, { 96000, 59, 0 }, { 96000, 64, 0 }, { 100000, 67, 0 } };
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int start = 0; start < (int) (2.5 * rate); start += blockSize)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& e : events)
+            if (e[0] >= start && e[0] < start + blockSize)
+                midi.addEvent (e[2] > 0 ? juce::MidiMessage::noteOn (1, e[1], (juce::uint8) e[2])
+                                        : juce::MidiMessage::noteOff (1, e[1]), e[0] - start);
+
+        plugin.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+
+    return out;
+}
+
+double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+
+// How bright a signal is: the level of its sample-to-sample change against its own level.
+double brightness (const std::vector<float>& x)
+{
+    std::vector<float> change (x.size() - 1);
+
+    for (size_t i = 1; i < x.size(); ++i)
+        change[i - 1] = x[i] - x[i - 1];
+
+    return taliq::test::rms (change) / taliq::test::rms (x);
+}
+
+TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
+{
+    taliq::test::ScopedTempHome home;
+
+    auto unchanged = loadTaliq();
+    auto source = loadTaliq();
+    ASSERT_TRUE (unchanged != nullptr && source != nullptr);
+    unchanged->prepareToPlay (rate, blockSize);
+
+    const std::pair<const char*, const char*> changes[] = {
+        { "masterVol", "0.4" }, { "downTuning", "-2" }, { "is_preEQ", "1" }, { "filterLP1_freq", "900" },
+        { "filterLP1_q", "1.2" }, { "ampType", "3" }, { "is_reverb", "1" }, { "reverbWet", "0.45" },
+        { "harmonicsVol2", "1.5" }, { "apTempo", "97" },
+    };
+
+    for (auto& [id, value] : changes)
+        taliq::host::setPlainValue (*taliq::host::findParameter (*source, id), value);
+
+    // A hosted parameter change reaches the plug-in with the next block it processes.
+    source->prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::MidiBuffer noMidi;
+    source->processBlock (silence, noMidi);
+    setSettings (*source, { { "guitarType", "4" }, { "myLP_f", "5000" }, { "myEQ02_g", "-7.5" } });
+
+    // The source's settings saved as main quick slot 1 by the plug-in's own code.
+    const auto stateFile = home.home().getChildFile ("source.state");
+    const auto sourceState = ownStateOf (*source);
+    ASSERT_TRUE (stateFile.replaceWithData (sourceState.getData(), sourceState.getSize()));
+    juce::ChildProcess writer;
+    ASSERT_TRUE (writer.start (juce::StringArray { TALIQ_PRESET_WRITER, stateFile.getFullPathName() }, 0));
+    ASSERT_TRUE (writer.waitForProcessToFinish (60000));
+    ASSERT_EQ (writer.getExitCode(), 0u);
+    ASSERT_TRUE (home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq").existsAsFile());
+
+    auto opened = loadTaliq();
+    ASSERT_TRUE (opened != nullptr);
+    opened->prepareToPlay (rate, blockSize);
+
+    // Every setting the plug-in stores, parameter or not, as the source holds it.
+    const auto sourceSettings = settingsOf (*source);
+    const auto openedSettings = settingsOf (*opened);
+    ASSERT_TRUE (sourceSettings != nullptr && openedSettings != nullptr);
+
+    for (int i = 0; i < sourceSettings->getNumAttributes(); ++i)
+    {
+        const auto name = sourceSettings->getAttributeName (i);
+
+        if (! name.startsWith ("nowPreset") && ! name.startsWith ("preset"))
+            EXPECT_EQ (openedSettings->getStringAttribute (name), sourceSettings->getAttributeValue (i)) << name;
+    }
+
+    EXPECT_NE (settingsOf (*unchanged)->getStringAttribute ("masterVol"), sourceSettings->getStringAttribute ("masterVol"));
+    EXPECT_EQ (openedSettings->getStringAttribute ("nowPresetName"), "_Quick01");
+    EXPECT_EQ (openedSettings->getIntAttribute ("presetQuickButtonNum"), 1);
+
+    // Each instance draws its own noise and timing jitter, so the phrases are compared by level
+    // and brightness: the opened instance plays like the source (two instances of the same
+    // settings differ by up to about 1 dB and 10 %), the unchanged one is 7 to 8 dB louder and
+    // six times as bright.
+    const auto expected = playPhrase (*source);
+    const auto played = playPhrase (*opened);
+    const auto plain = playPhrase (*unchanged);
+
+    ASSERT_GT (taliq::test::rms (expected), 1.0e-3);
+    EXPECT_NEAR (decibels (taliq::test::rms (played) / taliq::test::rms (expected)), 0.0, 2.5);
+    EXPECT_NEAR (brightness (played) / brightness (expected), 1.0, 0.3);
+    EXPECT_GT (decibels (taliq::test::rms (plain) / taliq::test::rms (expected)), 5.0);
+    EXPECT_GT (brightness (plain) / brightness (expected), 3.0);
+
+    for (auto* plugin : { source.get(), opened.get(), unchanged.get() })
+        plugin->releaseResources();
+}
+} // namespace
