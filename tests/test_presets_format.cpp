@@ -220,7 +220,10 @@ TEST_F (PresetFormatTest, ReadsValueTextsByTheRulesOfTheirKey)
         { "inf reads the default", "reverbS=-inf\n", "reverbS", 0.3 },
         { "too large for a float: default", "myHP_f=1e39\n", "myHP_f", 20 },
         { "plain switch nan: default", "noGlasses=nan\n", "noGlasses", 0 },
-        { "a plain value stays as read", "myLP_f=100000\n", "myLP_f", 100000 },
+        { "a plain value within its control's range", "myLP_f=8000.5\n", "myLP_f", 8000.5 },
+        { "a plain value held to its control's range", "myLP_f=100000\n", "myLP_f", 20000 },
+        { "a plain gain held to its control's range", "myEQ03_g=-60\n", "myEQ03_g", -36 },
+        { "a zero Q held to its control's range", "myHS_q=0\n", "myHS_q", 0.1 },
         { "a decimal comma ends the number", "masterVol=0,5\n", "masterVol", 0 },
         { "harmonics", "harmonicsVol3=2.5\n", "harmonicsVol3", 2.5 },
     };

@@ -5,6 +5,7 @@
 #include "PresetTestSupport.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetKeys.h"
+#include "processor/PlainFieldRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,8 @@ void setEveryMainKey (P& p)
 
     int i = 0;
 
-    for (const auto& key : presets::cabinetPresetKeys())
-        if (juce::String (key.name).startsWith ("my"))
-            state->setAttribute (key.name, 100.25 + 7.5 * ++i);
+    for (const auto& range : taliq::plainFieldRanges())
+        state->setAttribute (range.name, std::round (100.0 * (range.lowest + (0.2 + 0.017 * ++i) * (range.highest - range.lowest))) / 100.0);
 
     taliq::test::restoreHostState (p, *state);
 

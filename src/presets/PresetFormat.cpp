@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "processor/PluginProcessor.h"
 #include "presets/KeyValueText.h"
+#include "processor/PlainFieldRanges.h"
 
 #include <charconv>
 #include <cmath>
@@ -59,14 +60,20 @@ namespace
     juce::String valueText (const P& p, const FloatField& b)  { return numberText ((p.*b.field).get()); }
 
     //==========================================================================
-    double fallbackOf (const P& p, const FloatParam& b) { return defaultOf (*(p.*b.param)); }
-    double fallbackOf (const P& p, const IntParam& b)   { return defaultOf (*(p.*b.param)); }
-    double fallbackOf (const P& p, const BoolParam& b)  { return defaultOf (*(p.*b.param)); }
-    double fallbackOf (const P& p, const Harmonic& b)   { return defaultOf (*p.harmonicsVol[b.number]); }
-    double fallbackOf (const P&, const BoolField&)      { return 0.0; }
-    double fallbackOf (const P&, const FloatField& b)   { return b.fallback; }
+    // The value a setting takes for a text that reads as no finite number.
+    double fallbackOf (const P& p, const char*, const FloatParam& b) { return defaultOf (*(p.*b.param)); }
+    double fallbackOf (const P& p, const char*, const IntParam& b)   { return defaultOf (*(p.*b.param)); }
+    double fallbackOf (const P& p, const char*, const BoolParam& b)  { return defaultOf (*(p.*b.param)); }
+    double fallbackOf (const P& p, const char*, const Harmonic& b)   { return defaultOf (*p.harmonicsVol[b.number]); }
+    double fallbackOf (const P&, const char*, const BoolField&)      { return 0.0; }
 
-    double fallbackOf (const P&, const IntField& b)
+    double fallbackOf (const P&, const char* name, const FloatField&)
+    {
+        const auto* range = plainFieldRangeFor (name);
+        return range != nullptr ? range->reset : 0.0;
+    }
+
+    double fallbackOf (const P&, const char*, const IntField& b)
     {
         const auto limits = limitsOf (b.field);
         return limits.has_value() ? limits->fallback : 0.0;
@@ -166,7 +173,7 @@ double readValue (const P& processor, const PresetKey& key, const juce::String& 
 {
     return std::visit ([&] (const auto& b)
     {
-        const auto fallback = fallbackOf (processor, b);
+        const auto fallback = fallbackOf (processor, key.name, b);
         auto value = read (key.reading, valueText, fallback);
 
         using B = std::decay_t<decltype (b)>;
@@ -179,7 +186,7 @@ double readValue (const P& processor, const PresetKey& key, const juce::String& 
         }
         else if constexpr (std::is_same_v<B, FloatField>)
         {
-            value = limitPlainFloat (b.field, (float) value);
+            value = clampPlainField (key.name, (float) value);
         }
 
         return value;
@@ -209,10 +216,5 @@ std::optional<FieldLimits> limitsOf (Shared<int32_t> P::* field)
     if (field == &P::myChannelNum) return channelLimits;
     if (field == &P::mNumVoises)   return voiceCountLimits;
     return std::nullopt;
-}
-
-float limitPlainFloat (Shared<float> P::*, float value)
-{
-    return value;
 }
 } // namespace taliq::presets

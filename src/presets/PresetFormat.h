@@ -43,8 +43,8 @@ struct Harmonic   { int number; }; // harmonicsVol[number] and harmonicsVolPrev[
 enum class Follow { store, guitarTypeChange, voiceRebuild };
 
 struct IntField   { Shared<int32_t> P::* field; int32_t P::* prev; Follow follow = Follow::store; };
-struct BoolField  { Shared<bool> P::* field; bool P::* prev; };             // default off
-struct FloatField { Shared<float> P::* field; float P::* prev; float fallback; }; // fallback: its default
+struct BoolField  { Shared<bool> P::* field; bool P::* prev; }; // default off
+struct FloatField { Shared<float> P::* field; float P::* prev; }; // held to its control's range
 
 using Binding = std::variant<FloatParam, IntParam, BoolParam, Harmonic, IntField, BoolField, FloatField>;
 
@@ -73,14 +73,10 @@ void applyPresetLines (P& processor, const juce::StringArray& lines, KeyTable ke
 
 // The value one key's text reads as for its binding, before it is applied: a number that is not
 // finite ("nan", "inf") reads as the setting's default; a plain int field outside its range
-// reads as its default. Exposed for the tests of the reading rules.
+// reads as its default, a plain float field is clamped into its control's range.
 double readValue (const P& processor, const PresetKey& key, const juce::String& valueText);
 
 // The range a plain int field holds, the one the host state holds it to, and its default.
 struct FieldLimits { int32_t lowest, highest, fallback; };
 std::optional<FieldLimits> limitsOf (Shared<int32_t> P::* field);
-
-// A read cabinet value as the cabinet stage may take it. Plain float fields are stored as read
-// for now; their allowed ranges belong in one place with the host state's.
-float limitPlainFloat (Shared<float> P::* field, float value);
 } // namespace taliq::presets

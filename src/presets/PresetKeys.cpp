@@ -100,46 +100,46 @@ constexpr PresetKey mainKeys[] = {
     { "ampReverbWet",           FloatParam { &P::ampReverbWet, &P::ampReverbWetPrev },                      Reading::number }, // 88
     { "ampVol",                 FloatParam { &P::ampVol, &P::ampVolPrev },                                  Reading::number }, // 89
     { "is_cabinet_b",           BoolParam { &P::is_cabinet_b, &P::is_cabinet_bPrev },                       Reading::switchFromNumber }, // 90
-    { "myHP_f",                 FloatField { &P::myHP_f, &P::myHP_fPrev, 20.0f },                           Reading::number }, // 91
-    { "myHP_q",                 FloatField { &P::myHP_q, &P::myHP_qPrev, 0.7f },                            Reading::number }, // 92
-    { "myLS_f",                 FloatField { &P::myLS_f, &P::myLS_fPrev, 500.0f },                          Reading::number }, // 93
-    { "myLS_q",                 FloatField { &P::myLS_q, &P::myLS_qPrev, 0.7f },                            Reading::number }, // 94
-    { "myLS_g",                 FloatField { &P::myLS_g, &P::myLS_gPrev, 0.0f },                            Reading::number }, // 95
-    { "myEQ01_f",               FloatField { &P::myEQ01_f, &P::myEQ01_fPrev, 200.0f },                      Reading::number }, // 96
-    { "myEQ01_o",               FloatField { &P::myEQ01_o, &P::myEQ01_oPrev, 1.0f },                        Reading::number }, // 97
-    { "myEQ01_g",               FloatField { &P::myEQ01_g, &P::myEQ01_gPrev, 0.0f },                        Reading::number }, // 98
-    { "myEQ02_f",               FloatField { &P::myEQ02_f, &P::myEQ02_fPrev, 400.0f },                      Reading::number }, // 99
-    { "myEQ02_o",               FloatField { &P::myEQ02_o, &P::myEQ02_oPrev, 1.0f },                        Reading::number }, // 100
-    { "myEQ02_g",               FloatField { &P::myEQ02_g, &P::myEQ02_gPrev, 0.0f },                        Reading::number }, // 101
-    { "myEQ03_f",               FloatField { &P::myEQ03_f, &P::myEQ03_fPrev, 1000.0f },                     Reading::number }, // 102
-    { "myEQ03_o",               FloatField { &P::myEQ03_o, &P::myEQ03_oPrev, 1.0f },                        Reading::number }, // 103
-    { "myEQ03_g",               FloatField { &P::myEQ03_g, &P::myEQ03_gPrev, 0.0f },                        Reading::number }, // 104
-    { "myEQ04_f",               FloatField { &P::myEQ04_f, &P::myEQ04_fPrev, 2000.0f },                     Reading::number }, // 105
-    { "myEQ04_o",               FloatField { &P::myEQ04_o, &P::myEQ04_oPrev, 1.0f },                        Reading::number }, // 106
-    { "myEQ04_g",               FloatField { &P::myEQ04_g, &P::myEQ04_gPrev, 0.0f },                        Reading::number }, // 107
-    { "myEQ05_f",               FloatField { &P::myEQ05_f, &P::myEQ05_fPrev, 3000.0f },                     Reading::number }, // 108
-    { "myEQ05_o",               FloatField { &P::myEQ05_o, &P::myEQ05_oPrev, 1.0f },                        Reading::number }, // 109
-    { "myEQ05_g",               FloatField { &P::myEQ05_g, &P::myEQ05_gPrev, 0.0f },                        Reading::number }, // 110
-    { "myEQ06_f",               FloatField { &P::myEQ06_f, &P::myEQ06_fPrev, 4000.0f },                     Reading::number }, // 111
-    { "myEQ06_o",               FloatField { &P::myEQ06_o, &P::myEQ06_oPrev, 1.0f },                        Reading::number }, // 112
-    { "myEQ06_g",               FloatField { &P::myEQ06_g, &P::myEQ06_gPrev, 0.0f },                        Reading::number }, // 113
-    { "myEQ07_f",               FloatField { &P::myEQ07_f, &P::myEQ07_fPrev, 5000.0f },                     Reading::number }, // 114
-    { "myEQ07_o",               FloatField { &P::myEQ07_o, &P::myEQ07_oPrev, 1.0f },                        Reading::number }, // 115
-    { "myEQ07_g",               FloatField { &P::myEQ07_g, &P::myEQ07_gPrev, 0.0f },                        Reading::number }, // 116
-    { "myEQ08_f",               FloatField { &P::myEQ08_f, &P::myEQ08_fPrev, 6000.0f },                     Reading::number }, // 117
-    { "myEQ08_o",               FloatField { &P::myEQ08_o, &P::myEQ08_oPrev, 1.0f },                        Reading::number }, // 118
-    { "myEQ08_g",               FloatField { &P::myEQ08_g, &P::myEQ08_gPrev, 0.0f },                        Reading::number }, // 119
-    { "myEQ09_f",               FloatField { &P::myEQ09_f, &P::myEQ09_fPrev, 7000.0f },                     Reading::number }, // 120
-    { "myEQ09_o",               FloatField { &P::myEQ09_o, &P::myEQ09_oPrev, 1.0f },                        Reading::number }, // 121
-    { "myEQ09_g",               FloatField { &P::myEQ09_g, &P::myEQ09_gPrev, 0.0f },                        Reading::number }, // 122
-    { "myEQ10_f",               FloatField { &P::myEQ10_f, &P::myEQ10_fPrev, 8000.0f },                     Reading::number }, // 123
-    { "myEQ10_o",               FloatField { &P::myEQ10_o, &P::myEQ10_oPrev, 1.0f },                        Reading::number }, // 124
-    { "myEQ10_g",               FloatField { &P::myEQ10_g, &P::myEQ10_gPrev, 0.0f },                        Reading::number }, // 125
-    { "myHS_f",                 FloatField { &P::myHS_f, &P::myHS_fPrev, 5000.0f },                         Reading::number }, // 126
-    { "myHS_q",                 FloatField { &P::myHS_q, &P::myHS_qPrev, 0.7f },                            Reading::number }, // 127
-    { "myHS_g",                 FloatField { &P::myHS_g, &P::myHS_gPrev, 0.0f },                            Reading::number }, // 128
-    { "myLP_f",                 FloatField { &P::myLP_f, &P::myLP_fPrev, 20000.0f },                        Reading::number }, // 129
-    { "myLP_q",                 FloatField { &P::myLP_q, &P::myLP_qPrev, 0.7f },                            Reading::number }, // 130
+    { "myHP_f",                 FloatField { &P::myHP_f, &P::myHP_fPrev },                                  Reading::number }, // 91
+    { "myHP_q",                 FloatField { &P::myHP_q, &P::myHP_qPrev },                                  Reading::number }, // 92
+    { "myLS_f",                 FloatField { &P::myLS_f, &P::myLS_fPrev },                                  Reading::number }, // 93
+    { "myLS_q",                 FloatField { &P::myLS_q, &P::myLS_qPrev },                                  Reading::number }, // 94
+    { "myLS_g",                 FloatField { &P::myLS_g, &P::myLS_gPrev },                                  Reading::number }, // 95
+    { "myEQ01_f",               FloatField { &P::myEQ01_f, &P::myEQ01_fPrev },                              Reading::number }, // 96
+    { "myEQ01_o",               FloatField { &P::myEQ01_o, &P::myEQ01_oPrev },                              Reading::number }, // 97
+    { "myEQ01_g",               FloatField { &P::myEQ01_g, &P::myEQ01_gPrev },                              Reading::number }, // 98
+    { "myEQ02_f",               FloatField { &P::myEQ02_f, &P::myEQ02_fPrev },                              Reading::number }, // 99
+    { "myEQ02_o",               FloatField { &P::myEQ02_o, &P::myEQ02_oPrev },                              Reading::number }, // 100
+    { "myEQ02_g",               FloatField { &P::myEQ02_g, &P::myEQ02_gPrev },                              Reading::number }, // 101
+    { "myEQ03_f",               FloatField { &P::myEQ03_f, &P::myEQ03_fPrev },                              Reading::number }, // 102
+    { "myEQ03_o",               FloatField { &P::myEQ03_o, &P::myEQ03_oPrev },                              Reading::number }, // 103
+    { "myEQ03_g",               FloatField { &P::myEQ03_g, &P::myEQ03_gPrev },                              Reading::number }, // 104
+    { "myEQ04_f",               FloatField { &P::myEQ04_f, &P::myEQ04_fPrev },                              Reading::number }, // 105
+    { "myEQ04_o",               FloatField { &P::myEQ04_o, &P::myEQ04_oPrev },                              Reading::number }, // 106
+    { "myEQ04_g",               FloatField { &P::myEQ04_g, &P::myEQ04_gPrev },                              Reading::number }, // 107
+    { "myEQ05_f",               FloatField { &P::myEQ05_f, &P::myEQ05_fPrev },                              Reading::number }, // 108
+    { "myEQ05_o",               FloatField { &P::myEQ05_o, &P::myEQ05_oPrev },                              Reading::number }, // 109
+    { "myEQ05_g",               FloatField { &P::myEQ05_g, &P::myEQ05_gPrev },                              Reading::number }, // 110
+    { "myEQ06_f",               FloatField { &P::myEQ06_f, &P::myEQ06_fPrev },                              Reading::number }, // 111
+    { "myEQ06_o",               FloatField { &P::myEQ06_o, &P::myEQ06_oPrev },                              Reading::number }, // 112
+    { "myEQ06_g",               FloatField { &P::myEQ06_g, &P::myEQ06_gPrev },                              Reading::number }, // 113
+    { "myEQ07_f",               FloatField { &P::myEQ07_f, &P::myEQ07_fPrev },                              Reading::number }, // 114
+    { "myEQ07_o",               FloatField { &P::myEQ07_o, &P::myEQ07_oPrev },                              Reading::number }, // 115
+    { "myEQ07_g",               FloatField { &P::myEQ07_g, &P::myEQ07_gPrev },                              Reading::number }, // 116
+    { "myEQ08_f",               FloatField { &P::myEQ08_f, &P::myEQ08_fPrev },                              Reading::number }, // 117
+    { "myEQ08_o",               FloatField { &P::myEQ08_o, &P::myEQ08_oPrev },                              Reading::number }, // 118
+    { "myEQ08_g",               FloatField { &P::myEQ08_g, &P::myEQ08_gPrev },                              Reading::number }, // 119
+    { "myEQ09_f",               FloatField { &P::myEQ09_f, &P::myEQ09_fPrev },                              Reading::number }, // 120
+    { "myEQ09_o",               FloatField { &P::myEQ09_o, &P::myEQ09_oPrev },                              Reading::number }, // 121
+    { "myEQ09_g",               FloatField { &P::myEQ09_g, &P::myEQ09_gPrev },                              Reading::number }, // 122
+    { "myEQ10_f",               FloatField { &P::myEQ10_f, &P::myEQ10_fPrev },                              Reading::number }, // 123
+    { "myEQ10_o",               FloatField { &P::myEQ10_o, &P::myEQ10_oPrev },                              Reading::number }, // 124
+    { "myEQ10_g",               FloatField { &P::myEQ10_g, &P::myEQ10_gPrev },                              Reading::number }, // 125
+    { "myHS_f",                 FloatField { &P::myHS_f, &P::myHS_fPrev },                                  Reading::number }, // 126
+    { "myHS_q",                 FloatField { &P::myHS_q, &P::myHS_qPrev },                                  Reading::number }, // 127
+    { "myHS_g",                 FloatField { &P::myHS_g, &P::myHS_gPrev },                                  Reading::number }, // 128
+    { "myLP_f",                 FloatField { &P::myLP_f, &P::myLP_fPrev },                                  Reading::number }, // 129
+    { "myLP_q",                 FloatField { &P::myLP_q, &P::myLP_qPrev },                                  Reading::number }, // 130
     { "is_effect_b",            BoolParam { &P::is_effect_b, &P::is_effect_bPrev },                         Reading::switchFromNumber }, // 131
     { "is_stereo",              BoolParam { &P::is_stereo, &P::is_stereoPrev },                             Reading::switchFromInteger }, // 132
     { "is_delay",               BoolParam { &P::is_delay, &P::is_delayPrev },                               Reading::switchFromInteger }, // 133
@@ -204,49 +204,49 @@ constexpr PresetKey ampKeys[] = {
     { "ampVol",         FloatParam { &P::ampVol, &P::ampVolPrev },                  Reading::number }, // 24
 };
 
-// The cabinet section: bypass and the equaliser of plain fields, each with its starting value.
+// The cabinet section: bypass and the equaliser of plain fields.
 constexpr PresetKey cabinetKeys[] = {
-    { "is_cabinet_b", BoolParam { &P::is_cabinet_b, &P::is_cabinet_bPrev },    Reading::switchFromNumber }, // 2
-    { "myHP_f",       FloatField { &P::myHP_f, &P::myHP_fPrev, 20.0f },        Reading::number }, // 3
-    { "myHP_q",       FloatField { &P::myHP_q, &P::myHP_qPrev, 0.7f },         Reading::number }, // 4
-    { "myLS_f",       FloatField { &P::myLS_f, &P::myLS_fPrev, 500.0f },       Reading::number }, // 5
-    { "myLS_q",       FloatField { &P::myLS_q, &P::myLS_qPrev, 0.7f },         Reading::number }, // 6
-    { "myLS_g",       FloatField { &P::myLS_g, &P::myLS_gPrev, 0.0f },         Reading::number }, // 7
-    { "myEQ01_f",     FloatField { &P::myEQ01_f, &P::myEQ01_fPrev, 200.0f },   Reading::number }, // 8
-    { "myEQ01_o",     FloatField { &P::myEQ01_o, &P::myEQ01_oPrev, 1.0f },     Reading::number }, // 9
-    { "myEQ01_g",     FloatField { &P::myEQ01_g, &P::myEQ01_gPrev, 0.0f },     Reading::number }, // 10
-    { "myEQ02_f",     FloatField { &P::myEQ02_f, &P::myEQ02_fPrev, 400.0f },   Reading::number }, // 11
-    { "myEQ02_o",     FloatField { &P::myEQ02_o, &P::myEQ02_oPrev, 1.0f },     Reading::number }, // 12
-    { "myEQ02_g",     FloatField { &P::myEQ02_g, &P::myEQ02_gPrev, 0.0f },     Reading::number }, // 13
-    { "myEQ03_f",     FloatField { &P::myEQ03_f, &P::myEQ03_fPrev, 1000.0f },  Reading::number }, // 14
-    { "myEQ03_o",     FloatField { &P::myEQ03_o, &P::myEQ03_oPrev, 1.0f },     Reading::number }, // 15
-    { "myEQ03_g",     FloatField { &P::myEQ03_g, &P::myEQ03_gPrev, 0.0f },     Reading::number }, // 16
-    { "myEQ04_f",     FloatField { &P::myEQ04_f, &P::myEQ04_fPrev, 2000.0f },  Reading::number }, // 17
-    { "myEQ04_o",     FloatField { &P::myEQ04_o, &P::myEQ04_oPrev, 1.0f },     Reading::number }, // 18
-    { "myEQ04_g",     FloatField { &P::myEQ04_g, &P::myEQ04_gPrev, 0.0f },     Reading::number }, // 19
-    { "myEQ05_f",     FloatField { &P::myEQ05_f, &P::myEQ05_fPrev, 3000.0f },  Reading::number }, // 20
-    { "myEQ05_o",     FloatField { &P::myEQ05_o, &P::myEQ05_oPrev, 1.0f },     Reading::number }, // 21
-    { "myEQ05_g",     FloatField { &P::myEQ05_g, &P::myEQ05_gPrev, 0.0f },     Reading::number }, // 22
-    { "myEQ06_f",     FloatField { &P::myEQ06_f, &P::myEQ06_fPrev, 4000.0f },  Reading::number }, // 23
-    { "myEQ06_o",     FloatField { &P::myEQ06_o, &P::myEQ06_oPrev, 1.0f },     Reading::number }, // 24
-    { "myEQ06_g",     FloatField { &P::myEQ06_g, &P::myEQ06_gPrev, 0.0f },     Reading::number }, // 25
-    { "myEQ07_f",     FloatField { &P::myEQ07_f, &P::myEQ07_fPrev, 5000.0f },  Reading::number }, // 26
-    { "myEQ07_o",     FloatField { &P::myEQ07_o, &P::myEQ07_oPrev, 1.0f },     Reading::number }, // 27
-    { "myEQ07_g",     FloatField { &P::myEQ07_g, &P::myEQ07_gPrev, 0.0f },     Reading::number }, // 28
-    { "myEQ08_f",     FloatField { &P::myEQ08_f, &P::myEQ08_fPrev, 6000.0f },  Reading::number }, // 29
-    { "myEQ08_o",     FloatField { &P::myEQ08_o, &P::myEQ08_oPrev, 1.0f },     Reading::number }, // 30
-    { "myEQ08_g",     FloatField { &P::myEQ08_g, &P::myEQ08_gPrev, 0.0f },     Reading::number }, // 31
-    { "myEQ09_f",     FloatField { &P::myEQ09_f, &P::myEQ09_fPrev, 7000.0f },  Reading::number }, // 32
-    { "myEQ09_o",     FloatField { &P::myEQ09_o, &P::myEQ09_oPrev, 1.0f },     Reading::number }, // 33
-    { "myEQ09_g",     FloatField { &P::myEQ09_g, &P::myEQ09_gPrev, 0.0f },     Reading::number }, // 34
-    { "myEQ10_f",     FloatField { &P::myEQ10_f, &P::myEQ10_fPrev, 8000.0f },  Reading::number }, // 35
-    { "myEQ10_o",     FloatField { &P::myEQ10_o, &P::myEQ10_oPrev, 1.0f },     Reading::number }, // 36
-    { "myEQ10_g",     FloatField { &P::myEQ10_g, &P::myEQ10_gPrev, 0.0f },     Reading::number }, // 37
-    { "myHS_f",       FloatField { &P::myHS_f, &P::myHS_fPrev, 5000.0f },      Reading::number }, // 38
-    { "myHS_q",       FloatField { &P::myHS_q, &P::myHS_qPrev, 0.7f },         Reading::number }, // 39
-    { "myHS_g",       FloatField { &P::myHS_g, &P::myHS_gPrev, 0.0f },         Reading::number }, // 40
-    { "myLP_f",       FloatField { &P::myLP_f, &P::myLP_fPrev, 20000.0f },     Reading::number }, // 41
-    { "myLP_q",       FloatField { &P::myLP_q, &P::myLP_qPrev, 0.7f },         Reading::number }, // 42
+    { "is_cabinet_b", BoolParam { &P::is_cabinet_b, &P::is_cabinet_bPrev },  Reading::switchFromNumber }, // 2
+    { "myHP_f",       FloatField { &P::myHP_f, &P::myHP_fPrev },             Reading::number }, // 3
+    { "myHP_q",       FloatField { &P::myHP_q, &P::myHP_qPrev },             Reading::number }, // 4
+    { "myLS_f",       FloatField { &P::myLS_f, &P::myLS_fPrev },             Reading::number }, // 5
+    { "myLS_q",       FloatField { &P::myLS_q, &P::myLS_qPrev },             Reading::number }, // 6
+    { "myLS_g",       FloatField { &P::myLS_g, &P::myLS_gPrev },             Reading::number }, // 7
+    { "myEQ01_f",     FloatField { &P::myEQ01_f, &P::myEQ01_fPrev },         Reading::number }, // 8
+    { "myEQ01_o",     FloatField { &P::myEQ01_o, &P::myEQ01_oPrev },         Reading::number }, // 9
+    { "myEQ01_g",     FloatField { &P::myEQ01_g, &P::myEQ01_gPrev },         Reading::number }, // 10
+    { "myEQ02_f",     FloatField { &P::myEQ02_f, &P::myEQ02_fPrev },         Reading::number }, // 11
+    { "myEQ02_o",     FloatField { &P::myEQ02_o, &P::myEQ02_oPrev },         Reading::number }, // 12
+    { "myEQ02_g",     FloatField { &P::myEQ02_g, &P::myEQ02_gPrev },         Reading::number }, // 13
+    { "myEQ03_f",     FloatField { &P::myEQ03_f, &P::myEQ03_fPrev },         Reading::number }, // 14
+    { "myEQ03_o",     FloatField { &P::myEQ03_o, &P::myEQ03_oPrev },         Reading::number }, // 15
+    { "myEQ03_g",     FloatField { &P::myEQ03_g, &P::myEQ03_gPrev },         Reading::number }, // 16
+    { "myEQ04_f",     FloatField { &P::myEQ04_f, &P::myEQ04_fPrev },         Reading::number }, // 17
+    { "myEQ04_o",     FloatField { &P::myEQ04_o, &P::myEQ04_oPrev },         Reading::number }, // 18
+    { "myEQ04_g",     FloatField { &P::myEQ04_g, &P::myEQ04_gPrev },         Reading::number }, // 19
+    { "myEQ05_f",     FloatField { &P::myEQ05_f, &P::myEQ05_fPrev },         Reading::number }, // 20
+    { "myEQ05_o",     FloatField { &P::myEQ05_o, &P::myEQ05_oPrev },         Reading::number }, // 21
+    { "myEQ05_g",     FloatField { &P::myEQ05_g, &P::myEQ05_gPrev },         Reading::number }, // 22
+    { "myEQ06_f",     FloatField { &P::myEQ06_f, &P::myEQ06_fPrev },         Reading::number }, // 23
+    { "myEQ06_o",     FloatField { &P::myEQ06_o, &P::myEQ06_oPrev },         Reading::number }, // 24
+    { "myEQ06_g",     FloatField { &P::myEQ06_g, &P::myEQ06_gPrev },         Reading::number }, // 25
+    { "myEQ07_f",     FloatField { &P::myEQ07_f, &P::myEQ07_fPrev },         Reading::number }, // 26
+    { "myEQ07_o",     FloatField { &P::myEQ07_o, &P::myEQ07_oPrev },         Reading::number }, // 27
+    { "myEQ07_g",     FloatField { &P::myEQ07_g, &P::myEQ07_gPrev },         Reading::number }, // 28
+    { "myEQ08_f",     FloatField { &P::myEQ08_f, &P::myEQ08_fPrev },         Reading::number }, // 29
+    { "myEQ08_o",     FloatField { &P::myEQ08_o, &P::myEQ08_oPrev },         Reading::number }, // 30
+    { "myEQ08_g",     FloatField { &P::myEQ08_g, &P::myEQ08_gPrev },         Reading::number }, // 31
+    { "myEQ09_f",     FloatField { &P::myEQ09_f, &P::myEQ09_fPrev },         Reading::number }, // 32
+    { "myEQ09_o",     FloatField { &P::myEQ09_o, &P::myEQ09_oPrev },         Reading::number }, // 33
+    { "myEQ09_g",     FloatField { &P::myEQ09_g, &P::myEQ09_gPrev },         Reading::number }, // 34
+    { "myEQ10_f",     FloatField { &P::myEQ10_f, &P::myEQ10_fPrev },         Reading::number }, // 35
+    { "myEQ10_o",     FloatField { &P::myEQ10_o, &P::myEQ10_oPrev },         Reading::number }, // 36
+    { "myEQ10_g",     FloatField { &P::myEQ10_g, &P::myEQ10_gPrev },         Reading::number }, // 37
+    { "myHS_f",       FloatField { &P::myHS_f, &P::myHS_fPrev },             Reading::number }, // 38
+    { "myHS_q",       FloatField { &P::myHS_q, &P::myHS_qPrev },             Reading::number }, // 39
+    { "myHS_g",       FloatField { &P::myHS_g, &P::myHS_gPrev },             Reading::number }, // 40
+    { "myLP_f",       FloatField { &P::myLP_f, &P::myLP_fPrev },             Reading::number }, // 41
+    { "myLP_q",       FloatField { &P::myLP_q, &P::myLP_qPrev },             Reading::number }, // 42
 };
 
 // The effect section: bypass, stereo widening, delay, reverb.

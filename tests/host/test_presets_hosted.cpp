@@ -1,9 +1,8 @@
 // Main presets through the built bundle: a preset saved from one instance's settings is opened by
 // a fresh instance when it is first prepared, which then holds the same settings and plays alike.
 
-#include "PluginHost.h"
+#include "HostedTaliq.h"
 #include "SignalAnalysis.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,13 +13,13 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double rate = taliq::test::testSampleRate;
+constexpr int blockSize = taliq::test::testBlockSize;
 
 std::unique_ptr<juce::AudioPluginInstance> loadTaliq()
 {
     juce::String error;
-    auto plugin = taliq::host::loadBundle (juce::File (juce::String (TALIQ_BUILT_VST3_BUNDLE)), rate, blockSize, error);
+    auto plugin = taliq::test::loadTaliq (error);
     EXPECT_NE (plugin, nullptr) << error;
 
     if (plugin != nullptr)
