@@ -152,8 +152,10 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     {
         const auto name = sourceSettings->getAttributeName (i);
 
-        if (! name.startsWith ("nowPreset") && ! name.startsWith ("preset"))
-            EXPECT_EQ (openedSettings->getStringAttribute (name), sourceSettings->getAttributeValue (i)) << name;
+        if (name.startsWith ("nowPreset") || name.startsWith ("preset"))
+            continue;
+
+        EXPECT_EQ (openedSettings->getStringAttribute (name), sourceSettings->getAttributeValue (i)) << name;
     }
 
     EXPECT_NE (settingsOf (*unchanged)->getStringAttribute ("masterVol"), sourceSettings->getStringAttribute ("masterVol"));
