@@ -321,13 +321,18 @@ TEST_F (PresetKindTest, SectionFileOfAnotherKindOnlyNamesThePreset)
     EXPECT_EQ (target.presetInsertNameNum, 1);
 }
 
-// A guitar type and a voice count from a preset take the paths the editor takes: the type's
-// resets are asked of the next block, the voices are rebuilt to the new count.
-TEST_F (PresetKindTest, NewGuitarTypeAndVoiceCountTakeTheEditorsPaths)
+// A guitar type, a voice count and chord mode from a preset take the paths the window takes: the
+// type's resets and the chord mode's are asked of the next block, the voices are rebuilt.
+TEST_F (PresetKindTest, NewGuitarTypeVoiceCountAndChordModeTakeTheWindowsPaths)
 {
-    taliq::test::writeTextFile (file, taliq::test::presetTextOf ({ "guitarType=5", "mNumVoices=6" }));
+    taliq::test::writeTextFile (file, taliq::test::presetTextOf ({ "guitarType=5", "mNumVoices=6", "isChordMode=1" }));
     processor.effectFilterResetPending = false;
+    processor.pendingEditorRequests = 0;
     ASSERT_TRUE (readMainPreset (processor, file, ".taliq"));
+
+    EXPECT_TRUE (processor.isChordMode.get());
+    EXPECT_NE (processor.pendingEditorRequests.load() & P::enterChordModeRequest, 0u);
+    EXPECT_EQ (processor.pendingEditorRequests.load() & P::leaveChordModeRequest, 0u);
 
     EXPECT_EQ (processor.guitarType.get(), 5);
     EXPECT_EQ (processor.guitarTypePrev, 5);

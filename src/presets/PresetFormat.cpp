@@ -110,7 +110,7 @@ namespace
         p.harmonicsVolPrev[b.number] = param.get();
     }
 
-    // A new guitar type and a new voice count take the paths the editor takes, which the audio
+    // A new guitar type and a new voice count take the paths the window takes, which the audio
     // thread already honours: the type's filter resets happen at the next block, the voices are
     // rebuilt behind the rebuilding flag.
     void apply (P& p, const IntField& b, double value)
@@ -128,10 +128,18 @@ namespace
         p.*b.prev = newValue;
     }
 
+    // Chord mode switched by a preset gets the resets of entering or leaving it, carried out by
+    // the audio thread at its next block, as when the window's button switches it.
     void apply (P& p, const BoolField& b, double value)
     {
-        p.*b.field = value != 0.0;
-        p.*b.prev = value != 0.0;
+        const bool on = value != 0.0;
+        const bool changed = (p.*b.field).get() != on;
+
+        p.*b.field = on;
+        p.*b.prev = on;
+
+        if (changed && b.follow == Follow::chordModeChange)
+            p.raiseEditorRequests (on ? P::enterChordModeRequest : P::leaveChordModeRequest);
     }
 
     void apply (P& p, const FloatField& b, double value)

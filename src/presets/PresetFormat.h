@@ -40,10 +40,10 @@ struct Harmonic   { int number; }; // harmonicsVol[number] and harmonicsVolPrev[
 
 // Plain fields keep what is read, held to the range the rest of the instrument accepts.
 // `follow` names the step the instrument needs after a change of the field.
-enum class Follow { store, guitarTypeChange, voiceRebuild };
+enum class Follow { store, guitarTypeChange, voiceRebuild, chordModeChange };
 
 struct IntField   { Shared<int32_t> P::* field; int32_t P::* prev; Follow follow = Follow::store; };
-struct BoolField  { Shared<bool> P::* field; bool P::* prev; }; // default off
+struct BoolField  { Shared<bool> P::* field; bool P::* prev; Follow follow = Follow::store; }; // default off
 struct FloatField { Shared<float> P::* field; float P::* prev; }; // held to its control's range
 
 using Binding = std::variant<FloatParam, IntParam, BoolParam, Harmonic, IntField, BoolField, FloatField>;
