@@ -16,7 +16,7 @@ namespace
 namespace presets = taliq::presets;
 using P = TaliqAudioProcessor;
 
-enum class Kind { main, insert, amp, cabinet, effect };
+using Kind = presets::PresetKind;
 
 bool write (Kind kind, P& p, const juce::File& f)
 {
@@ -42,19 +42,6 @@ bool read (Kind kind, P& p, const juce::File& f, const juce::String& extension =
         case Kind::effect:  return readEffectPreset (p, f);
     }
     return false;
-}
-
-presets::KeyTable keysOf (Kind kind)
-{
-    switch (kind)
-    {
-        case Kind::main:    return presets::mainPresetKeys();
-        case Kind::insert:  return presets::insertPresetKeys();
-        case Kind::amp:     return presets::ampPresetKeys();
-        case Kind::cabinet: return presets::cabinetPresetKeys();
-        case Kind::effect:  return presets::effectPresetKeys();
-    }
-    return {};
 }
 
 // Every main setting moved off its construction value, each to a value of its own on its step.
@@ -145,7 +132,7 @@ TEST_P (PresetRoundTrip, RestoresItsKeysWithTheirPrevCopiesAndNothingElse)
 
     std::set<juce::String> readKeys;
 
-    for (const auto& key : keysOf (trip.reader))
+    for (const auto& key : presets::presetKeysOf (trip.reader))
         readKeys.insert (taliq::test::attributeForKey (key.name));
 
     const auto sourceState = taliq::test::hostStateOf (source);
@@ -166,7 +153,7 @@ TEST_P (PresetRoundTrip, RestoresItsKeysWithTheirPrevCopiesAndNothingElse)
             EXPECT_NE (sourceState->getDoubleAttribute (name), freshState->getDoubleAttribute (name)) << name << " was not moved";
     }
 
-    for (const auto& key : keysOf (trip.reader))
+    for (const auto& key : presets::presetKeysOf (trip.reader))
     {
         const auto [prev, value] = prevAndValue (target, key);
         EXPECT_EQ (prev, value) << key.name;

@@ -276,6 +276,20 @@ KeyTable ampPresetKeys()     { return ampKeys; }
 KeyTable cabinetPresetKeys() { return cabinetKeys; }
 KeyTable effectPresetKeys()  { return effectKeys; }
 
+KeyTable presetKeysOf (PresetKind kind)
+{
+    switch (kind)
+    {
+        case PresetKind::main:    return mainKeys;
+        case PresetKind::insert:  return insertKeys;
+        case PresetKind::amp:     return ampKeys;
+        case PresetKind::cabinet: return cabinetKeys;
+        case PresetKind::effect:  return effectKeys;
+    }
+
+    return {};
+}
+
 static_assert (std::size (mainKeys) == 142);
 static_assert (std::size (insertKeys) == 17);
 static_assert (std::size (ampKeys) == 23);

@@ -7,6 +7,17 @@
 // keys in the same order.
 namespace taliq::presets
 {
+enum class PresetKind
+{
+    main,
+    insert,
+    amp,
+    cabinet,
+    effect
+};
+
+KeyTable presetKeysOf (PresetKind kind);
+
 KeyTable mainPresetKeys();    // 142 keys
 KeyTable mainChainKeys();     // the main keys from is_ampAllBypass on: the chain, 94 keys
 KeyTable insertPresetKeys();  // 17 keys

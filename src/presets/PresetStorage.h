@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetKeys.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -16,8 +18,6 @@ class TaliqAudioProcessor;
 //   cabinet "Preset MyCabinet" (.taliqmc), effect "Preset MyEffect" (.taliqme).
 namespace taliq::presets
 {
-enum class PresetKind { main = 0, insert = 1, amp = 2, cabinet = 3, effect = 4 };
-
 juce::File presetFolder (PresetKind kind);
 juce::String presetExtension (PresetKind kind);
 
