@@ -150,7 +150,9 @@ TEST_P (PresetRoundTrip, RestoresItsKeysWithTheirPrevCopiesAndNothingElse)
         EXPECT_NEAR (targetState->getDoubleAttribute (name), expected, 1.0e-5 * std::max (1.0, std::abs (expected))) << name;
 
         if (readKeys.count (name) != 0)
+        {
             EXPECT_NE (sourceState->getDoubleAttribute (name), freshState->getDoubleAttribute (name)) << name << " was not moved";
+        }
     }
 
     for (const auto& key : presets::presetKeysOf (trip.reader))
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P (EveryKind, PresetRoundTrip, ::testing::Values (
     RoundTrip { "ampFromMain", Kind::main, Kind::amp },
     RoundTrip { "cabinetFromMain", Kind::main, Kind::cabinet },
     RoundTrip { "effectFromMain", Kind::main, Kind::effect }),
-    [] (const auto& info) { return std::string (info.param.what); });
+    [] (const auto& trip) { return std::string (trip.param.what); });
 
 //==============================================================================
 class PresetKindTest : public ::testing::Test
