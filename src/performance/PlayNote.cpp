@@ -177,11 +177,11 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
     partner.attackTime = partnerAttack;
     partner.releaseTime = partnerRelease;
 
-    auto playSingleNote = [&] (int partnerArticulation, float delay)
+    auto playSingleNote = [&] (int partnerArticulation, float startDelay)
     {
         tone.string = partner.string = s;
         tone.velocity = partner.velocity = v * legatoGain;
-        tone.startDelay = partner.startDelay = delay;
+        tone.startDelay = partner.startDelay = startDelay;
         tone.unisonBent = partner.unisonBent = unisonBent;
         partner.articulation = partnerArticulation;
         startGridNote (tone);
