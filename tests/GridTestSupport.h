@@ -20,6 +20,8 @@ struct GridPlayer
 
     GridPlayer()
     {
+        // The tests set their own settings; no start-up preset is loaded over them.
+        processor.startupPresetPending = false;
         processor.prepareToPlay (rate, blockSize);
         refreshSettings();
     }

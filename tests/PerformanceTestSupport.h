@@ -174,6 +174,8 @@ protected:
 
     void prepare (double sampleRate = 44100.0, int blockSize = 512)
     {
+        // The tests set their own settings; no start-up preset is loaded over them.
+        p().startupPresetPending = false;
         p().prepareToPlay (sampleRate, blockSize);
 
         for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)

@@ -31,6 +31,7 @@ RenderedNote playOpenNote (int guitarType, int string, double maxSeconds)
     taliq::test::ScopedTempHome home;
     TaliqAudioProcessor processor;
     processor.guitarType = guitarType;
+    processor.startupPresetPending = false; // no start-up preset over the type chosen here
     processor.prepareToPlay (rate, blockSize);
 
     const int note = taliq::tone::openNoteOfString (string);

@@ -11,6 +11,9 @@ protected:
     taliq::test::ScopedTempHome home;
     TaliqAudioProcessor processor;
 
+    // Without a preset for main slot 1, preparing loads nothing over the constructed settings.
+    PreparationTest() { home.taliqFolder().getChildFile ("Preset").getChildFile ("_Sample01.taliq").deleteFile(); }
+
     // Every synthesiser of the grid, slot 0 included, holds these counts.
     void expectGrid (int sounds, int voices)
     {

@@ -100,7 +100,10 @@ protected:
 
 TEST_F (PresetRenderTest, MainPresetOpenedAtStartUpPlaysLikeTheInstanceThatSavedIt)
 {
+    // The instances compared with the opened one keep their own settings, as after a host
+    // restored them: no start-up preset is loaded over them.
     P unchanged;
+    unchanged.startupPresetPending = false;
     unchanged.prepareToPlay (rate, blockSize);
 
     auto configure = [] (P& source)
@@ -126,6 +129,7 @@ TEST_F (PresetRenderTest, MainPresetOpenedAtStartUpPlaysLikeTheInstanceThatSaved
     configure (source);
     P twin;
     configure (twin);
+    source.startupPresetPending = twin.startupPresetPending = false;
     twin.prepareToPlay (rate, blockSize);
     source.prepareToPlay (rate, blockSize);
     saveMainPreset (source, 1);

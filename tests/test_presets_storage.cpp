@@ -134,6 +134,7 @@ TEST_F (PresetStorageTest, SlotLoadsTakeTheQuickFileOrFallBackToTheSample)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        P p; // installs the factory presets, which each case then replaces by its own files
         folderOf (PresetKind::cabinet).deleteRecursively();
         const auto quickFile = folderOf (PresetKind::cabinet).getChildFile ("_Quick02.taliqmc");
 
@@ -145,7 +146,6 @@ TEST_F (PresetStorageTest, SlotLoadsTakeTheQuickFileOrFallBackToTheSample)
         if (c.sampleFile)
             writeTextFile (folderOf (PresetKind::cabinet).getChildFile ("_Sample02.taliqmc"), cabinetPreset (32));
 
-        P p;
         p.presetCabinetSampleButtonNum = p.presetCabinetQuickButtonNum = 7;
         loadCabinetPreset (p, 2, c.quick);
 
@@ -324,6 +324,7 @@ TEST_F (StartupPresetTest, FirstPrepareLoadsMainSlotOneQuickOrSample)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        P p; // installs the factory presets, which each case then replaces by its own files
         mainFolder().deleteRecursively();
 
         if (c.quickFile)
@@ -332,7 +333,6 @@ TEST_F (StartupPresetTest, FirstPrepareLoadsMainSlotOneQuickOrSample)
         if (c.sampleFile)
             writeTextFile (mainFolder().getChildFile ("_Sample01.taliq"), presetTextOf ({ "guitarType=4" }));
 
-        P p;
         p.prepareToPlay (44100.0, 256);
 
         EXPECT_EQ (p.guitarType.get(), c.guitarType);

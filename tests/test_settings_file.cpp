@@ -45,10 +45,11 @@ TEST_F (SettingsFileTest, FreshFolderGetsTheDefaultFile)
     EXPECT_EQ (read(), defaultText);
 }
 
+// Construction checks the file, then the factory install records its versions in it.
 TEST_F (SettingsFileTest, ConstructionChecksTheFile)
 {
     TaliqAudioProcessor processor;
-    EXPECT_EQ (read(), defaultText);
+    EXPECT_EQ (read(), juce::String (defaultText).replace ("Version=\n", "Version=20221230\n"));
 }
 
 TEST_F (SettingsFileTest, StampDecidesWhetherTheFileIsRewritten)

@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 
+#include "presets/FactoryPresets.h"
 #include "presets/SettingsFile.h"
 
 TaliqAudioProcessor::TaliqAudioProcessor()
@@ -17,6 +18,7 @@ TaliqAudioProcessor::TaliqAudioProcessor()
     effectSyncTimer.startTimer (50);
 
     checkSettingsFile (*this);
+    installFactoryPresets (*this);
 
     settingsVoice.noteReleaseTime = modeReleaseTimes[6];
     settingsVoice.muteReleaseFactor = modeReleaseTimes[8];

@@ -111,6 +111,10 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     auto unchanged = loadTaliq();
     auto source = loadTaliq();
     ASSERT_TRUE (unchanged != nullptr && source != nullptr);
+
+    // Without the factory preset of main slot 1 neither instance opens on a preset: they keep
+    // their constructed settings until the host changes them.
+    ASSERT_TRUE (home.taliqFolder().getChildFile ("Preset").getChildFile ("_Sample01.taliq").deleteFile());
     unchanged->prepareToPlay (rate, blockSize);
 
     const std::pair<const char*, const char*> changes[] = {

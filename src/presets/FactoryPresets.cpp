@@ -1,0 +1,165 @@
+#include "presets/FactoryPresets.h"
+
+#include "platform/Platform.h"
+#include "presets/KeyValueText.h"
+#include "presets/PresetStorage.h"
+#include "presets/SettingsFile.h"
+#include "processor/PluginProcessor.h"
+
+#include <optional>
+
+namespace taliq::presets
+{
+namespace
+{
+    using namespace factory;
+
+    const char* const mainDefaults[] = { mainDefaultText, insertDefaultText, ampDefaultText, cabinetDefaultText, effectDefaultText };
+    const char* const insertDefaults[] = { insertDefaultText };
+    const char* const ampDefaults[] = { ampDefaultText };
+    const char* const cabinetDefaults[] = { cabinetDefaultText };
+    const char* const effectDefaults[] = { effectDefaultText };
+
+    const FactoryKind kinds[] = {
+        { PresetKind::main,    "presetVersion",        2,  &P::presetVersion,        mainDefaults,    mainPresets },
+        { PresetKind::insert,  "presetInsertVersion",  4,  &P::presetInsertVersion,  insertDefaults,  insertPresets },
+        { PresetKind::amp,     "presetAmpVersion",     6,  &P::presetAmpVersion,     ampDefaults,     ampPresets },
+        { PresetKind::cabinet, "presetCabinetVersion", 8,  &P::presetCabinetVersion, cabinetDefaults, cabinetPresets },
+        { PresetKind::effect,  "presetEffectVersion",  10, &P::presetEffectVersion,  effectDefaults,  effectPresets },
+    };
+
+    // The value of `key` among "key=value" lines; blank lines and blanks around a line are passed over.
+    std::optional<juce::String> valueIn (const char* keyLines, const juce::String& key)
+    {
+        for (auto line : text::splitLines (keyLines))
+        {
+            line = line.trim();
+
+            if (line.upToFirstOccurrenceOf ("=", false, false) == key && line.containsChar ('='))
+                return line.fromFirstOccurrenceOf ("=", false, false);
+        }
+
+        return std::nullopt;
+    }
+
+    bool writeFactoryFile (const juce::File& file, const char* header, const FactoryKind& kind, const FactoryPreset& preset)
+    {
+        return text::replaceWholeFile (file, juce::String (header) + "\n" + expandFactoryText (kind, preset));
+    }
+
+    // A recorded version asks for the kind's existing files to be rewritten when it is empty, 0 or
+    // older than the built-in one; a missing version key leaves them as they are.
+    bool recordedVersionAsksForRewrite (const juce::String& versionKey, int32_t builtInVersion)
+    {
+        const auto recorded = settings::lookup (versionKey);
+
+        if (! recorded.has_value())
+            return false;
+
+        const auto version = platform::textToInt (*recorded);
+        return version == 0 || version < builtInVersion;
+    }
+
+    void installKind (TaliqAudioProcessor& processor, const FactoryKind& kind)
+    {
+        const auto folder = presetFolder (kind.kind);
+
+        if (! folder.exists())
+            folder.createDirectory();
+
+        const auto builtInVersion = processor.*kind.builtInVersion;
+        std::optional<bool> rewriteExisting; // looked up at the first existing file only
+        bool written = false;
+
+        for (const auto& preset : kind.presets)
+        {
+            const auto file = folder.getChildFile (preset.fileName);
+
+            if (file.existsAsFile())
+            {
+                if (! rewriteExisting.has_value())
+                    rewriteExisting = recordedVersionAsksForRewrite (kind.versionKey, builtInVersion);
+
+                if (*rewriteExisting)
+                    written |= writeFactoryFile (file, headerLine, kind, preset);
+            }
+            else
+            {
+                const auto* header = kind.kind == PresetKind::main ? createdMainHeader : headerLine;
+                written |= writeFactoryFile (file, header, kind, preset);
+            }
+        }
+
+        // Only a kind that got at least one file records its version, so a kind whose writes all
+        // failed tries again at the next start.
+        if (written)
+            settings::rewriteLines ({ { kind.versionLine, juce::String (kind.versionKey) + "=" + juce::String (builtInVersion) } });
+    }
+} // namespace
+
+std::span<const FactoryKind> factoryKinds()
+{
+    return kinds;
+}
+
+const FactoryKind& factoryKind (PresetKind kind)
+{
+    for (const auto& k : kinds)
+        if (k.kind == kind)
+            return k;
+
+    jassertfalse;
+    return kinds[0];
+}
+
+juce::String expandFactoryText (const FactoryKind& kind, const FactoryPreset& preset)
+{
+    juce::String text;
+
+    for (const auto& key : presetKeysOf (kind.kind))
+    {
+        auto value = valueIn (preset.changes, key.name);
+
+        for (const auto* defaults : kind.defaultTexts)
+            if (! value.has_value())
+                value = valueIn (defaults, key.name);
+
+        text << key.name << "=" << value.value_or (juce::String()) << "\n";
+    }
+
+    return text;
+}
+} // namespace taliq::presets
+
+void installFactoryPresets (TaliqAudioProcessor& processor)
+{
+    namespace settings = taliq::settings;
+
+    const auto productFolder = settings::productFolder();
+
+    if (! productFolder.exists())
+        productFolder.createDirectory();
+
+    if (! settings::settingsFile().existsAsFile())
+        writeDefaultSettingsFile (processor);
+
+    for (const auto& kind : taliq::presets::factoryKinds())
+        taliq::presets::installKind (processor, kind);
+}
+
+void resetFactoryPresetVersions (TaliqAudioProcessor& processor)
+{
+    taliq::settings::rewriteLines ({ { 2, "presetVersion=0" },
+                                     { 4, "presetInsertVersion=0" },
+                                     { 6, "presetAmpVersion=0" },
+                                     { 8, "presetCabinetVersion=0" },
+                                     { 10, "presetEffectVersion=0" } });
+
+    installFactoryPresets (processor);
+
+    processor.presetSampleButtonNum = -1;
+    processor.presetInsertSampleButtonNum = -1;
+    processor.presetAmpSampleButtonNum = -1;
+    processor.presetCabinetSampleButtonNum = -1;
+    processor.presetEffectSampleButtonNum = -1;
+}
