@@ -1,0 +1,211 @@
+#include "editor/PresetFileLists.h"
+
+#include "presets/SettingsFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace taliq::editor
+{
+namespace
+{
+    // The path with every symbolic link of its existing part resolved.
+    juce::File resolved (const juce::File& file)
+    {
+        std::error_code error;
+        const auto path = std::filesystem::weakly_canonical (
+            std::filesystem::path (file.getFullPathName().toStdString()), error);
+
+        if (error)
+            return {};
+
+        return juce::File (juce::String (path.string()));
+    }
+
+    bool isSameOrInside (const juce::File& file, const juce::File& folder)
+    {
+        return file == folder || file.isAChildOf (folder);
+    }
+
+    // A linked file is kept only when what it points at lies inside the kind folder.
+    bool staysInside (const juce::File& file, const juce::File& resolvedFolder)
+    {
+        if (! file.isSymbolicLink())
+            return true;
+
+        const auto target = resolved (file);
+        return target != juce::File() && target.isAChildOf (resolvedFolder);
+    }
+
+    void collect (juce::Array<juce::File>& list, const juce::File& folder, const char* pattern)
+    {
+        const auto resolvedFolder = resolved (folder);
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, pattern,
+                                                        juce::File::FollowSymlinks::no))
+            if (staysInside (file, resolvedFolder))
+                list.add (file);
+    }
+
+    int twoDigitSlot (const juce::String& name, const char* prefix)
+    {
+        if (! name.startsWith (prefix))
+            return 0;
+
+        const auto digits = name.substring (juce::String (prefix).length());
+
+        if (digits.length() != 2 || ! digits.containsOnly ("0123456789"))
+            return 0;
+
+        const auto number = digits.getIntValue();
+        return number >= 1 && number <= 10 ? number : 0;
+    }
+
+    bool isControlCharacter (juce::juce_wchar c) noexcept
+    {
+        return c < 0x20 || c == 0x7f;
+    }
+
+    // Whether two paths name one file on disk, so a case-only rename is told from a clash with
+    // another file on a case-sensitive file system.
+    bool isSameFileOnDisk (const juce::File& a, const juce::File& b)
+    {
+        if (a.getFullPathName() == b.getFullPathName())
+            return true;
+
+        if (! a.exists() || ! b.exists())
+            return false;
+
+        const auto idA = a.getFileIdentifier();
+        return idA != 0 && idA == b.getFileIdentifier();
+    }
+} // namespace
+
+juce::File presetKindFolder (int kind)
+{
+    jassert (isPresetKind (kind));
+    return settings::productFolder().getChildFile (presetKindFiles[(size_t) kind].folderName);
+}
+
+juce::String presetName (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension();
+}
+
+int sampleSlotNumber (const juce::String& name)
+{
+    return twoDigitSlot (name, "_Sample");
+}
+
+int quickSlotNumber (const juce::String& name)
+{
+    return twoDigitSlot (name, "_Quick");
+}
+
+bool isSlotName (const juce::String& name)
+{
+    return name == "_default" || sampleSlotNumber (name) != 0 || quickSlotNumber (name) != 0;
+}
+
+juce::Array<juce::File> kindFileList (int kind)
+{
+    juce::Array<juce::File> list;
+    const auto folder = presetKindFolder (kind);
+
+    if (! folder.isDirectory())
+        return list;
+
+    collect (list, folder, presetKindFiles[(size_t) kind].ownPattern);
+    collect (list, folder, presetKindFiles[(size_t) kind].siblingPattern);
+
+    std::vector<juce::File> sorted (list.begin(), list.end());
+    std::stable_sort (sorted.begin(), sorted.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        if (const auto byName = presetName (a).compare (presetName (b)); byName != 0)
+            return byName < 0;
+
+        return a.getParentDirectory().getFullPathName()
+                   .compareIgnoreCase (b.getParentDirectory().getFullPathName()) < 0;
+    });
+
+    return juce::Array<juce::File> (sorted.data(), (int) sorted.size());
+}
+
+juce::Array<juce::File> menuSelection (const juce::Array<juce::File>& list, bool underscoreGroup)
+{
+    juce::Array<juce::File> selection;
+
+    for (const auto& file : list)
+    {
+        const auto name = presetName (file);
+
+        if (! isSlotName (name) && name.startsWith ("_") == underscoreGroup)
+            selection.add (file);
+    }
+
+    return selection;
+}
+
+juce::String cleanPresetName (const juce::String& typedName)
+{
+    juce::String name;
+
+    for (auto p = typedName.getCharPointer(); ! p.isEmpty(); ++p)
+        if (! isControlCharacter (*p))
+            name += *p;
+
+    for (auto* c : { "\\", "/", ":", "*", "?", "\"", "<", ">", "|" })
+        name = name.replace (c, "");
+
+    while (name.contains (".."))
+        name = name.replace ("..", "");
+
+    while (name.startsWithChar ('~'))
+        name = name.substring (1);
+
+    return name.isEmpty() ? juce::String ("_tmp") : name;
+}
+
+juce::File freePresetPath (int kind, const juce::File& current, const juce::File& wanted)
+{
+    const auto& wantedPath = wanted.getFullPathName();
+
+    if (wantedPath.equalsIgnoreCase (current.getFullPathName())
+        && (! wanted.exists() || isSameFileOnDisk (wanted, current)))
+        return wanted;
+
+    const auto list = kindFileList (kind);
+    const auto isTaken = [&] (const juce::File& candidate)
+    {
+        if (candidate.exists())
+            return true;
+
+        for (const auto& file : list)
+            if (file.getFullPathName().equalsIgnoreCase (candidate.getFullPathName()))
+                return true;
+
+        return false;
+    };
+
+    auto candidate = wanted;
+
+    for (int n = 2; isTaken (candidate); ++n)
+        candidate = wanted.getSiblingFile (presetName (wanted) + "_" + juce::String (n)
+                                           + presetKindFiles[(size_t) kind].extension);
+
+    return candidate;
+}
+
+bool liesInsideFolder (const juce::File& file, const juce::File& folder)
+{
+    if (folder == juce::File() || ! file.isAChildOf (folder))
+        return false;
+
+    const auto resolvedFolder = resolved (folder);
+    const auto resolvedParent = resolved (file.getParentDirectory());
+
+    return resolvedFolder != juce::File() && resolvedParent != juce::File()
+        && isSameOrInside (resolvedParent, resolvedFolder);
+}
+} // namespace taliq::editor

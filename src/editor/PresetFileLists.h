@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editor/PresetKindTable.h"
+
+#include <juce_core/juce_core.h>
+
+// The preset files of a kind as the browser's menus list them, and the file names its dialogs
+// make from what the user types. Everything is read afresh on each use; nothing is cached, so a
+// file added or removed shows in the next menu. Message thread only.
+namespace taliq::editor
+{
+// Documents/Pendrake/Taliq/<kind folder>. Nothing is created.
+juce::File presetKindFolder (int kind);
+
+// A preset's name: its file name without the extension.
+juce::String presetName (const juce::File& file);
+
+// "_default", "_Sample01" to "_Sample10" and "_Quick01" to "_Quick10", exactly, case included.
+// Slot files are reached through the slot buttons and the sample submenu, never as user presets.
+bool isSlotName (const juce::String& name);
+
+// The slot number 1 to 10 of a "_SampleNN" or "_QuickNN" name; 0 for any other name.
+int sampleSlotNumber (const juce::String& name);
+int quickSlotNumber (const juce::String& name);
+
+// Every file of the kind's own pattern, then of its sibling pattern, anywhere below the folder,
+// ordered by preset name (code points, case-sensitive), then by folder path ignoring case.
+// Symbolic links are not followed out of the folder: a linked sub-folder is not entered, and a
+// linked file whose target lies outside is left out. A missing folder gives an empty list.
+juce::Array<juce::File> kindFileList (int kind);
+
+// The non-slot files of one group, in list order: names beginning with "_", or all the others.
+juce::Array<juce::File> menuSelection (const juce::Array<juce::File>& list, bool underscoreGroup);
+
+// A typed name made safe to join to a folder: control characters, the nine characters no file
+// name may hold on some system (\ / : * ? " < > |), every ".." and leading "~" are removed;
+// what stays empty becomes "_tmp". Spaces, single dots and length stay as typed.
+juce::String cleanPresetName (const juce::String& typedName);
+
+// The file to write for `wanted` without touching another preset. When `wanted` is `current`
+// itself (the same path ignoring case, and no other file there), it is kept: a rename may change
+// only the letters' case. Otherwise a listed file of the same path ignoring case, or anything at
+// all at that path, makes it <name>_2, <name>_3, ... with the kind's own extension, in the wanted
+// file's folder.
+juce::File freePresetPath (int kind, const juce::File& current, const juce::File& wanted);
+
+// True when `file` is below `folder`, both by its path and once every symbolic link of its parent
+// folders is resolved. Checked before any write, rename or delete.
+bool liesInsideFolder (const juce::File& file, const juce::File& folder);
+} // namespace taliq::editor

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// The load and save menus of each preset kind, built afresh from the kind's folder at every click
+// as plain data, so what a menu offers can be read without showing it; toPopupMenu turns the data
+// into the menu the window shows. Each item carries its own action, run after the menu closed.
+// Message thread only.
+namespace taliq::editor
+{
+class PresetSlotActions;
+class PresetDialogPanel;
+
+struct PresetMenuItem
+{
+    enum class Type
+    {
+        item,
+        separator,
+        subMenu
+    };
+
+    Type type = Type::item;
+    juce::String text;
+    int id = 0;               // unique within the menu and its submenus; 0 for separators and submenus
+    bool enabled = true;      // a submenu without items cannot be opened
+    bool ticked = false;
+    bool endsColumn = false;  // the next item starts a new column
+    std::vector<PresetMenuItem> subMenu;
+    std::function<void()> action; // empty for the blank row, which only closes the menu
+};
+
+// A menu under construction. Separators follow juce::PopupMenu: none at the top and never two
+// in a row.
+class PresetMenu
+{
+public:
+    void addItem (const juce::String& text, std::function<void()> action);
+    void addSeparator();
+    void addSubMenu (const juce::String& text, PresetMenu subMenu);
+    void endColumn();
+
+    const std::vector<PresetMenuItem>& items() const noexcept { return entries; }
+
+    // Gives every item an id, depth first, from 1.
+    void numberItems();
+
+    juce::PopupMenu toPopupMenu() const;
+
+private:
+    std::vector<PresetMenuItem> entries;
+};
+
+// The save menu: the save dialog, save as new, a blank row, then an Overwrite / Rename / Delete
+// submenu for every user preset, the names beginning with "_" first. Slot files are not offered.
+PresetMenu buildSaveMenu (int kind, PresetSlotActions& slots, PresetDialogPanel& dialogs);
+
+// The load menu: the open dialog, the sample submenu ("_default", the sample slots, the saved
+// quick slots), clearing the name, then every user preset, the names beginning with "_" first.
+PresetMenu buildLoadMenu (int kind, PresetSlotActions& slots);
+} // namespace taliq::editor

@@ -1,0 +1,264 @@
+#include "PresetBrowserTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace taliq::editor;
+using taliq::test::makePresetFile;
+using taliq::test::namesOf;
+
+class PresetFileListTest : public ::testing::Test
+{
+protected:
+    taliq::test::ScopedTempHome home;
+
+    static constexpr int mainKind = 0;
+
+    juce::File mainFolder() const { return presetKindFolder (mainKind); }
+};
+
+TEST_F (PresetFileListTest, KindFoldersLieUnderTheProductFolder)
+{
+    const char* const folders[] = { "Preset", "Preset MyInsert", "Preset MyAmp", "Preset MyCabinet", "Preset MyEffect" };
+
+    for (int kind = 0; kind < presetKindCount; ++kind)
+        EXPECT_EQ (presetKindFolder (kind), home.taliqFolder().getChildFile (folders[kind]));
+}
+
+TEST_F (PresetFileListTest, OrdersByNameCaseSensitivelyAndGroupsUnderscoreNamesFirst)
+{
+    for (auto* name : { "b.taliq", "A.quelt", "a.taliq", "_x.taliq", "B.taliq" })
+        makePresetFile (mainKind, name);
+
+    const auto list = kindFileList (mainKind);
+    EXPECT_EQ (namesOf (list), (std::vector<juce::String> { "A", "B", "_x", "a", "b" }));
+    EXPECT_EQ (namesOf (menuSelection (list, true)), (std::vector<juce::String> { "_x" }));
+    EXPECT_EQ (namesOf (menuSelection (list, false)), (std::vector<juce::String> { "A", "B", "a", "b" }));
+}
+
+TEST_F (PresetFileListTest, EqualNamesAreOrderedByFolderIgnoringCase)
+{
+    // Case-sensitive, "Beta" would sort before "alpha2".
+    const auto inBeta = makePresetFile (mainKind, "Beta/Funk.taliq");
+    const auto inAlpha = makePresetFile (mainKind, "alpha2/Funk.taliq");
+    const auto atTop = makePresetFile (mainKind, "Funk.taliq");
+
+    const auto list = kindFileList (mainKind);
+    ASSERT_EQ (list.size(), 3);
+    EXPECT_EQ (list[0], atTop);
+    EXPECT_EQ (list[1], inAlpha);
+    EXPECT_EQ (list[2], inBeta);
+    EXPECT_EQ (namesOf (list), (std::vector<juce::String> { "Funk", "Funk", "Funk" }));
+}
+
+TEST_F (PresetFileListTest, SlotNamesAreExactAndCaseSensitive)
+{
+    const struct { const char* name; bool isSlot; int sample, quick; } cases[] = {
+        { "_default",   true,  0,  0 },
+        { "_Sample01",  true,  1,  0 },
+        { "_Sample10",  true,  10, 0 },
+        { "_Quick02",   true,  0,  2 },
+        { "_Quick10",   true,  0,  10 },
+        { "_Sample11",  false, 0,  0 },
+        { "_Sample00",  false, 0,  0 },
+        { "_Sample1",   false, 0,  0 },
+        { "_Sample03x", false, 0,  0 },
+        { "_sample01",  false, 0,  0 },
+        { "_Default",   false, 0,  0 },
+        { "_quick02",   false, 0,  0 },
+        { "Sample01",   false, 0,  0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (isSlotName (c.name), c.isSlot);
+        EXPECT_EQ (sampleSlotNumber (c.name), c.sample);
+        EXPECT_EQ (quickSlotNumber (c.name), c.quick);
+    }
+}
+
+TEST_F (PresetFileListTest, SlotFilesAreInTheListButInNoGroup)
+{
+    for (auto* name : { "_default.taliq", "_Sample03.quelt", "Old/_Quick02.taliq", "_Sample11.taliq", "_sample01.taliq", "Lead.taliq" })
+        makePresetFile (mainKind, name);
+
+    const auto list = kindFileList (mainKind);
+    EXPECT_EQ (list.size(), 6);
+    EXPECT_EQ (namesOf (menuSelection (list, true)), (std::vector<juce::String> { "_Sample11", "_sample01" }));
+    EXPECT_EQ (namesOf (menuSelection (list, false)), (std::vector<juce::String> { "Lead" }));
+}
+
+TEST_F (PresetFileListTest, EachKindListsItsOwnAndSiblingPatternOnly)
+{
+    const char* const own[] = { ".taliq", ".taliqmi", ".taliqma", ".taliqmc", ".taliqme" };
+    const char* const sibling[] = { ".quelt", ".queltmi", ".queltma", ".queltmc", ".queltme" };
+
+    for (int kind = 0; kind < presetKindCount; ++kind)
+    {
+        makePresetFile (kind, juce::String ("Own") + own[kind]);
+        makePresetFile (kind, juce::String ("Sibling") + sibling[kind]);
+        makePresetFile (kind, juce::String ("Other") + own[(kind + 1) % presetKindCount]);
+        makePresetFile (kind, "Text.txt");
+        makePresetFile (kind, "Upper.TALIQ");
+        presetKindFolder (kind).getChildFile (juce::String ("Folder") + own[kind]).createDirectory();
+    }
+
+    for (int kind = 0; kind < presetKindCount; ++kind)
+    {
+        SCOPED_TRACE (kind);
+        const auto list = kindFileList (kind);
+        EXPECT_EQ (namesOf (list), (std::vector<juce::String> { "Own", "Sibling" }));
+        EXPECT_EQ (list[1].getFileExtension(), sibling[kind]);
+    }
+}
+
+TEST_F (PresetFileListTest, AMissingFolderGivesAnEmptyListAndStaysMissing)
+{
+    EXPECT_TRUE (kindFileList (3).isEmpty());
+    EXPECT_FALSE (presetKindFolder (3).exists());
+    EXPECT_FALSE (home.taliqFolder().exists());
+}
+
+TEST_F (PresetFileListTest, SymbolicLinksAreNotFollowedOutOfTheFolder)
+{
+    const auto outside = home.home().getChildFile ("elsewhere");
+    outside.createDirectory();
+    outside.getChildFile ("Stolen.taliq").replaceWithText ("x");
+    const auto outsideFile = outside.getChildFile ("Secret.taliq");
+    outsideFile.replaceWithText ("x");
+
+    const auto real = makePresetFile (mainKind, "Real.taliq");
+    ASSERT_TRUE (outside.createSymbolicLink (mainFolder().getChildFile ("Linked"), true));
+    ASSERT_TRUE (outsideFile.createSymbolicLink (mainFolder().getChildFile ("Secret.taliq"), true));
+    ASSERT_TRUE (real.createSymbolicLink (mainFolder().getChildFile ("Alias.taliq"), true));
+
+    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { "Alias", "Real" }));
+}
+
+TEST_F (PresetFileListTest, TypedNamesAreCleanedToOneFileName)
+{
+    const struct { juce::String typed, cleaned; } cases[] = {
+        { "My:Lead?",          "MyLead" },
+        { "a/b\\c",            "abc" },
+        { "///",               "_tmp" },
+        { "",                  "_tmp" },
+        { "<>|\"*",            "_tmp" },
+        { " Lead 2.0 ",        " Lead 2.0 " },
+        { "a.b.c",             "a.b.c" },
+        { "a...b",             "a.b" },
+        { "..",                "_tmp" },
+        { "../../x",           "x" },
+        { "..\\..\\x",         "x" },
+        { "/etc/passwd",       "etcpasswd" },
+        { "C:\\evil",          "Cevil" },
+        { "~",                 "_tmp" },
+        { "~/x",               "x" },
+        { "~~root",            "root" },
+        { "/~x",               "x" },
+        { "a~b",               "a~b" },
+        { "line\nbreak\t\r",   "linebreak" },
+        { juce::String::fromUTF8 ("bell\x07" "del\x7f"), "belldel" },
+        { juce::String::fromUTF8 ("Gr\xc3\xbc" "n"), juce::String::fromUTF8 ("Gr\xc3\xbc" "n") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed.toStdString());
+        EXPECT_EQ (cleanPresetName (c.typed), c.cleaned);
+    }
+
+    // A name cut at a NUL keeps only what came before it.
+    const char withNul[] = "ab\0/../../x";
+    EXPECT_EQ (cleanPresetName (juce::String::fromUTF8 (withNul, (int) sizeof (withNul) - 1)), "ab");
+
+    // No length limit: a long name stays whole, and a failed write reports it.
+    EXPECT_EQ (cleanPresetName (juce::String::repeatedString ("a", 300)).length(), 300);
+}
+
+TEST_F (PresetFileListTest, FreePathNumbersTakenNamesWithTheOwnExtension)
+{
+    const auto base = mainFolder().getChildFile (".taliq");
+
+    const struct { const char* label; std::vector<const char*> existing; const char* wanted; const char* expected; } cases[] = {
+        { "free name",                    {},                                "Lead.taliq",  "Lead.taliq" },
+        { "taken",                        { "Lead.taliq" },                  "Lead.taliq",  "Lead_2.taliq" },
+        { "taken twice",                  { "Lead.taliq", "Lead_2.taliq" },  "Lead.taliq",  "Lead_3.taliq" },
+        { "number on the wanted name",    { "Lead.taliq", "Lead_2.taliq", "Lead_2_2.taliq" }, "Lead.taliq", "Lead_3.taliq" },
+        { "taken ignoring case",          { "Lead.taliq" },                  "lead.taliq",  "lead_2.taliq" },
+        { "slot name",                    { "_default.taliq" },              "_default.taliq", "_default_2.taliq" },
+        { "only a sibling file",          { "Funk.quelt" },                  "Funk.taliq",  "Funk.taliq" },
+        { "same name in a sub-folder",    { "Old/Funk.taliq" },              "Funk.taliq",  "Funk.taliq" },
+        { "wanted with sibling extension", { "Funk.quelt" },                 "Funk.quelt",  "Funk_2.taliq" },
+        { "unlisted file in the way",     { "Lead.taliq.bak" },              "Lead.taliq.bak", "Lead.taliq_2.taliq" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        mainFolder().deleteRecursively();
+
+        for (auto* name : c.existing)
+            makePresetFile (mainKind, name);
+
+        EXPECT_EQ (freePresetPath (mainKind, base, mainFolder().getChildFile (c.wanted)),
+                   mainFolder().getChildFile (c.expected));
+    }
+
+    // A folder in the way counts as taken, though it is never listed.
+    mainFolder().deleteRecursively();
+    mainFolder().getChildFile ("Dir.taliq").createDirectory();
+    EXPECT_EQ (freePresetPath (mainKind, base, mainFolder().getChildFile ("Dir.taliq")),
+               mainFolder().getChildFile ("Dir_2.taliq"));
+}
+
+TEST_F (PresetFileListTest, FreePathKeepsTheCurrentFileForACaseOnlyRename)
+{
+    const auto lead = makePresetFile (mainKind, "Lead.taliq");
+    EXPECT_EQ (freePresetPath (mainKind, lead, mainFolder().getChildFile ("LEAD.taliq")), mainFolder().getChildFile ("LEAD.taliq"));
+    EXPECT_EQ (freePresetPath (mainKind, lead, lead), lead);
+}
+
+TEST_F (PresetFileListTest, FreePathNeverTakesADifferentFileForTheSameOne)
+{
+    const auto lead = makePresetFile (mainKind, "Lead.taliq", "mine");
+    const auto upper = mainFolder().getChildFile ("LEAD.taliq");
+
+    if (upper.existsAsFile())
+        GTEST_SKIP() << "the file system ignores case";
+
+    upper.replaceWithText ("another preset");
+    ASSERT_EQ (lead.loadFileAsString(), "mine");
+
+    EXPECT_EQ (freePresetPath (mainKind, lead, upper), mainFolder().getChildFile ("LEAD_2.taliq"));
+}
+
+TEST_F (PresetFileListTest, OnlyPathsInsideTheFolderPass)
+{
+    const auto folder = mainFolder();
+    folder.getChildFile ("sub").createDirectory();
+    const auto outside = home.home().getChildFile ("outside");
+    outside.createDirectory();
+    ASSERT_TRUE (outside.createSymbolicLink (folder.getChildFile ("escape"), true));
+
+    const struct { juce::File file; bool inside; } cases[] = {
+        { folder.getChildFile ("x.taliq"),                true },
+        { folder.getChildFile ("sub/x.taliq"),            true },
+        { folder.getChildFile ("new/x.taliq"),            true },
+        { folder,                                         false },
+        { folder.getParentDirectory().getChildFile ("x"), false },
+        { juce::File ("/etc/passwd"),                     false },
+        { juce::File (folder.getFullPathName() + "2/x"),  false },
+        { folder.getChildFile ("escape/x.taliq"),         false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName().toStdString());
+        EXPECT_EQ (liesInsideFolder (c.file, folder), c.inside);
+    }
+}
+} // namespace
