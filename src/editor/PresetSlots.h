@@ -35,8 +35,6 @@ public:
     // Empties the kind's name; it then shows as a preset that matches its file. Slot marks stay.
     void clearPresetName (int kind);
 
-    PresetOperations& operations() noexcept { return ops; }
-
 private:
     void afterMainLoad (int kind);
 
