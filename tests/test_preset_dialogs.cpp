@@ -37,19 +37,19 @@ protected:
 
     static juce::File basePath (int kind)
     {
-        return presetKindFolder (kind).getChildFile (presetKindFiles[(size_t) kind].extension);
+        return presetKindFolder (kind).getChildFile (presetKindExtension (kind));
     }
 
     bool saveAsNew (int kind, const juce::String& name)
     {
-        panel.showSaveAsNewDialog (basePath (kind), kind, presetKindFiles[(size_t) kind].extension);
+        panel.showSaveAsNewDialog (basePath (kind), kind, presetKindExtension (kind));
         panel.setNameEditorText (name);
         return panel.ok();
     }
 
     bool rename (const juce::File& file, const juce::String& name, int kind = mainKind)
     {
-        panel.showRenameDialog (file, kind, presetKindFiles[(size_t) kind].extension);
+        panel.showRenameDialog (file, kind, presetKindExtension (kind));
         panel.setNameEditorText (name);
         return panel.ok();
     }
@@ -135,7 +135,7 @@ TEST_F (PresetDialogTest, SaveAsNewWritesAFreshFileOfEachKind)
     {
         SCOPED_TRACE (kind);
         markAllKinds();
-        const juce::String extension = presetKindFiles[(size_t) kind].extension;
+        const auto extension = presetKindExtension (kind);
         const auto folder = presetKindFolder (kind);
 
         EXPECT_TRUE (saveAsNew (kind, "Lead"));

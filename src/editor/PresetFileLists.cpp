@@ -1,6 +1,6 @@
 #include "editor/PresetFileLists.h"
 
-#include "presets/SettingsFile.h"
+#include "presets/PresetStorage.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -85,7 +85,13 @@ namespace
 juce::File presetKindFolder (int kind)
 {
     jassert (isPresetKind (kind));
-    return settings::productFolder().getChildFile (presetKindFiles[(size_t) kind].folderName);
+    return presets::presetFolder (static_cast<presets::PresetKind> (kind));
+}
+
+juce::String presetKindExtension (int kind)
+{
+    jassert (isPresetKind (kind));
+    return presets::presetExtension (static_cast<presets::PresetKind> (kind));
 }
 
 juce::String presetName (const juce::File& file)
@@ -116,8 +122,8 @@ juce::Array<juce::File> kindFileList (int kind)
     if (! folder.isDirectory())
         return list;
 
-    collect (list, folder, presetKindFiles[(size_t) kind].ownPattern);
-    collect (list, folder, presetKindFiles[(size_t) kind].siblingPattern);
+    collect (list, folder, presetKindPatterns[(size_t) kind].own);
+    collect (list, folder, presetKindPatterns[(size_t) kind].sibling);
 
     std::vector<juce::File> sorted (list.begin(), list.end());
     std::stable_sort (sorted.begin(), sorted.end(), [] (const juce::File& a, const juce::File& b)
@@ -192,7 +198,7 @@ juce::File freePresetPath (int kind, const juce::File& current, const juce::File
 
     for (int n = 2; isTaken (candidate); ++n)
         candidate = wanted.getSiblingFile (presetName (wanted) + "_" + juce::String (n)
-                                           + presetKindFiles[(size_t) kind].extension);
+                                           + presetKindExtension (kind));
 
     return candidate;
 }

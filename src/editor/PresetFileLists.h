@@ -9,8 +9,12 @@
 // file added or removed shows in the next menu. Message thread only.
 namespace taliq::editor
 {
-// Documents/Pendrake/Taliq/<kind folder>. Nothing is created.
+// Documents/Pendrake/Taliq/<kind folder>, as the kind's own load and save use it. Nothing is
+// created.
 juce::File presetKindFolder (int kind);
+
+// The kind's own extension, with its dot (".taliq").
+juce::String presetKindExtension (int kind);
 
 // A preset's name: its file name without the extension.
 juce::String presetName (const juce::File& file);

@@ -2,27 +2,26 @@
 
 #include <array>
 
-// The five preset kinds as the browser sees them: where their files live and what they are called,
-// and the texts of their menus. Indexed by kind number: 0 main, 1 insert, 2 amp, 3 cabinet, 4 effect.
+// The five preset kinds as the browser sees them: the files it lists (the kinds' folders and own
+// extensions are the presets' own) and the texts of their menus. Indexed by kind number: 0 main,
+// 1 insert, 2 amp, 3 cabinet, 4 effect.
 namespace taliq::editor
 {
 inline constexpr int presetKindCount = 5;
 
-struct PresetKindFiles
+struct PresetKindPatterns
 {
-    const char* folderName;     // below Documents/Pendrake/Taliq
-    const char* extension;      // the kind's own, with its dot
-    const char* ownPattern;
-    const char* siblingPattern; // a sibling product's files in the same text format
+    const char* own;
+    const char* sibling; // a sibling product's files in the same text format
 };
 
-inline constexpr std::array<PresetKindFiles, presetKindCount> presetKindFiles { {
-    //  folder               own extension  own pattern    sibling pattern
-    { "Preset",           ".taliq",      "*.taliq",     "*.quelt"   },
-    { "Preset MyInsert",  ".taliqmi",    "*.taliqmi",   "*.queltmi" },
-    { "Preset MyAmp",     ".taliqma",    "*.taliqma",   "*.queltma" },
-    { "Preset MyCabinet", ".taliqmc",    "*.taliqmc",   "*.queltmc" },
-    { "Preset MyEffect",  ".taliqme",    "*.taliqme",   "*.queltme" },
+inline constexpr std::array<PresetKindPatterns, presetKindCount> presetKindPatterns { {
+    //  own           sibling
+    { "*.taliq",   "*.quelt"   },
+    { "*.taliqmi", "*.queltmi" },
+    { "*.taliqma", "*.queltma" },
+    { "*.taliqmc", "*.queltmc" },
+    { "*.taliqme", "*.queltme" },
 } };
 
 struct PresetMenuTexts

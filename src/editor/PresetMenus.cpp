@@ -125,7 +125,7 @@ PresetMenu buildSaveMenu (int kind, PresetSlotActions& slots, PresetDialogPanel&
 {
     jassert (isPresetKind (kind));
     const auto list = kindFileList (kind);
-    const juce::String extension = presetKindFiles[(size_t) kind].extension;
+    const auto extension = presetKindExtension (kind);
     const auto& texts = presetMenuTexts[(size_t) kind];
     auto* slotActions = &slots;
     auto* panel = &dialogs;

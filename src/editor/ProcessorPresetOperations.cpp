@@ -1,0 +1,68 @@
+#include "editor/ProcessorPresetOperations.h"
+
+#include "editor/PresetKindTable.h"
+#include "presets/PresetFiles.h"
+#include "presets/PresetStorage.h"
+#include "processor/PluginProcessor.h"
+
+namespace taliq::editor
+{
+namespace
+{
+    using P = TaliqAudioProcessor;
+
+    struct KindFileOperations
+    {
+        bool (*write) (P&, const juce::File&);
+        bool (*read) (P&, const juce::File&);
+    };
+
+    // The main reader takes the extension from the file: a sibling product's main file gives only
+    // its chain keys.
+    bool readMainFile (P& p, const juce::File& file)
+    {
+        return readMainPreset (p, file, file.getFileExtension());
+    }
+
+    const KindFileOperations kindFileOperations[presetKindCount] = {
+        { writeMainPreset,    readMainFile },
+        { writeInsertPreset,  readInsertPreset },
+        { writeAmpPreset,     readAmpPreset },
+        { writeCabinetPreset, readCabinetPreset },
+        { writeEffectPreset,  readEffectPreset },
+    };
+
+    presets::PresetKind presetKind (int kind)
+    {
+        jassert (isPresetKind (kind));
+        return static_cast<presets::PresetKind> (kind);
+    }
+} // namespace
+
+void ProcessorPresetOperations::loadSlot (int kind, int slot, bool quick)
+{
+    presets::loadPreset (processor, presetKind (kind), slot, quick);
+}
+
+void ProcessorPresetOperations::saveSlot (int kind, int slot)
+{
+    presets::savePreset (processor, presetKind (kind), slot);
+}
+
+bool ProcessorPresetOperations::writeFile (int kind, const juce::File& file)
+{
+    return isPresetKind (kind) && kindFileOperations[kind].write (processor, file);
+}
+
+bool ProcessorPresetOperations::readFile (int kind, const juce::File& file)
+{
+    return isPresetKind (kind) && kindFileOperations[kind].read (processor, file);
+}
+
+// The factory installer is not part of the instrument yet, so there is nothing to restore; the
+// window does not offer the reset until it is.
+void ProcessorPresetOperations::resetFactoryPresets()
+{
+    jassertfalse;
+}
+} // namespace taliq::editor

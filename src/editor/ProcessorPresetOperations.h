@@ -1,0 +1,24 @@
+#pragma once
+
+#include "editor/PresetOperations.h"
+
+class TaliqAudioProcessor;
+
+namespace taliq::editor
+{
+// The preset kinds' own operations on one processor: what the window's preset browser calls.
+class ProcessorPresetOperations final : public PresetOperations
+{
+public:
+    explicit ProcessorPresetOperations (TaliqAudioProcessor& p) : processor (p) {}
+
+    void loadSlot (int kind, int slot, bool quick) override;
+    void saveSlot (int kind, int slot) override;
+    bool writeFile (int kind, const juce::File& file) override;
+    bool readFile (int kind, const juce::File& file) override;
+    void resetFactoryPresets() override; // not offered yet
+
+private:
+    TaliqAudioProcessor& processor;
+};
+} // namespace taliq::editor
