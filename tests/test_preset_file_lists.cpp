@@ -240,6 +240,8 @@ TEST_F (PresetFileListTest, OnlyPathsInsideTheFolderPass)
 {
     const auto folder = mainFolder();
     folder.getChildFile ("sub").createDirectory();
+    const auto green = folder.getChildFile (juce::String::fromUTF8 ("Gr\xc3\xbcn"));
+    green.createDirectory();
     const auto outside = home.home().getChildFile ("outside");
     outside.createDirectory();
     ASSERT_TRUE (outside.createSymbolicLink (folder.getChildFile ("escape"), true));
@@ -248,6 +250,7 @@ TEST_F (PresetFileListTest, OnlyPathsInsideTheFolderPass)
         { folder.getChildFile ("x.taliq"),                true },
         { folder.getChildFile ("sub/x.taliq"),            true },
         { folder.getChildFile ("new/x.taliq"),            true },
+        { green.getChildFile ("x.taliq"),                 true },
         { folder,                                         false },
         { folder.getParentDirectory().getChildFile ("x"), false },
         { juce::File ("/etc/passwd"),                     false },

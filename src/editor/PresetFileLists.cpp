@@ -15,12 +15,12 @@ namespace
     {
         std::error_code error;
         const auto path = std::filesystem::weakly_canonical (
-            std::filesystem::path (file.getFullPathName().toStdString()), error);
+            std::filesystem::path (file.getFullPathName().toRawUTF8()), error);
 
         if (error)
             return {};
 
-        return juce::File (juce::String (path.string()));
+        return juce::File (juce::String::fromUTF8 (path.string().c_str()));
     }
 
     bool isSameOrInside (const juce::File& file, const juce::File& folder)
