@@ -48,13 +48,16 @@ public:
     }
 };
 
-// A processor in a scratch home with fake preset operations.
+// A processor in a scratch home with fake preset operations. The folders start empty: the factory
+// presets its construction installed are removed.
 class PresetBrowserTest : public ::testing::Test
 {
 protected:
     ScopedTempHome home;
     TaliqAudioProcessor processor;
     FakePresetOperations ops;
+
+    PresetBrowserTest() { home.taliqFolder().deleteRecursively(); }
 
     // Every kind as a load leaves it: a name, sample slot 4, quick slot 7 and the name number.
     void markAllKinds (int32_t nameNumber = 1)

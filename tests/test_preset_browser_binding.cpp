@@ -90,6 +90,36 @@ TEST_F (PresetBrowserBindingTest, SlotButtonsReadAndWriteTheKindsSlotFiles)
     EXPECT_NE (processor.pendingEditorRequests.load() & TaliqAudioProcessor::playStateResetRequest, 0u);
 }
 
+TEST_F (PresetBrowserBindingTest, TheFactoryResetPanelRestoresTheFactoryFilesAndForgetsSampleSlots)
+{
+    const auto factoryFile = presetKindFolder (1).getChildFile ("_Sample02.taliqmi");
+    const auto factoryText = factoryFile.loadFileAsString();
+    ASSERT_TRUE (factoryText.isNotEmpty());
+    factoryFile.replaceWithText ("overwritten by the user");
+    const auto userFile = presetKindFolder (1).getChildFile ("Mine.taliqmi");
+    userFile.replaceWithText ("mine");
+
+    for (const auto& kind : presetKinds)
+    {
+        processor.*kind.sampleSlot = 2;
+        processor.*kind.quickSlot = 6;
+    }
+
+    FactoryResetPanel panel;
+    panel.show();
+    panel.confirm (ops);
+
+    EXPECT_FALSE (panel.isShown());
+    EXPECT_EQ (factoryFile.loadFileAsString(), factoryText);
+    EXPECT_EQ (userFile.loadFileAsString(), "mine");
+
+    for (const auto& kind : presetKinds)
+    {
+        EXPECT_EQ (processor.*kind.sampleSlot, -1);
+        EXPECT_EQ (processor.*kind.quickSlot, 6);
+    }
+}
+
 TEST_F (PresetBrowserBindingTest, ASiblingMainFileGivesOnlyItsChainAndACabinetFileClearsTheMainMarks)
 {
     *processor.masterVol = 0.5f;

@@ -1,6 +1,7 @@
 #include "editor/ProcessorPresetOperations.h"
 
 #include "editor/PresetKindTable.h"
+#include "presets/FactoryPresets.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetStorage.h"
 #include "processor/PluginProcessor.h"
@@ -59,10 +60,8 @@ bool ProcessorPresetOperations::readFile (int kind, const juce::File& file)
     return isPresetKind (kind) && kindFileOperations[kind].read (processor, file);
 }
 
-// The factory installer is not part of the instrument yet, so there is nothing to restore; the
-// window does not offer the reset until it is.
 void ProcessorPresetOperations::resetFactoryPresets()
 {
-    jassertfalse;
+    resetFactoryPresetVersions (processor);
 }
 } // namespace taliq::editor

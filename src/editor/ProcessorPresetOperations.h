@@ -16,7 +16,7 @@ public:
     void saveSlot (int kind, int slot) override;
     bool writeFile (int kind, const juce::File& file) override;
     bool readFile (int kind, const juce::File& file) override;
-    void resetFactoryPresets() override; // not offered yet
+    void resetFactoryPresets() override;
 
 private:
     TaliqAudioProcessor& processor;
