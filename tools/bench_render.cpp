@@ -1,8 +1,9 @@
 // Renders notes through the processor, 10 s at 48 kHz in 512-sample blocks, and prints the
 // real-time factor (CPU time over audio time, the best of three runs) of each case, through
-// the processor and for the voices alone: one sustained note, seven at once
-// (one per string), the same with every stage of the chain on, a power chord struck again every half second with its pick-attack and
-// sustain-partner layers, the same chord muted, and the noises of chord-mode playing.
+// the processor and for the voices alone: one sustained note, seven at once (one per string),
+// the same with every stage of the chain on, the seven open strings strummed in "Solo" through
+// MIDI with every stage on, a power chord struck again every half second with its pick-attack
+// and sustain-partner layers, the same chord muted, and the noises of chord-mode playing.
 
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -61,11 +63,15 @@ void switchEveryStageOn (TaliqAudioProcessor& processor)
     processor.syncEffectParameters();
 }
 
-// CPU seconds spent rendering `seconds` of audio; `play` starts notes before the block it is
-// given (by index). With voicesOnly, the blocks render the synthesiser grid alone, without the
-// output chain (the settings voice keeps what the first processBlock gave it).
-double render (const std::function<void (TaliqAudioProcessor&, int block)>& play, bool voicesOnly, int guitarType,
-               bool everyStageOn)
+// Starts notes before the block it is given (by index), on the grid directly or as MIDI events
+// for that block.
+using Play = std::function<void (TaliqAudioProcessor&, int block, juce::MidiBuffer&)>;
+
+// CPU seconds spent rendering `seconds` of audio. With voicesOnly, the blocks render the
+// synthesiser grid alone, without the output chain (the settings voice keeps what the first
+// processBlock gave it); a block that carries MIDI still goes through processBlock, which is
+// what plays it.
+double render (const Play& play, bool voicesOnly, int guitarType, bool everyStageOn)
 {
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
@@ -85,9 +91,10 @@ double render (const std::function<void (TaliqAudioProcessor&, int block)>& play
 
     for (int b = 0; b < blocks; ++b)
     {
-        play (processor, b);
+        midi.clear();
+        play (processor, b, midi);
 
-        if (voicesOnly)
+        if (voicesOnly && midi.isEmpty())
         {
             // As processBlock does, so that decaying filters do not fall into denormals.
             juce::ScopedNoDenormals noDenormals;
@@ -114,11 +121,11 @@ double render (const std::function<void (TaliqAudioProcessor&, int block)>& play
 }
 
 // Fret 5 of each string: an ordinary sustained single note at a moderate velocity.
-std::function<void (TaliqAudioProcessor&, int)> sustainedNotes (std::initializer_list<int> strings)
+Play sustainedNotes (std::initializer_list<int> strings)
 {
     std::vector<int> list (strings);
 
-    return [list] (TaliqAudioProcessor& processor, int block)
+    return [list] (TaliqAudioProcessor& processor, int block, juce::MidiBuffer&)
     {
         if (block != 0)
             return;
@@ -131,9 +138,9 @@ std::function<void (TaliqAudioProcessor&, int)> sustainedNotes (std::initializer
 // A power chord keyed on string 6, fret 3, struck down every half second as the power-chord
 // mode plays it: strings 6, 5 and 4 (root, fifth, octave) 5 ms apart, a pick-attack voice on
 // layer 0 and a partner (sustained or muted) on layer 2 of each.
-std::function<void (TaliqAudioProcessor&, int)> powerChord (int partnerArticulation)
+Play powerChord (int partnerArticulation)
 {
-    return [partnerArticulation] (TaliqAudioProcessor& processor, int block)
+    return [partnerArticulation] (TaliqAudioProcessor& processor, int block, juce::MidiBuffer&)
     {
         const int blocksPerStrike = (int) (0.5 * sampleRate) / blockSize;
 
@@ -156,7 +163,7 @@ std::function<void (TaliqAudioProcessor&, int)> powerChord (int partnerArticulat
 // The noises around chord-mode playing on the acoustic pick guitar, every half second: a strum
 // noise on each string, then a release noise, a chord-change noise and a stop noise on
 // strings 6, 5 and 4.
-void noises (TaliqAudioProcessor& processor, int block)
+void noises (TaliqAudioProcessor& processor, int block, juce::MidiBuffer&)
 {
     const int blocksPerRound = (int) (0.5 * sampleRate) / blockSize;
 
@@ -172,15 +179,52 @@ void noises (TaliqAudioProcessor& processor, int block)
     startNote (processor, 4, 4, taliq::tone::openNoteOfString (4) + 7, 0.8f, 52, 0, 1, 0.2f);
 }
 
+// The seven open strings from the lowest up, 10 ms apart, in "Solo" (key 43 first), held to the
+// end, as a host sends them.
+void soloStrum (TaliqAudioProcessor&, int block, juce::MidiBuffer& midi)
+{
+    const int strumStart = block * blockSize;
+    const int keys[] { 47, 52, 57, 62, 67, 71, 76 };
+    const int spacing = (int) (0.01 * sampleRate);
+
+    if (block == 0)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 43), 1);
+    }
+
+    for (int k = 0; k < 7; ++k)
+    {
+        const int at = 2 + k * spacing - strumStart;
+
+        if (at >= 0 && at < blockSize)
+            midi.addEvent (juce::MidiMessage::noteOn (1, keys[k], (juce::uint8) 100), at);
+    }
+}
+
+// What the command line asks for: the cases whose name contains a text, the number of runs
+// to take the best of, and whether to measure the voices alone as well.
+struct Selection
+{
+    const char* nameContains = "";
+    int runs = 3;
+    bool withVoicesAlone = true;
+};
+
+Selection selection;
+
 // The best of a few runs (the machine's other work only ever adds time), through the whole
 // processor and for the voices alone.
-void report (const char* name, const std::function<void (TaliqAudioProcessor&, int)>& play, double audioSeconds,
+void report (const char* name, const Play& play, double audioSeconds,
              int guitarType = 2, bool everyStageOn = false)
 {
-    constexpr int runs = 3;
+    if (std::strstr (name, selection.nameContains) == nullptr)
+        return;
+
+    const int runs = selection.runs;
     double factors[2] {};
 
-    for (int voicesOnly = 0; voicesOnly < 2; ++voicesOnly)
+    for (int voicesOnly = 0; voicesOnly < (selection.withVoicesAlone ? 2 : 1); ++voicesOnly)
     {
         double cpu = render (play, voicesOnly != 0, guitarType, everyStageOn);
 
@@ -190,12 +234,23 @@ void report (const char* name, const std::function<void (TaliqAudioProcessor&, i
         factors[voicesOnly] = cpu / audioSeconds;
     }
 
-    std::printf ("%-46s real-time factor %.4f, voices alone %.4f\n", name, factors[0], factors[1]);
+    std::printf ("%-50s real-time factor %.4f, voices alone %.4f\n", name, factors[0], factors[1]);
 }
 } // namespace
 
-int main()
+// usage: taliq-bench [text in the case names] [runs] [--no-voices-alone]
+// (one run of one case through the processor alone suits a profiler)
+int main (int argc, char** argv)
 {
+    if (argc > 1)
+        selection.nameContains = argv[1];
+
+    if (argc > 2)
+        selection.runs = std::max (1, std::atoi (argv[2]));
+
+    if (argc > 3 && std::strcmp (argv[3], "--no-voices-alone") == 0)
+        selection.withVoicesAlone = false;
+
     // The processor writes its settings under the Documents folder: keep that in a scratch home.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("taliq-bench-" + juce::String (juce::Time::currentTimeMillis()));
@@ -211,6 +266,7 @@ int main()
         report ("one sustained electric note:", sustainedNotes ({ 5 }), audioSeconds);
         report ("seven notes, one per string:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds);
         report ("seven notes, every stage of the chain on:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds, 2, true);
+        report ("seven strings strummed in Solo, every stage on:", soloStrum, audioSeconds, 2, true);
         report ("power chord every 0.5 s, attack + sustain:", powerChord (1), audioSeconds);
         report ("power chord every 0.5 s, attack + mute:", powerChord (2), audioSeconds);
         report ("acoustic noises every 0.5 s:", noises, audioSeconds, 4);

@@ -1,0 +1,274 @@
+// The instrument's sound, held against a reference rendered earlier: a fixed phrase with seeded
+// random sources, played through MIDI in every guitar type and play mode, must come out within
+// 1e-4 of full scale of the stored render. It guards the speed work on the voices and the chain,
+// which may reorder arithmetic but must not change what is heard.
+//
+// The reference lives in tests/data/sound_reference.f32. To write it anew from the code as it is
+// (only when the sound is meant to change), run from the worktree root:
+//
+//     TALIQ_WRITE_SOUND_REFERENCE=1 build/tests/taliq_tests --gtest_filter='SoundRegression.*'
+
+#include "platform/Platform.h"
+#include "processor/PluginProcessor.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int phraseBlocks = 141; // about 1.5 s
+
+// Of the rendered phrase, windows of this many samples, one in every windowSpacing samples,
+// are kept, taken alternately from the left and the right channel.
+constexpr int windowLength = 256;
+constexpr int windowSpacing = 3072;
+constexpr int keptPerCase = (phraseBlocks * blockSize + windowSpacing - 1) / windowSpacing * windowLength;
+
+constexpr float tolerance = 1.0e-4f;
+constexpr std::uint32_t fileMagic = 0x5451534eu; // "NSQT"
+
+struct SoundCase
+{
+    int guitarType;
+    int playModeKey;
+    bool everyStageOn;
+};
+
+// Every play mode on the electric guitar and both solo modes on the others (the only ones they
+// play), with every stage of the chain on; and each type once through the default chain, where
+// the type's own output stages (pickup, body, resonance) are heard without the effects.
+const std::vector<SoundCase>& soundCases()
+{
+    static const std::vector<SoundCase> cases {
+        { 2, 36, true }, { 2, 37, true }, { 2, 38, true }, { 2, 39, true }, { 2, 40, true },
+        { 2, 41, true }, { 2, 42, true }, { 2, 43, true }, { 2, 44, true },
+        { 3, 43, true }, { 3, 44, true }, { 4, 43, true }, { 4, 44, true }, { 5, 43, true }, { 5, 44, true },
+        { 2, 43, false }, { 3, 43, false }, { 4, 44, false }, { 5, 43, false },
+    };
+    return cases;
+}
+
+juce::String nameOf (const SoundCase& c)
+{
+    return "guitar type " + juce::String (c.guitarType) + ", mode key " + juce::String (c.playModeKey)
+         + (c.everyStageOn ? ", every stage on" : ", default chain");
+}
+
+// The chain's optional stages on, with every equaliser band away from its exact bypass.
+void switchEveryStageOn (TaliqAudioProcessor& p)
+{
+    for (auto* on : { p.is_preEQ, p.isDistortion, p.is_postEQ, p.is_stereo, p.is_delay, p.is_reverb })
+        *on = true;
+
+    *p.distortionVal = 30.0f;
+
+    for (auto* gain : { p.filterEQ1_gain, p.filterEQ2_gain, p.filterEQ3_gain, p.filterEQ4_gain, p.filterEQ5_gain,
+                        p.filterEQ6_gain })
+        *gain = 2.5f;
+
+    p.syncEffectParameters();
+}
+
+// Every random source the phrase can reach: the processor's and each voice's two.
+void seedRandomSources (TaliqAudioProcessor& p)
+{
+    p.humanizeRandom.setSeed (99);
+    p.settingsVoice.setRandomSeeds (5, 6);
+
+    for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+        for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+        {
+            auto& synth = p.stringSynths[layer][slot];
+
+            for (int i = 0; i < synth.getNumVoices(); ++i)
+                if (auto* v = dynamic_cast<SamplerVoice*> (synth.getVoice (i)))
+                {
+                    const juce::int64 seed = 1000 * layer + 100 * slot + i;
+                    v->setRandomSeeds (seed, seed + 7);
+                }
+        }
+}
+
+// A short phrase: a mode key, single notes that overlap and end, a note struck hard and one soft,
+// the pitch wheel and the mod wheel, a stretch of release, then strings struck again on voices that
+// have ended. Events are (block, position, message).
+struct TimedMessage
+{
+    int block;
+    int position;
+    juce::MidiMessage message;
+};
+
+std::vector<TimedMessage> phrase (int playModeKey)
+{
+    using M = juce::MidiMessage;
+    return {
+        { 0, 0, M::noteOn (1, playModeKey, (juce::uint8) 100) },
+        { 0, 1, M::noteOff (1, playModeKey) },
+        { 0, 10, M::noteOn (1, 52, (juce::uint8) 100) },
+        { 12, 100, M::noteOn (1, 59, (juce::uint8) 70) },
+        { 20, 300, M::noteOff (1, 52) },
+        { 24, 5, M::noteOn (1, 64, (juce::uint8) 125) },
+        { 30, 200, M::controllerEvent (1, 1, 90) },
+        { 34, 0, M::pitchWheel (1, 11000) },
+        { 40, 0, M::pitchWheel (1, 8192) },
+        { 44, 50, M::noteOff (1, 59) },
+        { 48, 0, M::noteOff (1, 64) },
+        { 48, 1, M::controllerEvent (1, 1, 0) },
+        { 70, 20, M::noteOn (1, 52, (juce::uint8) 110) },
+        { 71, 400, M::noteOn (1, 57, (juce::uint8) 40) },
+        { 90, 0, M::noteOff (1, 57) },
+        { 96, 256, M::noteOn (1, 69, (juce::uint8) 90) },
+        { 120, 0, M::noteOff (1, 52) },
+        { 120, 10, M::noteOff (1, 69) },
+    };
+}
+
+// The picking direction follows the time between note-ons: the clock follows the audio.
+struct ScopedAudioClock
+{
+    ScopedAudioClock() { taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; }); }
+    ~ScopedAudioClock() { taliq::platform::setMillisecondClockForTesting ({}); }
+
+    void atBlock (int block) { nowMs = (uint64_t) (1000.0 * block * blockSize / rate); }
+
+    uint64_t nowMs = 0;
+};
+
+// The kept windows of the phrase rendered in one case.
+std::vector<float> renderCase (const SoundCase& c)
+{
+    taliq::test::ScopedTempHome home;
+    ScopedAudioClock clock;
+    TaliqAudioProcessor processor;
+    processor.prepareToPlay (rate, blockSize);
+    processor.guitarType = c.guitarType;
+
+    if (c.everyStageOn)
+        switchEveryStageOn (processor);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    seedRandomSources (processor);
+
+    const auto events = phrase (c.playModeKey);
+    std::vector<float> kept;
+    kept.reserve ((size_t) keptPerCase);
+
+    for (int b = 0; b < phraseBlocks; ++b)
+    {
+        midi.clear();
+        clock.atBlock (b);
+
+        for (const auto& e : events)
+            if (e.block == b)
+                midi.addEvent (e.message, e.position);
+
+        processor.processBlock (buffer, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const int n = b * blockSize + i;
+            const int window = n / windowSpacing;
+
+            if (n % windowSpacing < windowLength)
+                kept.push_back (buffer.getSample (window % 2, i));
+        }
+    }
+
+    return kept;
+}
+
+juce::File referenceFile()
+{
+    return juce::File (TALIQ_TEST_DATA_DIR).getChildFile ("sound_reference.f32");
+}
+
+void writeReference (const std::vector<std::vector<float>>& renders)
+{
+    juce::MemoryOutputStream data;
+    data.writeInt ((int) fileMagic);
+    data.writeInt ((int) renders.size());
+    data.writeInt (keptPerCase);
+
+    for (const auto& r : renders)
+        for (float v : r)
+            data.writeFloat (v);
+
+    ASSERT_TRUE (referenceFile().replaceWithData (data.getData(), data.getDataSize()));
+}
+
+// The stored renders, or none when the file is missing or was written for another phrase layout.
+std::vector<std::vector<float>> readReference()
+{
+    juce::MemoryBlock bytes;
+
+    if (! referenceFile().loadFileAsData (bytes))
+        return {};
+
+    juce::MemoryInputStream in (bytes, false);
+    const auto magic = (std::uint32_t) in.readInt();
+    const int count = in.readInt();
+    const int perCase = in.readInt();
+
+    if (magic != fileMagic || count != (int) soundCases().size() || perCase != keptPerCase
+        || (std::size_t) in.getNumBytesRemaining() != (std::size_t) count * (std::size_t) perCase * sizeof (float))
+        return {};
+
+    std::vector<std::vector<float>> renders ((size_t) count, std::vector<float> ((size_t) perCase));
+
+    for (auto& r : renders)
+        for (auto& v : r)
+            v = in.readFloat();
+
+    return renders;
+}
+
+TEST (SoundRegression, EveryTypeAndModeRendersAsTheReference)
+{
+    std::vector<std::vector<float>> renders;
+
+    for (const auto& c : soundCases())
+        renders.push_back (renderCase (c));
+
+    if (std::getenv ("TALIQ_WRITE_SOUND_REFERENCE") != nullptr)
+    {
+        writeReference (renders);
+        GTEST_SKIP() << "wrote " << referenceFile().getFullPathName();
+    }
+
+    const auto reference = readReference();
+    ASSERT_EQ (reference.size(), soundCases().size()) << "missing or stale " << referenceFile().getFullPathName();
+
+    for (size_t k = 0; k < renders.size(); ++k)
+    {
+        float peakReference = 0.0f, peakDifference = 0.0f;
+        size_t worst = 0;
+
+        for (size_t i = 0; i < renders[k].size(); ++i)
+        {
+            peakReference = std::max (peakReference, std::abs (reference[k][i]));
+            const float d = std::abs (renders[k][i] - reference[k][i]);
+
+            if (! (d <= peakDifference))
+            {
+                peakDifference = d;
+                worst = i;
+            }
+        }
+
+        // A phrase that rendered silence would hold nothing.
+        EXPECT_GT (peakReference, 0.01f) << nameOf (soundCases()[k]);
+        EXPECT_LE (peakDifference, tolerance) << nameOf (soundCases()[k]) << ": worst at kept sample " << worst;
+    }
+}
+} // namespace
