@@ -61,8 +61,9 @@ public:
         level. */
     void noteOn();
 
-    /** Advances one sample and returns the level (0 when idle). */
-    float getNextSample();
+    /** Advances one sample and returns the level (0 when idle). Inline: every voice steps
+        dozens of envelopes on every sample. */
+    float getNextSample() noexcept;
 
     /** Fast-forwards by `seconds`, as if that many samples at `rate` had been rendered. */
     void advanceTime (float seconds, int rate);
@@ -93,3 +94,69 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiStageEnvelope)
 };
+
+inline float MultiStageEnvelope::getNextSample() noexcept
+{
+    const auto& p = parameters;
+
+    auto decayStep = [this] (float rate, float target)
+    {
+        envelopeVal -= rate;
+
+        if (target >= envelopeVal || rate <= 0.0f)
+        {
+            envelopeVal = target;
+            goToNextState();
+        }
+    };
+
+    switch (state)
+    {
+        case idle:
+            return 0.0f;
+
+        case attackState:
+            envelopeVal += attackRate;
+
+            if (envelopeVal >= 1.0f)
+            {
+                envelopeVal = 1.0f;
+                holdProgress = 0.0f;
+                goToNextState();
+            }
+            break;
+
+        case holdState:
+            holdProgress += holdRate;
+
+            if (holdProgress >= 1.0f)
+                goToNextState();
+            break;
+
+        case decay1State:   decayStep (decay1Rate, p.level1); break;
+        case decay2State:   decayStep (decay2Rate, p.level2); break;
+        case decay3State:   decayStep (decay3Rate, p.level3); break;
+        case decay4State:   decayStep (decay4Rate, p.sustain); break;
+
+        case level1Reached: envelopeVal = p.level1; goToNextState(); break;
+        case level2Reached: envelopeVal = p.level2; goToNextState(); break;
+        case level3Reached: envelopeVal = p.level3; goToNextState(); break;
+
+        case sustainState:
+            envelopeVal = p.sustain;
+            break;
+
+        case releaseState:
+            envelopeVal -= releaseRate;
+
+            // A release with no step has nothing to fall by: it ends here.
+            if (envelopeVal <= 0.0f || releaseRate <= 0.0f)
+                goToNextState();
+            break;
+
+        default:
+            break;
+    }
+
+    return envelopeVal;
+}

@@ -100,21 +100,31 @@ void SamplerVoice::resetFilters()
     for (int i = 0; i < 66; ++i)
         if (i != 4 && ! (i >= 21 && i <= 23))
             resetFilter (toneFilters[i]);
+
+    harmonicPeakDesign.configuredRate = 0.0f;
 }
 
 void SamplerVoice::resetNonFiniteFilters() noexcept
 {
     auto check = [] (auto& filters)
     {
+        bool anyReset = false;
+
         for (auto& f : filters)
-            f.resetIfNotFinite();
+            anyReset = f.resetIfNotFinite() || anyReset;
+
+        return anyReset;
     };
 
     check (decayShelfFilters);
     check (spareFilters);
     check (attackFilters);
     check (brightnessFilters);
-    check (toneFilters);
+
+    // A reset peak-bank biquad lost its design: the bank takes it again on the next sample.
+    if (check (toneFilters))
+        harmonicPeakDesign.configuredRate = 0.0f;
+
     check (noiseFilters);
 }
 

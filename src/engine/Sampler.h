@@ -12,6 +12,8 @@
 
 #include <memory>
 
+struct DecayShelfRow;
+
 //==============================================================================
 /**
     The instrument's only sound: a mask of the notes it answers, on every channel. It holds no
@@ -94,7 +96,8 @@ public:
     void resetFilter (BiquadFilter& filter);
 
     /** Resets the voice's filter banks. toneFilters 4 (the comb of the harmonic-comb noise,
-        which carries its state from note to note) and 21 to 23, and spareFilter, are left. */
+        which carries its state from note to note) and 21 to 23, and spareFilter, are left.
+        The peak bank's design is given to its biquads again on the next sample. */
     void resetFilters();
 
     /** Resets every filter of the voice whose history is not finite, the ones that carry
@@ -179,9 +182,9 @@ public:
     /** Reads a shared table at a phase that wraps at the voice's rate, then advances it. */
     float readTable (const float* table, double& phase, double step) const noexcept;
 
-    /** An envelope's level through the shape of a tone table entry, refreshed once per shaping
-        period and held in between. */
-    float shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, int period) noexcept;
+    /** An envelope's level through the shape of a tone table entry, refreshed on the samples
+        that start a shaping period and held in between. */
+    float shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, bool refresh) noexcept;
 
     //==============================================================================
     // Tone model: partial set-ups of the guitar types, release times and attack timing
@@ -286,15 +289,30 @@ public:
     float applyHarmonicPeaksType5 (float x, int string, int note);
 
     // The peak bank's design depends only on these inputs, so it is worked out once per note
-    // instead of at every sample; the biquads still take it at every sample.
+    // instead of at every sample, and given to the biquads once: configuredRate is the rate the
+    // biquads were last set for with this design (0 before that, and after resetFilters, since
+    // nothing else writes the bank's slots during a note).
     struct HarmonicPeakDesign
     {
         int guitarType = -1, string = -1, note = -1;
         double downTuningRatio = 0.0;
         FilterChainDesign chain;
+        float configuredRate = 0.0f;
     };
 
     HarmonicPeakDesign harmonicPeakDesign;
+
+    // The decay-shelf row of the note (null outside the tone model) and the slots of its shelves
+    // in processing order, looked up once per note instead of at every sample.
+    struct DecayShelfLookup
+    {
+        int guitarType = -1, string = -1, note = -1;
+        const DecayShelfRow* row = nullptr;
+        int size = 0;
+        int slots[3] {};
+    };
+
+    DecayShelfLookup decayShelfLookup;
 
     // Decay shelves of guitar types 2 to 5 after the peak bank (decayShelfFilters 2 to 4).
     // Advance shelfDecayEnvelope and shelfBoostEnvelope on every call; redesign on refresh

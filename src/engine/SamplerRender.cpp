@@ -114,11 +114,11 @@ float SamplerVoice::readTable (const float* table, double& phase, double step) c
     return value;
 }
 
-float SamplerVoice::shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, int period) noexcept
+float SamplerVoice::shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, bool refresh) noexcept
 {
     const float e = envelope.getNextSample();
 
-    if (static_cast<int> (sampleCounter) % period == 0)
+    if (refresh)
     {
         const float linearTail = e / partialDivisor[entry];
         cache = static_cast<float> (static_cast<double> (linearTail) + integerPower (static_cast<double> (e), partialPower[entry]));
@@ -304,12 +304,13 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
         const float* sine = tables.sine();
         const int quality = juce::jlimit (25, 50, static_cast<int> (settings.soundQuality));
         const int shapingPeriod = 501 - 10 * quality;
+        const bool shapingRefresh = static_cast<int> (sampleCounter) % shapingPeriod == 0;
 
         // Sine partials: exact harmonics of the string's fundamental.
         for (int k = 1; k <= partialCount; ++k)
         {
             const float s = readTable (sine, partialPhase[k], static_cast<double> (k) * noteRatio * pitch);
-            const float shaped = shapedLevel (partialEnvelopes[k], k, partialShapedLevel[k], shapingPeriod);
+            const float shaped = shapedLevel (partialEnvelopes[k], k, partialShapedLevel[k], shapingRefresh);
             partialEnvLevel[k] = shaped;
             partialSample[k] = shaped * s * partialLevel[k] * settings.partialGains[k];
             tone += partialSample[k];
@@ -341,7 +342,7 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
             const float raw = readTable (row, upperTablePhase[j], wavetableRatio * pitch);
             upperTableSample[j] = raw;
 
-            const float shaped = shapedLevel (upperTableEnvelope, 11, wavetableShapedLevel, shapingPeriod);
+            const float shaped = shapedLevel (upperTableEnvelope, 11, wavetableShapedLevel, shapingRefresh);
             wavetableEnvLevel = shaped;
             w = shaped * raw * partialLevel[11];
 

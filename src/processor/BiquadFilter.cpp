@@ -35,6 +35,8 @@ void BiquadFilter::reset()
     y2 = 0.0f;
     x1 = 0.0f;
     x2 = 0.0f;
+
+    normalise();
 }
 
 bool BiquadFilter::resetIfNotFinite() noexcept
@@ -64,14 +66,26 @@ float BiquadFilter::angleFor (float f, float rate)
     return (float) (twoPi * (double) f / (double) rate);
 }
 
-void BiquadFilter::setLowPass (float newFreq, float newQ, float newSampleRate)
+const BiquadFilter::Angle& BiquadFilter::angleOf (float f, float rate)
 {
-    if (newFreq == freq && newQ == q && newSampleRate == sampleRate)
-        return;
+    if (! (angleKnown && f == angle.freq && rate == angle.rate))
+    {
+        angle.w = angleFor (f, rate);
+        angle.cosW = std::cos (angle.w);
+        angle.sinW = std::sin (angle.w);
+        angle.freq = f;
+        angle.rate = rate;
+        angleKnown = true;
+    }
 
-    const float w = angleFor (newFreq, newSampleRate);
-    const float cosW = std::cos (w);
-    const float sinW = std::sin (w);
+    return angle;
+}
+
+void BiquadFilter::designLowPass (float newFreq, float newQ, float newSampleRate)
+{
+    const auto& a = angleOf (newFreq, newSampleRate);
+    const float cosW = a.cosW;
+    const float sinW = a.sinW;
     const float qd = atLeast (newQ, minQ);
     const float alpha = sinW / (qd + qd);
 
@@ -85,16 +99,14 @@ void BiquadFilter::setLowPass (float newFreq, float newQ, float newSampleRate)
     freq = newFreq;
     q = newQ;
     sampleRate = newSampleRate;
+    normalise();
 }
 
-void BiquadFilter::setHighPass (float newFreq, float newQ, float newSampleRate)
+void BiquadFilter::designHighPass (float newFreq, float newQ, float newSampleRate)
 {
-    if (newFreq == freq && newQ == q && newSampleRate == sampleRate)
-        return;
-
-    const float w = angleFor (newFreq, newSampleRate);
-    const float cosW = std::cos (w);
-    const float sinW = std::sin (w);
+    const auto& a = angleOf (newFreq, newSampleRate);
+    const float cosW = a.cosW;
+    const float sinW = a.sinW;
     const float qd = atLeast (newQ, minQ);
     const float alpha = sinW / (qd + qd);
 
@@ -108,16 +120,14 @@ void BiquadFilter::setHighPass (float newFreq, float newQ, float newSampleRate)
     freq = newFreq;
     q = newQ;
     sampleRate = newSampleRate;
+    normalise();
 }
 
-void BiquadFilter::setLowShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
+void BiquadFilter::designLowShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
 {
-    if (newFreq == freq && newQ == q && newGainDb == gainDb && newSampleRate == sampleRate)
-        return;
-
-    const float w = angleFor (newFreq, newSampleRate);
-    const float cosW = std::cos (w);
-    const float sinW = std::sin (w);
+    const auto& a = angleOf (newFreq, newSampleRate);
+    const float cosW = a.cosW;
+    const float sinW = a.sinW;
     const float A = amplitudeFor (newGainDb);
     const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
 
@@ -132,16 +142,14 @@ void BiquadFilter::setLowShelf (float newFreq, float newQ, float newGainDb, floa
     q = newQ;
     gainDb = newGainDb;
     sampleRate = newSampleRate;
+    normalise();
 }
 
-void BiquadFilter::setHighShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
+void BiquadFilter::designHighShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
 {
-    if (newFreq == freq && newQ == q && newGainDb == gainDb && newSampleRate == sampleRate)
-        return;
-
-    const float w = angleFor (newFreq, newSampleRate);
-    const float cosW = std::cos (w);
-    const float sinW = std::sin (w);
+    const auto& a = angleOf (newFreq, newSampleRate);
+    const float cosW = a.cosW;
+    const float sinW = a.sinW;
     const float A = amplitudeFor (newGainDb);
     const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
 
@@ -156,17 +164,15 @@ void BiquadFilter::setHighShelf (float newFreq, float newQ, float newGainDb, flo
     q = newQ;
     gainDb = newGainDb;
     sampleRate = newSampleRate;
+    normalise();
 }
 
-void BiquadFilter::setPeak (float newFreq, float newBandwidth, float newGainDb, float newSampleRate)
+void BiquadFilter::designPeak (float newFreq, float newBandwidth, float newGainDb, float newSampleRate)
 {
-    if (newFreq == freq && newBandwidth == bandwidth && newGainDb == gainDb
-        && newSampleRate == sampleRate)
-        return;
-
-    const float w = angleFor (newFreq, newSampleRate);
-    const float cosW = std::cos (w);
-    const float s = std::sin (w);
+    const auto& a = angleOf (newFreq, newSampleRate);
+    const float w = a.w;
+    const float cosW = a.cosW;
+    const float s = a.sinW;
     const double bw = (double) atLeast (newBandwidth, minBandwidth);
 
     // Wide bands near half the rate drive sinh past the float range; beyond this bound the
@@ -187,4 +193,5 @@ void BiquadFilter::setPeak (float newFreq, float newBandwidth, float newGainDb, 
     bandwidth = newBandwidth;
     gainDb = newGainDb;
     sampleRate = newSampleRate;
+    normalise();
 }

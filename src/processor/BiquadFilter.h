@@ -8,8 +8,9 @@
 
         y[n] = (b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]) / a0
 
-    The coefficients are stored as designed (not normalised); each one is divided by a0 when a
-    sample is processed.
+    The coefficients are stored as designed (not normalised). Each design also keeps them divided
+    by a0, the quotients processSample would otherwise form on every sample (the same divisions,
+    so the same values).
 
     Callers re-design the filter on every sample with their current settings. Each setter
     compares its inputs with the cached inputs of the last design, exactly, and returns at once
@@ -36,19 +37,42 @@ public:
         once per block by the filter's owner, not per sample. */
     bool resetIfNotFinite() noexcept;
 
-    void setLowPass (float freq, float q, float sampleRate);
-    void setHighPass (float freq, float q, float sampleRate);
-    void setLowShelf (float freq, float q, float gainDb, float sampleRate);
-    void setHighShelf (float freq, float q, float gainDb, float sampleRate);
+    // The cache test is inline, as most calls find the design unchanged.
+    void setLowPass (float newFreq, float newQ, float newSampleRate)
+    {
+        if (! (newFreq == freq && newQ == q && newSampleRate == sampleRate))
+            designLowPass (newFreq, newQ, newSampleRate);
+    }
+
+    void setHighPass (float newFreq, float newQ, float newSampleRate)
+    {
+        if (! (newFreq == freq && newQ == q && newSampleRate == sampleRate))
+            designHighPass (newFreq, newQ, newSampleRate);
+    }
+
+    void setLowShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
+    {
+        if (! (newFreq == freq && newQ == q && newGainDb == gainDb && newSampleRate == sampleRate))
+            designLowShelf (newFreq, newQ, newGainDb, newSampleRate);
+    }
+
+    void setHighShelf (float newFreq, float newQ, float newGainDb, float newSampleRate)
+    {
+        if (! (newFreq == freq && newQ == q && newGainDb == gainDb && newSampleRate == sampleRate))
+            designHighShelf (newFreq, newQ, newGainDb, newSampleRate);
+    }
 
     /** Peaking EQ; bandwidth is the width in octaves. */
-    void setPeak (float freq, float bandwidth, float gainDb, float sampleRate);
+    void setPeak (float newFreq, float newBandwidth, float newGainDb, float newSampleRate)
+    {
+        if (! (newFreq == freq && newBandwidth == bandwidth && newGainDb == gainDb && newSampleRate == sampleRate))
+            designPeak (newFreq, newBandwidth, newGainDb, newSampleRate);
+    }
 
     /** Filters one sample. */
-    float processSample (float x)
+    float processSample (float x) noexcept
     {
-        const float y = ((b1 / a0) * x1 + (b0 / a0) * x) + (b2 / a0) * x2
-                        - (a1 / a0) * y1 - (a2 / a0) * y2;
+        const float y = (nb1 * x1 + nb0 * x) + nb2 * x2 - na1 * y1 - na2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -59,6 +83,10 @@ public:
     // Coefficients, as designed
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;
+
+    // The same divided by a0, as processSample runs them
+    float nb0 = 1.0f, nb1 = 0.0f, nb2 = 0.0f;
+    float na1 = 0.0f, na2 = 0.0f;
 
     // Inputs of the last design
     float freq = 440.0f;
@@ -80,11 +108,41 @@ public:
     static constexpr float maxGainDb = 120.0f;
 
 private:
+    // The designs behind the setters, run when an input differs from the cached one.
+    void designLowPass (float freq, float q, float sampleRate);
+    void designHighPass (float freq, float q, float sampleRate);
+    void designLowShelf (float freq, float q, float gainDb, float sampleRate);
+    void designHighShelf (float freq, float q, float gainDb, float sampleRate);
+    void designPeak (float freq, float bandwidth, float gainDb, float sampleRate);
+
+    /** Divides the designed coefficients by a0 for processSample. */
+    void normalise() noexcept
+    {
+        nb0 = b0 / a0;
+        nb1 = b1 / a0;
+        nb2 = b2 / a0;
+        na1 = a1 / a0;
+        na2 = a2 / a0;
+    }
+
     /** Angular frequency of a design, 2 pi f / rate, with f held inside the stable range. */
     static float angleFor (float freq, float sampleRate);
 
     /** The amplitude term A = 10^(g / 40) of the shelf and peak designs, g held within the limit. */
     static float amplitudeFor (float gainDb);
+
+    // The angle of the last design with its cosine and sine, kept for a redesign at the same
+    // frequency and rate (an envelope-driven gain changes every sample, its corner does not).
+    struct Angle
+    {
+        float w, cosW, sinW;
+        float freq, rate;
+    };
+
+    const Angle& angleOf (float freq, float sampleRate);
+
+    Angle angle {};
+    bool angleKnown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BiquadFilter)
 };

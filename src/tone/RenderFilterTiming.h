@@ -5,7 +5,10 @@
 //     W(t) = (t x sampleRate - offsetSamples) x velocity, in double precision.
 namespace taliq::tone
 {
-double attackWindow (double seconds, double sampleRate, double offsetSamples, double velocity);
+inline double attackWindow (double seconds, double sampleRate, double offsetSamples, double velocity) noexcept
+{
+    return (seconds * sampleRate - offsetSamples) * velocity;
+}
 
 // What a pick-attack voice (articulation 0 or 10) renders on one sample.
 enum class PickNoiseStage

@@ -48,11 +48,6 @@ float SamplerVoice::applyAttackFiltersType5 (float x, int string, int note)
 //==============================================================================
 namespace taliq::tone
 {
-double attackWindow (double seconds, double sampleRate, double offsetSamples, double velocity)
-{
-    return (seconds * sampleRate - offsetSamples) * velocity;
-}
-
 PickNoiseStage pickNoiseStageAt (int guitarType, double elapsedSamples, double sampleRate,
                                  double offsetSamples, double velocity)
 {

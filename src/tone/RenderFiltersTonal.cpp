@@ -6,7 +6,6 @@
 #include "tone/HarmonicPeakBank.h"
 #include "tone/RenderFilterChain.h"
 
-#include <array>
 
 namespace
 {
@@ -23,44 +22,64 @@ float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, i
         cached.string = string;
         cached.note = note;
         cached.downTuningRatio = downTuning;
+        cached.configuredRate = 0.0f;
     }
 
-    return runFilterChain (voice.toneFilters, cached.chain, x, voice.getSampleRate());
+    if (cached.chain.passThrough)
+        return x;
+
+    const auto rate = (float) voice.getSampleRate();
+
+    if (cached.configuredRate != rate)
+    {
+        configureFilterChain (voice.toneFilters, cached.chain, rate);
+        cached.configuredRate = rate;
+    }
+
+    return processFilterChain (voice.toneFilters, cached.chain, x);
 }
 
-// A string's shelves in processing order (cut 1, cut 2, boost, as far as it has them), known
-// without designing them so that the samples between refreshes cost only the biquads.
-struct DecayShelfSlots
+// The note's row and its shelves in processing order (cut 1, cut 2, boost, as far as it has
+// them), known without designing them so that the samples between refreshes cost only the biquads.
+const SamplerVoice::DecayShelfLookup& decayShelfLookupOf (SamplerVoice& voice, int guitarType, int string, int note)
 {
-    int size = 0;
-    std::array<int, 3> slots {};
-};
+    auto& lookup = voice.decayShelfLookup;
 
-DecayShelfSlots decayShelfSlotsOf (const DecayShelfRow& row, int guitarType)
-{
-    DecayShelfSlots result;
+    if (lookup.guitarType == guitarType && lookup.string == string && lookup.note == note)
+        return lookup;
+
+    lookup = {};
+    lookup.guitarType = guitarType;
+    lookup.string = string;
+    lookup.note = note;
+    lookup.row = isToneModelNote (string, note) ? decayShelfRowFor (guitarType, string) : nullptr;
+
+    if (lookup.row == nullptr)
+        return lookup;
+
+    const auto& row = *lookup.row;
 
     if (row.cuts.count == 2)
     {
-        result.slots[(size_t) result.size++] = firstDecayCutSlot;
-        result.slots[(size_t) result.size++] = secondDecayCutSlot;
+        lookup.slots[lookup.size++] = firstDecayCutSlot;
+        lookup.slots[lookup.size++] = secondDecayCutSlot;
     }
     else if (row.cuts.count == 1)
     {
-        result.slots[(size_t) result.size++] = guitarType == 3 ? secondDecayCutSlot : firstDecayCutSlot;
+        lookup.slots[lookup.size++] = guitarType == 3 ? secondDecayCutSlot : firstDecayCutSlot;
     }
 
     if (row.boost.kind != DecayBoostShelf::Kind::none)
-        result.slots[(size_t) result.size++] = decayBoostSlot;
+        lookup.slots[lookup.size++] = decayBoostSlot;
 
-    return result;
+    return lookup;
 }
 
 float decayShelves (SamplerVoice& voice, int guitarType, float x, int string, int note)
 {
-    const auto* row = isToneModelNote (string, note) ? decayShelfRowFor (guitarType, string) : nullptr;
+    const auto& lookup = decayShelfLookupOf (voice, guitarType, string, note);
 
-    if (row == nullptr)
+    if (lookup.row == nullptr)
         return x;
 
     // Both envelopes run at the sample rate, even where the boost level goes unused.
@@ -73,10 +92,8 @@ float decayShelves (SamplerVoice& voice, int guitarType, float x, int string, in
                                                   voice.shelfBoostLevel, downTuningOf (voice)),
                               (float) voice.getSampleRate());
 
-    const auto order = decayShelfSlotsOf (*row, guitarType);
-
-    for (int i = 0; i < order.size; ++i)
-        x = voice.decayShelfFilters[order.slots[(size_t) i]].processSample (x);
+    for (int i = 0; i < lookup.size; ++i)
+        x = voice.decayShelfFilters[lookup.slots[i]].processSample (x);
 
     return x;
 }
