@@ -36,6 +36,9 @@ constexpr int firstPickupFilter = 2;
 // Wet share of the resonance reverb for the acoustic and classical guitars; the electric guitar
 // gets none.
 constexpr float acousticResonanceWet = 0.175f;
+
+// Longer than the reverb's gain glide (10 ms), so that a wet level of 0 has been reached.
+constexpr double resonanceGlideSeconds = 0.02;
 } // namespace
 
 void TaliqAudioProcessor::applyPickupStage (juce::AudioBuffer<float>& buffer)
@@ -92,6 +95,30 @@ void TaliqAudioProcessor::applyResonanceStage (juce::AudioBuffer<float>& buffer)
     resonanceReverb.setParameters (resonanceReverbParams);
 
     // At volume 0 the reverb stands still and keeps its tail for later.
-    if (volume > 0.0f)
-        processInPlace (resonanceReverb, buffer);
+    if (volume <= 0.0f)
+        return;
+
+    // At wet 0 (the electric guitar) the reverb passes its input unchanged once its gains have
+    // glided there (10 ms), so it stands still and costs nothing. Its wet level only comes back
+    // with a change to the acoustic guitars, which starts the resonance afresh anyway.
+    if (resonanceReverbParams.wetLevel == 0.0f)
+    {
+        if (resonanceDrySamples >= (int) (currentSampleRate * resonanceGlideSeconds))
+        {
+            resonanceReverbIdle = true;
+            return;
+        }
+
+        resonanceDrySamples += buffer.getNumSamples();
+    }
+    else
+    {
+        if (resonanceReverbIdle)
+            resonanceReverb.reset();
+
+        resonanceReverbIdle = false;
+        resonanceDrySamples = 0;
+    }
+
+    processInPlace (resonanceReverb, buffer);
 }

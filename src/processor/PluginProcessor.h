@@ -432,6 +432,8 @@ public:
     juce::Reverb::Parameters ampReverbParams;
     juce::dsp::Reverb resonanceReverb;
     juce::Reverb::Parameters resonanceReverbParams;
+    int resonanceDrySamples = 0;        // samples the resonance reverb has run at wet 0
+    bool resonanceReverbIdle = false;   // it stands still while its wet level is 0
     CustomThread workerThreadP0 { "P0" };
     CustomThread workerThreadP1 { "P1" };
 
