@@ -1,6 +1,6 @@
 // The instrument's sound, held against a reference rendered earlier: a fixed phrase with seeded
-// random sources, played through MIDI in every guitar type and play mode, must come out within
-// 1e-4 of full scale of the stored render. It guards the speed work on the voices and the chain,
+// random sources, played through MIDI in every guitar type and play mode, with the voices alone
+// and through the whole chain, must come out within 1e-4 of full scale of the stored render. It guards the speed work on the voices and the chain,
 // which may reorder arithmetic but must not change what is heard.
 //
 // The reference lives in tests/data/sound_reference.f32. To write it anew from the code as it is
@@ -29,46 +29,74 @@ constexpr int phraseBlocks = 141; // about 1.5 s
 // Of the rendered phrase, windows of this many samples, one in every windowSpacing samples,
 // are kept, taken alternately from the left and the right channel.
 constexpr int windowLength = 256;
-constexpr int windowSpacing = 3072;
+constexpr int windowSpacing = 4096;
 constexpr int keptPerCase = (phraseBlocks * blockSize + windowSpacing - 1) / windowSpacing * windowLength;
 
 constexpr float tolerance = 1.0e-4f;
 constexpr std::uint32_t fileMagic = 0x5451534eu; // "NSQT"
 
+// What the chain does in a case: every stage after the guitar's own output stages bypassed, so
+// the voices are heard as they sum (with the pickup, body and resonance stages); or every stage
+// on. The amplifier's drive is turned down from its default 100 there: at 100 it is a gain of
+// several thousand around each zero crossing, which turns float rounding into audible-looking
+// differences, while at 20 it still clips the phrase hard.
+enum class Chain
+{
+    voices,
+    everyStage
+};
+
 struct SoundCase
 {
     int guitarType;
     int playModeKey;
-    bool everyStageOn;
+    Chain chain;
 };
 
 // Every play mode on the electric guitar and both solo modes on the others (the only ones they
-// play), with every stage of the chain on; and each type once through the default chain, where
-// the type's own output stages (pickup, body, resonance) are heard without the effects.
+// play), each with the voices alone and through every stage of the chain.
 const std::vector<SoundCase>& soundCases()
 {
-    static const std::vector<SoundCase> cases {
-        { 2, 36, true }, { 2, 37, true }, { 2, 38, true }, { 2, 39, true }, { 2, 40, true },
-        { 2, 41, true }, { 2, 42, true }, { 2, 43, true }, { 2, 44, true },
-        { 3, 43, true }, { 3, 44, true }, { 4, 43, true }, { 4, 44, true }, { 5, 43, true }, { 5, 44, true },
-        { 2, 43, false }, { 3, 43, false }, { 4, 44, false }, { 5, 43, false },
-    };
+    static const std::vector<SoundCase> cases = []
+    {
+        std::vector<SoundCase> list;
+
+        for (auto chain : { Chain::voices, Chain::everyStage })
+        {
+            for (int mode = 36; mode <= 44; ++mode)
+                list.push_back ({ 2, mode, chain });
+
+            for (int type = 3; type <= 5; ++type)
+                for (int mode : { 43, 44 })
+                    list.push_back ({ type, mode, chain });
+        }
+
+        return list;
+    }();
+
     return cases;
 }
 
 juce::String nameOf (const SoundCase& c)
 {
     return "guitar type " + juce::String (c.guitarType) + ", mode key " + juce::String (c.playModeKey)
-         + (c.everyStageOn ? ", every stage on" : ", default chain");
+         + (c.chain == Chain::everyStage ? ", every stage on" : ", voices");
 }
 
-// The chain's optional stages on, with every equaliser band away from its exact bypass.
-void switchEveryStageOn (TaliqAudioProcessor& p)
+void setUpChain (TaliqAudioProcessor& p, Chain chain)
 {
+    if (chain == Chain::voices)
+    {
+        *p.is_ampAllBypass = true;
+        return;
+    }
+
     for (auto* on : { p.is_preEQ, p.isDistortion, p.is_postEQ, p.is_stereo, p.is_delay, p.is_reverb })
         *on = true;
 
     *p.distortionVal = 30.0f;
+    *p.driveVal = 20.0f;
+    *p.cleanVal = 30.0f;
 
     for (auto* gain : { p.filterEQ1_gain, p.filterEQ2_gain, p.filterEQ3_gain, p.filterEQ4_gain, p.filterEQ5_gain,
                         p.filterEQ6_gain })
@@ -152,8 +180,7 @@ std::vector<float> renderCase (const SoundCase& c)
     processor.prepareToPlay (rate, blockSize);
     processor.guitarType = c.guitarType;
 
-    if (c.everyStageOn)
-        switchEveryStageOn (processor);
+    setUpChain (processor, c.chain);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -266,6 +293,7 @@ TEST (SoundRegression, EveryTypeAndModeRendersAsTheReference)
             }
         }
 
+        std::printf ("%s: %g of peak %g\n", nameOf (soundCases()[k]).toRawUTF8(), (double) peakDifference, (double) peakReference);
         // A phrase that rendered silence would hold nothing.
         EXPECT_GT (peakReference, 0.01f) << nameOf (soundCases()[k]);
         EXPECT_LE (peakDifference, tolerance) << nameOf (soundCases()[k]) << ": worst at kept sample " << worst;

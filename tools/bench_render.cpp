@@ -234,7 +234,10 @@ void report (const char* name, const Play& play, double audioSeconds,
         factors[voicesOnly] = cpu / audioSeconds;
     }
 
-    std::printf ("%-50s real-time factor %.4f, voices alone %.4f\n", name, factors[0], factors[1]);
+    if (selection.withVoicesAlone)
+        std::printf ("%-50s real-time factor %.4f, voices alone %.4f\n", name, factors[0], factors[1]);
+    else
+        std::printf ("%-50s real-time factor %.4f\n", name, factors[0]);
 }
 } // namespace
 

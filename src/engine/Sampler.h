@@ -141,6 +141,45 @@ public:
     /** Rendering, one sample each; false when the voice has ended itself. The pitch factors
         are the pitch wheel's, the vibrato's and the unison bend's, as they reach this voice. */
     bool renderTonalSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato);
+
+    /** A tonal sample in its three steps. The sources step the main envelope (false, without
+        ending the voice, once it has come to rest at 0), the glides, the partial sum into `tone`
+        and the raw upper harmonics into `upper`; the tone model's peak bank and decay shelves
+        filter the upper harmonics; the output step adds them and renders the rest into `out`
+        (false when the voice has ended itself). */
+    bool renderTonalSources (double bend, double vibrato, double unisonBend, double unisonWheel,
+                             double unisonVibrato, float& upper);
+    float filterUpperHarmonics (float upper);
+    bool renderTonalOutput (float upper);
+
+    /** The filters of the upper harmonics over a run of consecutive samples, in place. */
+    void filterUpperHarmonicsRun (float* upper, int numSamples);
+
+    struct PitchFactors
+    {
+        double bend = 1.0, vibrato = 1.0, unisonBend = 1.0, unisonWheel = 1.0, unisonVibrato = 1.0;
+    };
+
+    /** Renders a tonal note into numSamples samples from the pointers on (right may be null),
+        exactly as renderTonalSample on each in turn would, a run of samples at a time: the
+        sources of the run, its filters, its outputs. The automatic stop must not fall inside.
+        False when the voice has ended. */
+    bool renderTonalRun (float* left, float* right, int numSamples, float gain, const PitchFactors& pitch);
+
+    /** Adds `out` to sample i of the output: every voice adds to channel 0 and copies the sum
+        to channel 1, so both carry the same mono sum; a mono buffer gets half the level. */
+    void addToOutput (float* left, float* right, int i, float gain) noexcept
+    {
+        if (right != nullptr)
+        {
+            left[i] += gain * out;
+            right[i] = left[i];
+        }
+        else
+        {
+            left[i] += 0.5f * gain * out;
+        }
+    }
     bool renderSoundKindSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato);
 
     /** Pick attack (kinds 0 and 10) and strum noise (kind 6). */
@@ -463,6 +502,12 @@ public:
     float kindValues[3] = {};
     float tone = 0.0f;
     float layerValues[10] = {};
+
+    // Per-run scratch of renderTonalRun: partial sums, upper harmonics and main levels
+    static constexpr int tonalRunLength = 128;
+    float runTone[tonalRunLength] = {};
+    float runUpper[tonalRunLength] = {};
+    float runMainLevel[tonalRunLength] = {};
 
     float articulation7Duration = 0.0f;
     float sourceSample[2] = {};

@@ -195,3 +195,69 @@ void BiquadFilter::designPeak (float newFreq, float newBandwidth, float newGainD
     sampleRate = newSampleRate;
     normalise();
 }
+
+namespace
+{
+// A filter's normalised coefficients and history, held in locals for the length of a block.
+struct SeriesStage
+{
+    float nb0, nb1, nb2, na1, na2;
+    float x1, x2, y1, y2;
+};
+} // namespace
+
+void BiquadFilter::processSeriesOfFour (BiquadFilter& f0, BiquadFilter& f1, BiquadFilter& f2, BiquadFilter& f3,
+                                        float* s, int n) noexcept
+{
+    if (n < 4)
+    {
+        for (auto* f : { &f0, &f1, &f2, &f3 })
+            for (int i = 0; i < n; ++i)
+                s[i] = f->processSample (s[i]);
+
+        return;
+    }
+
+    // Filter k works on sample t - k at step t: first the steps where the later filters have
+    // nothing yet, ...
+    s[0] = f0.processSample (s[0]);
+    s[1] = f0.processSample (s[1]);
+    s[0] = f1.processSample (s[0]);
+    s[2] = f0.processSample (s[2]);
+    s[1] = f1.processSample (s[1]);
+    s[0] = f2.processSample (s[0]);
+
+    // ... then the steps where all four work, ...
+    auto load = [] (const BiquadFilter& f) { return SeriesStage { f.nb0, f.nb1, f.nb2, f.na1, f.na2, f.x1, f.x2, f.y1, f.y2 }; };
+    auto store = [] (const SeriesStage& g, BiquadFilter& f)
+    {
+        f.x1 = g.x1;
+        f.x2 = g.x2;
+        f.y1 = g.y1;
+        f.y2 = g.y2;
+    };
+    auto run = [] (SeriesStage& g, float x) { return step (x, g.nb0, g.nb1, g.nb2, g.na1, g.na2, g.x1, g.x2, g.y1, g.y2); };
+
+    SeriesStage g0 = load (f0), g1 = load (f1), g2 = load (f2), g3 = load (f3);
+
+    for (int t = 3; t < n; ++t)
+    {
+        s[t] = run (g0, s[t]);
+        s[t - 1] = run (g1, s[t - 1]);
+        s[t - 2] = run (g2, s[t - 2]);
+        s[t - 3] = run (g3, s[t - 3]);
+    }
+
+    store (g0, f0);
+    store (g1, f1);
+    store (g2, f2);
+    store (g3, f3);
+
+    // ... and the steps where the earlier filters have finished.
+    s[n - 1] = f1.processSample (s[n - 1]);
+    s[n - 2] = f2.processSample (s[n - 2]);
+    s[n - 3] = f3.processSample (s[n - 3]);
+    s[n - 1] = f2.processSample (s[n - 1]);
+    s[n - 2] = f3.processSample (s[n - 2]);
+    s[n - 1] = f3.processSample (s[n - 1]);
+}

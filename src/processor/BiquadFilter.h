@@ -72,13 +72,15 @@ public:
     /** Filters one sample. */
     float processSample (float x) noexcept
     {
-        const float y = (nb1 * x1 + nb0 * x) + nb2 * x2 - na1 * y1 - na2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
+        return step (x, nb0, nb1, nb2, na1, na2, x1, x2, y1, y2);
     }
+
+    /** Runs a block in place through four filters in series, as four processSample calls on
+        every sample would, with the same arithmetic in the same order for each filter. The four
+        work one sample apart (the second on the sample the first has just finished, and so on),
+        so the sums of the four do not wait on each other. */
+    static void processSeriesOfFour (BiquadFilter& f0, BiquadFilter& f1, BiquadFilter& f2, BiquadFilter& f3,
+                                     float* samples, int numSamples) noexcept;
 
     // Coefficients, as designed
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
@@ -108,6 +110,18 @@ public:
     static constexpr float maxGainDb = 120.0f;
 
 private:
+    /** One step of the difference equation on the given history. */
+    static float step (float x, float nb0, float nb1, float nb2, float na1, float na2,
+                       float& x1, float& x2, float& y1, float& y2) noexcept
+    {
+        const float y = (nb1 * x1 + nb0 * x) + nb2 * x2 - na1 * y1 - na2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
     // The designs behind the setters, run when an input differs from the cached one.
     void designLowPass (float freq, float q, float sampleRate);
     void designHighPass (float freq, float q, float sampleRate);

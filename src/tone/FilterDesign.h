@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/BiquadFilter.h"
 #include "tone/FretCurves.h"
 
 #include <array>
@@ -123,4 +124,36 @@ float processFilterChain (BiquadArray& bank, const FilterChainDesign& chain, flo
         x = bank[(std::size_t) design.slot].processSample (x);
 
     return x;
+}
+
+// Runs a block of samples in place through the chain's filters in processing order, with the same
+// result as processFilterChain on each sample in turn; groups of four filters work side by side.
+template <typename BiquadArray>
+void processFilterChainBlock (BiquadArray& bank, const FilterChainDesign& chain, float* samples, int numSamples)
+{
+    int k = 0;
+
+    // Side by side only where the four are four different filters.
+    auto distinct = [&chain] (int first)
+    {
+        for (int a = first; a < first + 4; ++a)
+            for (int b = a + 1; b < first + 4; ++b)
+                if (chain[a].slot == chain[b].slot)
+                    return false;
+
+        return true;
+    };
+
+    for (; k + 4 <= chain.size && distinct (k); k += 4)
+        BiquadFilter::processSeriesOfFour (bank[(std::size_t) chain[k].slot], bank[(std::size_t) chain[k + 1].slot],
+                                           bank[(std::size_t) chain[k + 2].slot], bank[(std::size_t) chain[k + 3].slot],
+                                           samples, numSamples);
+
+    for (; k < chain.size; ++k)
+    {
+        auto& filter = bank[(std::size_t) chain[k].slot];
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = filter.processSample (samples[i]);
+    }
 }

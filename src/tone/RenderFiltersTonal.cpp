@@ -9,7 +9,8 @@
 
 namespace
 {
-float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, int note)
+// The note's peak bank, given to its biquads; null when the note lies outside the tone model.
+const FilterChainDesign* harmonicPeakChain (SamplerVoice& voice, int guitarType, int string, int note)
 {
     auto& cached = voice.harmonicPeakDesign;
     const double downTuning = downTuningOf (voice);
@@ -26,7 +27,7 @@ float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, i
     }
 
     if (cached.chain.passThrough)
-        return x;
+        return nullptr;
 
     const auto rate = (float) voice.getSampleRate();
 
@@ -36,7 +37,13 @@ float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, i
         cached.configuredRate = rate;
     }
 
-    return processFilterChain (voice.toneFilters, cached.chain, x);
+    return &cached.chain;
+}
+
+float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, int note)
+{
+    const auto* chain = harmonicPeakChain (voice, guitarType, string, note);
+    return chain != nullptr ? processFilterChain (voice.toneFilters, *chain, x) : x;
 }
 
 // The note's row and its shelves in processing order (cut 1, cut 2, boost, as far as it has
@@ -108,6 +115,26 @@ float SamplerVoice::applyDecayShelfType2 (float x, int string, int note) { retur
 float SamplerVoice::applyDecayShelfType3 (float x, int string, int note) { return decayShelves (*this, 3, x, string, note); }
 float SamplerVoice::applyDecayShelfType4 (float x, int string, int note) { return decayShelves (*this, 4, x, string, note); }
 float SamplerVoice::applyDecayShelfType5 (float x, int string, int note) { return decayShelves (*this, 5, x, string, note); }
+
+// Guitar types 1 and 2 share the electric tables.
+void SamplerVoice::filterUpperHarmonicsRun (float* upper, int numSamples)
+{
+    const int type = juce::jmax (2, static_cast<int> (audioP->guitarType));
+
+    if (const auto* chain = harmonicPeakChain (*this, type, stringNumber, playedNote))
+        processFilterChainBlock (toneFilters, *chain, upper, numSamples);
+
+    // The shelves redesign on the refresh samples, which the counter tells.
+    const float counterAtStart = sampleCounter;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        upper[i] = decayShelves (*this, type, upper[i], stringNumber, playedNote);
+        sampleCounter += 1.0f;
+    }
+
+    sampleCounter = counterAtStart;
+}
 
 bool SamplerVoice::isFilterRefreshSample() const
 {
