@@ -10,6 +10,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <memory>
 
 struct DecayShelfRow;
@@ -219,7 +220,17 @@ public:
     void endVoice();
 
     /** Reads a shared table at a phase that wraps at the voice's rate, then advances it. */
-    float readTable (const float* table, double& phase, double step) const noexcept;
+    float readTable (const float* table, double& phase, double step) const noexcept
+    {
+        const double rate = getSampleRate();
+
+        if (phase >= rate)
+            phase = static_cast<double> (std::fmod (static_cast<float> (phase), static_cast<float> (rate)));
+
+        const float value = taliq::Wavetables::read (table, phase);
+        phase += step;
+        return value;
+    }
 
     /** An envelope's level through the shape of a tone table entry, refreshed on the samples
         that start a shaping period and held in between. */

@@ -41,18 +41,6 @@ bool SamplerVoice::mainEnvelopeHasDecayedToZero() const noexcept
     return stage >= 21 && stage <= 24 && componentEnvLevel[3] == 0.0f;
 }
 
-float SamplerVoice::readTable (const float* table, double& phase, double step) const noexcept
-{
-    const double rate = getSampleRate();
-
-    if (phase >= rate)
-        phase = static_cast<double> (std::fmod (static_cast<float> (phase), static_cast<float> (rate)));
-
-    const float value = taliq::Wavetables::read (table, phase);
-    phase += step;
-    return value;
-}
-
 //==============================================================================
 void SamplerVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {

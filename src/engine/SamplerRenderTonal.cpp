@@ -14,7 +14,7 @@ namespace
 {
 // e^n in double precision for the integer exponents of the tone tables, by repeated squaring:
 // the shaping runs for every partial on every sample at the higher qualities.
-double integerPower (double e, int n) noexcept
+forcedinline double integerPower (double e, int n) noexcept
 {
     if (n < 0)
         return 1.0 / integerPower (e, -n);
@@ -76,7 +76,8 @@ ShelfDepth pickBrightnessDepthFor (int guitarType) noexcept
 }
 } // namespace
 
-float SamplerVoice::shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, bool refresh) noexcept
+// Inline: eleven envelopes of every tonal voice go through it on every sample.
+forcedinline float SamplerVoice::shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, bool refresh) noexcept
 {
     const float e = envelope.getNextSample();
 
