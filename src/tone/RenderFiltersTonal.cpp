@@ -104,6 +104,58 @@ float decayShelves (SamplerVoice& voice, int guitarType, float x, int string, in
 
     return x;
 }
+// decayShelves over a run of samples: the envelopes step on every sample and the shelves are
+// redesigned on the refresh samples, as there; between two refreshes each shelf runs over the
+// whole stretch before the next one takes it.
+void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamples)
+{
+    const auto& lookup = decayShelfLookupOf (voice, guitarType, voice.stringNumber, voice.playedNote);
+
+    if (lookup.row == nullptr)
+        return;
+
+    const int period = refreshPeriod (voice.getSampleRate(), voice.updateRate);
+    float counter = voice.sampleCounter;
+
+    for (int from = 0; from < numSamples;)
+    {
+        int to = from;
+
+        do
+        {
+            // A refresh starts a stretch of its own.
+            const bool refresh = isRefreshSample (counter, period);
+
+            if (refresh && to > from)
+                break;
+
+            voice.shelfDecayLevel = voice.shelfDecayEnvelope.getNextSample();
+            voice.shelfBoostLevel = voice.shelfBoostEnvelope.getNextSample();
+
+            if (refresh)
+            {
+                configureFilterChain (voice.decayShelfFilters,
+                                      designDecayShelves (guitarType, voice.stringNumber, voice.playedNote,
+                                                          voice.shelfDecayLevel, voice.shelfBoostLevel,
+                                                          downTuningOf (voice)),
+                                      (float) voice.getSampleRate());
+            }
+
+            counter += 1.0f;
+            ++to;
+        } while (to < numSamples);
+
+        for (int i = 0; i < lookup.size; ++i)
+        {
+            auto& filter = voice.decayShelfFilters[lookup.slots[i]];
+
+            for (int n = from; n < to; ++n)
+                x[n] = filter.processSample (x[n]);
+        }
+
+        from = to;
+    }
+}
 } // namespace
 
 float SamplerVoice::applyHarmonicPeaksType2 (float x, int string, int note) { return harmonicPeaks (*this, 2, x, string, note); }
@@ -124,16 +176,7 @@ void SamplerVoice::filterUpperHarmonicsRun (float* upper, int numSamples)
     if (const auto* chain = harmonicPeakChain (*this, type, stringNumber, playedNote))
         processFilterChainBlock (toneFilters, *chain, upper, numSamples);
 
-    // The shelves redesign on the refresh samples, which the counter tells.
-    const float counterAtStart = sampleCounter;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        upper[i] = decayShelves (*this, type, upper[i], stringNumber, playedNote);
-        sampleCounter += 1.0f;
-    }
-
-    sampleCounter = counterAtStart;
+    decayShelvesRun (*this, type, upper, numSamples);
 }
 
 bool SamplerVoice::isFilterRefreshSample() const
