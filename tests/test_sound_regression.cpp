@@ -293,7 +293,6 @@ TEST (SoundRegression, EveryTypeAndModeRendersAsTheReference)
             }
         }
 
-        std::printf ("%s: %g of peak %g\n", nameOf (soundCases()[k]).toRawUTF8(), (double) peakDifference, (double) peakReference);
         // A phrase that rendered silence would hold nothing.
         EXPECT_GT (peakReference, 0.01f) << nameOf (soundCases()[k]);
         EXPECT_LE (peakDifference, tolerance) << nameOf (soundCases()[k]) << ": worst at kept sample " << worst;
