@@ -8,17 +8,16 @@
 #include "tone/FretCurves.h"
 #include "tone/RenderFilterTiming.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace
 {
 // e^n in double precision for the integer exponents of the tone tables, by repeated squaring:
 // the shaping runs for every partial on every sample at the higher qualities.
-forcedinline double integerPower (double e, int n) noexcept
+constexpr double squaringPower (double e, int n) noexcept
 {
-    if (n < 0)
-        return 1.0 / integerPower (e, -n);
-
     double result = 1.0;
 
     while (n > 0)
@@ -31,6 +30,33 @@ forcedinline double integerPower (double e, int n) noexcept
     }
 
     return result;
+}
+
+// The same for one exponent known to the compiler, which unrolls it into the same products.
+template <int n>
+double squaringPowerOf (double e) noexcept
+{
+    return squaringPower (e, n);
+}
+
+template <int... n>
+constexpr auto squaringPowersOf (std::integer_sequence<int, n...>)
+{
+    return std::array<double (*) (double) noexcept, sizeof... (n)> { &squaringPowerOf<n>... };
+}
+
+// The exponents of the tone tables are small: those below 64 go through their unrolled forms.
+constexpr auto unrolledPowers = squaringPowersOf (std::make_integer_sequence<int, 64> {});
+
+double integerPower (double e, int n) noexcept
+{
+    if (n >= 0 && n < (int) unrolledPowers.size())
+        return unrolledPowers[(size_t) n] (e);
+
+    if (n < 0)
+        return 1.0 / integerPower (e, -n);
+
+    return squaringPower (e, n);
 }
 
 
