@@ -6,27 +6,27 @@ using namespace taliq::tables;
 
 TEST (ChordTables, PositionTableFollowsItsRule)
 {
-    const int offsets[numVoicingTypes] = { 0, 2, 4, 7 };
+    const std::size_t offsets[numVoicingTypes] = { 0, 2, 4, 7 };
 
-    for (int root = 0; root < numChordRoots; ++root)
-        for (int type = 0; type < numVoicingTypes; ++type)
-            EXPECT_EQ (chordPositionTable[root][type], (root + offsets[type]) % 12) << root << " " << type;
+    for (std::size_t root = 0; root < (std::size_t) numChordRoots; ++root)
+        for (std::size_t type = 0; type < (std::size_t) numVoicingTypes; ++type)
+            EXPECT_EQ (chordPositionTable[root][type], (int) ((root + offsets[type]) % 12)) << root << " " << type;
 }
 
 TEST (ChordTables, FingeringTableIsTheInverse)
 {
-    for (int root = 0; root < numChordRoots; ++root)
+    for (std::size_t root = 0; root < (std::size_t) numChordRoots; ++root)
     {
         int used = 0;
 
-        for (int position = 0; position < numHandPositions; ++position)
+        for (std::size_t position = 0; position < (std::size_t) numHandPositions; ++position)
             if (chordFingeringTable[root][position] != -1)
                 ++used;
 
         EXPECT_EQ (used, 4) << root;
 
-        for (int type = 0; type < numVoicingTypes; ++type)
-            EXPECT_EQ (chordFingeringTable[root][chordPositionTable[root][type]], type) << root << " " << type;
+        for (std::size_t type = 0; type < (std::size_t) numVoicingTypes; ++type)
+            EXPECT_EQ (chordFingeringTable[root][(std::size_t) chordPositionTable[root][type]], (int) type) << root << " " << type;
     }
 }
 
@@ -46,8 +46,8 @@ TEST (ChordTables, ModeReleaseValues)
     EXPECT_FLOAT_EQ (0.4f * modeReleaseTimes[8], 0.2f);              // 44 "Solo M"
     EXPECT_FLOAT_EQ (0.4f * modeReleaseTimes[5], 0.2f);              // 42 "PC 4 M"
 
-    for (int i : { 0, 2, 4, 6, 7 })
+    for (std::size_t i : { 0u, 2u, 4u, 6u, 7u })
         EXPECT_FLOAT_EQ (modeReleaseTimes[i], 0.02f);
-    for (int i : { 1, 3, 5, 8 })
+    for (std::size_t i : { 1u, 3u, 5u, 8u })
         EXPECT_FLOAT_EQ (modeReleaseTimes[i], 0.5f);
 }
