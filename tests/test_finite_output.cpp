@@ -231,6 +231,43 @@ TEST_F (FiniteOutputTest, PrepareEmptiesTheDelaysAndReverbs)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer none;
     processor.processBlock (buffer, none);
-    EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
-    EXPECT_EQ (buffer.getMagnitude (1, blockSize), 0.0f);
+
+    // A reverb or delay tail would still stand near the note's level. What a released voice may
+    // leave in this block is far below it: a denormal at most, since the test thread runs without
+    // the host's no-denormals scope.
+    EXPECT_LT (buffer.getMagnitude (0, blockSize), 1.0e-20f);
+    EXPECT_LT (buffer.getMagnitude (1, blockSize), 1.0e-20f);
+}
+
+// A host whose play head reports a tempo of 0, a negative, an infinite or no number at all has no
+// tempo to offer: the last tempo stays, and a Noise-mode note, whose length follows the tempo,
+// sounds and ends as at 120 bpm.
+TEST_F (FiniteOutputTest, AnUnusableHostTempoKeepsTheLastOne)
+{
+    struct FixedTempo : juce::AudioPlayHead
+    {
+        double tempo = 0.0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (tempo);
+            return info;
+        }
+    } head;
+
+    processor.setPlayHead (&head);
+
+    for (double tempo : { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (tempo);
+        head.tempo = tempo;
+        const std::vector<juce::MidiMessage> noiseNote = { juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100),
+                                                           juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100),
+                                                           juce::MidiMessage::noteOff (1, 64) };
+        EXPECT_TRUE (render (noiseNote, 100));
+        EXPECT_EQ (processor.bpm, 120.0f);
+    }
+
+    processor.setPlayHead (nullptr);
 }

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
 #include "editor/PluginEditor.h"
 
 #include "presets/FactoryPresets.h"
@@ -60,7 +62,9 @@ void TaliqAudioProcessor::readHostTempo()
         {
             positionInfo = *position;
 
-            if (auto tempo = position->getBpm())
+            // A tempo of 0, a negative one or no number at all is no tempo: the vibrato rate
+            // and the Noise mode's note length divide by it.
+            if (auto tempo = position->getBpm(); tempo && std::isfinite (*tempo) && *tempo > 0.0)
                 bpm = (float) *tempo;
         }
     }
