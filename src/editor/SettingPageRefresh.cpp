@@ -88,7 +88,7 @@ void TaliqAudioProcessorEditor::showWaveformPreview()
     input.seconds = { p.sustainOffSet->get(), p.muteOffSet->get(), p.legatoSampleOffSetH->get(),
                       p.legatoSampleOffSetP->get() };
     input.nowMs = nowMilliseconds();
-    input.imageWidth = waveImage2.currentImage.getWidth();
+    input.imageWidth = waveImage2.waveImage1.getWidth();   // every preview picture is as wide
 
     const auto layout = waveformPreview.tick (input);
 
