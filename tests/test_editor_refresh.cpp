@@ -6,6 +6,8 @@
 #include "editor/ButtonColours.h"
 #include "editor/RefreshRules.h"
 
+#include <thread>
+
 namespace
 {
 using namespace taliq::editor;
@@ -394,5 +396,58 @@ TEST_F (SettingPageRefresh, SlidersFollowAndAVoiceCountFromALoadIsBuilt)
     EXPECT_DOUBLE_EQ (e.harmonicsVolSliders[4].getValue(), 2.0);
     EXPECT_DOUBLE_EQ (e.voicesPerGroupSlider.getValue(), 6.0);
     EXPECT_EQ (processor.stringSynths[0][0].getNumVoices(), 6);
+}
+} // namespace
+
+namespace
+{
+// The window ticking and its controls moving while the audio thread plays notes, key switches and
+// chord-mode keys: the shared state goes through atomics and requests only. Under a thread
+// sanitizer this is the race check of the refresh and the handlers.
+TEST_F (SettingPageRefresh, RefreshAndControlsWhileTheAudioThreadPlays)
+{
+    auto& e = openSettingPage();
+    std::atomic<bool> playing { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int n = 0; playing; ++n)
+        {
+            midi.clear();
+            const int keySwitch = 24 + n % 21;   // string keys, force, direction, playing modes
+            midi.addEvent (juce::MidiMessage::noteOn (1, keySwitch, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 50 + n % 20, (juce::uint8) 100), 16);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 50 + (n + 19) % 20), 200);
+            midi.addEvent (juce::MidiMessage::noteOff (1, keySwitch), 400);
+            processor.processBlock (buffer, midi);
+        }
+    });
+
+    for (int i = 0; i < 150; ++i)
+    {
+        e.refreshFromProcessor();
+
+        if (i % 10 == 0)
+            click (e.chordModeButton);
+
+        if (i % 25 == 0)
+            e.togglePage();
+
+        e.masterVolSlider.setValue (0.5 + (i % 10) / 10.0, juce::sendNotificationSync);
+        e.myEQ04GainSlider.setValue ((i % 7) - 3.0, juce::sendNotificationSync);
+        taliq::test::pumpMessages (2);
+    }
+
+    playing = false;
+    audio.join();
+
+    // Whatever was asked for is carried out by the next block.
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer none;
+    processor.processBlock (buffer, none);
+    EXPECT_EQ (processor.pendingEditorRequests.load(), 0u);
 }
 } // namespace
