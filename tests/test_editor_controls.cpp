@@ -157,7 +157,12 @@ TEST_F (EditorControls, ADragBackToTheShownValueIsWritten)
 // refresh's echoes leave the type and the sound alone; only a user's choice changes them.
 TEST_F (EditorControls, OpeningOnType1KeepsTheTypeAndTheSound)
 {
+    processor.prepareToPlay (44100.0, 512);   // the start-up preset loads here
     processor.guitarType = 1;
+    processor.guitarTypePrev = 1;
+    processor.pendingEditorRequests = 0;
+    processor.effectFilterResetPending = false;
+    processor.resonanceReverbResetPending = false;
     auto& e = openStill();
     tick();
     tick();
@@ -236,7 +241,9 @@ TEST_F (EditorControls, EachSwitchFlipsExactlyItsParameter)
         EXPECT_EQ (fillOf (*button), colourSetFor (row.kind, ! was).fill);
 
         if (const auto* caption = switchCaption (row, ! was))
+        {
             EXPECT_EQ (button->getButtonText(), juce::String (caption));
+        }
     };
 
     for (const auto& row : playSwitches)

@@ -106,12 +106,12 @@ void TaliqAudioProcessorEditor::refreshKeySwitchDisplay()
 
     // The string-select keys keep what they showed while chord mode is on; the playing-mode keys
     // follow in and out of it.
-    const bool panic = p.isPanicHeld.get(), slideKey = p.isSlideKeyHeld.get(), forced = p.isStringForced.get(),
+    const bool panic = p.isPanicHeld.get(), slideHeld = p.isSlideKeyHeld.get(), forced = p.isStringForced.get(),
                noiseOff = p.isNoiseOffHeld.get();
     const int32_t direction = p.pickDirectionKey.get(), stringKey = p.stringKey.get(), mode = p.playMode.get();
 
     const bool stringsChanged = ! chordMode
-                                && (panic != shownPanicHeld || slideKey != shownSlideKeyHeld || forced != shownStringForced
+                                && (panic != shownPanicHeld || slideHeld != shownSlideKeyHeld || forced != shownStringForced
                                     || noiseOff != shownNoiseOffHeld || direction != shownPickDirectionKey
                                     || stringKey != shownStringKey);
     const bool modeChanged = mode != shownPlayMode;
@@ -125,7 +125,7 @@ void TaliqAudioProcessorEditor::refreshKeySwitchDisplay()
     if (stringsChanged)
     {
         shownPanicHeld = panic;
-        shownSlideKeyHeld = slideKey;
+        shownSlideKeyHeld = slideHeld;
         shownStringForced = forced;
         shownNoiseOffHeld = noiseOff;
         shownPickDirectionKey = direction;
