@@ -72,8 +72,14 @@ TEST_F (EditorRefresh, PresetNamesAndSlotMarkers)
     EXPECT_EQ (e.ampPresetNameLabel.getText(), "Crunch");
     EXPECT_EQ (e.ampPresetNameLabel.getX(), 337);
 
+    // The amp kind's marks expire alone.
+    processor.presetAmpNameNum = 1;
+    e.expireAmpSlotMark();
+    EXPECT_EQ (processor.presetAmpNameNum, -1);
+    EXPECT_EQ (processor.presetNameNum, 1);
+
     // Edited since it was loaded: the name stays, in bold italic.
-    processor.presetNameNum = -1;
+    e.expireMainSlotMark();
     tick();
     EXPECT_EQ (e.presetNameLabel.getText(), "Song");
     EXPECT_TRUE (e.presetNameLabel.getFont().isItalic());

@@ -70,6 +70,12 @@ void TaliqAudioProcessorEditor::showPresetMarks()
     }
 }
 
+void TaliqAudioProcessorEditor::expireMainSlotMark()    { expireSlotMarks (*audioProcessor, mainKindBit); }
+void TaliqAudioProcessorEditor::expireInsertSlotMark()  { expireSlotMarks (*audioProcessor, insertKindBit); }
+void TaliqAudioProcessorEditor::expireAmpSlotMark()     { expireSlotMarks (*audioProcessor, ampKindBit); }
+void TaliqAudioProcessorEditor::expireCabinetSlotMark() { expireSlotMarks (*audioProcessor, cabinetKindBit); }
+void TaliqAudioProcessorEditor::expireEffectSlotMark()  { expireSlotMarks (*audioProcessor, effectKindBit); }
+
 //==================================================================================================
 void TaliqAudioProcessorEditor::showInSlider (juce::Slider& slider, double value)
 {

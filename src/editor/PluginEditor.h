@@ -70,6 +70,13 @@ public:
     // The 20 ms display tick: preset names and slot markers, then the steps of the page shown.
     void refreshFromProcessor();
 
+    // A kind's settings no longer match its preset: no slot marked, the name in bold italic.
+    void expireMainSlotMark();
+    void expireInsertSlotMark();
+    void expireAmpSlotMark();
+    void expireCabinetSlotMark();
+    void expireEffectSlotMark();
+
     //==============================================================================================
     // Control handlers (ControlHandlers.cpp). Every button's onClick is set once, by wireControls.
     void wireControls();
