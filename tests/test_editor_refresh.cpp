@@ -442,6 +442,10 @@ TEST_F (SettingPageRefresh, RefreshAndControlsWhileTheAudioThreadPlays)
         if (i % 25 == 0)
             e.togglePage();
 
+        // The voice rebuild stops the notes of the channel the audio thread last played.
+        if (i % 50 == 0)
+            e.voicesPerGroupSlider.setValue (3 + (i / 50) % 2, juce::sendNotificationSync);
+
         e.masterVolSlider.setValue (0.5 + (i % 10) / 10.0, juce::sendNotificationSync);
         e.myEQ04GainSlider.setValue ((i % 7) - 3.0, juce::sendNotificationSync);
         taliq::test::pumpMessages (2);
