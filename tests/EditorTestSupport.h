@@ -46,5 +46,59 @@ struct EditorFixture : public ::testing::Test
     void TearDown() override { close(); }
 };
 
+// The window with its display timer stopped: a test drives each refresh tick by hand, and pumps
+// the message loop only to deliver what the controls post (click messages, asynchronous echoes).
+struct HandDrivenEditorFixture : public EditorFixture
+{
+    // Opens the window over a processor prepared as a host prepares it before showing the window.
+    TaliqAudioProcessorEditor& openStill()
+    {
+        processor.setRateAndBufferSizeDetails (44100.0, 512);
+        processor.prepareToPlay (44100.0, 512);
+        auto& e = open();
+        e.displayTimer.stopTimer();
+        pumpMessages (5);   // the construction's own asynchronous updates
+        return e;
+    }
+
+    // One refresh tick, then the handlers of the controls it changed.
+    void tick()
+    {
+        editor->refreshFromProcessor();
+        pumpMessages (5);
+    }
+
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpMessages (5);
+    }
+};
+
+// What a host hears of the processor's parameters: gestures and value changes.
+struct HostEar : public juce::AudioProcessorListener
+{
+    explicit HostEar (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostEar() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.add (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.add (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.add (index); }
+
+    void clear()
+    {
+        changed.clear();
+        begun.clear();
+        ended.clear();
+    }
+
+    juce::AudioProcessor& processor;
+    juce::Array<int> changed, begun, ended;
+};
+
+inline uint32_t fillOf (const juce::Component& c) { return c.findColour (juce::TextButton::buttonColourId).getARGB(); }
+inline uint32_t textColourOf (const juce::Label& l) { return l.findColour (juce::Label::textColourId).getARGB(); }
+
 inline juce::Rectangle<int> boundsOf (int x, int y, int w, int h) { return { x, y, w, h }; }
 } // namespace taliq::test

@@ -215,7 +215,7 @@ const std::vector<TabCase> tabCases {
         TALIQ_AT (distortionFrame,          157, 477, 720, 720),
     } },
     { 2, 280, {
-        TALIQ_AT (ampPresetNameLabel,         0,   0,   0,   0),   // placed by the display refresh
+        TALIQ_AT (ampPresetNameLabel,       337, 109, 300,  30),
         TALIQ_AT (loadAmpButton,            167, 115,  80,  20),
         TALIQ_AT (ampQuickSaveLabel,        162, 183, 170,  20),
         TALIQ_AT (ampGainTitleLabel,        301, 205, 264, 132),

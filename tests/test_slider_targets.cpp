@@ -40,10 +40,7 @@ protected:
 
     static int differences (const std::vector<float>& a, const std::vector<float>& b)
     {
-        int count = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            count += a[i] != b[i] ? 1 : 0;
-        return count;
+        return taliq::test::countDifferences (a, b);
     }
 };
 

@@ -125,6 +125,9 @@ void TaliqAudioProcessorEditor::relayoutChainArea()
     placeEffectTab();
     layoutChainTabs (panelWidth);
     layoutCabinetTab (panelWidth);
+
+    // The preset names and slot markers stand on the rows just placed.
+    showPresetMarks();
 }
 
 void TaliqAudioProcessorEditor::hideAllTabs()

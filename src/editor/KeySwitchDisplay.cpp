@@ -44,6 +44,12 @@ bool isBlackKey (int note)
     return inOctave == 1 || inOctave == 3 || inOctave == 6 || inOctave == 8 || inOctave == 10;
 }
 
+// A caption's unlit colour: dark on a white key, light on a black one.
+uint32_t captionColourOf (int note)
+{
+    return isBlackKey (note) ? blackCaptionColour : whiteCaptionColour;
+}
+
 } // namespace
 
 // Keys 21 to 47 in order: panic, slide, string force, the string-select octave and the play-mode octave.
@@ -85,8 +91,7 @@ void TaliqAudioProcessorEditor::buildKeySwitchDisplay()
     const auto keys = switchKeysOf (*this);
     auto captionStyle = [] (int note)
     {
-        return LabelStyle { juce::Justification::centredTop, nullptr, 12.0f, false,
-                            isBlackKey (note) ? blackCaptionColour : whiteCaptionColour };
+        return LabelStyle { juce::Justification::centredTop, nullptr, 12.0f, false, captionColourOf (note) };
     };
 
     // Overlays lie over their keys and under the captions.
@@ -194,4 +199,11 @@ void TaliqAudioProcessorEditor::layoutKeySwitchDisplay (int xOffset, int keyY)
 
     if (const auto caption = playModeCaption (mode))
         playModeLabel.setText (*caption, juce::dontSendNotification);
+}
+
+void TaliqAudioProcessorEditor::resetKeyCaptionColours()
+{
+    for (const auto& k : switchKeysOf (*this))
+        if (k.caption != nullptr)
+            k.caption->setColour (juce::Label::textColourId, juce::Colour (captionColourOf (k.note)));
 }

@@ -76,6 +76,10 @@ public:
         hasShown = true;
     }
 
+    // The user has moved the control: until the refresh shows it again, every value counts as
+    // the user's, also one equal to what the refresh showed last.
+    void forget() noexcept { hasShown = false; }
+
     bool isUserEdit (double controlValue) const noexcept
     {
         return ! hasShown || controlValue != shownValue;

@@ -43,6 +43,14 @@ TaliqAudioProcessorEditor::TaliqAudioProcessorEditor (TaliqAudioProcessor& proce
     // The first size change lays out the page the processor last showed; every control already exists.
     setSize (taliq::editor::windowWidth, taliq::editor::windowHeight);
 
+    // The handlers know each slider's target and take in the guitar type the window opens with,
+    // so the echoes of what the construction showed leave the sound alone.
+    bindSliders();
+    wireControls();
+    handledGuitarType = audioProcessor->guitarType.get();
+    isSliderPressed = [] (const juce::Slider& slider) { return slider.isMouseButtonDown(); };
+    nowMilliseconds = [] { return (uint64_t) juce::Time::getMillisecondCounterHiRes(); };
+
     displayTimer.callback = [this] (CustomTimer&) { refreshFromProcessor(); };
     displayTimer.startTimer (20);
 }
@@ -108,17 +116,6 @@ void TaliqAudioProcessorEditor::togglePage()
     showPage();
 }
 
-void TaliqAudioProcessorEditor::refreshFromProcessor()
-{
-    // What the window mirrors from the processor every tick is added with the controls' handlers;
-    // the one duty of the tick so far: a page switch repaints the whole window once.
-    if (needsRepaint)
-    {
-        needsRepaint = false;
-        repaint();
-    }
-}
-
 juce::String TaliqAudioProcessorEditor::chordNameForDisplay() const
 {
     // The one place the window reads the recognised chord's name: one atomic word the audio
@@ -126,9 +123,6 @@ juce::String TaliqAudioProcessorEditor::chordNameForDisplay() const
     return audioProcessor->slashChordName.toString();
 }
 
-// Slider and guitar-type handling write the processor's settings; they come with the controls' handlers.
-void TaliqAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
-void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox*) {}
 
 //==================================================================================================
 void TaliqAudioProcessorEditor::buildVersionLabel()

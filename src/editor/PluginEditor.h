@@ -3,13 +3,24 @@
 #include "editor/DrawingComponents.h"
 #include "editor/Fretboard.h"
 #include "editor/MyLookAndFeel.h"
+#include "editor/ParameterGesture.h"
+#include "editor/RefreshRules.h"
 #include "processor/CustomTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 class TaliqAudioProcessor;
+
+namespace taliq::editor
+{
+struct SliderTarget;
+struct SwitchButton;
+} // namespace taliq::editor
 
 // The plug-in's window: 720 by 720 pixels, one object per opening. Every control is a direct member,
 // built once in the constructor in the order declared here and never created or deleted later; a
@@ -56,8 +67,49 @@ public:
     void layoutCabinetTab (int panelWidth);
     void relayoutChainArea();
 
-    // The 20 ms display tick.
+    // The 20 ms display tick: preset names and slot markers, then the steps of the page shown.
     void refreshFromProcessor();
+
+    // A kind's settings no longer match its preset: no slot marked, the name in bold italic.
+    void expireMainSlotMark();
+    void expireInsertSlotMark();
+    void expireAmpSlotMark();
+    void expireCabinetSlotMark();
+    void expireEffectSlotMark();
+
+    //==============================================================================================
+    // Control handlers (ControlHandlers.cpp). Every button's onClick is set once, by wireControls.
+    void wireControls();
+    void toggleChordMode();
+    void selectSlide();
+    void selectArming();
+    void showSlideOrArming();
+    void toggleOptionByName (juce::Button* button, const juce::String& name);
+    void selectGuitarTypeButton (int type);
+
+    // After every main preset load from the window: the chord selection is dropped and every
+    // note stops (at the audio thread's next block); the whole window repaints.
+    void resetPlayStateAfterLoad();
+
+    // A slider the handler knows: what it writes, and what the refresh last showed in it.
+    struct BoundSlider
+    {
+        juce::Slider* slider;
+        const taliq::editor::SliderTarget* target;
+        taliq::editor::RefreshedControl refreshed;
+    };
+
+    // The slider of a member name ("harmonicsVolSliders[3]" for an array element); nullptr when
+    // the window has none of that name.
+    juce::Slider* sliderNamed (juce::StringRef name);
+    juce::Button* switchButtonNamed (juce::StringRef name);
+    BoundSlider* boundSliderFor (const juce::Slider* slider);
+
+    // Whether the mouse button is down on the slider; tests put their own answer in.
+    std::function<bool (const juce::Slider&)> isSliderPressed;
+
+    // The clock of the waveform preview, in milliseconds; tests put their own in.
+    std::function<uint64_t()> nowMilliseconds;
 
     // The recognised chord's name as the display shows it, read safely while the audio thread plays.
     juce::String chordNameForDisplay() const;
@@ -636,6 +688,32 @@ public:
     int32_t voicesPerGroupRowY = 2000, apTempoRowY = 2000, apNoteRowY = 2000, versionLabelY = 694;
 
 private:
+    // Display refresh steps (DisplayRefresh.cpp, MainPageRefresh.cpp, SettingPageRefresh.cpp).
+    void showPresetMarks();
+    void refreshMainPage();
+    void refreshSettingPage();
+    void refreshKeySwitchDisplay();
+    void refreshChordReadouts();
+    void showSoundingHighlights();
+    void showWaveformPreview();
+    void resetKeyCaptionColours();
+
+    // Puts a value into a slider as the refresh does (the slider's handler runs afterwards) and
+    // remembers it, so the handler can tell the echo from a user's edit.
+    void showInSlider (juce::Slider& slider, double value);
+
+    // Sets the slider from the value its target holds now.
+    void refreshSlider (juce::Slider& slider);
+
+    void bindSliders();
+
+    std::vector<BoundSlider> boundSliders;
+    std::unordered_map<const juce::Slider*, size_t> boundSliderIndex;
+
+    // The guitar type the window last took in: an echo of the box showing it changes nothing.
+    int32_t handledGuitarType = 0;
+    taliq::editor::WaveformPreview waveformPreview;
+
     // Construction, area by area, in the order the window adds its children.
     void buildPlayPanel();
     void buildKeySwitchDisplay();

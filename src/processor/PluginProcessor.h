@@ -404,7 +404,7 @@ public:
     bool isLegatoHold = false;
     bool isLatestNoteUnchanged = true;
     Shared<bool> isPanicHeld = false;
-    int32_t midiChannel = 1;
+    Shared<int32_t> midiChannel = 1;   // the event in hand; the window's note stops read it too
     int32_t midiNote = 0;
     float midiVelocity = 0.0f;
     int32_t lastNote = 0, previousNote = 0, slideNote = 0, unisonLowNote = 0, unisonHighNote = 0;

@@ -50,7 +50,10 @@ std::vector<uint32_t> capture (int x, int y, int width, int height)
     return pixels;
 }
 
-void clickAt (int x, int y)
+namespace
+{
+// Pointer events as a user's: a move, then the button when one is given (1 pressed, 0 let go).
+void sendPointer (int x, int y, int button)
 {
     auto display = openDisplay();
 
@@ -58,9 +61,22 @@ void clickAt (int x, int y)
         return;
 
     XTestFakeMotionEvent (display.get(), -1, x, y, CurrentTime);
-    XTestFakeButtonEvent (display.get(), 1, True, CurrentTime);
-    XTestFakeButtonEvent (display.get(), 1, False, CurrentTime);
+
+    if (button >= 0)
+        XTestFakeButtonEvent (display.get(), 1, button == 1 ? True : False, CurrentTime);
+
     XFlush (display.get());
     XSync (display.get(), False);
 }
+} // namespace
+
+void clickAt (int x, int y)
+{
+    sendPointer (x, y, 1);
+    sendPointer (x, y, 0);
+}
+
+void moveTo (int x, int y) { sendPointer (x, y, -1); }
+void pressAt (int x, int y) { sendPointer (x, y, 1); }
+void releaseAt (int x, int y) { sendPointer (x, y, 0); }
 } // namespace taliq::host::screen

@@ -18,4 +18,9 @@ void keepGoingOnXErrors();
 
 // Moves the pointer to a screen point and clicks the left button there.
 void clickAt (int x, int y);
+
+// The pieces of a drag: the pointer to a point, the left button pressed or let go there.
+void moveTo (int x, int y);
+void pressAt (int x, int y);
+void releaseAt (int x, int y);
 } // namespace taliq::host::screen

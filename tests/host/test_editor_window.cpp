@@ -5,6 +5,7 @@
 
 #include "HostedTaliq.h"
 #include "ScreenCapture.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -144,6 +145,24 @@ protected:
             juce::PNGImageFormat().writeImageToStream (image, out);
     }
 
+    // Drags the pointer from one point of the window to another as a user does, step by step.
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps)
+    {
+        const auto origin = window->getScreenPosition();
+        taliq::host::screen::pressAt (origin.x + from.x, origin.y + from.y);
+        pumpMessages (50);
+
+        for (int step = 1; step <= steps; ++step)
+        {
+            const auto at = from + (to - from) * step / steps;
+            taliq::host::screen::moveTo (origin.x + at.x, origin.y + at.y);
+            pumpMessages (30);
+        }
+
+        taliq::host::screen::releaseAt (origin.x + to.x, origin.y + to.y);
+        pumpMessages (100);
+    }
+
     // Clicks a point of the window as a user does and lets the window react.
     void click (int x, int y)
     {
@@ -264,5 +283,103 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
             }
         }
     }
+}
+
+//==================================================================================================
+// What a host hears of the hosted instance's parameters.
+struct HostEar : public juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.addIfNotAlreadyThere (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.addIfNotAlreadyThere (index); }
+
+    juce::Array<int> changed, begun;
+};
+
+// One second of the note A3 played solo, through the whole chain.
+double renderedLevel (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, taliq::test::testBlockSize);
+
+    for (int start = 0; start < (int) (1.5 * taliq::test::testSampleRate); start += taliq::test::testBlockSize)
+    {
+        juce::MidiBuffer midi;
+
+        if (start == 0)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 43), 10);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 20);
+        }
+
+        plugin.processBlock (buffer, midi);
+
+        if (start >= (int) (0.5 * taliq::test::testSampleRate))
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + taliq::test::testBlockSize);
+    }
+
+    juce::MidiBuffer release;
+    release.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    plugin.processBlock (buffer, release);
+    return taliq::test::rms (out);
+}
+
+// The master volume knob, dragged upwards as a user turns it: the host hears the change as a
+// gesture, the parameter takes the knob's value, and the instrument sounds louder.
+TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
+{
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
+    auto& masterVol = parameter ("masterVol");
+    HostEar host;
+    plugin->addListener (&host);
+
+    masterVol.setValueNotifyingHost (0.25f);   // 0.5, a gain the knob can double
+    pumpMessages (200);
+    const double before = renderedLevel (*plugin);
+    host.changed.clear();
+
+    drag ({ 636, 50 }, { 636, 0 }, 10);
+    pumpMessages (200);
+    plugin->removeListener (&host);
+
+    const float gain = 2.0f * masterVol.getValue();
+    EXPECT_GT (gain, 0.6f);
+    EXPECT_TRUE (host.begun.contains (masterVol.getParameterIndex()));
+    EXPECT_TRUE (host.changed.contains (masterVol.getParameterIndex()));
+
+    const double after = renderedLevel (*plugin);
+    EXPECT_GT (before, 1.0e-4);
+    // Louder by the knob's gain, less what the chain after the volume (the start-up preset's
+    // effects and their tails) makes of it.
+    EXPECT_GT (after, before * (1.0 + 0.5 * (gain / 0.5 - 1.0)));
+}
+
+// The host automates the master volume; within a few ticks the knob and its text show it.
+TEST_F (HostedWindow, HostAutomationMovesItsKnob)
+{
+    const juce::Rectangle<int> knob { 596, 20, 80, 80 };
+    const auto shown = snapshot ("knob-before", [] (const juce::Image&) { return true; });
+
+    parameter ("masterVol").setValueNotifyingHost (0.0f);
+
+    auto differingPixels = [&] (const juce::Image& shot)
+    {
+        int count = 0;
+
+        for (int y = knob.getY(); y < knob.getBottom(); ++y)
+            for (int x = knob.getX(); x < knob.getRight(); ++x)
+                count += isClose (shot.getPixelAt (x, y), shown.getPixelAt (x, y)) ? 0 : 1;
+
+        return count;
+    };
+
+    const auto automated = snapshot ("knob-automated", [&] (const juce::Image& shot) { return differingPixels (shot) > 100; });
+    EXPECT_GT (differingPixels (automated), 100);
+
+    // Nothing else of the window moved.
+    EXPECT_EQ (compareWithPicture (automated, picture ("taliq_bg_1.png"), { 0, 0 }, { 170, 592, 290, 98 }).matching,
+               compareWithPicture (shown, picture ("taliq_bg_1.png"), { 0, 0 }, { 170, 592, 290, 98 }).matching);
 }
 } // namespace

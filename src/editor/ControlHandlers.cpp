@@ -1,0 +1,190 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/ButtonColours.h"
+#include "editor/CabinetEqualiserActions.h"
+#include "editor/EditorControls.h"
+#include "editor/SliderTargets.h"
+#include "editor/SwitchButtons.h"
+#include "processor/PluginProcessor.h"
+
+using namespace taliq::editor;
+
+// What the window's controls do when the user moves or clicks them. Host parameters are written
+// as gestures (ParameterGesture.h); what changes the playing state goes to the audio thread as a
+// request for its next block (the processor's editor requests). Message thread only.
+
+void TaliqAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    auto* bound = boundSliderFor (slider);
+
+    if (bound == nullptr)
+        return;
+
+    const double value = slider->getValue();
+    const bool userEdit = bound->refreshed.isUserEdit (value);
+
+    writeSliderValue (*audioProcessor, *bound->target, value, &bound->refreshed);
+
+    // Until the refresh shows the slider again, every value it takes is the user's, also one
+    // that happens to equal what the refresh showed last (a drag away and back).
+    if (userEdit)
+        bound->refreshed.forget();
+}
+
+void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &guitarTypeBox)
+        return;
+
+    auto& p = *audioProcessor;
+    const int selected = guitarTypeBox.getSelectedId();
+
+    if (selected == 0)
+        return;
+
+    // "Electric" stands for types 1 and 2: while the box shows the type in force, that type
+    // stays, so the refresh showing type 1 never turns it into 2.
+    const int current = p.guitarType.get();
+    const int type = guitarTypeBoxItem (current) == selected ? current : selected;
+
+    // Only a type the window has not yet taken in stops the notes and resets the filters: the
+    // box showing the type it opened with (or last handled) leaves the sound alone.
+    if (type != handledGuitarType)
+        p.changeGuitarType (type);
+
+    handledGuitarType = type;
+
+    // The pickup row and Auto Chop belong to the electric types; the page layout places them
+    // by the type now set.
+    repaint();
+    showPage();
+}
+
+//==================================================================================================
+void TaliqAudioProcessorEditor::wireControls()
+{
+    auto& p = *audioProcessor;
+
+    auto wireSwitches = [this] (const auto& table)
+    {
+        for (const auto& row : table)
+        {
+            auto* button = switchButtonNamed (row.buttonName);
+            jassert (button != nullptr);
+
+            if (button == nullptr)
+                continue;
+
+            const bool isSoloLock = row.parameter == &TaliqAudioProcessor::isSoLock;
+            button->onClick = [this, button, &row, isSoloLock]
+            {
+                const bool on = clickSwitch (*audioProcessor, *button, row);
+
+                // Switching the lock on gives the power-chord modes to Solo at the next block.
+                if (isSoloLock && on)
+                    audioProcessor->requestSoloLock();
+            };
+        }
+    };
+
+    wireSwitches (playSwitches);
+    wireSwitches (chainSwitches);
+
+    slideButton.onClick = [this] { selectSlide(); };
+    armingButton.onClick = [this] { selectArming(); };
+    chordModeButton.onClick = [this] { toggleChordMode(); };
+
+    noGlassesToggle.onClick = [this] { toggleOptionByName (&noGlassesToggle, "NG"); };
+    noBgToggle.onClick = [this] { toggleOptionByName (&noBgToggle, "NoBG"); };
+    catBgToggle.onClick = [this] { toggleOptionByName (&catBgToggle, "CatBG"); };
+    relativeRandomToggle.onClick = [this] { toggleOptionByName (&relativeRandomToggle, "RelativeRand"); };
+
+    guitarType1Button.onClick = [this] { selectGuitarTypeButton (1); };
+    guitarType2Button.onClick = [this] { selectGuitarTypeButton (2); };
+    guitarType3Button.onClick = [this] { selectGuitarTypeButton (3); };
+
+    // The cabinet bands' reset and randomise: wired, though the window never shows their buttons.
+    resetFreqsButton.onClick = [&p] { resetCabinetFreqs (p); };
+    resetOctsButton.onClick = [&p] { resetCabinetOcts (p); };
+    resetGainsButton.onClick = [&p] { resetCabinetGains (p); };
+    freqRandomButton.onClick = [&p] { randomiseCabinetFreqs (p); };
+    octRandomButton.onClick = [&p] { randomiseCabinetOcts (p); };
+    gainRandomButton.onClick = [&p] { randomiseCabinetGains (p); };
+    allRandomButton.onClick = [&p] { randomiseCabinetAll (p); };
+}
+
+//==================================================================================================
+void TaliqAudioProcessorEditor::selectSlide()
+{
+    writeFromControl (*audioProcessor->slideOrArming, 0.0);
+    showSlideOrArming();
+}
+
+void TaliqAudioProcessorEditor::selectArming()
+{
+    writeFromControl (*audioProcessor->slideOrArming, 1.0);
+    showSlideOrArming();
+}
+
+void TaliqAudioProcessorEditor::showSlideOrArming()
+{
+    // Exactly one of the pair lights.
+    const bool slide = isSlideSelected (audioProcessor->slideOrArming->get());
+    applyColourSet (slideButton, switchColours (slide));
+    applyColourSet (armingButton, switchColours (! slide));
+}
+
+void TaliqAudioProcessorEditor::toggleChordMode()
+{
+    // The mode flips at once; the notes stop and the performance fields reset at the next block.
+    const bool on = audioProcessor->toggleChordMode();
+    applyColourSet (chordModeButton, switchColours (on));
+    layoutPlayPanel (on ? 2000 : 0);
+}
+
+void TaliqAudioProcessorEditor::resetPlayStateAfterLoad()
+{
+    audioProcessor->requestPlayStateReset();
+    repaint();
+}
+
+void TaliqAudioProcessorEditor::toggleOptionByName (juce::Button* button, const juce::String& name)
+{
+    auto& p = *audioProcessor;
+    const bool state = button->getToggleState();
+
+    if (name == "RelativeRand")
+    {
+        p.relativeRandom = state;
+        return;
+    }
+
+    // The background picture depends on these three.
+    if (name == "NG")
+        p.noGlasses = state;
+    else if (name == "NoBG")
+        p.noBG = state;
+    else if (name == "CatBG")
+        p.bgIsCat = state;
+    else
+        return;
+
+    repaint();
+}
+
+void TaliqAudioProcessorEditor::selectGuitarTypeButton (int type)
+{
+    auto& p = *audioProcessor;
+
+    if (p.guitarType.get() == type)
+        return;
+
+    // Unlike the box, these buttons reset no filters.
+    p.raiseEditorRequests (TaliqAudioProcessor::allNotesOffRequest);
+    p.guitarType = type;
+    pickupSliderY = electricOnlyYs (type).pickupSlider;
+
+    juce::TextButton* buttons[] = { &guitarType1Button, &guitarType2Button, &guitarType3Button };
+    applyColourSet (*buttons[type - 1], onColours);
+    repaint();
+}

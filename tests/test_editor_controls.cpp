@@ -1,0 +1,361 @@
+// The window's controls, driven through the real sliders, boxes and buttons of an opened window:
+// each writes exactly what it names, host parameters as one gesture, and the playing state only
+// through requests for the audio thread's next block.
+
+#include "EditorTestSupport.h"
+#include "editor/CabinetEqualiserActions.h"
+#include "editor/EditTracking.h"
+#include "editor/SliderTargets.h"
+#include "editor/SwitchButtons.h"
+
+#include <variant>
+
+namespace
+{
+using namespace taliq::editor;
+using taliq::test::HostEar;
+using taliq::test::fillOf;
+using P = TaliqAudioProcessor;
+
+class EditorControls : public taliq::test::HandDrivenEditorFixture
+{
+protected:
+    // Every value a control could write: all host parameters, then the plain fields.
+    std::vector<float> snapshot()
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+
+        for (const auto& tracked : trackedValues (TrackedGroup::cabinet))
+            if (const auto* field = std::get_if<binding::FloatField> (&tracked.binding))
+                values.push_back (processor.*field->value);
+
+        for (float v : { (float) processor.myChannelNum, (float) processor.mNumVoises, processor.freqRandomRange,
+                         processor.octRandomRange, processor.gainRandomRange, (float) processor.guitarType,
+                         (float) processor.noGlasses, (float) processor.bgIsCat, (float) processor.noBG,
+                         (float) processor.relativeRandom, (float) processor.isChordMode })
+            values.push_back (v);
+
+        return values;
+    }
+
+    static int differences (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        return taliq::test::countDifferences (a, b);
+    }
+
+    // The host parameter a slider writes, or nullptr for a plain field.
+    juce::RangedAudioParameter* parameterOf (const SliderTargetBinding& binding)
+    {
+        if (const auto* f = std::get_if<target::FloatParam> (&binding))
+            return processor.*f->parameter;
+        if (const auto* i = std::get_if<target::IntParam> (&binding))
+            return processor.*i->parameter;
+        if (const auto* h = std::get_if<target::Harmonic> (&binding))
+            return processor.harmonicsVol[h->number];
+        return nullptr;
+    }
+
+    uint32_t pendingRequests() const { return processor.pendingEditorRequests.load(); }
+};
+
+// A value of the slider's own range that differs from the one it shows.
+double otherValueOf (juce::Slider& slider)
+{
+    const double low = slider.getMinimum(), span = slider.getMaximum() - low;
+    const double candidate = slider.snapValue (low + 0.37 * span, juce::Slider::notDragging);
+    return candidate != slider.getValue() ? candidate : low + 0.81 * span;
+}
+
+TEST_F (EditorControls, EachSliderWritesExactlyItsTargetAsOneGesture)
+{
+    auto& e = openStill();
+    *processor.is_delayLink = false;   // the link has its own test
+    HostEar host (processor);
+
+    for (const auto& row : sliderTargets())
+    {
+        SCOPED_TRACE (row.sliderName);
+        auto* slider = e.sliderNamed (row.sliderName);
+        ASSERT_NE (slider, nullptr);
+
+        const auto before = snapshot();
+        host.clear();
+        slider->setValue (otherValueOf (*slider), juce::sendNotificationSync);
+        const auto after = snapshot();
+
+        if (std::holds_alternative<target::None> (row.binding))
+        {
+            EXPECT_EQ (differences (before, after), 0);
+            continue;
+        }
+
+        EXPECT_EQ (differences (before, after), 1);
+
+        if (auto* parameter = parameterOf (row.binding))
+        {
+            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), slider->getValue(), 1.0e-3);
+            const int index = parameter->getParameterIndex();
+            EXPECT_EQ (host.begun, juce::Array<int> { index });
+            EXPECT_EQ (host.ended, juce::Array<int> { index });
+        }
+        else
+        {
+            EXPECT_TRUE (host.changed.isEmpty());   // plain fields are no host parameters
+        }
+    }
+}
+
+TEST_F (EditorControls, LinkedDelayTimesFollowEitherSlider)
+{
+    auto& e = openStill();
+
+    e.delayLSlider.setValue (1.2, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.delayL->get(), 1.2f);
+    EXPECT_FLOAT_EQ (processor.delayR->get(), 1.2f);
+
+    e.delayRSlider.setValue (0.7, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.delayL->get(), 0.7f);
+
+    *processor.is_delayLink = false;
+    e.delayLSlider.setValue (2.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.delayL->get(), 2.0f);
+    EXPECT_FLOAT_EQ (processor.delayR->get(), 0.7f);
+}
+
+TEST_F (EditorControls, VoiceCountRebuildsOnlyOnAChange)
+{
+    auto& e = openStill();
+    const int count = processor.mNumVoises;
+
+    processor.pendingEditorRequests = 0;
+    e.voicesPerGroupSlider.setValue (count, juce::sendNotificationSync);
+    EXPECT_EQ (processor.stringSynths[0][0].getNumVoices(), count);
+    EXPECT_EQ (pendingRequests(), 0u);   // nothing rebuilt, so no held key forgotten
+
+    e.voicesPerGroupSlider.setValue (count + 1, juce::sendNotificationSync);
+    EXPECT_EQ (processor.mNumVoises, count + 1);
+    EXPECT_EQ (processor.stringSynths[4][7].getNumVoices(), count + 1);
+}
+
+// The user drags away and back to the value the refresh showed last: the way back is an edit too.
+TEST_F (EditorControls, ADragBackToTheShownValueIsWritten)
+{
+    auto& e = openStill();
+    const double shown = e.masterVolSlider.getValue();
+
+    e.masterVolSlider.setValue (1.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.masterVol->get(), 1.5f);
+    e.masterVolSlider.setValue (shown, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.masterVol->get(), (float) shown);
+}
+
+//==============================================================================
+// Guitar type 1 (an electric) shows as "Electric", item 2, and stays 1: opening the window and the
+// refresh's echoes leave the type and the sound alone; only a user's choice changes them.
+TEST_F (EditorControls, OpeningOnType1KeepsTheTypeAndTheSound)
+{
+    processor.prepareToPlay (44100.0, 512);   // the start-up preset loads here
+    processor.guitarType = 1;
+    processor.guitarTypePrev = 1;
+    processor.pendingEditorRequests = 0;
+    processor.effectFilterResetPending = false;
+    processor.resonanceReverbResetPending = false;
+    auto& e = openStill();
+    tick();
+    tick();
+
+    EXPECT_EQ (e.guitarTypeBox.getSelectedId(), 2);
+    EXPECT_EQ (processor.guitarType.get(), 1);
+    EXPECT_EQ (pendingRequests(), 0u);
+    EXPECT_FALSE (processor.effectFilterResetPending.load());
+    EXPECT_FALSE (processor.resonanceReverbResetPending.load());
+}
+
+TEST_F (EditorControls, TheBoxSwitchesTheGuitarWithItsResets)
+{
+    auto& e = openStill();
+
+    struct Case { int item; int type; bool electric; };
+    const Case cases[] = { { 5, 5, false }, { 3, 3, false }, { 4, 4, false }, { 2, 2, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        processor.pendingEditorRequests = 0;
+        processor.effectFilterResetPending = false;
+        processor.resonanceReverbResetPending = false;
+
+        e.guitarTypeBox.setSelectedId (c.item, juce::sendNotificationSync);
+
+        EXPECT_EQ (processor.guitarType.get(), c.type);
+        EXPECT_NE (pendingRequests() & P::allNotesOffRequest, 0u);
+        EXPECT_TRUE (processor.effectFilterResetPending.load());
+        EXPECT_TRUE (processor.resonanceReverbResetPending.load());
+        EXPECT_EQ (e.pickupSlider.getY() < 2000, c.electric);
+        EXPECT_EQ (e.autoChopButton.getY() < 2000, c.electric);
+    }
+}
+
+// A type that arrives from outside (a preset load) runs the resets once, when the box shows it.
+TEST_F (EditorControls, ATypeFromAPresetRunsTheResetsOnce)
+{
+    openStill();
+    processor.guitarType = 3;
+    tick();
+
+    EXPECT_EQ (processor.guitarType.get(), 3);
+    EXPECT_NE (pendingRequests() & P::allNotesOffRequest, 0u);
+    EXPECT_TRUE (processor.effectFilterResetPending.exchange (false));
+
+    processor.pendingEditorRequests = 0;
+    tick();
+    EXPECT_EQ (pendingRequests(), 0u);
+    EXPECT_FALSE (processor.effectFilterResetPending.load());
+}
+
+//==============================================================================
+// Every switch of the window: its click flips exactly its parameter, as one gesture.
+TEST_F (EditorControls, EachSwitchFlipsExactlyItsParameter)
+{
+    auto& e = openStill();
+    HostEar host (processor);
+
+    auto check = [&] (const SwitchButton& row)
+    {
+        SCOPED_TRACE (row.buttonName);
+        auto* button = e.switchButtonNamed (row.buttonName);
+        ASSERT_NE (button, nullptr);
+        auto& parameter = *(processor.*row.parameter);
+        const bool was = parameter.get();
+        const auto before = snapshot();
+        host.clear();
+
+        click (*button);
+
+        EXPECT_EQ (parameter.get(), ! was);
+        EXPECT_EQ (differences (before, snapshot()), 1);
+        EXPECT_EQ (host.begun, juce::Array<int> { parameter.getParameterIndex() });
+        EXPECT_EQ (fillOf (*button), colourSetFor (row.kind, ! was).fill);
+
+        if (const auto* caption = switchCaption (row, ! was))
+        {
+            EXPECT_EQ (button->getButtonText(), juce::String (caption));
+        }
+    };
+
+    for (const auto& row : playSwitches)
+        check (row);
+
+    for (const auto& row : chainSwitches)
+        check (row);
+}
+
+TEST_F (EditorControls, SoloLockGivesTheChordModesToSoloAtTheNextBlock)
+{
+    auto& e = openStill();
+    processor.playMode = 38;
+
+    click (e.soLockButton);
+    EXPECT_TRUE (processor.isSoLock->get());
+    EXPECT_NE (pendingRequests() & P::soloLockRequest, 0u);
+    EXPECT_EQ (processor.playMode.get(), 38);   // the audio thread changes it, not the window
+
+    processor.pendingEditorRequests = 0;
+    click (e.soLockButton);
+    EXPECT_FALSE (processor.isSoLock->get());
+    EXPECT_EQ (pendingRequests(), 0u);
+}
+
+TEST_F (EditorControls, SlideAndArmingLightOneOfThePair)
+{
+    auto& e = openStill();
+
+    click (e.armingButton);
+    EXPECT_EQ (processor.slideOrArming->get(), 1);
+    EXPECT_EQ (fillOf (e.armingButton), onColours.fill);
+    EXPECT_EQ (fillOf (e.slideButton), offColours.fill);
+
+    click (e.slideButton);
+    EXPECT_EQ (processor.slideOrArming->get(), 0);
+    EXPECT_EQ (fillOf (e.slideButton), onColours.fill);
+    EXPECT_EQ (fillOf (e.armingButton), offColours.fill);
+}
+
+TEST_F (EditorControls, ChordModeButtonRequestsItsResetsAndMovesThePlayPanel)
+{
+    auto& e = openStill();
+
+    click (e.chordModeButton);
+    EXPECT_TRUE (processor.isChordMode.get());
+    EXPECT_NE (pendingRequests() & P::enterChordModeRequest, 0u);
+    EXPECT_EQ (fillOf (e.chordModeButton), onColours.fill);
+    EXPECT_GE (e.soLockButton.getX(), 2000);
+
+    click (e.chordModeButton);
+    EXPECT_FALSE (processor.isChordMode.get());
+    EXPECT_NE (pendingRequests() & P::leaveChordModeRequest, 0u);
+    EXPECT_EQ (fillOf (e.chordModeButton), offColours.fill);
+    EXPECT_LT (e.soLockButton.getX(), 720);
+}
+
+TEST_F (EditorControls, OptionTogglesWriteTheirField)
+{
+    auto& e = openStill();
+
+    struct Case { juce::ToggleButton& toggle; std::function<bool()> field; };
+    const Case cases[] = {
+        { e.noGlassesToggle, [this] { return processor.noGlasses.get(); } },
+        { e.catBgToggle, [this] { return processor.bgIsCat.get(); } },
+        { e.noBgToggle, [this] { return processor.noBG.get(); } },
+        { e.relativeRandomToggle, [this] { return processor.relativeRandom; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.toggle.getButtonText());
+        const auto before = snapshot();
+        click (c.toggle);
+        EXPECT_TRUE (c.field());
+        EXPECT_EQ (differences (before, snapshot()), 1);
+        click (c.toggle);
+        EXPECT_FALSE (c.field());
+    }
+}
+
+TEST_F (EditorControls, ResetAfterALoadIsRequestedForTheNextBlock)
+{
+    auto& e = openStill();
+    processor.pendingEditorRequests = 0;
+    e.resetPlayStateAfterLoad();
+    EXPECT_EQ (pendingRequests(), (uint32_t) P::playStateResetRequest);
+}
+
+// The band buttons the window builds but never shows still do their work.
+TEST_F (EditorControls, CabinetResetAndRandomiseButtons)
+{
+    auto& e = openStill();
+    processor.myEQ01_f = 12000.0f;
+    processor.myEQ10_o = 3.0f;
+    processor.myEQ05_g = 9.0f;
+
+    click (e.resetFreqsButton);
+    click (e.resetOctsButton);
+    click (e.resetGainsButton);
+    EXPECT_FLOAT_EQ (processor.myEQ01_f, 400.0f);
+    EXPECT_FLOAT_EQ (processor.myEQ10_o, 0.7f);
+    EXPECT_FLOAT_EQ (processor.myEQ05_g, 0.0f);
+
+    e.octRandomRangeSlider.setValue (7.0, juce::sendNotificationSync);
+    e.gainRandomRangeSlider.setValue (18.0, juce::sendNotificationSync);
+    click (e.allRandomButton);
+
+    for (const auto& band : cabinetPeakBands)
+    {
+        EXPECT_GE ((float) (processor.*band.width), e.myEQ01OctSlider.getMinimum());
+        EXPECT_LE (std::abs ((float) (processor.*band.gain)), 18.0f);
+    }
+}
+} // namespace
