@@ -34,6 +34,11 @@ KindButtons buttonsOf (TaliqAudioProcessorEditor& e, int kind)
     return { row.loadButton, row.saveButton, row.sampleButtons, row.quickLoadButtons, row.quickSaveButtons };
 }
 
+std::function<bool()> whileWindowExists (juce::Component* window)
+{
+    return [window = juce::Component::SafePointer<juce::Component> (window)] { return window != nullptr; };
+}
+
 void place (juce::Component& component, int32_t& storedY, juce::Rectangle<int> bounds)
 {
     storedY = bounds.getY();
@@ -108,16 +113,17 @@ PresetMenu TaliqAudioProcessorEditor::loadMenuOf (int kind)
     return buildLoadMenu (kind, presetSlots);
 }
 
-// No completion callback: every item carries its own action, which runs after the menu closed.
+// No completion callback: every item carries its own action, which runs after the menu closed,
+// and only while this window still exists (a host may close it in between).
 void TaliqAudioProcessorEditor::showSaveMenu (int kind)
 {
-    saveMenuOf (kind).toPopupMenu().showMenuAsync (
+    saveMenuOf (kind).toPopupMenu (whileWindowExists (this)).showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&buttonsOf (*this, kind).save));
 }
 
 void TaliqAudioProcessorEditor::showLoadMenu (int kind)
 {
-    loadMenuOf (kind).toPopupMenu().showMenuAsync (
+    loadMenuOf (kind).toPopupMenu (whileWindowExists (this)).showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&buttonsOf (*this, kind).load));
 }
 
