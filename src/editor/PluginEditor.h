@@ -3,11 +3,13 @@
 #include "editor/DrawingComponents.h"
 #include "editor/Fretboard.h"
 #include "editor/MyLookAndFeel.h"
+#include "processor/CustomTimer.h"
+
+// The preset browser's logic, which the window's preset rows and panels run.
 #include "editor/PresetDialogs.h"
 #include "editor/PresetMenus.h"
 #include "editor/PresetSlots.h"
 #include "editor/ProcessorPresetOperations.h"
-#include "processor/CustomTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
