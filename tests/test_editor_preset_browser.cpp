@@ -47,6 +47,10 @@ class EditorPresetBrowserTest : public taliq::test::EditorFixture
 protected:
     TaliqAudioProcessorEditor& e = open();
 
+    // The user acts once the window has opened and settled: its first display ticks take in
+    // what the construction showed.
+    EditorPresetBrowserTest() { pumpMessages (200); }
+
     // A click as the user makes it: the button's own click message, handled by the message loop.
     static void click (juce::Button& button)
     {
