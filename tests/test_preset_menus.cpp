@@ -329,4 +329,22 @@ TEST_F (PresetMenuTest, ThePopupMenuShowsTheSameItems)
 
     EXPECT_EQ (index, model.items().size());
 }
+TEST_F (PresetMenuTest, ShownItemsActOnlyWhileTheirOwnerExists)
+{
+    makePresetFile (mainKind, "Lead.taliq");
+    const auto model = buildLoadMenu (mainKind, slots);
+
+    for (const bool alive : { false, true })
+    {
+        SCOPED_TRACE (alive ? "owner alive" : "owner gone");
+        ops.records.clear();
+        const auto popup = model.toPopupMenu ([alive] { return alive; });
+
+        for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
+            if (it.getItem().text == "Lead" && it.getItem().action != nullptr)
+                it.getItem().action();
+
+        EXPECT_EQ (ops.records.size(), alive ? 1u : 0u);
+    }
+}
 } // namespace

@@ -39,6 +39,7 @@ TaliqAudioProcessorEditor::TaliqAudioProcessorEditor (TaliqAudioProcessor& proce
     buildMasterVolume();
     buildVersionLabel();
     buildNameDialog();
+    wirePresetBrowser();
 
     // The first size change lays out the page the processor last showed; every control already exists.
     setSize (taliq::editor::windowWidth, taliq::editor::windowHeight);
@@ -113,6 +114,7 @@ void TaliqAudioProcessorEditor::togglePage()
 {
     audioProcessor->settingPage = ! audioProcessor->settingPage;
     fretboard.hidden = audioProcessor->settingPage;
+    factoryResetPanel.hide();
     showPage();
 }
 

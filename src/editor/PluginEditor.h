@@ -7,6 +7,12 @@
 #include "editor/RefreshRules.h"
 #include "processor/CustomTimer.h"
 
+// The preset browser's logic, which the window's preset rows and panels run.
+#include "editor/PresetDialogs.h"
+#include "editor/PresetMenus.h"
+#include "editor/PresetSlots.h"
+#include "editor/ProcessorPresetOperations.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -162,6 +168,24 @@ public:
     int32_t nameDialogOkButtonY = 2000;
     juce::TextButton nameDialogCancelButton;
     int32_t nameDialogCancelButtonY = 2000;
+
+    // The preset browser behind the preset rows of all five kinds, the name dialog and the factory
+    // reset panel (EditorPresetBrowser.cpp): the kinds' operations on this processor, what the
+    // slot buttons and menu items do, and what the two panels show.
+    taliq::editor::ProcessorPresetOperations presetOperations { *audioProcessor };
+    taliq::editor::PresetSlotActions presetSlots { *audioProcessor, presetOperations };
+    taliq::editor::PresetDialogPanel presetDialogs { *audioProcessor, presetOperations };
+    taliq::editor::FactoryResetPanel factoryResetPanel;
+
+    // The load and save buttons: the kind's menu, built afresh from its folder, shown at the button.
+    void showSaveMenu (int kind);
+    void showLoadMenu (int kind);
+    taliq::editor::PresetMenu saveMenuOf (int kind);
+    taliq::editor::PresetMenu loadMenuOf (int kind);
+
+    // Puts the name dialog's and the factory reset panel's components where their state says.
+    void placePresetDialog();
+    void placeFactoryResetPanel();
 
     //==============================================================================================
     // Master volume, guitar type and the upper play controls
@@ -732,6 +756,7 @@ private:
     void buildMasterVolume();
     void buildVersionLabel();
     void buildNameDialog();
+    void wirePresetBrowser();
 
     void placeSettingPage();
     void placePresetRowAndFixedControls();

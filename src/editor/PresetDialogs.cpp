@@ -17,12 +17,14 @@ void PresetDialogPanel::showSaveAsNewDialog (const juce::File& basePath, int k, 
     open (PresetDialog::saveAsNew, "Save the preset as a New file?", basePath, k, ext);
     nameLabel = {};
     nameText = {};
+    announceShown();
 }
 
 void PresetDialogPanel::showOverwriteDialog (const juce::File& path, int k)
 {
     open (PresetDialog::overwrite, "Are you sure to Overwrite the preset?", path, k, {});
     nameLabel = presetName (path);
+    announceShown();
 }
 
 void PresetDialogPanel::showRenameDialog (const juce::File& path, int k, const juce::String& ext)
@@ -30,12 +32,20 @@ void PresetDialogPanel::showRenameDialog (const juce::File& path, int k, const j
     open (PresetDialog::rename, "Are you sure to Rename the preset?", path, k, ext);
     nameLabel = presetName (path);
     nameText = nameLabel;
+    announceShown();
 }
 
 void PresetDialogPanel::showDeleteDialog (const juce::File& path, int k)
 {
     open (PresetDialog::remove, "Are you sure to Delete the preset?", path, k, {});
     nameLabel = presetName (path);
+    announceShown();
+}
+
+void PresetDialogPanel::announceShown()
+{
+    if (onShow != nullptr)
+        onShow();
 }
 
 void PresetDialogPanel::open (PresetDialog dialog, const char* question, const juce::File& f, int k,

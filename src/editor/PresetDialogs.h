@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 class TaliqAudioProcessor;
 
 // The save menu's four confirmations (save as new, overwrite, rename, delete) share one small
@@ -37,6 +39,10 @@ public:
     void showOverwriteDialog (const juce::File& path, int kind);
     void showRenameDialog (const juce::File& path, int kind, const juce::String& extension);
     void showDeleteDialog (const juce::File& path, int kind);
+
+    // Runs once a dialog has opened, with its question and names set: the window puts its
+    // components in view from them.
+    std::function<void()> onShow;
 
     // The name editor's text: set by the rename and save-as-new dialogs, then as the user types.
     void setNameEditorText (const juce::String& text) { nameText = text; }
@@ -73,6 +79,7 @@ public:
 private:
     void open (PresetDialog dialog, const char* question, const juce::File& file, int kind,
                const juce::String& extension);
+    void announceShown();
     bool saveNewPreset();
     bool overwritePreset();
     bool renamePreset();

@@ -39,7 +39,7 @@ namespace
         return next;
     }
 
-    juce::PopupMenu popupFrom (const std::vector<PresetMenuItem>& items)
+    juce::PopupMenu popupFrom (const std::vector<PresetMenuItem>& items, const std::function<bool()>& ownerAlive)
     {
         juce::PopupMenu menu;
 
@@ -55,13 +55,21 @@ namespace
                     break;
 
                 case PresetMenuItem::Type::subMenu:
-                    item.subMenu = std::make_unique<juce::PopupMenu> (popupFrom (entry.subMenu));
+                    item.subMenu = std::make_unique<juce::PopupMenu> (popupFrom (entry.subMenu, ownerAlive));
                     item.itemID = 0;
                     break;
 
                 case PresetMenuItem::Type::item:
                     item.itemID = entry.id;
                     item.action = entry.action;
+
+                    if (ownerAlive != nullptr && entry.action != nullptr)
+                        item.action = [ownerAlive, action = entry.action]
+                        {
+                            if (ownerAlive())
+                                action();
+                        };
+
                     break;
             }
 
@@ -115,9 +123,9 @@ void PresetMenu::numberItems()
     numberFrom (entries, 1);
 }
 
-juce::PopupMenu PresetMenu::toPopupMenu() const
+juce::PopupMenu PresetMenu::toPopupMenu (std::function<bool()> ownerAlive) const
 {
-    return popupFrom (entries);
+    return popupFrom (entries, ownerAlive);
 }
 
 //==============================================================================

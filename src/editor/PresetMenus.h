@@ -48,7 +48,10 @@ public:
     // Gives every item an id, depth first, from 1.
     void numberItems();
 
-    juce::PopupMenu toPopupMenu() const;
+    // JUCE runs a chosen item's action after the menu has closed, from the message loop, by
+    // which time the window that showed the menu may be gone: with `ownerAlive` given, an action
+    // runs only while it answers true.
+    juce::PopupMenu toPopupMenu (std::function<bool()> ownerAlive = {}) const;
 
 private:
     std::vector<PresetMenuItem> entries;

@@ -26,6 +26,53 @@ void keepGoingOnXErrors()
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 }
 
+void pressKey (const char* keySymbolName)
+{
+    auto display = openDisplay();
+
+    if (display == nullptr)
+        return;
+
+    const auto keyCode = XKeysymToKeycode (display.get(), XStringToKeysym (keySymbolName));
+
+    if (keyCode == 0)
+        return;
+
+    XTestFakeKeyEvent (display.get(), keyCode, True, CurrentTime);
+    XTestFakeKeyEvent (display.get(), keyCode, False, CurrentTime);
+    XFlush (display.get());
+    XSync (display.get(), False);
+}
+
+void focusWindowAt (int x, int y)
+{
+    auto display = openDisplay();
+
+    if (display == nullptr)
+        return;
+
+    XTestFakeMotionEvent (display.get(), -1, x, y, CurrentTime);
+    XSync (display.get(), False);
+
+    auto window = DefaultRootWindow (display.get());
+
+    for (;;)
+    {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+        unsigned int buttons = 0;
+
+        if (! XQueryPointer (display.get(), window, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons)
+            || child == None)
+            break;
+
+        window = child;
+    }
+
+    XSetInputFocus (display.get(), window, RevertToPointerRoot, CurrentTime);
+    XSync (display.get(), False);
+}
+
 std::vector<uint32_t> capture (int x, int y, int width, int height)
 {
     auto display = openDisplay();

@@ -16,6 +16,14 @@ std::vector<uint32_t> capture (int x, int y, int width, int height);
 // default error handler treats as fatal; the windows work regardless, so errors are only counted.
 void keepGoingOnXErrors();
 
+// Presses and lets go of one key, named by its X key symbol ("Down", "Return", "a"). It goes to
+// the window with the keyboard focus, or to the window under the pointer when none has it.
+void pressKey (const char* keySymbolName);
+
+// Gives the keyboard focus to the innermost window at a screen point, as a window manager does
+// when the user clicks into a window; without one, nobody does.
+void focusWindowAt (int x, int y);
+
 // Moves the pointer to a screen point and clicks the left button there.
 void clickAt (int x, int y);
 

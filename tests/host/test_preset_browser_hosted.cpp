@@ -1,0 +1,219 @@
+// The preset browser through the built bundle's window, driven as a user drives it: the save
+// menu's "Save as New", a name typed into the window's name dialog and OK write a main preset,
+// which a fresh instance's load menu lists and loads. The window runs on the bundle's own copy of
+// JUCE, so everything goes through the X server: pointer clicks and key presses.
+
+#include "HostedTaliq.h"
+#include "ScreenCapture.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace juce
+{
+// JUCE's own step of the message loop (juce_events); the test binary has no modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+namespace screen = taliq::host::screen;
+
+constexpr double rate = taliq::test::testSampleRate;
+constexpr int blockSize = taliq::test::testBlockSize;
+const juce::Point<int> windowOrigin { 40, 40 };
+
+// Window points of the main page's preset row and of the name dialog (centred on the 720-pixel
+// window, its top at y 285).
+const juce::Point<int> loadPresetButton { 65, 20 };
+const juce::Point<int> savePresetButton { 150, 20 };
+const juce::Point<int> nameEditor { 360, 315 };
+const juce::Point<int> nameDialogOk { 317, 340 };
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
+// Pumps until the condition holds, for at most the given time; the plug-in works on its own
+// timers, so a busy machine may take a while.
+bool pumpUntil (const std::function<bool()>& condition, int milliseconds = 10000)
+{
+    for (int waited = 0; waited < milliseconds; waited += 50)
+    {
+        if (condition())
+            return true;
+
+        pumpMessages (50);
+    }
+
+    return condition();
+}
+
+void click (juce::Point<int> windowPoint)
+{
+    screen::clickAt (windowOrigin.x + windowPoint.x, windowOrigin.y + windowPoint.y);
+    pumpMessages (300);
+}
+
+void press (const char* key, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        screen::pressKey (key);
+        pumpMessages (60);
+    }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> preparedTaliq()
+{
+    juce::String error;
+    auto plugin = taliq::test::loadTaliq (error);
+    EXPECT_NE (plugin, nullptr) << error;
+
+    if (plugin != nullptr)
+    {
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (rate, blockSize);
+    }
+
+    return plugin;
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
+
+    if (window != nullptr)
+    {
+        window->setTopLeftPosition (windowOrigin);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        pumpMessages (500);
+    }
+
+    return window;
+}
+
+std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, own;
+    plugin.getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr)
+        own.fromBase64Encoding (component->getAllSubText());
+
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
+// Where the load menu lists a user preset: its file entries follow "Load File...", the sample
+// submenu and "Clear Preset name", the names beginning with "_" first, each group in code-point
+// order; slot files are not listed. -1 when the folder holds no such preset.
+int loadMenuEntryOf (const juce::File& folder, const juce::String& name)
+{
+    juce::StringArray underscored, plain;
+
+    for (const auto* pattern : { "*.taliq", "*.quelt" })
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, pattern))
+        {
+            const auto presetName = file.getFileNameWithoutExtension();
+            const bool slot = presetName == "_default"
+                           || (presetName.length() == 9 && presetName.startsWith ("_Sample") && presetName.substring (7).containsOnly ("0123456789"))
+                           || (presetName.length() == 8 && presetName.startsWith ("_Quick") && presetName.substring (6).containsOnly ("0123456789"));
+
+            if (! slot)
+                (presetName.startsWith ("_") ? underscored : plain).add (presetName);
+        }
+    }
+
+    auto inOrder = [] (juce::StringArray& names)
+    {
+        std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+    };
+
+    inOrder (underscored);
+    inOrder (plain);
+    underscored.addArray (plain);
+
+    const int index = underscored.indexOf (name);
+    return index < 0 ? -1 : 3 + index;
+}
+
+TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFreshInstance)
+{
+    taliq::test::ScopedTempHome home;
+    screen::keepGoingOnXErrors();
+    const auto mainFolder = home.taliqFolder().getChildFile ("Preset");
+    const auto saved = mainFolder.getChildFile ("mylead.taliq");
+
+    auto source = preparedTaliq();
+    ASSERT_NE (source, nullptr);
+
+    // A setting the factory presets do not have, taken in with the next block (after the one that
+    // opens the start-up preset).
+    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::MidiBuffer noMidi;
+    source->processBlock (silence, noMidi);
+    taliq::host::setPlainValue (*taliq::host::findParameter (*source, "masterVol"), "0.37");
+    source->processBlock (silence, noMidi);
+    ASSERT_NEAR (settingsOf (*source)->getDoubleAttribute ("masterVol"), 0.37, 1.0e-4);
+
+    {
+        auto window = openWindow (*source);
+        ASSERT_NE (window, nullptr);
+
+        // Save Preset, then the save menu's second item, "Save as New".
+        click (savePresetButton);
+        press ("Down", 2);
+        press ("Return");
+
+        // Into the name editor, which a window manager would give the keyboard focus.
+        screen::focusWindowAt (windowOrigin.x + nameEditor.x, windowOrigin.y + nameEditor.y);
+        click (nameEditor);
+
+        for (const auto* key : { "m", "y", "l", "e", "a", "d" })
+            press (key);
+
+        click (nameDialogOk);
+        EXPECT_TRUE (pumpUntil ([&] { return saved.existsAsFile(); })) << "no " << saved.getFullPathName();
+    }
+
+    source->releaseResources();
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_TRUE (saved.loadFileAsString().contains ("masterVol=0.37"));
+
+    // A fresh instance: its load menu lists the new preset among the others, in their order.
+    auto fresh = preparedTaliq();
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (settingsOf (*fresh)->getStringAttribute ("nowPresetName"), "mylead");
+
+    const int entry = loadMenuEntryOf (mainFolder, "mylead");
+    ASSERT_GE (entry, 3);
+
+    {
+        auto window = openWindow (*fresh);
+        ASSERT_NE (window, nullptr);
+
+        click (loadPresetButton);
+        press ("Down", entry + 1);
+        press ("Return");
+
+        EXPECT_TRUE (pumpUntil ([&] { return settingsOf (*fresh)->getStringAttribute ("nowPresetName") == "mylead"; }));
+    }
+
+    const auto loaded = settingsOf (*fresh);
+    EXPECT_EQ (loaded->getStringAttribute ("nowPresetName"), "mylead");
+    EXPECT_NEAR (loaded->getDoubleAttribute ("masterVol"), 0.37, 1.0e-4);
+    EXPECT_EQ (loaded->getIntAttribute ("presetSampleButtonNum"), -1);
+    fresh->releaseResources();
+}
+} // namespace

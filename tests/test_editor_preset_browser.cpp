@@ -1,0 +1,367 @@
+// The preset browser as the window runs it: the slot buttons, load and save buttons, name dialog
+// and factory reset panel of an opened editor, acting on the real preset kinds in a scratch home.
+
+#include "EditorTestSupport.h"
+#include "editor/EditTracking.h"
+#include "editor/PresetFileLists.h"
+#include "editor/PresetKindTable.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace taliq::editor;
+using taliq::test::pumpMessages;
+
+juce::File kindFile (int kind, const juce::String& name)
+{
+    return presetKindFolder (kind).getChildFile (name + presetKindExtension (kind));
+}
+
+// The item of that text, looked for depth first through the submenus.
+const PresetMenuItem* findItem (const std::vector<PresetMenuItem>& items, const juce::String& text)
+{
+    for (const auto& item : items)
+    {
+        if (item.text == text)
+            return &item;
+
+        if (const auto* inner = findItem (item.subMenu, text))
+            return inner;
+    }
+
+    return nullptr;
+}
+
+bool hasTopLevelEntry (const PresetMenu& menu, const juce::String& text)
+{
+    for (const auto& item : menu.items())
+        if (item.text == text)
+            return true;
+
+    return false;
+}
+
+class EditorPresetBrowserTest : public taliq::test::EditorFixture
+{
+protected:
+    TaliqAudioProcessorEditor& e = open();
+
+    // The user acts once the window has opened and settled: its first display ticks take in
+    // what the construction showed.
+    EditorPresetBrowserTest() { pumpMessages (200); }
+
+    // A click as the user makes it: the button's own click message, handled by the message loop.
+    static void click (juce::Button& button)
+    {
+        ASSERT_NE (button.onClick, nullptr) << button.getButtonText();
+        button.triggerClick();
+        pumpMessages (30);
+    }
+
+    // Chooses an item of the kind's save menu: a fixed item by its text, or an action of a
+    // preset's submenu.
+    void chooseFromSaveMenu (int kind, const juce::String& text, const juce::String& presetName = {})
+    {
+        const auto menu = e.saveMenuOf (kind);
+        const auto* item = findItem (menu.items(), presetName.isEmpty() ? text : presetName);
+        ASSERT_NE (item, nullptr) << text;
+
+        if (presetName.isNotEmpty())
+            item = findItem (item->subMenu, text);
+
+        ASSERT_NE (item, nullptr) << presetName << " / " << text;
+        ASSERT_NE (item->action, nullptr);
+
+        // As from the menu: the action runs from the message loop, which goes on before any typing.
+        item->action();
+        pumpMessages (10);
+    }
+
+    // Types into the name editor key by key, as from the keyboard, after emptying it.
+    void typeName (const juce::String& name)
+    {
+        e.nameDialogEditor.selectAll();
+        e.nameDialogEditor.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+
+        for (auto c : name)
+            e.nameDialogEditor.keyPressed (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    }
+
+    bool dialogShown() const { return e.nameDialogPanel.getY() == e.nameDialogBaseY; }
+
+    void markSlots (int kind, int32_t sample, int32_t quick)
+    {
+        processor.*presetKinds[(size_t) kind].sampleSlot = sample;
+        processor.*presetKinds[(size_t) kind].quickSlot = quick;
+    }
+
+    std::pair<int32_t, int32_t> slotsOf (int kind) const
+    {
+        return { processor.*presetKinds[(size_t) kind].sampleSlot, processor.*presetKinds[(size_t) kind].quickSlot };
+    }
+
+    bool playStateResetRequested()
+    {
+        return (processor.pendingEditorRequests.exchange (0) & TaliqAudioProcessor::playStateResetRequest) != 0;
+    }
+};
+
+//==================================================================================================
+TEST_F (EditorPresetBrowserTest, SlotButtonsOfEveryKindLoadAndSaveTheirOwnSlots)
+{
+    struct Row
+    {
+        juce::TextButton* buttons;
+        int slot;
+        std::pair<int32_t, int32_t> recorded; // sample, quick
+        bool isLoad;
+    };
+
+    // Sample, quick-load and quick-save rows by kind.
+    juce::TextButton* const rows[5][3] = {
+        { e.sampleSlotButtons, e.quickLoadButtons, e.quickSaveButtons },
+        { e.insertSampleSlotButtons, e.insertQuickLoadButtons, e.insertQuickSaveButtons },
+        { e.ampSampleSlotButtons, e.ampQuickLoadButtons, e.ampQuickSaveButtons },
+        { e.cabinetSampleSlotButtons, e.cabinetQuickLoadButtons, e.cabinetQuickSaveButtons },
+        { e.effectSampleSlotButtons, e.effectQuickLoadButtons, e.effectQuickSaveButtons },
+    };
+
+    for (int kind = 0; kind < presetKindCount; ++kind)
+    {
+        SCOPED_TRACE ("kind " + std::to_string (kind));
+
+        // The quick save first, so that the quick load below finds its own file.
+        const Row cases[] = {
+            { rows[kind][2], 10, { -1, 10 }, false },
+            { rows[kind][0], 3, { 3, -1 }, true },
+            { rows[kind][1], 10, { -1, 10 }, true },
+            { rows[kind][0], 1, { 1, -1 }, true },
+        };
+
+        ASSERT_FALSE (kindFile (kind, "_Quick10").exists());
+
+        for (const auto& c : cases)
+        {
+            markSlots (kind, 6, 6);
+            processor.pendingEditorRequests = 0;
+            click (c.buttons[c.slot]);
+
+            EXPECT_EQ (slotsOf (kind), c.recorded) << "slot " << c.slot;
+            EXPECT_EQ (playStateResetRequested(), kind == 0 && c.isLoad) << "slot " << c.slot;
+        }
+
+        EXPECT_TRUE (kindFile (kind, "_Quick10").existsAsFile());
+
+        // The kinds still to come have no quick file yet: each row saves its own kind only.
+        for (int later = kind + 1; later < presetKindCount; ++later)
+        {
+            EXPECT_FALSE (kindFile (later, "_Quick10").exists()) << "kind " << later;
+        }
+    }
+}
+
+TEST_F (EditorPresetBrowserTest, LoadAndSaveButtonsOfferTheKindsOwnFiles)
+{
+    juce::TextButton* const loadSaveButtons[5][2] = {
+        { &e.loadPresetButton, &e.savePresetButton },   { &e.loadInsertButton, &e.saveInsertButton },
+        { &e.loadAmpButton, &e.saveAmpButton },         { &e.loadCabinetButton, &e.saveCabinetButton },
+        { &e.loadEffectButton, &e.saveEffectButton },
+    };
+
+    for (int kind = 0; kind < presetKindCount; ++kind)
+    {
+        SCOPED_TRACE ("kind " + std::to_string (kind));
+        ASSERT_TRUE (e.presetOperations.writeFile (kind, kindFile (kind, "Lead")));
+
+        // Their clicks show the menus below (a shown menu cannot be read back; the end-to-end
+        // test opens them on the screen).
+        for (auto* button : loadSaveButtons[kind])
+        {
+            EXPECT_NE (button->onClick, nullptr) << button->getButtonText();
+        }
+        const auto& texts = presetMenuTexts[(size_t) kind];
+
+        const auto save = e.saveMenuOf (kind);
+        ASSERT_FALSE (save.items().empty());
+        EXPECT_EQ (save.items().front().text, texts.saveDialog);
+        const auto* lead = findItem (save.items(), "Lead");
+        ASSERT_NE (lead, nullptr);
+        ASSERT_EQ (lead->subMenu.size(), 3u);
+        EXPECT_EQ (lead->subMenu[2].text, "Delete");
+        EXPECT_FALSE (hasTopLevelEntry (save, "_Sample01")) << "slot files are not offered";
+
+        const auto load = e.loadMenuOf (kind);
+        EXPECT_EQ (load.items().front().text, texts.loadDialog);
+        EXPECT_TRUE (hasTopLevelEntry (load, "Lead"));
+        EXPECT_NE (findItem (load.items(), "_Sample01"), nullptr) << "in the sample submenu";
+
+        // The next kind has no Lead of its own yet: this kind's file is no preset of it.
+        if (kind + 1 < presetKindCount)
+        {
+            EXPECT_FALSE (hasTopLevelEntry (e.loadMenuOf (kind + 1), "Lead"));
+        }
+
+        // Choosing the listed file reads it: the kind's name is the file's, and no slot is marked.
+        markSlots (kind, 4, 7);
+        processor.*presetKinds[(size_t) kind].name = "Before";
+        const auto* item = findItem (load.items(), "Lead");
+        ASSERT_NE (item, nullptr);
+        item->action();
+        EXPECT_EQ (processor.*presetKinds[(size_t) kind].name, "Lead");
+        EXPECT_EQ (slotsOf (kind), std::make_pair (-1, -1));
+    }
+}
+
+//==================================================================================================
+TEST_F (EditorPresetBrowserTest, SaveAsNewWritesTheTypedNameAndNumbersATakenOne)
+{
+    const auto lead = kindFile (0, "Lead");
+    const auto lead2 = kindFile (0, "Lead_2");
+
+    for (const auto& expected : { lead, lead2 })
+    {
+        markSlots (0, 4, 7);
+        chooseFromSaveMenu (0, "Save as New");
+
+        ASSERT_TRUE (dialogShown());
+        EXPECT_EQ (e.nameDialogMessageLabel.getText(), "Save the preset as a New file?");
+        EXPECT_EQ (e.nameDialogEditor.getBounds(), juce::Rectangle<int> (285, 303, 150, 24));
+        EXPECT_EQ (e.nameDialogEditorY, 303);
+        EXPECT_GE (e.nameDialogNameLabel.getY(), 2000);
+        EXPECT_TRUE (e.nameDialogEditor.isEmpty());
+
+        typeName ("Lead");
+        click (e.nameDialogOkButton);
+
+        EXPECT_TRUE (expected.existsAsFile()) << expected.getFileName();
+        EXPECT_FALSE (dialogShown());
+        EXPECT_EQ (e.nameDialogPanelY, 2000);
+        EXPECT_GE (e.nameDialogOkButton.getY(), 2000);
+        EXPECT_EQ (slotsOf (0), std::make_pair (-1, -1));
+    }
+
+    EXPECT_EQ (lead.loadFileAsString(), lead2.loadFileAsString()) << "both hold the current settings";
+
+    const auto load = e.loadMenuOf (0);
+    EXPECT_TRUE (hasTopLevelEntry (load, "Lead"));
+    EXPECT_TRUE (hasTopLevelEntry (load, "Lead_2"));
+}
+
+TEST_F (EditorPresetBrowserTest, RenameOverwriteAndDeleteActOnTheChosenPreset)
+{
+    ASSERT_TRUE (e.presetOperations.writeFile (3, kindFile (3, "Old")));
+
+    // Rename: the editor starts with the old name; the name label stays out of sight.
+    chooseFromSaveMenu (3, "Rename", "Old");
+    ASSERT_TRUE (dialogShown());
+    EXPECT_EQ (e.nameDialogMessageLabel.getText(), "Are you sure to Rename the preset?");
+    EXPECT_EQ (e.nameDialogEditor.getText(), "Old");
+    EXPECT_GE (e.nameDialogNameLabel.getY(), 2000);
+    typeName ("New");
+    click (e.nameDialogOkButton);
+    EXPECT_FALSE (kindFile (3, "Old").exists());
+    ASSERT_TRUE (kindFile (3, "New").existsAsFile());
+    EXPECT_FALSE (dialogShown());
+
+    // Overwrite: the name is shown, the editor is not; OK writes the current settings.
+    kindFile (3, "New").replaceWithText ("not a preset\n");
+    chooseFromSaveMenu (3, "Overwrite", "New");
+    ASSERT_TRUE (dialogShown());
+    EXPECT_EQ (e.nameDialogNameLabel.getText(), "New");
+    EXPECT_EQ (e.nameDialogNameLabel.getBounds(), juce::Rectangle<int> (251, 303, 218, 24));
+    EXPECT_GE (e.nameDialogEditor.getY(), 2000);
+    click (e.nameDialogOkButton);
+    EXPECT_NE (kindFile (3, "New").loadFileAsString(), "not a preset\n");
+    EXPECT_FALSE (dialogShown());
+
+    // Delete, after Cancel left the file alone.
+    chooseFromSaveMenu (3, "Delete", "New");
+    click (e.nameDialogCancelButton);
+    EXPECT_FALSE (dialogShown());
+    EXPECT_TRUE (kindFile (3, "New").existsAsFile());
+
+    chooseFromSaveMenu (3, "Delete", "New");
+    EXPECT_EQ (e.nameDialogMessageLabel.getText(), "Are you sure to Delete the preset?");
+    click (e.nameDialogOkButton);
+    EXPECT_FALSE (kindFile (3, "New").exists());
+    EXPECT_FALSE (dialogShown());
+}
+
+TEST_F (EditorPresetBrowserTest, AFailedActionKeepsThePanelOpenWithItsMessage)
+{
+    const auto old = kindFile (1, "Old");
+    ASSERT_TRUE (e.presetOperations.writeFile (1, old));
+
+    chooseFromSaveMenu (1, "Rename", "Old");
+    old.deleteFile(); // gone before OK, as when another program moved it
+    typeName ("New");
+    click (e.nameDialogOkButton);
+
+    EXPECT_TRUE (dialogShown());
+    EXPECT_EQ (e.nameDialogMessageLabel.getText(), PresetDialogPanel::renameFailedMessage);
+    EXPECT_EQ (e.nameDialogOkButton.getY(), e.nameDialogBaseY + 45);
+    EXPECT_FALSE (kindFile (1, "New").exists());
+
+    click (e.nameDialogCancelButton);
+    EXPECT_FALSE (dialogShown());
+    EXPECT_GE (e.nameDialogEditor.getY(), 2000);
+}
+
+//==================================================================================================
+TEST_F (EditorPresetBrowserTest, FactoryResetPanelRestoresTheFactoryFilesOnlyOnOk)
+{
+    const auto mainSample = kindFile (0, "_Sample01");
+    const auto ampSample = kindFile (2, "_Sample02");
+    ASSERT_TRUE (mainSample.existsAsFile());
+    // The installer heads a main file it creates differently from one it rewrites: compare keys.
+    auto keyLines = [] (const juce::File& file) { return file.loadFileAsString().fromFirstOccurrenceOf ("\n", false, false); };
+    const auto factoryKeys = keyLines (mainSample);
+    ASSERT_TRUE (factoryKeys.contains ("guitarType="));
+
+    struct Case
+    {
+        juce::TextButton* answer;
+        bool restores;
+    };
+
+    for (const auto& c : { Case { &e.resetSamplesCancelButton, false }, Case { &e.resetSamplesOkButton, true } })
+    {
+        SCOPED_TRACE (c.restores ? "OK" : "Cancel");
+        mainSample.replaceWithText ("mine");
+        ampSample.replaceWithText ("mine");
+
+        for (int kind = 0; kind < presetKindCount; ++kind)
+            markSlots (kind, 4, 7);
+
+        click (e.forceUpdateSamplesButton);
+        EXPECT_EQ (e.resetSamplesPanel.getBounds(), juce::Rectangle<int> (195, 31, 218, 68));
+        EXPECT_EQ (e.resetSamplesOkButton.getBounds(), juce::Rectangle<int> (231, 77, 60, 20));
+        EXPECT_EQ (e.resetSamplesCancelButton.getBounds(), juce::Rectangle<int> (316, 77, 60, 20));
+
+        click (*c.answer);
+        EXPECT_GE (e.resetSamplesPanel.getY(), 2000);
+        EXPECT_GE (e.resetSamplesOkButton.getY(), 2000);
+        EXPECT_EQ (keyLines (mainSample) == factoryKeys, c.restores);
+        EXPECT_EQ (ampSample.loadFileAsString() != "mine", c.restores);
+
+        // OK forgets every sample slot; quick slots stay.
+        for (int kind = 0; kind < presetKindCount; ++kind)
+        {
+            EXPECT_EQ (slotsOf (kind), std::make_pair (c.restores ? -1 : 4, 7)) << "kind " << kind;
+        }
+    }
+}
+
+TEST_F (EditorPresetBrowserTest, ASwitchOfPagesHidesTheFactoryResetPanel)
+{
+    click (e.forceUpdateSamplesButton);
+    ASSERT_TRUE (e.factoryResetPanel.isShown());
+
+    e.togglePage();
+    e.togglePage();
+
+    EXPECT_FALSE (e.factoryResetPanel.isShown());
+    EXPECT_GE (e.resetSamplesPanel.getY(), 2000);
+}
+} // namespace
