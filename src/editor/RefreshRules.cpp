@@ -1,4 +1,5 @@
 #include "editor/RefreshRules.h"
+#include "processor/PluginProcessor.h"
 
 namespace taliq::editor
 {
@@ -107,18 +108,8 @@ ElectricOnlyYs electricOnlyYs (int32_t guitarType) noexcept
 //==============================================================================
 std::optional<int> chordHelpKeyIndex (int key) noexcept
 {
-    if (key >= 64 && key <= 84)
-        return key - 64;
-
-    switch (key)
-    {
-        case 86: return 21;
-        case 88: return 22;
-        case 89: return 23;
-        case 91: return 24;
-        case 93: return 25;
-        default: return std::nullopt;
-    }
+    const int index = TaliqAudioProcessor::chordHelpKeyIndex (key);
+    return index >= 0 ? std::optional<int> (index) : std::nullopt;
 }
 
 const std::array<HelpLine, 11> chordHelpLines { {

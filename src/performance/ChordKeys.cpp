@@ -35,7 +35,7 @@ int positionRequestOfKey (int key)
 }
 } // namespace
 
-int TaliqAudioProcessor::chordHelpKeyIndex (int key)
+int TaliqAudioProcessor::chordHelpKeyIndex (int key) noexcept
 {
     if (key >= 64 && key <= 84)
         return key - 64;

@@ -496,7 +496,7 @@ public:
     void clearChordHelpKeys();
     void handleChordKeyOn (int key, float velocity);
     void handleChordKeyOff (int key);
-    static int chordHelpKeyIndex (int key);
+    static int chordHelpKeyIndex (int key) noexcept;
     void setChordHelpKey (int key, bool held);
 
     // Names the held chord keys; sets chordRootCode, slashChordType and slashChordName.
