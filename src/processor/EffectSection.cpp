@@ -40,60 +40,66 @@ void TaliqAudioProcessor::applyCabinet (juce::AudioBuffer<float>& buffer)
     const auto rate = (float) currentSampleRate;
     const bool skipZeros = isInLongSilence();
 
+    // The cabinet values are plain fields the editor and the preset readers write; they are taken
+    // once per block, and the designs follow them before the first sample.
+    cabinetHP_f = myHP_f;
+    cabinetHP_q = myHP_q;
+    setBand (cabinetBands[0], myLS_f, myLS_q, myLS_g);
+    setBand (cabinetBands[1], myEQ01_f, myEQ01_o, myEQ01_g);
+    setBand (cabinetBands[2], myEQ02_f, myEQ02_o, myEQ02_g);
+    setBand (cabinetBands[3], myEQ03_f, myEQ03_o, myEQ03_g);
+    setBand (cabinetBands[4], myEQ04_f, myEQ04_o, myEQ04_g);
+    setBand (cabinetBands[5], myEQ05_f, myEQ05_o, myEQ05_g);
+    setBand (cabinetBands[6], myEQ06_f, myEQ06_o, myEQ06_g);
+    setBand (cabinetBands[7], myEQ07_f, myEQ07_o, myEQ07_g);
+    setBand (cabinetBands[8], myEQ08_f, myEQ08_o, myEQ08_g);
+    setBand (cabinetBands[9], myEQ09_f, myEQ09_o, myEQ09_g);
+    setBand (cabinetBands[10], myEQ10_f, myEQ10_o, myEQ10_g);
+    setBand (cabinetBands[11], myHS_f, myHS_q, myHS_g);
+    cabinetBands[12].f = myLP_f;
+    cabinetBands[12].qOrOct = myLP_q;
+
+    // The filters in the order they run. Bands at exactly 0 dB are bypassed and keep their history.
+    BiquadFilter* chain[15];
+    int chainLength = 0;
+
+    cabinetHP.setHighPass (cabinetHP_f, cabinetHP_q, rate);
+    chain[chainLength++] = &cabinetHP;
+
+    if (auto& band = cabinetBands[lowShelfBand]; band.gain != 0.0f)
+    {
+        band.filter.setLowShelf (band.f, band.qOrOct, band.gain, rate);
+        chain[chainLength++] = &band.filter;
+    }
+
+    for (int i = firstPeakBand; i <= lastPeakBand; ++i)
+    {
+        if (auto& band = cabinetBands[i]; band.gain != 0.0f)
+        {
+            band.filter.setPeak (band.f, band.qOrOct, band.gain, rate);
+            chain[chainLength++] = &band.filter;
+        }
+    }
+
+    if (auto& band = cabinetBands[highShelfBand]; band.gain != 0.0f)
+    {
+        band.filter.setHighShelf (band.f, band.qOrOct, band.gain, rate);
+        chain[chainLength++] = &band.filter;
+    }
+
+    auto& highCut = cabinetBands[highCutBand];
+    highCut.filter.setLowPass (highCut.f, highCut.qOrOct, rate);
+    chain[chainLength++] = &highCut.filter;
+
     for (int n = 0; n < numSamples; ++n)
     {
-        // The cabinet values are plain fields the editor and the preset readers write; take them
-        // afresh at every sample, silent or not.
-        cabinetHP_f = myHP_f;
-        cabinetHP_q = myHP_q;
-        setBand (cabinetBands[0], myLS_f, myLS_q, myLS_g);
-        setBand (cabinetBands[1], myEQ01_f, myEQ01_o, myEQ01_g);
-        setBand (cabinetBands[2], myEQ02_f, myEQ02_o, myEQ02_g);
-        setBand (cabinetBands[3], myEQ03_f, myEQ03_o, myEQ03_g);
-        setBand (cabinetBands[4], myEQ04_f, myEQ04_o, myEQ04_g);
-        setBand (cabinetBands[5], myEQ05_f, myEQ05_o, myEQ05_g);
-        setBand (cabinetBands[6], myEQ06_f, myEQ06_o, myEQ06_g);
-        setBand (cabinetBands[7], myEQ07_f, myEQ07_o, myEQ07_g);
-        setBand (cabinetBands[8], myEQ08_f, myEQ08_o, myEQ08_g);
-        setBand (cabinetBands[9], myEQ09_f, myEQ09_o, myEQ09_g);
-        setBand (cabinetBands[10], myEQ10_f, myEQ10_o, myEQ10_g);
-        setBand (cabinetBands[11], myHS_f, myHS_q, myHS_g);
-        cabinetBands[12].f = myLP_f;
-        cabinetBands[12].qOrOct = myLP_q;
-
         float x = left[n];
 
         if (skipZeros && x == 0.0f)
             continue;
 
-        cabinetHP.setHighPass (cabinetHP_f, cabinetHP_q, rate);
-        x = cabinetHP.processSample (x);
-
-        // Bands at exactly 0 dB are bypassed and keep their history.
-        if (auto& band = cabinetBands[lowShelfBand]; band.gain != 0.0f)
-        {
-            band.filter.setLowShelf (band.f, band.qOrOct, band.gain, rate);
-            x = band.filter.processSample (x);
-        }
-
-        for (int i = firstPeakBand; i <= lastPeakBand; ++i)
-        {
-            if (auto& band = cabinetBands[i]; band.gain != 0.0f)
-            {
-                band.filter.setPeak (band.f, band.qOrOct, band.gain, rate);
-                x = band.filter.processSample (x);
-            }
-        }
-
-        if (auto& band = cabinetBands[highShelfBand]; band.gain != 0.0f)
-        {
-            band.filter.setHighShelf (band.f, band.qOrOct, band.gain, rate);
-            x = band.filter.processSample (x);
-        }
-
-        auto& highCut = cabinetBands[highCutBand];
-        highCut.filter.setLowPass (highCut.f, highCut.qOrOct, rate);
-        x = highCut.filter.processSample (x);
+        for (int i = 0; i < chainLength; ++i)
+            x = chain[i]->processSample (x);
 
         left[n] = x;
 
