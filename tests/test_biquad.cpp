@@ -416,3 +416,53 @@ TEST (BiquadFilter, ANonFiniteHistoryIsResetAndAFiniteOneKept)
     EXPECT_FALSE (f.resetIfNotFinite());
     EXPECT_TRUE (Fields (f) == before);
 }
+
+// Four filters in series over a block give the same samples and histories, bit for bit, as four
+// processSample passes, at the lengths where the staggered start and end overlap or do not.
+TEST (BiquadFilter, SeriesOfFourMatchesFourPassesExactly)
+{
+    for (const int length : { 0, 1, 3, 4, 5, 7, 128 })
+    {
+        BiquadFilter fast[4], slow[4];
+
+        for (auto* bank : { fast, slow })
+        {
+            bank[0].setPeak (700.0f, 1.3f, 9.0f, 48000.0f);
+            bank[1].setHighShelf (3000.0f, 0.7f, -6.0f, 48000.0f);
+            bank[2].setLowPass (9000.0f, 0.8f, 48000.0f);
+            bank[3].setPeak (150.0f, 0.4f, -12.0f, 48000.0f);
+        }
+
+        std::vector<float> a ((size_t) length + 3), b;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = std::sin (0.37f * (float) i) + 0.25f * (float) (i % 5);
+
+        b = a;
+
+        // A first short block leaves history behind for the second.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            float* fastSamples = a.data() + (pass == 0 ? 0 : 3);
+            float* slowSamples = b.data() + (pass == 0 ? 0 : 3);
+            const int n = pass == 0 ? 3 : length;
+
+            BiquadFilter::processSeriesOfFour (fast[0], fast[1], fast[2], fast[3], fastSamples, n);
+
+            for (auto& f : slow)
+                for (int i = 0; i < n; ++i)
+                    slowSamples[i] = f.processSample (slowSamples[i]);
+        }
+
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_EQ (a[i], b[i]) << "length " << length << ", sample " << i;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ (fast[k].x1, slow[k].x1);
+            EXPECT_EQ (fast[k].x2, slow[k].x2);
+            EXPECT_EQ (fast[k].y1, slow[k].y1);
+            EXPECT_EQ (fast[k].y2, slow[k].y2);
+        }
+    }
+}

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -196,6 +200,7 @@ void BiquadFilter::designPeak (float newFreq, float newBandwidth, float newGainD
     normalise();
 }
 
+#if ! defined (__SSE2__)
 namespace
 {
 // A filter's normalised coefficients and history, held in locals for the length of a block.
@@ -205,6 +210,7 @@ struct SeriesStage
     float x1, x2, y1, y2;
 };
 } // namespace
+#endif
 
 void BiquadFilter::processSeriesOfFour (BiquadFilter& f0, BiquadFilter& f1, BiquadFilter& f2, BiquadFilter& f3,
                                         float* s, int n) noexcept
@@ -228,6 +234,57 @@ void BiquadFilter::processSeriesOfFour (BiquadFilter& f0, BiquadFilter& f1, Biqu
     s[0] = f2.processSample (s[0]);
 
     // ... then the steps where all four work, ...
+#if defined (__SSE2__)
+    // The four filters side by side, one per lane: lane k takes the output lane k - 1 gave at the
+    // step before (its last output, y1), and lane 0 takes the next sample. Each lane does the
+    // scalar step's products and sums in the same order.
+    auto lanes = [] (float a, float b, float c, float d) { return _mm_setr_ps (a, b, c, d); };
+    const __m128 nb0 = lanes (f0.nb0, f1.nb0, f2.nb0, f3.nb0);
+    const __m128 nb1 = lanes (f0.nb1, f1.nb1, f2.nb1, f3.nb1);
+    const __m128 nb2 = lanes (f0.nb2, f1.nb2, f2.nb2, f3.nb2);
+    const __m128 na1 = lanes (f0.na1, f1.na1, f2.na1, f3.na1);
+    const __m128 na2 = lanes (f0.na2, f1.na2, f2.na2, f3.na2);
+    __m128 x1 = lanes (f0.x1, f1.x1, f2.x1, f3.x1);
+    __m128 x2 = lanes (f0.x2, f1.x2, f2.x2, f3.x2);
+    __m128 y1 = lanes (f0.y1, f1.y1, f2.y1, f3.y1);
+    __m128 y2 = lanes (f0.y2, f1.y2, f2.y2, f3.y2);
+
+    for (int t = 3; t < n; ++t)
+    {
+        const __m128 passedOn = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y1), 4));
+        const __m128 x = _mm_move_ss (passedOn, _mm_set_ss (s[t]));
+        __m128 y = _mm_add_ps (_mm_mul_ps (nb1, x1), _mm_mul_ps (nb0, x));
+        y = _mm_add_ps (y, _mm_mul_ps (nb2, x2));
+        y = _mm_sub_ps (y, _mm_mul_ps (na1, y1));
+        y = _mm_sub_ps (y, _mm_mul_ps (na2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        s[t - 3] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
+    }
+
+    alignas (16) float history[4][4];
+    _mm_store_ps (history[0], x1);
+    _mm_store_ps (history[1], x2);
+    _mm_store_ps (history[2], y1);
+    _mm_store_ps (history[3], y2);
+
+    BiquadFilter* const filters[4] { &f0, &f1, &f2, &f3 };
+
+    for (int k = 0; k < 4; ++k)
+    {
+        filters[k]->x1 = history[0][k];
+        filters[k]->x2 = history[1][k];
+        filters[k]->y1 = history[2][k];
+        filters[k]->y2 = history[3][k];
+    }
+
+    // The samples the first three filters have finished and the later ones still take.
+    s[n - 1] = history[2][0];
+    s[n - 2] = history[2][1];
+    s[n - 3] = history[2][2];
+#else
     auto load = [] (const BiquadFilter& f) { return SeriesStage { f.nb0, f.nb1, f.nb2, f.na1, f.na2, f.x1, f.x2, f.y1, f.y2 }; };
     auto store = [] (const SeriesStage& g, BiquadFilter& f)
     {
@@ -252,6 +309,7 @@ void BiquadFilter::processSeriesOfFour (BiquadFilter& f0, BiquadFilter& f1, Biqu
     store (g1, f1);
     store (g2, f2);
     store (g3, f3);
+#endif
 
     // ... and the steps where the earlier filters have finished.
     s[n - 1] = f1.processSample (s[n - 1]);
