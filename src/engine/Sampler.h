@@ -153,6 +153,17 @@ public:
     float filterUpperHarmonics (float upper);
     bool renderTonalOutput (float upper);
 
+    struct PitchFactors;
+
+    /** The sources' steps: the main envelope and the glides of one sample into its pitch factor
+        (false once the main envelope has come to rest at 0), whether the sample refreshes the
+        partial shaping, the sine partials of a run of samples added into their sums, and the
+        fifth partial over `tone` with the raw upper harmonics of one sample. */
+    bool stepTonalPitch (const PitchFactors& factors, double& pitch);
+    bool shapingRefreshNow() const noexcept;
+    void addPartialsRun (const double* pitch, const bool* refresh, float* sums, int count);
+    void addFifthAndUpper (double pitch, bool shapingRefresh, float& upper);
+
     /** The filters of the upper harmonics over a run of consecutive samples, in place. */
     void filterUpperHarmonicsRun (float* upper, int numSamples);
 
@@ -514,11 +525,14 @@ public:
     float tone = 0.0f;
     float layerValues[10] = {};
 
-    // Per-run scratch of renderTonalRun: partial sums, upper harmonics and main levels
+    // Per-run scratch of renderTonalRun: partial sums, upper harmonics, main levels, pitch factors
+    // and shaping refreshes
     static constexpr int tonalRunLength = 128;
     float runTone[tonalRunLength] = {};
     float runUpper[tonalRunLength] = {};
     float runMainLevel[tonalRunLength] = {};
+    double runPitch[tonalRunLength] = {};
+    bool runShapingRefresh[tonalRunLength] = {};
 
     float articulation7Duration = 0.0f;
     float sourceSample[2] = {};

@@ -8,6 +8,7 @@
 #include "tone/FretCurves.h"
 #include "tone/RenderFilterTiming.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -139,11 +140,37 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
 bool SamplerVoice::renderTonalSources (double bend, double vibrato, double unisonBend, double unisonWheel,
                                        double unisonVibrato, float& upper)
 {
+    upper = 0.0f;
+    double pitch = 1.0;
+
+    if (! stepTonalPitch ({ bend, vibrato, unisonBend, unisonWheel, unisonVibrato }, pitch))
+        return false;
+
+    const int type = audioP->guitarType;
+
+    if (type >= 1 && type <= 5)
+    {
+        const bool refresh = shapingRefreshNow();
+        float sum = tone;
+        addPartialsRun (&pitch, &refresh, &sum, 1);
+        tone = sum;
+        addFifthAndUpper (pitch, refresh, upper);
+    }
+
+    return true;
+}
+
+bool SamplerVoice::shapingRefreshNow() const noexcept
+{
+    const int quality = juce::jlimit (25, 50, static_cast<int> (audioP->soundQuality));
+    const int shapingPeriod = 501 - 10 * quality;
+    return static_cast<int> (sampleCounter) % shapingPeriod == 0;
+}
+
+bool SamplerVoice::stepTonalPitch (const PitchFactors& factors, double& pitchOut)
+{
     SamplerVoice& settings = *audioP;
     const double rate = getSampleRate();
-    const int type = settings.guitarType;
-
-    upper = 0.0f;
     componentEnvLevel[3] = componentEnvelopes[2].getNextSample();
 
     if (mainEnvelopeHasDecayedToZero())
@@ -190,72 +217,98 @@ bool SamplerVoice::renderTonalSources (double bend, double vibrato, double uniso
         settings.lastGlideRatio = glideRatio;
     }
 
-    const double pitch = humanizePitchRatio * glideRatio * settings.downTuningRatio * settings.fineTuningRatio
-                       * bend * vibrato * unisonBend * unisonWheel * unisonVibrato
-                       * settings.slideRatio * settings.driftRatio;
+    pitchOut = humanizePitchRatio * glideRatio * settings.downTuningRatio * settings.fineTuningRatio
+             * factors.bend * factors.vibrato * factors.unisonBend * factors.unisonWheel * factors.unisonVibrato
+             * settings.slideRatio * settings.driftRatio;
+    return true;
+}
 
-    if (type >= 1 && type <= 5)
+// The sine partials, exact harmonics of the string's fundamental, added into the sums of a run of
+// samples partial by partial: each partial's phase, envelope and shaping carry
+// through the run in locals, and each sample's sum takes the partials in the same order as
+// sample by sample.
+void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, float* sums, int count)
+{
+    if (count <= 0)
+        return;
+
+    const SamplerVoice& settings = *audioP;
+    const float* sine = settings.wavetables->sine();
+
+    for (int k = 1; k <= partialCount; ++k)
     {
-        const auto& tables = *settings.wavetables;
-        const float* sine = tables.sine();
-        const int quality = juce::jlimit (25, 50, static_cast<int> (settings.soundQuality));
-        const int shapingPeriod = 501 - 10 * quality;
-        const bool shapingRefresh = static_cast<int> (sampleCounter) % shapingPeriod == 0;
+        const double ratio = static_cast<double> (k) * noteRatio;
+        const float level = partialLevel[k];
+        const float gain = settings.partialGains[k];
+        auto& envelope = partialEnvelopes[k];
+        double phase = partialPhase[k];
+        float cache = partialShapedLevel[k];
+        float shaped = 0.0f, value = 0.0f;
 
-        // Sine partials: exact harmonics of the string's fundamental.
-        for (int k = 1; k <= partialCount; ++k)
+        for (int n = 0; n < count; ++n)
         {
-            const float s = readTable (sine, partialPhase[k], static_cast<double> (k) * noteRatio * pitch);
-            const float shaped = shapedLevel (partialEnvelopes[k], k, partialShapedLevel[k], shapingRefresh);
-            partialEnvLevel[k] = shaped;
-            partialSample[k] = shaped * s * partialLevel[k] * settings.partialGains[k];
-            tone += partialSample[k];
+            const float s = readTable (sine, phase, ratio * pitch[n]);
+            shaped = shapedLevel (envelope, k, cache, refresh[n]);
+            value = shaped * s * level * gain;
+            sums[n] += value;
         }
 
-        // A fifth partial two cents sharp fades in over the partial sum and beats against it.
+        partialPhase[k] = phase;
+        partialShapedLevel[k] = cache;
+        partialEnvLevel[k] = shaped;
+        partialSample[k] = value;
+    }
+}
+
+void SamplerVoice::addFifthAndUpper (double pitch, bool shapingRefresh, float& upper)
+{
+    SamplerVoice& settings = *audioP;
+    const double rate = getSampleRate();
+    const int type = settings.guitarType;
+    const auto& tables = *settings.wavetables;
+    const float* sine = tables.sine();
+
+    // A fifth partial two cents sharp fades in over the partial sum and beats against it.
+    {
+        const float amount = type <= 2 ? partialLevel[5] * 0.7f
+                                       : (0.3f - static_cast<float> (playedNote - 47) / 53.0f * 0.299f) * partialLevel[5];
+
+        if (fifthPhase >= rate)
+            fifthPhase = static_cast<double> (std::fmod (static_cast<float> (fifthPhase), static_cast<float> (rate)));
+
+        if (amount > 0.0f)
         {
-            const float amount = type <= 2 ? partialLevel[5] * 0.7f
-                                           : (0.3f - static_cast<float> (playedNote - 47) / 53.0f * 0.299f) * partialLevel[5];
-
-            if (fifthPhase >= rate)
-                fifthPhase = static_cast<double> (std::fmod (static_cast<float> (fifthPhase), static_cast<float> (rate)));
-
-            if (amount > 0.0f)
-            {
-                float s = readTable (sine, fifthPhase, noteRatio * 5.0 * static_cast<double> (1.0011560f) * pitch);
-                const float m = componentEnvelopes[4].getNextSample() * amount * 0.5f;
-                tone = (1.0f - m) * tone;
-                s = m * partialLevel[5] * 5.0f * s;
-                tone += s * settings.partialGains[5];
-            }
-        }
-
-        // Band-limited upper harmonics with two detuned copies: four cents up and a fifth up.
-        float& w = upper;
-        {
-            const int j = wavetableIndex;
-            const float* row = tables.upper (j);
-            const float raw = readTable (row, upperTablePhase[j], wavetableRatio * pitch);
-            upperTableSample[j] = raw;
-
-            const float shaped = shapedLevel (upperTableEnvelope, 11, wavetableShapedLevel, shapingRefresh);
-            wavetableEnvLevel = shaped;
-            w = shaped * raw * partialLevel[11];
-
-            constexpr float copyRatios[2] { 1.0023131f, 1.4983071f };
-            constexpr float copyGains[2] { 0.7f, 0.1f };
-
-            for (int c = 0; c < 2; ++c)
-            {
-                const float v = readTable (row, upperTableCopyPhase[j][c],
-                                           static_cast<double> (copyRatios[c]) * wavetableRatio * pitch);
-                upperTableCopySample[j][c] = v;
-                w += shaped * partialLevel[11] * copyGains[c] * v;
-            }
+            float s = readTable (sine, fifthPhase, noteRatio * 5.0 * static_cast<double> (1.0011560f) * pitch);
+            const float m = componentEnvelopes[4].getNextSample() * amount * 0.5f;
+            tone = (1.0f - m) * tone;
+            s = m * partialLevel[5] * 5.0f * s;
+            tone += s * settings.partialGains[5];
         }
     }
 
-    return true;
+    // Band-limited upper harmonics with two detuned copies: four cents up and a fifth up.
+    float& w = upper;
+    {
+        const int j = wavetableIndex;
+        const float* row = tables.upper (j);
+        const float raw = readTable (row, upperTablePhase[j], wavetableRatio * pitch);
+        upperTableSample[j] = raw;
+
+        const float shaped = shapedLevel (upperTableEnvelope, 11, wavetableShapedLevel, shapingRefresh);
+        wavetableEnvLevel = shaped;
+        w = shaped * raw * partialLevel[11];
+
+        constexpr float copyRatios[2] { 1.0023131f, 1.4983071f };
+        constexpr float copyGains[2] { 0.7f, 0.1f };
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const float v = readTable (row, upperTableCopyPhase[j][c],
+                                       static_cast<double> (copyRatios[c]) * wavetableRatio * pitch);
+            upperTableCopySample[j][c] = v;
+            w += shaped * partialLevel[11] * copyGains[c] * v;
+        }
+    }
 }
 
 //==============================================================================
@@ -452,16 +505,13 @@ bool SamplerVoice::renderTonalRun (float* left, float* right, int numSamples, fl
         // stops at the sample on which the output step will end the voice by its time limit.
         while (count < length)
         {
-            tone = 0.0f;
-
-            if (! renderTonalSources (pitch.bend, pitch.vibrato, pitch.unisonBend, pitch.unisonWheel, pitch.unisonVibrato,
-                                      runUpper[count]))
+            if (! stepTonalPitch (pitch, runPitch[count]))
             {
                 mainEnvelopeEnded = true;
                 break;
             }
 
-            runTone[count] = tone;
+            runShapingRefresh[count] = shapingRefreshNow();
             runMainLevel[count] = componentEnvLevel[3];
             sampleCounter += 1.0f;
 
@@ -471,6 +521,21 @@ bool SamplerVoice::renderTonalRun (float* left, float* right, int numSamples, fl
 
         const float mainLevelAtEnd = componentEnvLevel[3];
         sampleCounter = counterAtStart;
+
+        std::fill (runTone, runTone + count, 0.0f);
+        std::fill (runUpper, runUpper + count, 0.0f);
+
+        if (type >= 1 && type <= 5)
+        {
+            addPartialsRun (runPitch, runShapingRefresh, runTone, count);
+
+            for (int k = 0; k < count; ++k)
+            {
+                tone = runTone[k];
+                addFifthAndUpper (runPitch[k], runShapingRefresh[k], runUpper[k]);
+                runTone[k] = tone;
+            }
+        }
 
         if (type >= 1 && type <= 5)
             filterUpperHarmonicsRun (runUpper, count);
