@@ -449,3 +449,49 @@ TEST (MultiStageEnvelope, StageCodes)
         EXPECT_EQ (env.getStageCode(), code);
     }
 }
+
+// Runs of levels match one level per call bit for bit through every stage: the whole shape with
+// its release, runs of odd lengths that end inside a stage and on a stage change, and a shape
+// whose stages take no time.
+TEST (MultiStageEnvelope, RunsOfLevelsMatchSampleBySample)
+{
+    Params instant;
+    instant.attack = 0.0f;
+    instant.decay1 = 0.0f;
+    instant.sustain = 0.5f;
+
+    for (const auto& shape : { fullShape(), instant })
+    {
+        for (const int runLength : { 1, 7, 128 })
+        {
+            SCOPED_TRACE (runLength);
+            MultiStageEnvelope single, runs;
+
+            for (auto* env : { &single, &runs })
+            {
+                configure (*env, shape, 48000.0);
+                env->noteOn();
+            }
+
+            std::vector<float> levels ((size_t) runLength);
+
+            for (int block = 0; block < 18000 / runLength; ++block)
+            {
+                // A release from wherever the envelope is, part way through.
+                if (block == 12000 / runLength)
+                {
+                    startRelease (single);
+                    startRelease (runs);
+                }
+
+                runs.getNextSamples (levels.data(), runLength);
+
+                for (int i = 0; i < runLength; ++i)
+                    ASSERT_EQ (levels[(size_t) i], single.getNextSample()) << "block " << block << ", sample " << i;
+
+                ASSERT_EQ (runs.state, single.state);
+                ASSERT_EQ (runs.envelopeVal, single.envelopeVal);
+            }
+        }
+    }
+}

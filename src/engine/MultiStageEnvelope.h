@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -64,6 +66,10 @@ public:
     /** Advances one sample and returns the level (0 when idle). Inline: every voice steps
         dozens of envelopes on every sample. */
     float getNextSample() noexcept;
+
+    /** The next `count` levels into `levels`, as that many getNextSample calls would give them:
+        a decay or the sustain runs in a loop of its own up to its next change of stage. */
+    void getNextSamples (float* levels, int count) noexcept;
 
     /** Fast-forwards by `seconds`, as if that many samples at `rate` had been rendered. */
     void advanceTime (float seconds, int rate);
@@ -160,3 +166,58 @@ inline float MultiStageEnvelope::getNextSample() noexcept
 
     return envelopeVal;
 }
+
+inline void MultiStageEnvelope::getNextSamples (float* levels, int count) noexcept
+{
+    const auto& p = parameters;
+
+    // The decay stage's steps until it reaches its target (the sample that reaches it still
+    // belongs to the stage), or the end of the run.
+    auto decayRun = [&] (int i, float rate, float target)
+    {
+        float v = envelopeVal;
+
+        while (i < count)
+        {
+            v -= rate;
+
+            if (target >= v || rate <= 0.0f)
+            {
+                envelopeVal = target;
+                goToNextState();
+                levels[i] = target;
+                return i + 1;
+            }
+
+            levels[i++] = v;
+        }
+
+        envelopeVal = v;
+        return i;
+    };
+
+    for (int i = 0; i < count;)
+    {
+        switch (state)
+        {
+            case idle:
+                std::fill (levels + i, levels + count, 0.0f);
+                return;
+
+            case sustainState:
+                envelopeVal = p.sustain;
+                std::fill (levels + i, levels + count, envelopeVal);
+                return;
+
+            case decay1State: i = decayRun (i, decay1Rate, p.level1); break;
+            case decay2State: i = decayRun (i, decay2Rate, p.level2); break;
+            case decay3State: i = decayRun (i, decay3Rate, p.level3); break;
+            case decay4State: i = decayRun (i, decay4Rate, p.sustain); break;
+
+            default:
+                levels[i++] = getNextSample();
+                break;
+        }
+    }
+}
+

@@ -60,6 +60,35 @@ double integerPower (double e, int n) noexcept
     return squaringPower (e, n);
 }
 
+// An envelope's levels through a tone table entry's shape, e / divisor + e^n, over a run: the
+// loop for each small exponent has its powers unrolled and runs two samples at a time.
+template <int n>
+void shapeRunOf (const float* e, float divisor, float* shaped, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        shaped[i] = static_cast<float> (static_cast<double> (e[i] / divisor) + squaringPower (static_cast<double> (e[i]), n));
+}
+
+template <int... n>
+constexpr auto shapeRunsOf (std::integer_sequence<int, n...>)
+{
+    return std::array<void (*) (const float*, float, float*, int) noexcept, sizeof... (n)> { &shapeRunOf<n>... };
+}
+
+constexpr auto unrolledShapeRuns = shapeRunsOf (std::make_integer_sequence<int, 64> {});
+
+void shapeRun (const float* e, float divisor, int power, float* shaped, int count) noexcept
+{
+    if (power >= 0 && power < (int) unrolledShapeRuns.size())
+    {
+        unrolledShapeRuns[(size_t) power] (e, divisor, shaped, count);
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+        shaped[i] = static_cast<float> (static_cast<double> (e[i] / divisor) + integerPower (static_cast<double> (e[i]), power));
+}
+
 
 // Level of the tonal sound by guitar type (rows 1 to 5) and string (columns 1 to 7).
 constexpr float stringGains[5][7]
@@ -234,28 +263,49 @@ void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, flo
 
     const SamplerVoice& settings = *audioP;
     const float* sine = settings.wavetables->sine();
+    const bool refreshEverySample = std::all_of (refresh, refresh + count, [] (bool r) { return r; });
+    float levels[tonalRunLength];
+    float shaped[tonalRunLength];
 
     for (int k = 1; k <= partialCount; ++k)
     {
+        partialEnvelopes[k].getNextSamples (levels, count);
+
+        if (refreshEverySample)
+        {
+            shapeRun (levels, partialDivisor[k], partialPower[k], shaped, count);
+        }
+        else
+        {
+            // Held between the refreshes.
+            float cache = partialShapedLevel[k];
+
+            for (int n = 0; n < count; ++n)
+            {
+                if (refresh[n])
+                    shapeRun (levels + n, partialDivisor[k], partialPower[k], &cache, 1);
+
+                shaped[n] = cache;
+            }
+        }
+
+        partialShapedLevel[k] = shaped[count - 1];
+
         const double ratio = static_cast<double> (k) * noteRatio;
         const float level = partialLevel[k];
         const float gain = settings.partialGains[k];
-        auto& envelope = partialEnvelopes[k];
         double phase = partialPhase[k];
-        float cache = partialShapedLevel[k];
-        float shaped = 0.0f, value = 0.0f;
+        float value = 0.0f;
 
         for (int n = 0; n < count; ++n)
         {
             const float s = readTable (sine, phase, ratio * pitch[n]);
-            shaped = shapedLevel (envelope, k, cache, refresh[n]);
-            value = shaped * s * level * gain;
+            value = shaped[n] * s * level * gain;
             sums[n] += value;
         }
 
         partialPhase[k] = phase;
-        partialShapedLevel[k] = cache;
-        partialEnvLevel[k] = shaped;
+        partialEnvLevel[k] = shaped[count - 1];
         partialSample[k] = value;
     }
 }
