@@ -158,11 +158,16 @@ public:
     /** The sources' steps: the main envelope and the glides of one sample into its pitch factor
         (false once the main envelope has come to rest at 0), whether the sample refreshes the
         partial shaping, the sine partials of a run of samples added into their sums, and the
-        fifth partial over `tone` with the raw upper harmonics of one sample. */
+        fifth partial over those sums with the raw upper harmonics of the run. */
     bool stepTonalPitch (const PitchFactors& factors, double& pitch);
     bool shapingRefreshNow() const noexcept;
     void addPartialsRun (const double* pitch, const bool* refresh, float* sums, int count);
-    void addFifthAndUpper (double pitch, bool shapingRefresh, float& upper);
+    void addFifthAndUpperRun (const double* pitch, const bool* refresh, float* sums, float* upper, int count);
+
+    /** An envelope's next `count` levels through the shape of a tone table entry, refreshed on
+        the samples that start a shaping period and held in `cache` in between. */
+    void shapedLevelsRun (MultiStageEnvelope& envelope, int entry, float& cache, const bool* refresh,
+                          float* shaped, int count) noexcept;
 
     /** The filters of the upper harmonics over a run of consecutive samples, in place. */
     void filterUpperHarmonicsRun (float* upper, int numSamples);
@@ -242,10 +247,6 @@ public:
         phase += step;
         return value;
     }
-
-    /** An envelope's level through the shape of a tone table entry, refreshed on the samples
-        that start a shaping period and held in between. */
-    float shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, bool refresh) noexcept;
 
     //==============================================================================
     // Tone model: partial set-ups of the guitar types, release times and attack timing

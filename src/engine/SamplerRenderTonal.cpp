@@ -132,20 +132,6 @@ ShelfDepth pickBrightnessDepthFor (int guitarType) noexcept
 }
 } // namespace
 
-// Inline: eleven envelopes of every tonal voice go through it on every sample.
-forcedinline float SamplerVoice::shapedLevel (MultiStageEnvelope& envelope, int entry, float& cache, bool refresh) noexcept
-{
-    const float e = envelope.getNextSample();
-
-    if (refresh)
-    {
-        const float linearTail = e / partialDivisor[entry];
-        cache = static_cast<float> (static_cast<double> (linearTail) + integerPower (static_cast<double> (e), partialPower[entry]));
-    }
-
-    return cache;
-}
-
 //==============================================================================
 bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato)
 {
@@ -182,8 +168,8 @@ bool SamplerVoice::renderTonalSources (double bend, double vibrato, double uniso
         const bool refresh = shapingRefreshNow();
         float sum = tone;
         addPartialsRun (&pitch, &refresh, &sum, 1);
+        addFifthAndUpperRun (&pitch, &refresh, &sum, &upper, 1);
         tone = sum;
-        addFifthAndUpper (pitch, refresh, upper);
     }
 
     return true;
@@ -256,6 +242,31 @@ bool SamplerVoice::stepTonalPitch (const PitchFactors& factors, double& pitchOut
 // samples partial by partial: each partial's phase, envelope and shaping carry
 // through the run in locals, and each sample's sum takes the partials in the same order as
 // sample by sample.
+void SamplerVoice::shapedLevelsRun (MultiStageEnvelope& envelope, int entry, float& cache, const bool* refresh,
+                                    float* shaped, int count) noexcept
+{
+    float levels[tonalRunLength];
+    envelope.getNextSamples (levels, count);
+
+    if (std::all_of (refresh, refresh + count, [] (bool r) { return r; }))
+    {
+        shapeRun (levels, partialDivisor[entry], partialPower[entry], shaped, count);
+    }
+    else
+    {
+        // Held between the refreshes.
+        for (int n = 0; n < count; ++n)
+        {
+            if (refresh[n])
+                shapeRun (levels + n, partialDivisor[entry], partialPower[entry], &cache, 1);
+
+            shaped[n] = cache;
+        }
+    }
+
+    cache = shaped[count - 1];
+}
+
 void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, float* sums, int count)
 {
     if (count <= 0)
@@ -263,33 +274,11 @@ void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, flo
 
     const SamplerVoice& settings = *audioP;
     const float* sine = settings.wavetables->sine();
-    const bool refreshEverySample = std::all_of (refresh, refresh + count, [] (bool r) { return r; });
-    float levels[tonalRunLength];
     float shaped[tonalRunLength];
 
     for (int k = 1; k <= partialCount; ++k)
     {
-        partialEnvelopes[k].getNextSamples (levels, count);
-
-        if (refreshEverySample)
-        {
-            shapeRun (levels, partialDivisor[k], partialPower[k], shaped, count);
-        }
-        else
-        {
-            // Held between the refreshes.
-            float cache = partialShapedLevel[k];
-
-            for (int n = 0; n < count; ++n)
-            {
-                if (refresh[n])
-                    shapeRun (levels + n, partialDivisor[k], partialPower[k], &cache, 1);
-
-                shaped[n] = cache;
-            }
-        }
-
-        partialShapedLevel[k] = shaped[count - 1];
+        shapedLevelsRun (partialEnvelopes[k], k, partialShapedLevel[k], refresh, shaped, count);
 
         const double ratio = static_cast<double> (k) * noteRatio;
         const float level = partialLevel[k];
@@ -310,8 +299,11 @@ void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, flo
     }
 }
 
-void SamplerVoice::addFifthAndUpper (double pitch, bool shapingRefresh, float& upper)
+void SamplerVoice::addFifthAndUpperRun (const double* pitch, const bool* refresh, float* sums, float* upper, int count)
 {
+    if (count <= 0)
+        return;
+
     SamplerVoice& settings = *audioP;
     const double rate = getSampleRate();
     const int type = settings.guitarType;
@@ -322,42 +314,58 @@ void SamplerVoice::addFifthAndUpper (double pitch, bool shapingRefresh, float& u
     {
         const float amount = type <= 2 ? partialLevel[5] * 0.7f
                                        : (0.3f - static_cast<float> (playedNote - 47) / 53.0f * 0.299f) * partialLevel[5];
-
-        if (fifthPhase >= rate)
-            fifthPhase = static_cast<double> (std::fmod (static_cast<float> (fifthPhase), static_cast<float> (rate)));
+        const double ratio = noteRatio * 5.0 * static_cast<double> (1.0011560f);
+        float fade[tonalRunLength];
 
         if (amount > 0.0f)
+            componentEnvelopes[4].getNextSamples (fade, count);
+
+        for (int n = 0; n < count; ++n)
         {
-            float s = readTable (sine, fifthPhase, noteRatio * 5.0 * static_cast<double> (1.0011560f) * pitch);
-            const float m = componentEnvelopes[4].getNextSample() * amount * 0.5f;
-            tone = (1.0f - m) * tone;
-            s = m * partialLevel[5] * 5.0f * s;
-            tone += s * settings.partialGains[5];
+            if (fifthPhase >= rate)
+                fifthPhase = static_cast<double> (std::fmod (static_cast<float> (fifthPhase), static_cast<float> (rate)));
+
+            if (amount > 0.0f)
+            {
+                float s = readTable (sine, fifthPhase, ratio * pitch[n]);
+                const float m = fade[n] * amount * 0.5f;
+                const float t = (1.0f - m) * sums[n];
+                s = m * partialLevel[5] * 5.0f * s;
+                sums[n] = t + s * settings.partialGains[5];
+            }
         }
     }
 
     // Band-limited upper harmonics with two detuned copies: four cents up and a fifth up.
-    float& w = upper;
     {
         const int j = wavetableIndex;
         const float* row = tables.upper (j);
-        const float raw = readTable (row, upperTablePhase[j], wavetableRatio * pitch);
-        upperTableSample[j] = raw;
-
-        const float shaped = shapedLevel (upperTableEnvelope, 11, wavetableShapedLevel, shapingRefresh);
-        wavetableEnvLevel = shaped;
-        w = shaped * raw * partialLevel[11];
-
         constexpr float copyRatios[2] { 1.0023131f, 1.4983071f };
         constexpr float copyGains[2] { 0.7f, 0.1f };
+        const double copyStepRatios[2] { static_cast<double> (copyRatios[0]) * wavetableRatio,
+                                         static_cast<double> (copyRatios[1]) * wavetableRatio };
+        const float level = partialLevel[11];
+        float shaped[tonalRunLength];
 
-        for (int c = 0; c < 2; ++c)
+        shapedLevelsRun (upperTableEnvelope, 11, wavetableShapedLevel, refresh, shaped, count);
+
+        for (int n = 0; n < count; ++n)
         {
-            const float v = readTable (row, upperTableCopyPhase[j][c],
-                                       static_cast<double> (copyRatios[c]) * wavetableRatio * pitch);
-            upperTableCopySample[j][c] = v;
-            w += shaped * partialLevel[11] * copyGains[c] * v;
+            const float raw = readTable (row, upperTablePhase[j], wavetableRatio * pitch[n]);
+            upperTableSample[j] = raw;
+            float w = shaped[n] * raw * level;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const float v = readTable (row, upperTableCopyPhase[j][c], copyStepRatios[c] * pitch[n]);
+                upperTableCopySample[j][c] = v;
+                w += shaped[n] * level * copyGains[c] * v;
+            }
+
+            upper[n] = w;
         }
+
+        wavetableEnvLevel = shaped[count - 1];
     }
 }
 
@@ -578,13 +586,7 @@ bool SamplerVoice::renderTonalRun (float* left, float* right, int numSamples, fl
         if (type >= 1 && type <= 5)
         {
             addPartialsRun (runPitch, runShapingRefresh, runTone, count);
-
-            for (int k = 0; k < count; ++k)
-            {
-                tone = runTone[k];
-                addFifthAndUpper (runPitch[k], runShapingRefresh[k], runUpper[k]);
-                runTone[k] = tone;
-            }
+            addFifthAndUpperRun (runPitch, runShapingRefresh, runTone, runUpper, count);
         }
 
         if (type >= 1 && type <= 5)
