@@ -30,7 +30,7 @@ protected:
 
         for (const auto& tracked : trackedValues (TrackedGroup::cabinet))
             if (const auto* field = std::get_if<binding::FloatField> (&tracked.binding))
-                values.push_back (processor.*field->value);
+                values.push_back (processor.*field->field);
 
         for (float v : { (float) processor.myChannelNum, (float) processor.mNumVoises, processor.freqRandomRange,
                          processor.octRandomRange, processor.gainRandomRange, (float) processor.guitarType,

@@ -29,7 +29,7 @@ protected:
 
         for (const auto& tracked : trackedValues (TrackedGroup::cabinet))
             if (const auto* field = std::get_if<binding::FloatField> (&tracked.binding))
-                values.push_back (p().*field->value);
+                values.push_back (p().*field->field);
 
         for (float v : { (float) p().myChannelNum, (float) p().mNumVoises, p().freqRandomRange,
                          p().octRandomRange, p().gainRandomRange })

@@ -208,12 +208,12 @@ BoundValue read (P& p, const TrackedBinding& b)
         }
         else if constexpr (std::is_same_v<B, FloatParam> || std::is_same_v<B, IntParam> || std::is_same_v<B, BoolParam>)
         {
-            const auto value = (p.*bound.value)->get();
+            const auto value = (p.*bound.param)->get();
             return { differsFrom (value, p.*bound.prev), (bool) value };
         }
         else
         {
-            const auto value = (p.*bound.value).get();
+            const auto value = (p.*bound.field).get();
             return { differsFrom (value, p.*bound.prev), (bool) value };
         }
     }, b);
@@ -228,9 +228,9 @@ void movePrev (P& p, const TrackedBinding& b)
         if constexpr (std::is_same_v<B, Harmonic>)
             p.harmonicsVolPrev[bound.number] = p.harmonicsVol[bound.number]->get();
         else if constexpr (std::is_same_v<B, FloatParam> || std::is_same_v<B, IntParam> || std::is_same_v<B, BoolParam>)
-            p.*bound.prev = (p.*bound.value)->get();
+            p.*bound.prev = (p.*bound.param)->get();
         else
-            p.*bound.prev = (p.*bound.value).get();
+            p.*bound.prev = (p.*bound.field).get();
     }, b);
 }
 

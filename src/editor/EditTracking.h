@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetFormat.h"
 #include "processor/PluginProcessor.h"
 
 #include <array>
@@ -42,22 +43,9 @@ extern const std::array<PresetKindFields, 5> presetKinds;
 void expireSlotMarks (TaliqAudioProcessor& processor, uint32_t kinds);
 
 //==============================================================================
-// How a tracked value is bound to the processor: the value and its Prev copy.
-namespace binding
-{
-    using P = TaliqAudioProcessor;
-    struct FloatParam { juce::AudioParameterFloat* P::* value; float P::* prev; };
-    struct IntParam   { juce::AudioParameterInt* P::* value; int32_t P::* prev; };
-    struct BoolParam  { juce::AudioParameterBool* P::* value; bool P::* prev; };
-    struct FloatField { Shared<float> P::* value; float P::* prev; };
-    struct IntField   { Shared<int32_t> P::* value; int32_t P::* prev; };
-    struct BoolField  { Shared<bool> P::* value; bool P::* prev; };
-    struct Harmonic   { int number; }; // harmonicsVol[number] and harmonicsVolPrev[number]
-} // namespace binding
-
-using TrackedBinding = std::variant<binding::FloatParam, binding::IntParam, binding::BoolParam,
-                                    binding::FloatField, binding::IntField, binding::BoolField,
-                                    binding::Harmonic>;
+// A tracked value is bound to the processor as its preset key is: the value and its Prev copy.
+namespace binding = taliq::presets;
+using TrackedBinding = presets::Binding;
 
 // What else a detected change does, before the marks are cleared.
 enum class EditEffect

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SharedValue.h"
+#include "processor/SettingBindings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,10 +33,10 @@ enum class Reading
 // What a key holds: a host parameter with its Prev copy, or a plain processor field with its
 // Prev copy. Parameters are written from their current value (number, integer, "1"/"0") and
 // assigned through their own assignment, which clamps, snaps and tells the host.
-struct FloatParam { juce::AudioParameterFloat* P::* param; float P::* prev; };
-struct IntParam   { juce::AudioParameterInt* P::* param; int32_t P::* prev; };
-struct BoolParam  { juce::AudioParameterBool* P::* param; bool P::* prev; };
-struct Harmonic   { int number; }; // harmonicsVol[number] and harmonicsVolPrev[number]
+using settings::FloatParam;
+using settings::IntParam;
+using settings::BoolParam;
+using settings::Harmonic;
 
 // Plain fields keep what is read, held to the range the rest of the instrument accepts.
 // `follow` names the step the instrument needs after a change of the field.
@@ -44,7 +44,7 @@ enum class Follow { store, guitarTypeChange, voiceRebuild, chordModeChange };
 
 struct IntField   { Shared<int32_t> P::* field; int32_t P::* prev; Follow follow = Follow::store; };
 struct BoolField  { Shared<bool> P::* field; bool P::* prev; Follow follow = Follow::store; }; // default off
-struct FloatField { Shared<float> P::* field; float P::* prev; }; // held to its control's range
+using settings::FloatField; // held to its control's range
 
 using Binding = std::variant<FloatParam, IntParam, BoolParam, Harmonic, IntField, BoolField, FloatField>;
 

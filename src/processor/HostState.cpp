@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "presets/SettingsFile.h"
+#include "processor/SettingBindings.h"
 #include "processor/PlainFieldRanges.h"
 
 #include <array>
@@ -25,12 +26,12 @@ struct TextField       { juce::String P::* member; };
 struct Counter         { int32_t P::* member; };
 struct LimitedIntField { Shared<int32_t> P::* member; int32_t P::* prev; int32_t lowest, highest; };
 struct BoolField       { Shared<bool> P::* member; bool P::* prev; };
-struct FloatField      { Shared<float> P::* member; float P::* prev; };
-struct FloatParam      { juce::AudioParameterFloat* P::* param; float P::* prev; };
+using taliq::settings::FloatField;
+using taliq::settings::FloatParam;
 struct WholeFloatParam { juce::AudioParameterFloat* P::* param; float P::* prev; };
-struct IntParam        { juce::AudioParameterInt* P::* param; int32_t P::* prev; };
-struct BoolParam       { juce::AudioParameterBool* P::* param; bool P::* prev; };
-struct Harmonic        { int number; };
+using taliq::settings::IntParam;
+using taliq::settings::BoolParam;
+using taliq::settings::Harmonic;
 
 using Binding = std::variant<TextField, Counter, LimitedIntField, BoolField, FloatField,
                              FloatParam, WholeFloatParam, IntParam, BoolParam, Harmonic>;
@@ -266,7 +267,7 @@ void write (const P& p, const TextField& b, juce::XmlElement& state, const char*
 void write (const P& p, const Counter& b, juce::XmlElement& state, const char* name)         { state.setAttribute (name, (int) (p.*b.member)); }
 void write (const P& p, const LimitedIntField& b, juce::XmlElement& state, const char* name) { state.setAttribute (name, (int) (p.*b.member)); }
 void write (const P& p, const BoolField& b, juce::XmlElement& state, const char* name)       { state.setAttribute (name, p.*b.member ? 1 : 0); }
-void write (const P& p, const FloatField& b, juce::XmlElement& state, const char* name)      { state.setAttribute (name, (double) (p.*b.member)); }
+void write (const P& p, const FloatField& b, juce::XmlElement& state, const char* name)      { state.setAttribute (name, (double) (p.*b.field)); }
 void write (const P& p, const FloatParam& b, juce::XmlElement& state, const char* name)      { state.setAttribute (name, (double) (p.*b.param)->get()); }
 void write (const P& p, const WholeFloatParam& b, juce::XmlElement& state, const char* name) { state.setAttribute (name, (int) (p.*b.param)->get()); }
 void write (const P& p, const IntParam& b, juce::XmlElement& state, const char* name)        { state.setAttribute (name, (p.*b.param)->get()); }
@@ -311,7 +312,7 @@ void read (P& p, const BoolField& b, const juce::XmlElement& state, const Attrib
 void read (P& p, const FloatField& b, const juce::XmlElement& state, const Attribute& a)
 {
     const auto value = taliq::clampPlainField (a.name, toFloat (readNumber (state, a)));
-    p.*b.member = value;
+    p.*b.field = value;
     p.*b.prev = value;
 }
 
