@@ -12,9 +12,9 @@ namespace taliq::presets
 {
 namespace
 {
-    const FieldLimits guitarTypeLimits { 1, 5, 2 };
-    const FieldLimits channelLimits { 1, 16, 1 };
-    const FieldLimits voiceCountLimits { 1, 32, 4 };
+    const FieldLimits guitarTypeLimits { guitarTypeRange.lowest, guitarTypeRange.highest, 2 };
+    const FieldLimits channelLimits { channelRange.lowest, channelRange.highest, 1 };
+    const FieldLimits voiceCountLimits { voiceCountRange.lowest, voiceCountRange.highest, 4 };
 
     // The plain value a parameter's default stands for.
     double defaultOf (const juce::RangedAudioParameter& param)

@@ -24,7 +24,7 @@ const char* const stateTag = "Taliq";
 // count a restored setting as an edit.
 struct TextField       { juce::String P::* member; };
 struct Counter         { int32_t P::* member; };
-struct LimitedIntField { Shared<int32_t> P::* member; int32_t P::* prev; int32_t lowest, highest; };
+struct LimitedIntField { Shared<int32_t> P::* member; int32_t P::* prev; taliq::PlainIntRange range; };
 struct BoolField       { Shared<bool> P::* member; bool P::* prev; };
 using taliq::settings::FloatField;
 using taliq::settings::FloatParam;
@@ -65,7 +65,7 @@ const Attribute attributes[] = {
     { "presetCabinetQuickButtonNum", Counter { &P::presetCabinetQuickButtonNum }, -1 },
     { "presetEffectSampleButtonNum", Counter { &P::presetEffectSampleButtonNum }, -1 },
     { "presetEffectQuickButtonNum", Counter { &P::presetEffectQuickButtonNum }, -1 },
-    { "guitarType", LimitedIntField { &P::guitarType, &P::guitarTypePrev, 1, 5 }, 2 },
+    { "guitarType", LimitedIntField { &P::guitarType, &P::guitarTypePrev, taliq::guitarTypeRange }, 2 },
     { "masterVol", FloatParam { &P::masterVol, &P::masterVolPrev }, 0.5 },
     { "downTuning", IntParam { &P::downTuning, &P::downTuningPrev }, 0 },
     { "fineTuning", IntParam { &P::fineTuning, &P::fineTuningPrev }, 0 },
@@ -84,7 +84,7 @@ const Attribute attributes[] = {
     { "autoReleaseTime", FloatParam { &P::autoReleaseTime, &P::autoReleaseTimePrev }, 1 },
     { "isAutoReleaseP", BoolParam { &P::isAutoReleaseP, &P::isAutoReleasePPrev }, 1 },
     { "autoReleasePVelo", WholeFloatParam { &P::autoReleasePVelo, &P::autoReleasePVeloPrev }, 1 },
-    { "myChannelNum", LimitedIntField { &P::myChannelNum, &P::myChannelNumPrev, 1, 16 }, 1 },
+    { "myChannelNum", LimitedIntField { &P::myChannelNum, &P::myChannelNumPrev, taliq::channelRange }, 1 },
     { "harmonicsVol1", Harmonic { 1 }, 1 },
     { "harmonicsVol2", Harmonic { 2 }, 1 },
     { "harmonicsVol3", Harmonic { 3 }, 1 },
@@ -110,7 +110,7 @@ const Attribute attributes[] = {
     { "soundQuality", IntParam { &P::soundQuality, &P::soundQualityPrev }, 50 },
     { "apTempo", FloatParam { &P::apTempo, &P::apTempoPrev }, 0 },
     { "apNote", IntParam { &P::apNote, &P::apNotePrev }, 10 },
-    { "mNumVoises", LimitedIntField { &P::mNumVoises, &P::mNumVoisesPrev, 1, 32 }, 2 },
+    { "mNumVoises", LimitedIntField { &P::mNumVoises, &P::mNumVoisesPrev, taliq::voiceCountRange }, 2 },
     { "noGlasses", BoolField { &P::noGlasses, &P::noGlassesPrev }, 0 },
     { "noBG", BoolField { &P::noBG, &P::noBGPrev }, 0 },
     { "bgIsCat", BoolField { &P::bgIsCat, &P::bgIsCatPrev }, 1 },
@@ -293,7 +293,7 @@ void read (P& p, const LimitedIntField& b, const juce::XmlElement& state, const 
 {
     auto value = truncateToInt (readNumber (state, a));
 
-    if (value < b.lowest || value > b.highest)
+    if (value < b.range.lowest || value > b.range.highest)
         value = (int32_t) a.missing;
 
     p.*b.member = value;

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstdint>
 
 namespace taliq
 {
@@ -19,6 +20,18 @@ struct PlainFieldRange
     float highest;
     float reset;        // the control's double-click value, taken for a value that is no number
 };
+
+/** The values a plain whole-number setting can play with: outside them a host state or a preset
+    falls back to a value of its own instead. */
+struct PlainIntRange
+{
+    int32_t lowest;
+    int32_t highest;
+};
+
+inline constexpr PlainIntRange guitarTypeRange { 1, 5 };
+inline constexpr PlainIntRange channelRange { 1, 16 };
+inline constexpr PlainIntRange voiceCountRange { 1, 32 };
 
 /** Every plain float setting with a range, the cabinet equaliser's bands in order. */
 const std::array<PlainFieldRange, 40>& plainFieldRanges();
