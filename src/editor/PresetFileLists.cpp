@@ -38,7 +38,7 @@ namespace
         return target != juce::File() && target.isAChildOf (resolvedFolder);
     }
 
-    void collect (juce::Array<juce::File>& list, const juce::File& folder, const char* pattern)
+    void collect (juce::Array<juce::File>& list, const juce::File& folder, const juce::String& pattern)
     {
         const auto resolvedFolder = resolved (folder);
 
@@ -122,8 +122,8 @@ juce::Array<juce::File> kindFileList (int kind)
     if (! folder.isDirectory())
         return list;
 
-    collect (list, folder, presetKindPatterns[(size_t) kind].own);
-    collect (list, folder, presetKindPatterns[(size_t) kind].sibling);
+    for (const auto& pattern : presets::presetLoadPatterns (static_cast<presets::PresetKind> (kind)))
+        collect (list, folder, pattern);
 
     std::vector<juce::File> sorted (list.begin(), list.end());
     std::stable_sort (sorted.begin(), sorted.end(), [] (const juce::File& a, const juce::File& b)

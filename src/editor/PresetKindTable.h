@@ -2,27 +2,12 @@
 
 #include <array>
 
-// The five preset kinds as the browser sees them: the files it lists (the kinds' folders and own
-// extensions are the presets' own) and the texts of their menus. Indexed by kind number: 0 main,
+// The five preset kinds as the browser sees them: the texts of their menus (the kinds' folders,
+// extensions and file patterns are the presets' own). Indexed by kind number: 0 main,
 // 1 insert, 2 amp, 3 cabinet, 4 effect.
 namespace taliq::editor
 {
 inline constexpr int presetKindCount = 5;
-
-struct PresetKindPatterns
-{
-    const char* own;
-    const char* sibling; // a sibling product's files in the same text format
-};
-
-inline constexpr std::array<PresetKindPatterns, presetKindCount> presetKindPatterns { {
-    //  own           sibling
-    { "*.taliq",   "*.quelt"   },
-    { "*.taliqmi", "*.queltmi" },
-    { "*.taliqma", "*.queltma" },
-    { "*.taliqmc", "*.queltmc" },
-    { "*.taliqme", "*.queltme" },
-} };
 
 struct PresetMenuTexts
 {

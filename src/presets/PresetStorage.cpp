@@ -121,6 +121,11 @@ juce::String presetExtension (PresetKind kind)
     return storageOf (kind).extension;
 }
 
+juce::StringArray presetLoadPatterns (PresetKind kind)
+{
+    return juce::StringArray::fromTokens (storageOf (kind).loadPatterns, ";", {});
+}
+
 juce::File quickSlotFile (PresetKind kind, int slot)
 {
     return presetFolder (kind).getChildFile ("_Quick" + twoDigits (slot) + presetExtension (kind));

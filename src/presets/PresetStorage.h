@@ -21,6 +21,10 @@ namespace taliq::presets
 juce::File presetFolder (PresetKind kind);
 juce::String presetExtension (PresetKind kind);
 
+// The file patterns a kind's files are opened by: its own ("*.taliq") and, in the same text
+// format, the sibling family's ("*.quelt"), in that order.
+juce::StringArray presetLoadPatterns (PresetKind kind);
+
 // "_Quick" + NN(slot) and "_Sample" + NN(slot + the kind's sample offset), with the extension,
 // in the kind's folder; NN is the number with a "0" in front below 10.
 juce::File quickSlotFile (PresetKind kind, int slot);
