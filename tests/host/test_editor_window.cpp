@@ -341,6 +341,12 @@ TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
     host.changed.clear();
 
     drag ({ 636, 50 }, { 636, 0 }, 10);
+
+    // The drag's last moves and the host's notification arrive through the message loop, later
+    // on a busy machine: wait for them (up to 5 s) rather than for a fixed time.
+    for (int waited = 0; waited < 5000 && ! host.changed.contains (masterVol.getParameterIndex()); waited += 50)
+        pumpMessages (50);
+
     pumpMessages (200);
     plugin->removeListener (&host);
 
