@@ -37,6 +37,11 @@ constexpr const char* usageText =
     "  --demo               play a short built-in phrase (the default when no --midi is given)\n"
     "  --chord-demo         play a chord progression in chord mode: C, Am, F and G7/B (named G/B),\n"
     "                       each strummed down, up and down\n"
+    "  --solo-strum         the seven open strings from the lowest, 10 ms apart, in \"Solo\" (key 43\n"
+    "                       first), held 10 s: the case the benchmark measures\n"
+    "  --every-stage        switch every stage of the chain on as the benchmark does (insert\n"
+    "                       equaliser, distortion, amp equaliser, cabinet bands, stereo, delay,\n"
+    "                       reverb); later --param and --setting options override it\n"
     "  --midi FILE          play a standard MIDI file\n"
     "  --out FILE           write the rendered audio as a 24-bit stereo WAV file\n"
     "  --param ID=VALUE     set a parameter before playing (plain value in its own range, or\n"
@@ -61,10 +66,30 @@ struct Options
     int blockSize = 512;
     double tailSeconds = 2.0;
     double bpm = 0.0;
-    bool chordDemo = false;
+    enum class BuiltIn { demo, chordDemo, soloStrum };
+    BuiltIn builtIn = BuiltIn::demo;
     bool listParameters = false;
     bool help = false;
 };
+
+// The benchmark's "every stage on": each stage switched on with settings that keep every band out
+// of its exact bypass.
+void addEveryStageOn (Options& options)
+{
+    for (const char* on : { "is_preEQ", "isDistortion", "is_postEQ", "is_stereo", "is_delay", "is_reverb" })
+        options.parameters.emplace_back (on, "true");
+
+    options.parameters.emplace_back ("distortionVal", "40");
+
+    for (int band = 1; band <= 6; ++band)
+        options.parameters.emplace_back ("filterEQ" + juce::String (band) + "_gain", "3");
+
+    for (const char* shelf : { "myLS_g", "myHS_g" })
+        options.settings.emplace_back (shelf, "2");
+
+    for (int band = 1; band <= 10; ++band)
+        options.settings.emplace_back ("myEQ" + juce::String (band).paddedLeft ('0', 2) + "_g", "-2");
+}
 
 std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error)
 {
@@ -110,12 +135,21 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         else if (arg == "--demo")
         {
             options.midiFile = juce::File();
-            options.chordDemo = false;
+            options.builtIn = Options::BuiltIn::demo;
         }
         else if (arg == "--chord-demo")
         {
             options.midiFile = juce::File();
-            options.chordDemo = true;
+            options.builtIn = Options::BuiltIn::chordDemo;
+        }
+        else if (arg == "--solo-strum")
+        {
+            options.midiFile = juce::File();
+            options.builtIn = Options::BuiltIn::soloStrum;
+        }
+        else if (arg == "--every-stage")
+        {
+            addEveryStageOn (options);
         }
         else if (arg == "--list-params")
         {
@@ -135,7 +169,7 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             else if (arg == "--midi")
             {
                 options.midiFile = file;
-                options.chordDemo = false;
+                options.builtIn = Options::BuiltIn::demo;
             }
             else
                 options.outFile = file;
@@ -293,6 +327,30 @@ Performance makeChordDemoPerformance()
     press (64, 100, time + 0.5, 0.1);
     demo.events.updateMatchedPairs();
     return demo;
+}
+
+// Key 43 switches to "Solo"; then the seven open strings from the lowest up, 10 ms apart,
+// each held for 10 s.
+Performance makeSoloStrumPerformance()
+{
+    Performance strum;
+    constexpr int channel = 1;
+    constexpr double held = 10.0;
+
+    strum.events.addEvent (juce::MidiMessage::noteOn (channel, 43, (juce::uint8) 100), 0.0);
+    strum.events.addEvent (juce::MidiMessage::noteOff (channel, 43), 0.001);
+
+    const int keys[] { 47, 52, 57, 62, 67, 71, 76 };
+
+    for (int k = 0; k < 7; ++k)
+    {
+        const double start = 0.002 + 0.01 * k;
+        strum.events.addEvent (juce::MidiMessage::noteOn (channel, keys[k], (juce::uint8) 100), start);
+        strum.events.addEvent (juce::MidiMessage::noteOff (channel, keys[k]), start + held);
+    }
+
+    strum.events.updateMatchedPairs();
+    return strum;
 }
 
 std::optional<Performance> readMidiFile (const juce::File& file, juce::String& error)
@@ -479,12 +537,14 @@ int run (const Options& options)
 
     std::optional<Performance> performance;
 
-    if (options.chordDemo)
-        performance = makeChordDemoPerformance();
-    else if (options.midiFile == juce::File())
-        performance = makeDemoPerformance();
-    else
+    if (options.midiFile != juce::File())
         performance = readMidiFile (options.midiFile, error);
+    else if (options.builtIn == Options::BuiltIn::chordDemo)
+        performance = makeChordDemoPerformance();
+    else if (options.builtIn == Options::BuiltIn::soloStrum)
+        performance = makeSoloStrumPerformance();
+    else
+        performance = makeDemoPerformance();
 
     if (! performance.has_value())
     {
