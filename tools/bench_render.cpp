@@ -1,6 +1,7 @@
 // Renders notes through the processor, 10 s at 48 kHz in 512-sample blocks, and prints the
 // real-time factor (CPU time over audio time, the best of three runs) of each case, through
-// the processor and for the voices alone: one sustained note, seven at once (one per string),
+// the processor and for the voices alone: nothing playing (idle voices and the chain alone),
+// with the default chain and with every stage on, one sustained note, seven at once (one per string),
 // the same with every stage of the chain on, the seven open strings strummed in "Solo" through
 // MIDI with every stage on, a power chord struck again every half second with its pick-attack
 // and sustain-partner layers, the same chord muted, and the noises of chord-mode playing.
@@ -92,7 +93,9 @@ double render (const Play& play, bool voicesOnly, int guitarType, bool everyStag
     for (int b = 0; b < blocks; ++b)
     {
         midi.clear();
-        play (processor, b, midi);
+
+        if (play != nullptr)
+            play (processor, b, midi);
 
         if (voicesOnly && midi.isEmpty())
         {
@@ -114,7 +117,7 @@ double render (const Play& play, bool voicesOnly, int guitarType, bool everyStag
 
     const double cpu = processCpuSeconds() - start;
 
-    if (peak == 0.0)
+    if (peak == 0.0 && play != nullptr)
         std::printf ("warning: the notes rendered silence\n");
 
     return cpu;
@@ -202,6 +205,9 @@ void soloStrum (TaliqAudioProcessor&, int block, juce::MidiBuffer& midi)
     }
 }
 
+// No notes at all: what idle voices and the chain cost on their own.
+const Play nothingPlaying = nullptr;
+
 // What the command line asks for: the cases whose name contains a text, the number of runs
 // to take the best of, and whether to measure the voices alone as well.
 struct Selection
@@ -266,6 +272,8 @@ int main (int argc, char** argv)
         const double audioSeconds = (double) ((int) (seconds * sampleRate) / blockSize * blockSize) / sampleRate;
         std::printf ("audio: %.1f s at %.0f Hz in %d-sample blocks\n", audioSeconds, sampleRate, blockSize);
 
+        report ("nothing playing, default chain:", nothingPlaying, audioSeconds);
+        report ("nothing playing, every stage of the chain on:", nothingPlaying, audioSeconds, 2, true);
         report ("one sustained electric note:", sustainedNotes ({ 5 }), audioSeconds);
         report ("seven notes, one per string:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds);
         report ("seven notes, every stage of the chain on:", sustainedNotes ({ 1, 2, 3, 4, 5, 6, 7 }), audioSeconds, 2, true);
