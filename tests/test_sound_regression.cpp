@@ -91,6 +91,9 @@ void setUpChain (TaliqAudioProcessor& p, Chain chain)
         return;
     }
 
+    // The start-up preset bypasses the whole chain.
+    *p.is_ampAllBypass = false;
+
     for (auto* on : { p.is_preEQ, p.isDistortion, p.is_postEQ, p.is_stereo, p.is_delay, p.is_reverb })
         *on = true;
 

@@ -76,6 +76,9 @@ struct Options
 // of its exact bypass.
 void addEveryStageOn (Options& options)
 {
+    // The start-up preset bypasses the whole chain.
+    options.parameters.emplace_back ("is_ampAllBypass", "false");
+
     for (const char* on : { "is_preEQ", "isDistortion", "is_postEQ", "is_stereo", "is_delay", "is_reverb" })
         options.parameters.emplace_back (on, "true");
 

@@ -44,6 +44,9 @@ void startNote (TaliqAudioProcessor& processor, int layer, int string, int key, 
 // each with settings that keep every band out of its exact bypass.
 void switchEveryStageOn (TaliqAudioProcessor& processor)
 {
+    // The start-up preset bypasses the whole chain.
+    *processor.is_ampAllBypass = false;
+
     for (auto* on : { processor.is_preEQ, processor.isDistortion, processor.is_postEQ, processor.is_stereo,
                       processor.is_delay, processor.is_reverb })
         *on = true;
