@@ -6,7 +6,9 @@
 #include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
 
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace taliq::presets
 {
@@ -28,18 +30,25 @@ namespace
         { PresetKind::effect,  "presetEffectVersion",  10, &P::presetEffectVersion,  effectDefaults,  effectPresets },
     };
 
-    // The value of `key` among "key=value" lines; blank lines and blanks around a line are passed over.
-    std::optional<juce::String> valueIn (const char* keyLines, const juce::String& key)
+    // The values of "key=value" lines by key; blank lines and blanks around a line are passed over,
+    // and where a key stands twice its first line holds. Read once per text, so that expanding a
+    // preset costs a lookup per key rather than a pass over the text.
+    using KeyValues = std::map<juce::String, juce::String>;
+
+    KeyValues keyValuesOf (const char* keyLines)
     {
+        KeyValues values;
+
         for (auto line : text::splitLines (keyLines))
         {
             line = line.trim();
 
-            if (line.upToFirstOccurrenceOf ("=", false, false) == key && line.containsChar ('='))
-                return line.fromFirstOccurrenceOf ("=", false, false);
+            if (line.containsChar ('='))
+                values.emplace (line.upToFirstOccurrenceOf ("=", false, false),
+                                line.fromFirstOccurrenceOf ("=", false, false));
         }
 
-        return std::nullopt;
+        return values;
     }
 
     bool writeFactoryFile (const juce::File& file, const char* header, const FactoryKind& kind, const FactoryPreset& preset)
@@ -114,17 +123,27 @@ const FactoryKind& factoryKind (PresetKind kind)
 
 juce::String expandFactoryText (const FactoryKind& kind, const FactoryPreset& preset)
 {
+    std::vector<KeyValues> sources { keyValuesOf (preset.changes) };
+
+    for (const auto* defaults : kind.defaultTexts)
+        sources.push_back (keyValuesOf (defaults));
+
     juce::String text;
 
     for (const auto& key : presetKeysOf (kind.kind))
     {
-        auto value = valueIn (preset.changes, key.name);
+        const juce::String* value = nullptr;
 
-        for (const auto* defaults : kind.defaultTexts)
-            if (! value.has_value())
-                value = valueIn (defaults, key.name);
+        for (const auto& source : sources)
+        {
+            if (auto found = source.find (key.name); found != source.end())
+            {
+                value = &found->second;
+                break;
+            }
+        }
 
-        text << key.name << "=" << value.value_or (juce::String()) << "\n";
+        text << key.name << "=" << (value != nullptr ? *value : juce::String()) << "\n";
     }
 
     return text;
