@@ -84,6 +84,8 @@ protected:
 
     void allStagesOn()
     {
+        // The start-up preset bypasses the whole chain.
+        *processor.is_ampAllBypass = false;
         *processor.is_delay = true;
         *processor.is_reverb = true;
         *processor.is_stereo = true;
@@ -235,8 +237,8 @@ TEST_F (FiniteOutputTest, PrepareEmptiesTheDelaysAndReverbs)
     // A reverb or delay tail would still stand near the note's level. What a released voice may
     // leave in this block is far below it: a denormal at most, since the test thread runs without
     // the host's no-denormals scope.
-    EXPECT_LT (buffer.getMagnitude (0, blockSize), 1.0e-20f);
-    EXPECT_LT (buffer.getMagnitude (1, blockSize), 1.0e-20f);
+    EXPECT_LT (buffer.getMagnitude (0, 0, blockSize), 1.0e-20f);
+    EXPECT_LT (buffer.getMagnitude (1, 0, blockSize), 1.0e-20f);
 }
 
 // A host whose play head reports a tempo of 0, a negative, an infinite or no number at all has no

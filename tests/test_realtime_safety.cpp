@@ -71,6 +71,9 @@ TEST (RealtimeSafety, BlocksAllocateNothingWhilePlaying)
     constexpr int blockSize = 256;
     processor.prepareToPlay (48000.0, blockSize);
 
+    // The start-up preset bypasses the whole chain.
+    *processor.is_ampAllBypass = false;
+
     for (auto* on : { processor.is_preEQ, processor.isDistortion, processor.is_postEQ, processor.is_stereo,
                       processor.is_delay, processor.is_reverb })
         *on = true;
