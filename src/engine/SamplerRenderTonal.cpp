@@ -146,6 +146,22 @@ int firstSampleWhere (double elapsed, int count, Test&& reached)
     return k;
 }
 
+// Steps a float sample counter by one n times. A whole count that stays within 2^24 takes every
+// step exactly, so the sum is the same in one addition.
+void countSamples (float& counter, int n) noexcept
+{
+    const float sum = counter + static_cast<float> (n);
+
+    if (counter >= 0.0f && sum <= 16777216.0f && counter == std::floor (counter))
+    {
+        counter = sum;
+        return;
+    }
+
+    for (int k = 0; k < n; ++k)
+        counter += 1.0f;
+}
+
 // A filter whose design follows an envelope, over a run. The design cache makes an unchanged
 // design free, so when the envelope holds still for the whole run the filter is designed once
 // and run in one go; otherwise it is designed and run sample by sample.
@@ -275,8 +291,7 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
         std::fill (outs + stringFrom, outs + stepped, 0.0f);
     }
 
-    for (int k = 0; k < stepped; ++k)
-        sampleCounter += 1.0f;
+    countSamples (sampleCounter, stepped);
 
     if (rendered == 0)
         return 0;
