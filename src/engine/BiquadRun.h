@@ -31,7 +31,20 @@ inline void processBiquadRun (BiquadFilter& f, float* samples, int numSamples) n
         x2 = n > 1 ? s[n - 2] : x1;
         x1 = s[n - 1];
 
-        for (int i = 0; i < n; ++i)
+        // Two samples a step, so that the history moves by renaming rather than copying.
+        int i = 0;
+
+        for (; i + 1 < n; i += 2)
+        {
+            const float ya = feedForward[i] - na1 * y1 - na2 * y2;
+            const float yb = feedForward[i + 1] - na1 * ya - na2 * y1;
+            s[i] = ya;
+            s[i + 1] = yb;
+            y2 = ya;
+            y1 = yb;
+        }
+
+        if (i < n)
         {
             const float y = feedForward[i] - na1 * y1 - na2 * y2;
             y2 = y1;
