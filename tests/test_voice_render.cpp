@@ -526,16 +526,17 @@ namespace
 // path a note takes once its automatic stop falls inside the block, it must come out the same.
 TEST (VoiceRender, TonalNotesRenderTheSameInAnyBlocksAndSampleBySample)
 {
-    // Hard notes open the pick-brightness filter, which follows its envelope sample by sample.
+    // Hard notes open the pick-brightness filter, which follows its envelope sample by sample for
+    // its first 1.4 s (1 s classical) and holds still after.
     struct TonalCase { const char* name; int type, string, fret, articulation; float velocity; double rate; int length; bool untilTimeLimit; };
     const TonalCase cases[]
     {
-        { "electric, sustained, hard", 2, 5, 3, 1, 0.85f, 24000.0, 9000, false },
-        { "electric, sustained, soft", 2, 2, 7, 1, 0.5f, 24000.0, 9000, false },
-        { "electric, muted", 2, 6, 2, 2, 0.85f, 24000.0, 9000, false },
-        { "acoustic finger, sustained", 3, 4, 0, 1, 0.95f, 24000.0, 9000, false },
-        { "acoustic pick, muted", 4, 3, 5, 2, 0.9f, 24000.0, 9000, false },
-        { "classical, open low string buzzing from 0.16 s", 5, 6, 0, 1, 1.0f, 24000.0, 9000, false },
+        { "electric, sustained, hard", 2, 5, 3, 1, 0.85f, 12000.0, 20000, false },
+        { "electric, sustained, soft", 2, 2, 7, 1, 0.5f, 12000.0, 20000, false },
+        { "electric, muted", 2, 6, 2, 2, 0.85f, 12000.0, 20000, false },
+        { "acoustic finger, sustained", 3, 4, 0, 1, 0.95f, 12000.0, 20000, false },
+        { "acoustic pick, muted", 4, 3, 5, 2, 0.9f, 12000.0, 20000, false },
+        { "classical, open low string buzzing from 0.16 s", 5, 6, 0, 1, 1.0f, 12000.0, 20000, false },
         { "classical, muted, held to its 3 s limit", 5, 5, 1, 2, 0.9f, 8000.0, 24100, true },
     };
 

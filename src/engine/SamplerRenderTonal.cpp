@@ -194,6 +194,7 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
     const double rate = getSampleRate();
     const auto fs = static_cast<float> (rate);
     const int type = settings.guitarType;
+    const bool toneModel = type >= 1 && type <= 5;
 
     // A note past its time limit ends on that sample: the string's filters and envelopes still
     // step on it, the body and brightness stages and the output do not.
@@ -205,10 +206,24 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
     const double stringWindow = attackWindow (0.05);
     const int stringFrom = firstSampleWhere (elapsedSamples, stepped, [stringWindow] (double e) { return e >= stringWindow; });
 
-    float level5[tonalRunLength], level6[tonalRunLength];
-    std::fill (outs, outs + stringFrom, 0.0f);
+    // The low strings of the classical guitar buzz on hard open notes.
+    const double buzzStart = 0.16 * rate;
+    const int buzzFrom = (type == 5 && articulation == 1 && stringNumber >= 5 && fret == 0 && velocityGain > 0.76f)
+                       ? firstSampleWhere (elapsedSamples, stepped, [buzzStart] (double e) { return e >= buzzStart; })
+                       : stepped;
 
-    if (type >= 1 && type <= 5)
+    // The envelopes of the run, each stepped on the samples its stage renders.
+    float level5[tonalRunLength], level6[tonalRunLength];
+
+    if (toneModel && stringFrom < stepped)
+    {
+        componentEnvelopes[6].getNextSamples (level6 + stringFrom, stepped - stringFrom);
+        componentEnvelopes[5].getNextSamples (level5 + stringFrom, stepped - stringFrom);
+        componentEnvLevel[6] = level6[stepped - 1];
+        componentEnvLevel[5] = level5[stepped - 1];
+    }
+
+    if (toneModel)
     {
         if (type == 5)
             for (int k = 0; k < stepped; ++k)
@@ -239,65 +254,16 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
             const float base = (type == 2 || type == 4) ? -20.0f : (type == 3 ? -8.0f : -5.0f);
             brightnessFilters[3].setHighShelf (static_cast<float> (settings.downTuningRatio * 1000.0), 0.7f,
                                                base - v / 0.78f * base, fs);
-            processBiquadRun (brightnessFilters[3], tones, stepped);
         }
-
-        // The low strings of the classical guitar buzz on hard open notes.
-        if (type == 5 && articulation == 1 && stringNumber >= 5 && fret == 0 && velocityGain > 0.76f)
-        {
-            const double buzzStart = 0.16 * rate;
-            const float r = (velocityGain - 0.76f) / (1.0f - 0.76f);
-            const float b = stringNumber == 6 ? 0.16f : 0.08f;
-            const float q = stringNumber == 5 ? 0.7f : 0.8f;
-
-            for (int k = firstSampleWhere (elapsedSamples, stepped, [buzzStart] (double e) { return e >= buzzStart; });
-                 k < stepped; ++k)
-            {
-                lowStringEnvLevel = lowStringEnvelope.getNextSample();
-                auto n = static_cast<float> (getNextNoiseSample()) * r * lowStringEnvLevel * 0.01f * 0.25f * b;
-
-                noiseFilters[0].setHighPass (4000.0f, 0.7f, fs);
-                n = noiseFilters[0].processSample (n);
-                noiseFilters[5].setLowPass (10000.0f, 0.7f, fs);
-                n = noiseFilters[5].processSample (n);
-
-                float t = tones[k];
-                noiseFilters[3].setHighShelf (5000.0f, 0.7f, r * q * 55.0f * lowStringEnvLevel, fs);
-                t = noiseFilters[3].processSample (t);
-                noiseFilters[2].setPeak (4200.0f, 0.1f, r * q * 15.0f * lowStringEnvLevel, fs);
-                t = noiseFilters[2].processSample (t);
-                noiseFilters[1].setPeak (2500.0f, 1.0f, r * q * 5.0f * lowStringEnvLevel, fs);
-                t = noiseFilters[1].processSample (t);
-                tones[k] = t + n;
-            }
-        }
-
-        if (stringFrom < stepped)
-        {
-            componentEnvelopes[6].getNextSamples (level6 + stringFrom, stepped - stringFrom);
-            componentEnvelopes[5].getNextSamples (level5 + stringFrom, stepped - stringFrom);
-            componentEnvLevel[6] = level6[stepped - 1];
-            componentEnvLevel[5] = level5[stepped - 1];
-
-            const float gain = velocityGain, stringGain = stringGainFor (type, stringNumber);
-            const float accent = componentEnvLevel[23], timing = humanizeTiming;
-
-            for (int k = stringFrom; k < stepped; ++k)
-                outs[k] = 0.0f + gain * tones[k] * mainLevels[k] * level6[k] * level5[k] * stringGain * accent * timing;
-        }
-    }
-    else
-    {
-        std::fill (outs + stringFrom, outs + stepped, 0.0f);
     }
 
     countSamples (sampleCounter, stepped);
 
-    if (rendered == 0)
-        return 0;
+    // Two fixed body resonances of the acoustic and classical guitars, as terms of each sample.
+    const bool withBody = type >= 3 && type <= 5 && stringFrom < rendered;
+    float body[2][tonalRunLength];
 
-    // Two fixed body resonances of the acoustic and classical guitars.
-    if (type >= 3 && type <= 5 && stringFrom < rendered)
+    if (withBody)
     {
         const float* sine = settings.wavetables->sine();
         const int length = rendered - stringFrom;
@@ -319,7 +285,7 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
             for (int i = 0, k = stringFrom; i < length; ++i, ++k)
             {
                 s = shaped[i] * level * 0.7f * readTable (sine, phase, step);
-                outs[k] += s * gain * mainLevels[k] * level6[k] * level5[k] * timing * volume;
+                body[b][k] = s * gain * mainLevels[k] * level6[k] * level5[k] * timing * volume;
             }
 
             sourceEnvLevel[b] = shaped[length - 1];
@@ -328,35 +294,110 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
         }
     }
 
-    // Pick brightness: hard notes open up for a moment.
-    float levels[tonalRunLength];
-    brightnessEnvelopes[0].getNextSamples (levels, rendered);
-    brightnessEnvLevel[0] = levels[rendered - 1];
+    // The string's part of a sample's output, from its tone after the brightness shelf, and the
+    // body resonances added to it.
+    const float gain = velocityGain, stringGain = stringGainFor (type, stringNumber);
+    const float accent = componentEnvLevel[23], timing = humanizeTiming;
 
-    if (const float threshold = (type == 1 || type == 2) ? 0.7f : 0.79f; velocityGain > threshold)
+    auto stringSample = [&] (float t, int k)
     {
-        const float r = (velocityGain - threshold) / (1.0f - threshold);
-        auto& filter = brightnessFilters[0];
+        float o = 0.0f + gain * t * mainLevels[k] * level6[k] * level5[k] * stringGain * accent * timing;
 
-        if (articulation == 1 || releasedAsMute)
+        if (withBody)
         {
-            const auto depth = pickBrightnessDepthFor (type);
-            const float x = static_cast<float> (playedNote - 47) / 53.0f;
-            const float scale = (depth.low - (depth.low - depth.high) * x) * r;
-            followEnvelopeRun (filter, levels, outs, rendered,
-                               [&] (float level) { filter.setHighShelf (2538.0f, 0.7f, scale * level, fs); });
+            o += body[0][k];
+            o += body[1][k];
         }
+
+        return o;
+    };
+
+    // Pick brightness (hard notes open up for a moment) and the electric string's own resonance
+    // peak (type 1), each following its envelope.
+    float pickLevels[tonalRunLength], peakLevels[tonalRunLength];
+
+    if (rendered > 0)
+    {
+        brightnessEnvelopes[0].getNextSamples (pickLevels, rendered);
+        brightnessEnvLevel[0] = pickLevels[rendered - 1];
+        brightnessEnvelopes[1].getNextSamples (peakLevels, rendered);
+        brightnessEnvLevel[1] = peakLevels[rendered - 1];
+    }
+
+    const float threshold = (type == 1 || type == 2) ? 0.7f : 0.79f;
+    const bool pickBrightness = velocityGain > threshold;
+    const float r = (velocityGain - threshold) / (1.0f - threshold);
+    const bool pickShelf = articulation == 1 || releasedAsMute;
+    const auto depth = pickBrightnessDepthFor (type);
+    const float x = static_cast<float> (playedNote - 47) / 53.0f;
+    const float pickScale = pickShelf ? (depth.low - (depth.low - depth.high) * x) * r : r * 21.6f;
+
+    auto designPick = [this, pickShelf, pickScale, fs] (float level)
+    {
+        if (pickShelf)
+            brightnessFilters[0].setHighShelf (2538.0f, 0.7f, pickScale * level, fs);
         else
+            brightnessFilters[0].setPeak (8520.0f, 0.77f, pickScale * level, fs);
+    };
+
+    // The usual run of a sounding note: the brightness shelf, the string's part, the pick
+    // brightness at a level that holds for the run and the brightness setting's shelf, side by side.
+    if (type >= 2 && type <= 5 && buzzFrom == stepped && stringFrom == 0 && rendered == stepped && rendered >= 2
+        && pickBrightness && std::all_of (pickLevels + 1, pickLevels + rendered, [first = pickLevels[0]] (float level) { return level == first; }))
+    {
+        designPick (pickLevels[0]);
+        brightnessFilters[2].setHighShelf (5000.0f, 0.7f, settings.brightness * 15.0f * velocityGain, fs);
+        processBiquadTrioRun (brightnessFilters[3], brightnessFilters[0], brightnessFilters[2], tones, outs, rendered,
+                              stringSample);
+        return rendered;
+    }
+
+    if (type >= 2 && type <= 5)
+        processBiquadRun (brightnessFilters[3], tones, stepped);
+
+    if (buzzFrom < stepped)
+    {
+        const float hardness = (velocityGain - 0.76f) / (1.0f - 0.76f);
+        const float b = stringNumber == 6 ? 0.16f : 0.08f;
+        const float q = stringNumber == 5 ? 0.7f : 0.8f;
+
+        for (int k = buzzFrom; k < stepped; ++k)
         {
-            const float scale = r * 21.6f;
-            followEnvelopeRun (filter, levels, outs, rendered,
-                               [&] (float level) { filter.setPeak (8520.0f, 0.77f, scale * level, fs); });
+            lowStringEnvLevel = lowStringEnvelope.getNextSample();
+            auto n = static_cast<float> (getNextNoiseSample()) * hardness * lowStringEnvLevel * 0.01f * 0.25f * b;
+
+            noiseFilters[0].setHighPass (4000.0f, 0.7f, fs);
+            n = noiseFilters[0].processSample (n);
+            noiseFilters[5].setLowPass (10000.0f, 0.7f, fs);
+            n = noiseFilters[5].processSample (n);
+
+            float t = tones[k];
+            noiseFilters[3].setHighShelf (5000.0f, 0.7f, hardness * q * 55.0f * lowStringEnvLevel, fs);
+            t = noiseFilters[3].processSample (t);
+            noiseFilters[2].setPeak (4200.0f, 0.1f, hardness * q * 15.0f * lowStringEnvLevel, fs);
+            t = noiseFilters[2].processSample (t);
+            noiseFilters[1].setPeak (2500.0f, 1.0f, hardness * q * 5.0f * lowStringEnvLevel, fs);
+            t = noiseFilters[1].processSample (t);
+            tones[k] = t + n;
         }
     }
 
-    // The electric string's own resonance peak, guitar type 1 only.
-    brightnessEnvelopes[1].getNextSamples (levels, rendered);
-    brightnessEnvLevel[1] = levels[rendered - 1];
+    if (rendered == 0)
+        return 0;
+
+    std::fill (outs, outs + stringFrom, 0.0f);
+
+    if (toneModel)
+        for (int k = stringFrom; k < rendered; ++k)
+            outs[k] = stringSample (tones[k], k);
+    else
+        std::fill (outs + stringFrom, outs + rendered, 0.0f);
+
+    if (pickBrightness)
+    {
+        auto& filter = brightnessFilters[0];
+        followEnvelopeRun (filter, pickLevels, outs, rendered, designPick);
+    }
 
     if (type == 1)
     {
@@ -369,7 +410,7 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
         }
 
         auto& filter = brightnessFilters[1];
-        followEnvelopeRun (filter, levels, outs, rendered,
+        followEnvelopeRun (filter, peakLevels, outs, rendered,
                            [&] (float level) { filter.setPeak (frequency, 0.5f, level * 8.0f, fs); });
     }
 
