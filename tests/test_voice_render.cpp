@@ -568,7 +568,9 @@ TEST (VoiceRender, TonalNotesRenderTheSameInAnyBlocksAndSampleBySample)
             }
             else if (mode == 1)
             {
-                for (int done = 0, b = 0; done < length; ++b)
+                size_t b = 0;
+
+                for (int done = 0; done < length; ++b)
                 {
                     const int n = juce::jmin (irregularBlocks[b % std::size (irregularBlocks)], length - done);
                     v.render (buffer, done, n);
