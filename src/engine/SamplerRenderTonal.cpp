@@ -162,6 +162,12 @@ void countSamples (float& counter, int n) noexcept
         counter += 1.0f;
 }
 
+// True when an envelope gives the same level on every sample of the run.
+bool holdsStill (const float* levels, int count) noexcept
+{
+    return std::all_of (levels + 1, levels + count, [first = levels[0]] (float level) { return level == first; });
+}
+
 // A filter whose design follows an envelope, over a run. The design cache makes an unchanged
 // design free, so when the envelope holds still for the whole run the filter is designed once
 // and run in one go; otherwise it is designed and run sample by sample.
@@ -170,7 +176,7 @@ void followEnvelopeRun (BiquadFilter& filter, const float* levels, float* sample
 {
     design (levels[0]);
 
-    if (std::all_of (levels + 1, levels + count, [first = levels[0]] (float level) { return level == first; }))
+    if (holdsStill (levels, count))
     {
         processBiquadRun (filter, samples, count);
         return;
@@ -343,7 +349,7 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
     // The usual run of a sounding note: the brightness shelf, the string's part, the pick
     // brightness at a level that holds for the run and the brightness setting's shelf, side by side.
     if (type >= 2 && type <= 5 && buzzFrom == stepped && stringFrom == 0 && rendered == stepped && rendered >= 2
-        && pickBrightness && std::all_of (pickLevels + 1, pickLevels + rendered, [first = pickLevels[0]] (float level) { return level == first; }))
+        && pickBrightness && holdsStill (pickLevels, rendered))
     {
         designPick (pickLevels[0]);
         brightnessFilters[2].setHighShelf (5000.0f, 0.7f, settings.brightness * 15.0f * velocityGain, fs);
