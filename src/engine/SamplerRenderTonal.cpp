@@ -80,33 +80,11 @@ bool SamplerVoice::renderTonalSample (double bend, double vibrato, double unison
 }
 
 //==============================================================================
+// The tone model shapes the upper harmonics only; the partial sum bypasses it. A single sample
+// goes through the same run as a block does.
 float SamplerVoice::filterUpperHarmonics (float w)
 {
-    const int type = audioP->guitarType;
-
-    // The tone model shapes the upper harmonics only; the partial sum bypasses it. Type 1 is
-    // played as type 2: the processor turns it into 2 before any note starts.
-    switch (type)
-    {
-        case 1:
-        case 2:
-            w = applyHarmonicPeaksType2 (w, stringNumber, playedNote);
-            w = applyDecayShelfType2 (w, stringNumber, playedNote);
-            break;
-        case 3:
-            w = applyHarmonicPeaksType3 (w, stringNumber, playedNote);
-            w = applyDecayShelfType3 (w, stringNumber, playedNote);
-            break;
-        case 4:
-            w = applyHarmonicPeaksType4 (w, stringNumber, playedNote);
-            w = applyDecayShelfType4 (w, stringNumber, playedNote);
-            break;
-        default:
-            w = applyHarmonicPeaksType5 (w, stringNumber, playedNote);
-            w = applyDecayShelfType5 (w, stringNumber, playedNote);
-            break;
-    }
-
+    filterUpperHarmonicsRun (&w, 1);
     return w;
 }
 
