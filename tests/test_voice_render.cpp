@@ -517,3 +517,91 @@ TEST (VoiceRender, StringEntersAfterTheAttackWindow)
     EXPECT_LT (v.voice->partialEnvelopes[1].envelopeVal, 1.0f);
 }
 } // namespace
+
+namespace
+{
+// A tonal note renders in runs of samples whose stages (the string's entry after the attack
+// window, the classical buzz, the brightness filters that follow their envelopes, the time limit)
+// start and stop inside a run. Split into blocks of any size, or rendered sample by sample on the
+// path a note takes once its automatic stop falls inside the block, it must come out the same.
+TEST (VoiceRender, TonalNotesRenderTheSameInAnyBlocksAndSampleBySample)
+{
+    // Hard notes open the pick-brightness filter, which follows its envelope sample by sample for
+    // its first 1.4 s (1 s classical) and holds still after.
+    struct TonalCase { const char* name; int type, string, fret, articulation; float velocity; double rate; int length; bool untilTimeLimit; };
+    const TonalCase cases[]
+    {
+        { "electric, sustained, hard", 2, 5, 3, 1, 0.85f, 12000.0, 20000, false },
+        { "electric, sustained, soft", 2, 2, 7, 1, 0.5f, 12000.0, 20000, false },
+        { "electric, muted", 2, 6, 2, 2, 0.85f, 12000.0, 20000, false },
+        { "acoustic finger, sustained", 3, 4, 0, 1, 0.95f, 12000.0, 20000, false },
+        { "acoustic pick, muted", 4, 3, 5, 2, 0.9f, 12000.0, 20000, false },
+        { "classical, open low string buzzing from 0.16 s", 5, 6, 0, 1, 1.0f, 12000.0, 20000, false },
+        { "classical, muted, held to its 3 s limit", 5, 5, 1, 2, 0.9f, 8000.0, 24100, true },
+    };
+
+    static constexpr int irregularBlocks[] { 1, 3, 128, 7, 61, 200, 129, 2, 512 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        auto render = [&c] (int mode)
+        {
+            const int length = c.length;
+            StandaloneVoice v (c.rate);
+            v.settings->guitarType = c.type;
+            auto args = sustainedNote (c.string, c.fret, c.articulation);
+            args.velocity = c.velocity;
+            v.start (args);
+
+            if (c.untilTimeLimit)
+                v.holdMainEnvelope();
+
+            juce::AudioBuffer<float> buffer (2, length);
+            buffer.clear();
+
+            if (mode == 0)
+            {
+                for (int done = 0; done < length; done += 512)
+                    v.render (buffer, done, juce::jmin (512, length - done));
+            }
+            else if (mode == 1)
+            {
+                size_t b = 0;
+
+                for (int done = 0; done < length; ++b)
+                {
+                    const int n = juce::jmin (irregularBlocks[b % std::size (irregularBlocks)], length - done);
+                    v.render (buffer, done, n);
+                    done += n;
+                }
+            }
+            else
+            {
+                // The stop falls after the last sample, so every sample takes the per-sample path.
+                v.voice->autoStopSamples = length;
+                v.render (buffer, 0, length);
+            }
+
+            return std::make_pair (std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + length),
+                                   v.voice->isVoiceActive());
+        };
+
+        const auto runs = render (0);
+        EXPECT_GT (*std::max_element (runs.first.begin(), runs.first.end()), 1.0e-3f);
+
+        EXPECT_EQ (runs.second, ! c.untilTimeLimit);
+
+        for (int mode : { 1, 2 })
+        {
+            const auto other = render (mode);
+            EXPECT_EQ (other.second, runs.second) << "mode " << mode;
+
+            const auto mismatch = std::mismatch (runs.first.begin(), runs.first.end(), other.first.begin());
+            EXPECT_EQ (mismatch.first, runs.first.end()) << "mode " << mode << ": first difference at sample "
+                                                         << (mismatch.first - runs.first.begin());
+        }
+    }
+}
+} // namespace

@@ -153,6 +153,33 @@ public:
     float filterUpperHarmonics (float upper);
     bool renderTonalOutput (float upper);
 
+    /** The output step over a run of at most tonalRunLength samples: adds the filtered upper
+        harmonics to the partial sums in `tones` (which it overwrites on the way) and renders
+        each sample's output into `outs`, with `mainLevels` as each sample's main level. Returns
+        the number of samples rendered: fewer than `count` when the note reached its time limit
+        on the sample after them, and the caller must then end the voice. */
+    int renderTonalOutputRun (float* tones, const float* upper, const float* mainLevels, float* outs, int count);
+
+    /** addToOutput over a run of outputs, into samples `from` on. */
+    void addRunToOutput (float* left, float* right, int from, const float* outs, int count, float gain) noexcept
+    {
+        if (right != nullptr)
+        {
+            for (int i = from; i < from + count; ++i)
+            {
+                left[i] += gain * outs[i - from];
+                right[i] = left[i];
+            }
+        }
+        else
+        {
+            const float monoGain = 0.5f * gain;
+
+            for (int i = from; i < from + count; ++i)
+                left[i] += monoGain * outs[i - from];
+        }
+    }
+
     struct PitchFactors;
 
     /** The sources' steps: the main envelope and the glides of one sample into its pitch factor
