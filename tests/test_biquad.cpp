@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -417,52 +418,72 @@ TEST (BiquadFilter, ANonFiniteHistoryIsResetAndAFiniteOneKept)
     EXPECT_TRUE (Fields (f) == before);
 }
 
-// Four filters in series over a block give the same samples and histories, bit for bit, as four
-// processSample passes, at the lengths where the staggered start and end overlap or do not.
-TEST (BiquadFilter, SeriesOfFourMatchesFourPassesExactly)
+// A series of filters over a block gives the same samples and histories, bit for bit, as one
+// processSample pass per filter, for series that fill part of a lane group, one or more whole
+// groups and more than one pass, at lengths where filling and emptying the series overlap or not.
+TEST (BiquadFilter, SeriesMatchesOnePassPerFilterExactly)
 {
-    for (const int length : { 0, 1, 3, 4, 5, 7, 128 })
+    for (const int count : { 1, 2, 3, 4, 5, 8, 12, 13, 25 })
     {
-        BiquadFilter fast[4], slow[4];
-
-        for (auto* bank : { fast, slow })
+        for (const int length : { 0, 1, 3, 4, 5, 11, 12, 13, 128 })
         {
-            bank[0].setPeak (700.0f, 1.3f, 9.0f, 48000.0f);
-            bank[1].setHighShelf (3000.0f, 0.7f, -6.0f, 48000.0f);
-            bank[2].setLowPass (9000.0f, 0.8f, 48000.0f);
-            bank[3].setPeak (150.0f, 0.4f, -12.0f, 48000.0f);
-        }
+            std::vector<BiquadFilter> fast ((size_t) count), slow ((size_t) count);
 
-        std::vector<float> a ((size_t) length + 3), b;
+            for (auto* bank : { &fast, &slow })
+            {
+                for (int k = 0; k < count; ++k)
+                {
+                    auto& f = (*bank)[(size_t) k];
+                    const float hz = 100.0f + 700.0f * (float) k;
 
-        for (size_t i = 0; i < a.size(); ++i)
-            a[i] = std::sin (0.37f * (float) i) + 0.25f * (float) (i % 5);
+                    switch (k % 4)
+                    {
+                        case 0:  f.setPeak (hz, 0.1f + 0.3f * (float) k, 9.0f - (float) k, 48000.0f); break;
+                        case 1:  f.setHighShelf (hz, 0.7f, -6.0f, 48000.0f); break;
+                        case 2:  f.setLowPass (hz + 5000.0f, 0.8f, 48000.0f); break;
+                        default: f.setLowShelf (hz, 0.5f, 4.0f, 48000.0f); break;
+                    }
+                }
+            }
 
-        b = a;
+            std::vector<BiquadFilter*> series;
 
-        // A first short block leaves history behind for the second.
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            float* fastSamples = a.data() + (pass == 0 ? 0 : 3);
-            float* slowSamples = b.data() + (pass == 0 ? 0 : 3);
-            const int n = pass == 0 ? 3 : length;
+            for (auto& f : fast)
+                series.push_back (&f);
 
-            BiquadFilter::processSeriesOfFour (fast[0], fast[1], fast[2], fast[3], fastSamples, n);
+            std::vector<float> a ((size_t) length + 3), b;
 
-            for (auto& f : slow)
-                for (int i = 0; i < n; ++i)
-                    slowSamples[i] = f.processSample (slowSamples[i]);
-        }
+            for (size_t i = 0; i < a.size(); ++i)
+                a[i] = std::sin (0.37f * (float) i) + 0.25f * (float) (i % 5);
 
-        for (size_t i = 0; i < a.size(); ++i)
-            EXPECT_EQ (a[i], b[i]) << "length " << length << ", sample " << i;
+            b = a;
 
-        for (int k = 0; k < 4; ++k)
-        {
-            EXPECT_EQ (fast[k].x1, slow[k].x1);
-            EXPECT_EQ (fast[k].x2, slow[k].x2);
-            EXPECT_EQ (fast[k].y1, slow[k].y1);
-            EXPECT_EQ (fast[k].y2, slow[k].y2);
+            // A first short block leaves history behind for the second.
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                float* fastSamples = a.data() + (pass == 0 ? 0 : 3);
+                float* slowSamples = b.data() + (pass == 0 ? 0 : 3);
+                const int n = pass == 0 ? 3 : length;
+
+                BiquadFilter::processSeries (series.data(), count, fastSamples, n);
+
+                for (auto& f : slow)
+                    for (int i = 0; i < n; ++i)
+                        slowSamples[i] = f.processSample (slowSamples[i]);
+            }
+
+            const auto label = "count " + std::to_string (count) + ", length " + std::to_string (length);
+
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
+
+            for (size_t k = 0; k < (size_t) count; ++k)
+            {
+                EXPECT_EQ (fast[k].x1, slow[k].x1) << label;
+                EXPECT_EQ (fast[k].x2, slow[k].x2) << label;
+                EXPECT_EQ (fast[k].y1, slow[k].y1) << label;
+                EXPECT_EQ (fast[k].y2, slow[k].y2) << label;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/Synthesiser.h"
 #include "processor/BiquadFilter.h"
 #include "processor/Wavetables.h"
+#include "tone/DecayShelf.h"
 #include "tone/FilterDesign.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,8 +13,6 @@
 
 #include <cmath>
 #include <memory>
-
-struct DecayShelfRow;
 
 //==============================================================================
 /**
@@ -391,14 +390,16 @@ public:
 
     HarmonicPeakDesign harmonicPeakDesign;
 
-    // The decay-shelf row of the note (null outside the tone model) and the slots of its shelves
-    // in processing order, looked up once per note instead of at every sample.
+    // The note's decay shelves without their gains (row null outside the tone model), worked
+    // out once per note instead of at every refresh, and the gains of the last redesign with the
+    // envelope levels they came from (a level that has not moved gives the same gains).
     struct DecayShelfLookup
     {
         int guitarType = -1, string = -1, note = -1;
-        const DecayShelfRow* row = nullptr;
-        int size = 0;
-        int slots[3] {};
+        DecayShelfNote shelves;
+        bool gainsKnown = false;
+        float decayLevel = 0.0f, boostLevel = 0.0f;
+        float gainDb[3] {};
     };
 
     DecayShelfLookup decayShelfLookup;

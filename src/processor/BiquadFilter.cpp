@@ -1,5 +1,6 @@
 #include "processor/BiquadFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined (__SSE2__)
@@ -200,122 +201,189 @@ void BiquadFilter::designPeak (float newFreq, float newBandwidth, float newGainD
     normalise();
 }
 
-#if ! defined (__SSE2__)
+#if defined (__SSE2__)
 namespace
 {
-// A filter's normalised coefficients and history, held in locals for the length of a block.
-struct SeriesStage
+// Lane k of the registers is filter k of the series. At step t lane k works on sample t - k:
+// it takes the output lane k - 1 gave at the step before (that lane's last output, y1), and
+// lane 0 takes sample t. Each lane does the scalar step's products and sums in the same order.
+template <int lanes>
+struct SeriesLanes
 {
-    float nb0, nb1, nb2, na1, na2;
-    float x1, x2, y1, y2;
+    static constexpr int registers = (lanes + 3) / 4;
+    static constexpr int lastLane = (lanes - 1) % 4;
+    static constexpr std::size_t size = (std::size_t) registers;
+
+    __m128 nb0[size], nb1[size], nb2[size], na1[size], na2[size];
+    __m128 x1[size], x2[size], y1[size], y2[size];
+    __m128i laneIndex[size];
+
+    explicit SeriesLanes (BiquadFilter* const* f) noexcept
+    {
+        // Lanes past the last filter stay at zero: they compute nothing that is ever used.
+        alignas (16) float values[9][size * 4] {};
+
+        for (int k = 0; k < lanes; ++k)
+        {
+            values[0][k] = f[k]->nb0;
+            values[1][k] = f[k]->nb1;
+            values[2][k] = f[k]->nb2;
+            values[3][k] = f[k]->na1;
+            values[4][k] = f[k]->na2;
+            values[5][k] = f[k]->x1;
+            values[6][k] = f[k]->x2;
+            values[7][k] = f[k]->y1;
+            values[8][k] = f[k]->y2;
+        }
+
+        for (int r = 0; r < registers; ++r)
+        {
+            nb0[r] = _mm_load_ps (values[0] + 4 * r);
+            nb1[r] = _mm_load_ps (values[1] + 4 * r);
+            nb2[r] = _mm_load_ps (values[2] + 4 * r);
+            na1[r] = _mm_load_ps (values[3] + 4 * r);
+            na2[r] = _mm_load_ps (values[4] + 4 * r);
+            x1[r] = _mm_load_ps (values[5] + 4 * r);
+            x2[r] = _mm_load_ps (values[6] + 4 * r);
+            y1[r] = _mm_load_ps (values[7] + 4 * r);
+            y2[r] = _mm_load_ps (values[8] + 4 * r);
+            laneIndex[r] = _mm_setr_epi32 (4 * r, 4 * r + 1, 4 * r + 2, 4 * r + 3);
+        }
+    }
+
+    void storeHistory (BiquadFilter* const* f) const noexcept
+    {
+        alignas (16) float values[4][size * 4];
+
+        for (int r = 0; r < registers; ++r)
+        {
+            _mm_store_ps (values[0] + 4 * r, x1[r]);
+            _mm_store_ps (values[1] + 4 * r, x2[r]);
+            _mm_store_ps (values[2] + 4 * r, y1[r]);
+            _mm_store_ps (values[3] + 4 * r, y2[r]);
+        }
+
+        for (int k = 0; k < lanes; ++k)
+        {
+            f[k]->x1 = values[0][k];
+            f[k]->x2 = values[1][k];
+            f[k]->y1 = values[2][k];
+            f[k]->y2 = values[3][k];
+        }
+    }
+
+    // One step with `in` entering lane 0; returns the last lane's output. A masked step only
+    // moves the lanes whose sample lies inside the block (t - k from 0 to n - 1).
+    template <bool masked>
+    float step (float in, int t, int n) noexcept
+    {
+        __m128 x[size];
+        x[0] = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y1[0]), 4)), _mm_set_ss (in));
+
+        for (int r = 1; r < registers; ++r)
+        {
+            // (lane 3 of the register before, lanes 0 to 2 of this one)
+            const __m128 ends = _mm_shuffle_ps (y1[r - 1], y1[r], _MM_SHUFFLE (0, 0, 3, 3));
+            x[r] = _mm_shuffle_ps (ends, y1[r], _MM_SHUFFLE (2, 1, 2, 0));
+        }
+
+        __m128 out {};
+
+        for (int r = 0; r < registers; ++r)
+        {
+            __m128 y = _mm_add_ps (_mm_mul_ps (nb1[r], x1[r]), _mm_mul_ps (nb0[r], x[r]));
+            y = _mm_add_ps (y, _mm_mul_ps (nb2[r], x2[r]));
+            y = _mm_sub_ps (y, _mm_mul_ps (na1[r], y1[r]));
+            y = _mm_sub_ps (y, _mm_mul_ps (na2[r], y2[r]));
+
+            if constexpr (masked)
+            {
+                const __m128 on = _mm_castsi128_ps (_mm_and_si128 (_mm_cmplt_epi32 (laneIndex[r], _mm_set1_epi32 (t + 1)),
+                                                                   _mm_cmpgt_epi32 (laneIndex[r], _mm_set1_epi32 (t - n))));
+                auto pick = [on] (__m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (on, a), _mm_andnot_ps (on, b)); };
+                x2[r] = pick (x1[r], x2[r]);
+                x1[r] = pick (x[r], x1[r]);
+                y2[r] = pick (y1[r], y2[r]);
+                y1[r] = pick (y, y1[r]);
+            }
+            else
+            {
+                x2[r] = x1[r];
+                x1[r] = x[r];
+                y2[r] = y1[r];
+                y1[r] = y;
+            }
+
+            out = y;
+        }
+
+        return _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (lastLane, lastLane, lastLane, lastLane)));
+    }
+
+    // Steps 0 to lanes - 2 fill the series and the last lanes - 1 steps empty it; between them
+    // every lane is busy and the last lane finishes sample t - (lanes - 1).
+    static void run (BiquadFilter* const* f, float* s, int n) noexcept
+    {
+        SeriesLanes g (f);
+        const int steps = n + lanes - 1;
+
+        auto edge = [&g, s, n] (int t)
+        {
+            const float out = g.template step<true> (t < n ? s[t] : 0.0f, t, n);
+
+            if (t >= lanes - 1)
+                s[t - (lanes - 1)] = out;
+        };
+
+        int t = 0;
+
+        for (; t < std::min (lanes - 1, steps); ++t)
+            edge (t);
+
+        for (; t < n; ++t)
+            s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+
+        for (; t < steps; ++t)
+            edge (t);
+
+        g.storeHistory (f);
+    }
 };
 } // namespace
 #endif
 
-void BiquadFilter::processSeriesOfFour (BiquadFilter& f0, BiquadFilter& f1, BiquadFilter& f2, BiquadFilter& f3,
-                                        float* s, int n) noexcept
+void BiquadFilter::processSeries (BiquadFilter* const* filters, int count, float* s, int n) noexcept
 {
-    if (n < 4)
-    {
-        for (auto* f : { &f0, &f1, &f2, &f3 })
-            for (int i = 0; i < n; ++i)
-                s[i] = f->processSample (s[i]);
-
+    if (n <= 0)
         return;
-    }
 
-    // Filter k works on sample t - k at step t: first the steps where the later filters have
-    // nothing yet, ...
-    s[0] = f0.processSample (s[0]);
-    s[1] = f0.processSample (s[1]);
-    s[0] = f1.processSample (s[0]);
-    s[2] = f0.processSample (s[2]);
-    s[1] = f1.processSample (s[1]);
-    s[0] = f2.processSample (s[0]);
-
-    // ... then the steps where all four work, ...
 #if defined (__SSE2__)
-    // The four filters side by side, one per lane: lane k takes the output lane k - 1 gave at the
-    // step before (its last output, y1), and lane 0 takes the next sample. Each lane does the
-    // scalar step's products and sums in the same order.
-    auto lanes = [] (float a, float b, float c, float d) { return _mm_setr_ps (a, b, c, d); };
-    const __m128 nb0 = lanes (f0.nb0, f1.nb0, f2.nb0, f3.nb0);
-    const __m128 nb1 = lanes (f0.nb1, f1.nb1, f2.nb1, f3.nb1);
-    const __m128 nb2 = lanes (f0.nb2, f1.nb2, f2.nb2, f3.nb2);
-    const __m128 na1 = lanes (f0.na1, f1.na1, f2.na1, f3.na1);
-    const __m128 na2 = lanes (f0.na2, f1.na2, f2.na2, f3.na2);
-    __m128 x1 = lanes (f0.x1, f1.x1, f2.x1, f3.x1);
-    __m128 x2 = lanes (f0.x2, f1.x2, f2.x2, f3.x2);
-    __m128 y1 = lanes (f0.y1, f1.y1, f2.y1, f3.y1);
-    __m128 y2 = lanes (f0.y2, f1.y2, f2.y2, f3.y2);
-
-    for (int t = 3; t < n; ++t)
+    while (count > 0)
     {
-        const __m128 passedOn = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y1), 4));
-        const __m128 x = _mm_move_ss (passedOn, _mm_set_ss (s[t]));
-        __m128 y = _mm_add_ps (_mm_mul_ps (nb1, x1), _mm_mul_ps (nb0, x));
-        y = _mm_add_ps (y, _mm_mul_ps (nb2, x2));
-        y = _mm_sub_ps (y, _mm_mul_ps (na1, y1));
-        y = _mm_sub_ps (y, _mm_mul_ps (na2, y2));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        s[t - 3] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
+        const int lanes = std::min (count, maxSeriesLanes);
+
+        switch (lanes)
+        {
+            case 1:  SeriesLanes<1>::run (filters, s, n); break;
+            case 2:  SeriesLanes<2>::run (filters, s, n); break;
+            case 3:  SeriesLanes<3>::run (filters, s, n); break;
+            case 4:  SeriesLanes<4>::run (filters, s, n); break;
+            case 5:  SeriesLanes<5>::run (filters, s, n); break;
+            case 6:  SeriesLanes<6>::run (filters, s, n); break;
+            case 7:  SeriesLanes<7>::run (filters, s, n); break;
+            case 8:  SeriesLanes<8>::run (filters, s, n); break;
+            case 9:  SeriesLanes<9>::run (filters, s, n); break;
+            case 10: SeriesLanes<10>::run (filters, s, n); break;
+            case 11: SeriesLanes<11>::run (filters, s, n); break;
+            default: SeriesLanes<12>::run (filters, s, n); break;
+        }
+
+        filters += lanes;
+        count -= lanes;
     }
-
-    alignas (16) float history[4][4];
-    _mm_store_ps (history[0], x1);
-    _mm_store_ps (history[1], x2);
-    _mm_store_ps (history[2], y1);
-    _mm_store_ps (history[3], y2);
-
-    BiquadFilter* const filters[4] { &f0, &f1, &f2, &f3 };
-
-    for (int k = 0; k < 4; ++k)
-    {
-        filters[k]->x1 = history[0][k];
-        filters[k]->x2 = history[1][k];
-        filters[k]->y1 = history[2][k];
-        filters[k]->y2 = history[3][k];
-    }
-
-    // The samples the first three filters have finished and the later ones still take.
-    s[n - 1] = history[2][0];
-    s[n - 2] = history[2][1];
-    s[n - 3] = history[2][2];
 #else
-    auto load = [] (const BiquadFilter& f) { return SeriesStage { f.nb0, f.nb1, f.nb2, f.na1, f.na2, f.x1, f.x2, f.y1, f.y2 }; };
-    auto store = [] (const SeriesStage& g, BiquadFilter& f)
-    {
-        f.x1 = g.x1;
-        f.x2 = g.x2;
-        f.y1 = g.y1;
-        f.y2 = g.y2;
-    };
-    auto run = [] (SeriesStage& g, float x) { return step (x, g.nb0, g.nb1, g.nb2, g.na1, g.na2, g.x1, g.x2, g.y1, g.y2); };
-
-    SeriesStage g0 = load (f0), g1 = load (f1), g2 = load (f2), g3 = load (f3);
-
-    for (int t = 3; t < n; ++t)
-    {
-        s[t] = run (g0, s[t]);
-        s[t - 1] = run (g1, s[t - 1]);
-        s[t - 2] = run (g2, s[t - 2]);
-        s[t - 3] = run (g3, s[t - 3]);
-    }
-
-    store (g0, f0);
-    store (g1, f1);
-    store (g2, f2);
-    store (g3, f3);
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < n; ++i)
+            s[i] = filters[k]->processSample (s[i]);
 #endif
-
-    // ... and the steps where the earlier filters have finished.
-    s[n - 1] = f1.processSample (s[n - 1]);
-    s[n - 2] = f2.processSample (s[n - 2]);
-    s[n - 3] = f3.processSample (s[n - 3]);
-    s[n - 1] = f2.processSample (s[n - 1]);
-    s[n - 2] = f3.processSample (s[n - 2]);
-    s[n - 1] = f3.processSample (s[n - 1]);
 }

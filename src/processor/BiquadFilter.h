@@ -75,12 +75,16 @@ public:
         return step (x, nb0, nb1, nb2, na1, na2, x1, x2, y1, y2);
     }
 
-    /** Runs a block in place through four filters in series, as four processSample calls on
-        every sample would, with the same arithmetic in the same order for each filter. The four
-        work one sample apart (the second on the sample the first has just finished, and so on),
-        so the sums of the four do not wait on each other. */
-    static void processSeriesOfFour (BiquadFilter& f0, BiquadFilter& f1, BiquadFilter& f2, BiquadFilter& f3,
-                                     float* samples, int numSamples) noexcept;
+    /** Runs a block in place through `count` filters in series, as a processSample pass of
+        each filter in turn over the whole block would, with the same arithmetic in the same
+        order for each filter (so the same samples and histories, bit for bit). Up to twelve
+        filters work side by side, one sample apart (the second on the sample the first has
+        just finished, and so on), so their sums do not wait on each other; a longer series
+        runs in passes of twelve. The filters must be distinct objects. */
+    static void processSeries (BiquadFilter* const* filters, int count, float* samples, int numSamples) noexcept;
+
+    /** Most filters one processSeries pass takes. */
+    static constexpr int maxSeriesLanes = 12;
 
     // Coefficients, as designed
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;

@@ -75,6 +75,24 @@ float decayShelfCutGainDb (const DecayCutShelf& shelf, float decayLevel);
 // Gain of the boost shelf: boost level x G.
 float decayShelfBoostGainDb (const DecayBoostShelf& shelf, float boostLevel);
 
+// What stays the same of a note's shelves while it sounds: its row (null outside the tone model)
+// and its shelves in processing order (cut 1, cut 2, boost, as far as the string has them) with
+// their kind, slot and Q, and their corners before down-tuning (the design's corner is
+// cornerHz x downTuningRatio rounded to float). Worked out once per note, so that a redesign at
+// the update rate only works out the gains.
+struct DecayShelfNote
+{
+    const DecayShelfRow* row = nullptr;
+    int size = 0;
+    std::array<FilterDesign, 3> shelves {};
+    std::array<double, 3> cornerHz {};
+};
+
+DecayShelfNote decayShelfNote (int guitarType, int string, int note);
+
+// The gain of the note's shelf `index` (in processing order) at the envelope levels.
+float decayShelfGainDb (const DecayShelfNote& note, int index, float decayLevel, float boostLevel);
+
 // The shelves of a guitar type, string and note at the given envelope levels, in processing
 // order (cut 1, cut 2, boost, as far as the string has them). Cut corners are F x downTuningRatio;
 // the boost corner is L x 2^(fret/12) x downTuningRatio. Pass-through for a string outside 1 to 7,

@@ -127,33 +127,29 @@ float processFilterChain (BiquadArray& bank, const FilterChainDesign& chain, flo
 }
 
 // Runs a block of samples in place through the chain's filters in processing order, with the same
-// result as processFilterChain on each sample in turn; groups of four filters work side by side.
+// result as processFilterChain on each sample in turn; the filters work side by side where the
+// chain names each slot once.
 template <typename BiquadArray>
 void processFilterChainBlock (BiquadArray& bank, const FilterChainDesign& chain, float* samples, int numSamples)
 {
-    int k = 0;
+    BiquadFilter* filters[FilterChainDesign::capacity];
+    bool distinct = true;
 
-    // Side by side only where the four are four different filters.
-    auto distinct = [&chain] (int first)
+    for (int k = 0; k < chain.size; ++k)
     {
-        for (int a = first; a < first + 4; ++a)
-            for (int b = a + 1; b < first + 4; ++b)
-                if (chain[a].slot == chain[b].slot)
-                    return false;
+        filters[k] = &bank[(std::size_t) chain[k].slot];
 
-        return true;
-    };
-
-    for (; k + 4 <= chain.size && distinct (k); k += 4)
-        BiquadFilter::processSeriesOfFour (bank[(std::size_t) chain[k].slot], bank[(std::size_t) chain[k + 1].slot],
-                                           bank[(std::size_t) chain[k + 2].slot], bank[(std::size_t) chain[k + 3].slot],
-                                           samples, numSamples);
-
-    for (; k < chain.size; ++k)
-    {
-        auto& filter = bank[(std::size_t) chain[k].slot];
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = filter.processSample (samples[i]);
+        for (int j = 0; j < k; ++j)
+            distinct = distinct && filters[j] != filters[k];
     }
+
+    if (distinct)
+    {
+        BiquadFilter::processSeries (filters, chain.size, samples, numSamples);
+        return;
+    }
+
+    for (int k = 0; k < chain.size; ++k)
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = filters[k]->processSample (samples[i]);
 }

@@ -6,6 +6,9 @@
 #include "tone/HarmonicPeakBank.h"
 #include "tone/RenderFilterChain.h"
 
+#include <algorithm>
+#include <cmath>
+
 
 namespace
 {
@@ -46,9 +49,9 @@ float harmonicPeaks (SamplerVoice& voice, int guitarType, float x, int string, i
     return chain != nullptr ? processFilterChain (voice.toneFilters, *chain, x) : x;
 }
 
-// The note's row and its shelves in processing order (cut 1, cut 2, boost, as far as it has
-// them), known without designing them so that the samples between refreshes cost only the biquads.
-const SamplerVoice::DecayShelfLookup& decayShelfLookupOf (SamplerVoice& voice, int guitarType, int string, int note)
+// The note's shelves without their gains, known without designing them so that the samples
+// between refreshes cost only the biquads.
+SamplerVoice::DecayShelfLookup& decayShelfLookupOf (SamplerVoice& voice, int guitarType, int string, int note)
 {
     auto& lookup = voice.decayShelfLookup;
 
@@ -59,34 +62,43 @@ const SamplerVoice::DecayShelfLookup& decayShelfLookupOf (SamplerVoice& voice, i
     lookup.guitarType = guitarType;
     lookup.string = string;
     lookup.note = note;
-    lookup.row = isToneModelNote (string, note) ? decayShelfRowFor (guitarType, string) : nullptr;
-
-    if (lookup.row == nullptr)
-        return lookup;
-
-    const auto& row = *lookup.row;
-
-    if (row.cuts.count == 2)
-    {
-        lookup.slots[lookup.size++] = firstDecayCutSlot;
-        lookup.slots[lookup.size++] = secondDecayCutSlot;
-    }
-    else if (row.cuts.count == 1)
-    {
-        lookup.slots[lookup.size++] = guitarType == 3 ? secondDecayCutSlot : firstDecayCutSlot;
-    }
-
-    if (row.boost.kind != DecayBoostShelf::Kind::none)
-        lookup.slots[lookup.size++] = decayBoostSlot;
-
+    lookup.shelves = decayShelfNote (guitarType, string, note);
     return lookup;
+}
+
+// Sets the note's shelves for the envelope levels of a refresh sample, as designDecayShelves
+// gives them; the gains are worked out again only when a level has moved.
+void redesignDecayShelves (SamplerVoice& voice, SamplerVoice::DecayShelfLookup& lookup, float decayLevel, float boostLevel)
+{
+    const auto& note = lookup.shelves;
+
+    if (! (lookup.gainsKnown && decayLevel == lookup.decayLevel && boostLevel == lookup.boostLevel))
+    {
+        for (int i = 0; i < note.size; ++i)
+            lookup.gainDb[i] = decayShelfGainDb (note, i, decayLevel, boostLevel);
+
+        lookup.gainsKnown = true;
+        lookup.decayLevel = decayLevel;
+        lookup.boostLevel = boostLevel;
+    }
+
+    const double downTuning = downTuningOf (voice);
+    const auto rate = (float) voice.getSampleRate();
+
+    for (int i = 0; i < note.size; ++i)
+    {
+        auto design = note.shelves[(std::size_t) i];
+        design.frequency = (float) (note.cornerHz[(std::size_t) i] * downTuning);
+        design.gainDb = lookup.gainDb[i];
+        applyFilterDesign (voice.decayShelfFilters[(std::size_t) design.slot], design, rate);
+    }
 }
 
 float decayShelves (SamplerVoice& voice, int guitarType, float x, int string, int note)
 {
-    const auto& lookup = decayShelfLookupOf (voice, guitarType, string, note);
+    auto& lookup = decayShelfLookupOf (voice, guitarType, string, note);
 
-    if (lookup.row == nullptr)
+    if (lookup.shelves.row == nullptr)
         return x;
 
     // Both envelopes run at the sample rate, even where the boost level goes unused.
@@ -94,66 +106,78 @@ float decayShelves (SamplerVoice& voice, int guitarType, float x, int string, in
     voice.shelfBoostLevel = voice.shelfBoostEnvelope.getNextSample();
 
     if (voice.isFilterRefreshSample())
-        configureFilterChain (voice.decayShelfFilters,
-                              designDecayShelves (guitarType, string, note, voice.shelfDecayLevel,
-                                                  voice.shelfBoostLevel, downTuningOf (voice)),
-                              (float) voice.getSampleRate());
+        redesignDecayShelves (voice, lookup, voice.shelfDecayLevel, voice.shelfBoostLevel);
 
-    for (int i = 0; i < lookup.size; ++i)
-        x = voice.decayShelfFilters[lookup.slots[i]].processSample (x);
+    for (int i = 0; i < lookup.shelves.size; ++i)
+        x = voice.decayShelfFilters[lookup.shelves.shelves[(std::size_t) i].slot].processSample (x);
 
     return x;
 }
+
+// Samples from the one at `counter` up to the next refresh sample after it, at most `limit`; the
+// counter moves past them, stepping by 1.0f per sample as the voice's does.
+int stepToNextRefresh (float& counter, int period, int limit)
+{
+    // Below 2^24 the counter holds whole numbers exactly and each step adds exactly 1.
+    if (counter >= 0.0f && counter + (float) limit < 16777216.0f && counter == std::floor (counter))
+    {
+        const int length = std::min (period - (int) counter % period, limit);
+        counter += (float) length;
+        return length;
+    }
+
+    int length = 1;
+
+    for (counter += 1.0f; length < limit && ! isRefreshSample (counter, period); counter += 1.0f)
+        ++length;
+
+    return length;
+}
+
 // decayShelves over a run of samples: the envelopes step on every sample and the shelves are
-// redesigned on the refresh samples, as there; between two refreshes each shelf runs over the
-// whole stretch before the next one takes it.
+// redesigned on the refresh samples, as there; between two refreshes the shelves run over the
+// whole stretch side by side.
 void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamples)
 {
-    const auto& lookup = decayShelfLookupOf (voice, guitarType, voice.stringNumber, voice.playedNote);
+    auto& lookup = decayShelfLookupOf (voice, guitarType, voice.stringNumber, voice.playedNote);
+    const auto& note = lookup.shelves;
 
-    if (lookup.row == nullptr)
+    if (note.row == nullptr)
         return;
+
+    BiquadFilter* shelves[3] {};
+
+    for (int i = 0; i < note.size; ++i)
+        shelves[i] = &voice.decayShelfFilters[note.shelves[(std::size_t) i].slot];
 
     const int period = refreshPeriod (voice.getSampleRate(), voice.updateRate);
     float counter = voice.sampleCounter;
 
+    constexpr int levelsAtOnce = 64;
+    float decayLevels[levelsAtOnce], boostLevels[levelsAtOnce];
+
     for (int from = 0; from < numSamples;)
     {
-        int to = from;
+        // A refresh starts a stretch of its own.
+        const bool refresh = isRefreshSample (counter, period);
+        const int length = stepToNextRefresh (counter, period, numSamples - from);
 
-        do
+        for (int done = 0; done < length;)
         {
-            // A refresh starts a stretch of its own.
-            const bool refresh = isRefreshSample (counter, period);
+            const int count = std::min (levelsAtOnce, length - done);
+            voice.shelfDecayEnvelope.getNextSamples (decayLevels, count);
+            voice.shelfBoostEnvelope.getNextSamples (boostLevels, count);
 
-            if (refresh && to > from)
-                break;
+            if (refresh && done == 0)
+                redesignDecayShelves (voice, lookup, decayLevels[0], boostLevels[0]);
 
-            voice.shelfDecayLevel = voice.shelfDecayEnvelope.getNextSample();
-            voice.shelfBoostLevel = voice.shelfBoostEnvelope.getNextSample();
-
-            if (refresh)
-            {
-                configureFilterChain (voice.decayShelfFilters,
-                                      designDecayShelves (guitarType, voice.stringNumber, voice.playedNote,
-                                                          voice.shelfDecayLevel, voice.shelfBoostLevel,
-                                                          downTuningOf (voice)),
-                                      (float) voice.getSampleRate());
-            }
-
-            counter += 1.0f;
-            ++to;
-        } while (to < numSamples);
-
-        for (int i = 0; i < lookup.size; ++i)
-        {
-            auto& filter = voice.decayShelfFilters[lookup.slots[i]];
-
-            for (int n = from; n < to; ++n)
-                x[n] = filter.processSample (x[n]);
+            done += count;
+            voice.shelfDecayLevel = decayLevels[count - 1];
+            voice.shelfBoostLevel = boostLevels[count - 1];
         }
 
-        from = to;
+        BiquadFilter::processSeries (shelves, note.size, x + from, length);
+        from += length;
     }
 }
 } // namespace
