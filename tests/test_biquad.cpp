@@ -419,70 +419,160 @@ TEST (BiquadFilter, ANonFiniteHistoryIsResetAndAFiniteOneKept)
 }
 
 // A series of filters over a block gives the same samples and histories, bit for bit, as one
-// processSample pass per filter, for series that fill part of a lane group, one or more whole
-// groups and more than one pass, at lengths where filling and emptying the series overlap or not.
+// processSample pass per filter, in the wide and the narrow form, for series that fill part of a
+// register, one or more whole registers and more than one pass, at lengths where filling and
+// emptying the series overlap or not.
 TEST (BiquadFilter, SeriesMatchesOnePassPerFilterExactly)
 {
-    for (const int count : { 1, 2, 3, 4, 5, 8, 12, 13, 25 })
+    for (const bool wide : { true, false })
     {
-        for (const int length : { 0, 1, 3, 4, 5, 11, 12, 13, 128 })
+        for (const int count : { 1, 2, 3, 4, 5, 8, 9, 12, 13, 17, 25, 49 })
         {
-            std::vector<BiquadFilter> fast ((size_t) count), slow ((size_t) count);
-
-            for (auto* bank : { &fast, &slow })
+            for (const int length : { 0, 1, 3, 4, 5, 11, 12, 13, 25, 128 })
             {
-                for (int k = 0; k < count; ++k)
-                {
-                    auto& f = (*bank)[(size_t) k];
-                    const float hz = 100.0f + 700.0f * (float) k;
+                std::vector<BiquadFilter> fast ((size_t) count), slow ((size_t) count);
 
-                    switch (k % 4)
+                for (auto* bank : { &fast, &slow })
+                {
+                    for (int k = 0; k < count; ++k)
                     {
-                        case 0:  f.setPeak (hz, 0.1f + 0.3f * (float) k, 9.0f - (float) k, 48000.0f); break;
-                        case 1:  f.setHighShelf (hz, 0.7f, -6.0f, 48000.0f); break;
-                        case 2:  f.setLowPass (hz + 5000.0f, 0.8f, 48000.0f); break;
-                        default: f.setLowShelf (hz, 0.5f, 4.0f, 48000.0f); break;
+                        auto& f = (*bank)[(size_t) k];
+                        const float hz = 100.0f + 700.0f * (float) k;
+
+                        switch (k % 4)
+                        {
+                            case 0:  f.setPeak (hz, 0.1f + 0.3f * (float) k, 9.0f - (float) k, 48000.0f); break;
+                            case 1:  f.setHighShelf (hz, 0.7f, -6.0f, 48000.0f); break;
+                            case 2:  f.setLowPass (hz + 5000.0f, 0.8f, 48000.0f); break;
+                            default: f.setLowShelf (hz, 0.5f, 4.0f, 48000.0f); break;
+                        }
                     }
                 }
+
+                std::vector<BiquadFilter*> series;
+
+                for (auto& f : fast)
+                    series.push_back (&f);
+
+                std::vector<float> a ((size_t) length + 3), b;
+
+                for (size_t i = 0; i < a.size(); ++i)
+                    a[i] = std::sin (0.37f * (float) i) + 0.25f * (float) (i % 5);
+
+                b = a;
+
+                // A first short block leaves history behind for the second.
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    float* fastSamples = a.data() + (pass == 0 ? 0 : 3);
+                    float* slowSamples = b.data() + (pass == 0 ? 0 : 3);
+                    const int n = pass == 0 ? 3 : length;
+
+                    BiquadFilter::processSeries (series.data(), count, fastSamples, n, wide);
+
+                    for (auto& f : slow)
+                        for (int i = 0; i < n; ++i)
+                            slowSamples[i] = f.processSample (slowSamples[i]);
+                }
+
+                const auto label = std::string (wide ? "wide" : "narrow") + ", count " + std::to_string (count)
+                                   + ", length " + std::to_string (length);
+
+                for (size_t i = 0; i < a.size(); ++i)
+                    ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
+
+                for (size_t k = 0; k < (size_t) count; ++k)
+                {
+                    EXPECT_EQ (fast[k].x1, slow[k].x1) << label;
+                    EXPECT_EQ (fast[k].x2, slow[k].x2) << label;
+                    EXPECT_EQ (fast[k].y1, slow[k].y1) << label;
+                    EXPECT_EQ (fast[k].y2, slow[k].y2) << label;
+                }
             }
+        }
+    }
+}
 
-            std::vector<BiquadFilter*> series;
+// Filters of a series redesigned within the block (at every sample, a few samples apart, or
+// further apart than the series is long) give, bit for bit, what redesigning each filter at those
+// samples and running processSample would, with a history from an earlier block.
+TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
+{
+    auto design = [] (BiquadFilter& f, int k, int j)
+    {
+        f.setHighShelf (2000.0f + 1000.0f * (float) k, 0.7f, -1.5f * (float) j - (float) k, 48000.0f);
+    };
 
-            for (auto& f : fast)
-                series.push_back (&f);
-
-            std::vector<float> a ((size_t) length + 3), b;
-
-            for (size_t i = 0; i < a.size(); ++i)
-                a[i] = std::sin (0.37f * (float) i) + 0.25f * (float) (i % 5);
-
-            b = a;
-
-            // A first short block leaves history behind for the second.
-            for (int pass = 0; pass < 2; ++pass)
+    for (const int count : { 1, 2, 3, 4 })
+    {
+        for (const int spacing : { 1, 2, 3, 5, 24 })
+        {
+            for (const int length : { 1, 3, 7, 100 })
             {
-                float* fastSamples = a.data() + (pass == 0 ? 0 : 3);
-                float* slowSamples = b.data() + (pass == 0 ? 0 : 3);
-                const int n = pass == 0 ? 3 : length;
+                BiquadFilter fast[4], slow[4];
+                std::vector<float> a ((size_t) length + 5);
 
-                BiquadFilter::processSeries (series.data(), count, fastSamples, n);
+                for (size_t i = 0; i < a.size(); ++i)
+                    a[i] = std::sin (0.37f * (float) i) + 0.25f * (float) (i % 5);
 
-                for (auto& f : slow)
-                    for (int i = 0; i < n; ++i)
-                        slowSamples[i] = f.processSample (slowSamples[i]);
-            }
+                auto b = a;
 
-            const auto label = "count " + std::to_string (count) + ", length " + std::to_string (length);
+                for (int k = 0; k < count; ++k)
+                {
+                    design (fast[k], k, 0);
+                    design (slow[k], k, 0);
 
-            for (size_t i = 0; i < a.size(); ++i)
-                ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
+                    for (int i = 0; i < 5; ++i)
+                    {
+                        a[(size_t) i] = fast[k].processSample (a[(size_t) i]);
+                        b[(size_t) i] = slow[k].processSample (b[(size_t) i]);
+                    }
+                }
 
-            for (size_t k = 0; k < (size_t) count; ++k)
-            {
-                EXPECT_EQ (fast[k].x1, slow[k].x1) << label;
-                EXPECT_EQ (fast[k].x2, slow[k].x2) << label;
-                EXPECT_EQ (fast[k].y1, slow[k].y1) << label;
-                EXPECT_EQ (fast[k].y2, slow[k].y2) << label;
+                std::vector<BiquadFilter::SeriesDesign> designs;
+
+                for (int from = 0, j = 1; from < length; from += spacing, ++j)
+                {
+                    BiquadFilter::SeriesDesign d;
+                    d.from = from;
+
+                    for (int k = 0; k < count; ++k)
+                    {
+                        BiquadFilter scratch;
+                        design (scratch, k, j);
+                        d.take (k, scratch);
+                    }
+
+                    designs.push_back (d);
+                }
+
+                BiquadFilter* series[4] { &fast[0], &fast[1], &fast[2], &fast[3] };
+                BiquadFilter::processSeriesRedesigned (series, count, a.data() + 5, length, designs.data(), (int) designs.size());
+
+                for (int i = 0; i < length; ++i)
+                {
+                    for (int k = 0; k < count; ++k)
+                    {
+                        if (i % spacing == 0)
+                            design (slow[k], k, i / spacing + 1);
+
+                        b[(size_t) i + 5] = slow[k].processSample (b[(size_t) i + 5]);
+                    }
+                }
+
+                const auto label = "count " + std::to_string (count) + ", spacing " + std::to_string (spacing)
+                                   + ", length " + std::to_string (length);
+
+                for (size_t i = 0; i < a.size(); ++i)
+                    ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
+
+                for (int k = 0; k < count; ++k)
+                {
+                    EXPECT_EQ (fast[k].x1, slow[k].x1) << label;
+                    EXPECT_EQ (fast[k].x2, slow[k].x2) << label;
+                    EXPECT_EQ (fast[k].y1, slow[k].y1) << label;
+                    EXPECT_EQ (fast[k].y2, slow[k].y2) << label;
+                }
             }
         }
     }

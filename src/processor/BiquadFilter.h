@@ -77,14 +77,32 @@ public:
 
     /** Runs a block in place through `count` filters in series, as a processSample pass of
         each filter in turn over the whole block would, with the same arithmetic in the same
-        order for each filter (so the same samples and histories, bit for bit). Up to twelve
-        filters work side by side, one sample apart (the second on the sample the first has
-        just finished, and so on), so their sums do not wait on each other; a longer series
-        runs in passes of twelve. The filters must be distinct objects. */
-    static void processSeries (BiquadFilter* const* filters, int count, float* samples, int numSamples) noexcept;
+        order for each filter (so the same samples and histories, bit for bit). The filters work
+        side by side, one sample apart (the second on the sample the first has just finished,
+        and so on), so their sums do not wait on each other; a long series runs in a few
+        passes. The filters must be distinct objects. Eight lanes to a register where the
+        processor has AVX, unless `wide` is false (so that tests can hold both forms). */
+    static void processSeries (BiquadFilter* const* filters, int count, float* samples, int numSamples,
+                               bool wide = true) noexcept;
 
-    /** Most filters one processSeries pass takes. */
-    static constexpr int maxSeriesLanes = 12;
+    /** The normalised coefficients of up to four filters of a series (index k for filter k),
+        taking effect at sample `from` of a block. */
+    struct SeriesDesign
+    {
+        int from = 0;
+        float nb0[4] {}, nb1[4] {}, nb2[4] {}, na1[4] {}, na2[4] {};
+
+        /** Takes filter k's present coefficients into index k. */
+        void take (int k, const BiquadFilter& filter) noexcept;
+    };
+
+    /** processSeries for up to four filters whose coefficients change within the block: filter
+        k runs with designs[j]'s coefficients k from sample designs[j].from up to the next
+        design's, as it would if it were redesigned there. designs[0].from is 0 and the others
+        follow in ascending order. The filters' own coefficients are not read or changed; their
+        histories are, as processSeries does. */
+    static void processSeriesRedesigned (BiquadFilter* const* filters, int count, float* samples, int numSamples,
+                                         const SeriesDesign* designs, int numDesigns) noexcept;
 
     // Coefficients, as designed
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;

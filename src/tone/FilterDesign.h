@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 
 // Settings of one biquad of a voice's filter bank, as the tone model designs it for a guitar type,
 // string and fret. A chain of these, in processing order, describes one render filter.
@@ -133,14 +134,17 @@ template <typename BiquadArray>
 void processFilterChainBlock (BiquadArray& bank, const FilterChainDesign& chain, float* samples, int numSamples)
 {
     BiquadFilter* filters[FilterChainDesign::capacity];
+    std::uint64_t seen[4] {}; // slots 0 to 255, one bit each
     bool distinct = true;
 
     for (int k = 0; k < chain.size; ++k)
     {
-        filters[k] = &bank[(std::size_t) chain[k].slot];
-
-        for (int j = 0; j < k; ++j)
-            distinct = distinct && filters[j] != filters[k];
+        const auto slot = (unsigned) chain[k].slot;
+        filters[k] = &bank[(std::size_t) slot];
+        const auto bit = std::uint64_t { 1 } << (slot & 63u);
+        auto& word = seen[(slot >> 6) & 3u];
+        distinct = distinct && slot < 256u && (word & bit) == 0;
+        word |= bit;
     }
 
     if (distinct)

@@ -134,9 +134,31 @@ int stepToNextRefresh (float& counter, int period, int limit)
     return length;
 }
 
+// Steps both envelopes over `length` samples, keeping the last levels in the voice, and
+// redesigns the shelves for the levels of the first sample when it is a refresh sample.
+void stepDecayShelfEnvelopes (SamplerVoice& voice, SamplerVoice::DecayShelfLookup& lookup, bool refresh, int length)
+{
+    constexpr int levelsAtOnce = 64;
+    float decayLevels[levelsAtOnce], boostLevels[levelsAtOnce];
+
+    for (int done = 0; done < length;)
+    {
+        const int count = std::min (levelsAtOnce, length - done);
+        voice.shelfDecayEnvelope.getNextSamples (decayLevels, count);
+        voice.shelfBoostEnvelope.getNextSamples (boostLevels, count);
+
+        if (refresh && done == 0)
+            redesignDecayShelves (voice, lookup, decayLevels[0], boostLevels[0]);
+
+        done += count;
+        voice.shelfDecayLevel = decayLevels[count - 1];
+        voice.shelfBoostLevel = boostLevels[count - 1];
+    }
+}
+
 // decayShelves over a run of samples: the envelopes step on every sample and the shelves are
-// redesigned on the refresh samples, as there; between two refreshes the shelves run over the
-// whole stretch side by side.
+// redesigned on the refresh samples, as there. The shelves run side by side over the run, each
+// taking a redesign from its refresh sample on.
 void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamples)
 {
     auto& lookup = decayShelfLookupOf (voice, guitarType, voice.stringNumber, voice.playedNote);
@@ -153,31 +175,43 @@ void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamp
     const int period = refreshPeriod (voice.getSampleRate(), voice.updateRate);
     float counter = voice.sampleCounter;
 
-    constexpr int levelsAtOnce = 64;
-    float decayLevels[levelsAtOnce], boostLevels[levelsAtOnce];
+    // The shelves' coefficients from the start of a stretch of the run and from each refresh in it.
+    constexpr int designsAtOnce = 16;
+    BiquadFilter::SeriesDesign designs[designsAtOnce];
+
+    auto take = [&] (BiquadFilter::SeriesDesign& design, int from)
+    {
+        design.from = from;
+
+        for (int i = 0; i < note.size; ++i)
+            design.take (i, *shelves[i]);
+    };
 
     for (int from = 0; from < numSamples;)
     {
-        // A refresh starts a stretch of its own.
-        const bool refresh = isRefreshSample (counter, period);
-        const int length = stepToNextRefresh (counter, period, numSamples - from);
+        take (designs[0], 0);
+        int numDesigns = 1;
+        int to = from;
 
-        for (int done = 0; done < length;)
+        while (to < numSamples)
         {
-            const int count = std::min (levelsAtOnce, length - done);
-            voice.shelfDecayEnvelope.getNextSamples (decayLevels, count);
-            voice.shelfBoostEnvelope.getNextSamples (boostLevels, count);
+            // A refresh starts a stretch of its own.
+            const bool refresh = isRefreshSample (counter, period);
 
-            if (refresh && done == 0)
-                redesignDecayShelves (voice, lookup, decayLevels[0], boostLevels[0]);
+            if (refresh && to > from && numDesigns == designsAtOnce)
+                break;
 
-            done += count;
-            voice.shelfDecayLevel = decayLevels[count - 1];
-            voice.shelfBoostLevel = boostLevels[count - 1];
+            const int length = stepToNextRefresh (counter, period, numSamples - to);
+            stepDecayShelfEnvelopes (voice, lookup, refresh, length);
+
+            if (refresh)
+                take (designs[to > from ? numDesigns++ : 0], to - from);
+
+            to += length;
         }
 
-        BiquadFilter::processSeries (shelves, note.size, x + from, length);
-        from += length;
+        BiquadFilter::processSeriesRedesigned (shelves, note.size, x + from, to - from, designs, numDesigns);
+        from = to;
     }
 }
 } // namespace

@@ -1,0 +1,491 @@
+#include "processor/BiquadFilter.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+#if defined (__GNUC__) || defined (__clang__)
+ #define TALIQ_SERIES_INLINE inline __attribute__ ((always_inline))
+#else
+ #define TALIQ_SERIES_INLINE inline
+#endif
+
+#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #include <immintrin.h>
+ #define TALIQ_WIDE_SERIES 1
+ #define TALIQ_WIDE_TARGET __attribute__ ((target ("avx")))
+#endif
+
+// A series of biquads runs side by side: lane k of the vector registers is filter k of the series.
+// At step t lane k works on sample t - k: it takes the output lane k - 1 gave at the step before
+// (that lane's last output, y1), and lane 0 takes sample t. Each lane does the scalar step's
+// products and sums in the same order, so every filter gives what its processSample would, bit
+// for bit. Steps 0 to lanes - 2 fill the series and the last lanes - 1 steps empty it; a lane
+// outside its part of the block keeps its history. Four lanes to a register with SSE2 (the
+// x86-64 baseline), eight with AVX where the processor has it (no fused multiply-adds, which
+// would round differently).
+
+namespace
+{
+#if defined (__SSE2__)
+// The filters' coefficients and histories in rows of `stride` lanes, filter k in lane k:
+// nb0, nb1, nb2, na1, na2, x1, x2, y1, y2. Lanes past the last filter stay at zero: they
+// compute nothing that is ever used.
+void gatherLanes (BiquadFilter* const* f, int lanes, float* rows, int stride) noexcept
+{
+    for (int k = 0; k < lanes; ++k)
+    {
+        const float values[9] { f[k]->nb0, f[k]->nb1, f[k]->nb2, f[k]->na1, f[k]->na2,
+                                f[k]->x1, f[k]->x2, f[k]->y1, f[k]->y2 };
+
+        for (int row = 0; row < 9; ++row)
+            rows[row * stride + k] = values[row];
+    }
+}
+
+// The histories back from rows x1, x2, y1, y2 of `stride` lanes.
+void scatterHistories (BiquadFilter* const* f, int lanes, const float* rows, int stride) noexcept
+{
+    for (int k = 0; k < lanes; ++k)
+    {
+        f[k]->x1 = rows[k];
+        f[k]->x2 = rows[stride + k];
+        f[k]->y1 = rows[2 * stride + k];
+        f[k]->y2 = rows[3 * stride + k];
+    }
+}
+
+template <int lanes>
+struct SeriesLanes
+{
+    static constexpr int registers = (lanes + 3) / 4;
+    static constexpr int lastLane = (lanes - 1) % 4;
+    static constexpr std::size_t size = (std::size_t) registers;
+
+    __m128 nb0[size], nb1[size], nb2[size], na1[size], na2[size];
+    __m128 x1[size], x2[size], y1[size], y2[size];
+    __m128i laneIndex[size];
+
+    explicit SeriesLanes (BiquadFilter* const* f) noexcept
+    {
+        alignas (16) float values[9][size * 4] {};
+        gatherLanes (f, lanes, values[0], (int) size * 4);
+
+        for (int r = 0; r < registers; ++r)
+        {
+            nb0[r] = _mm_load_ps (values[0] + 4 * r);
+            nb1[r] = _mm_load_ps (values[1] + 4 * r);
+            nb2[r] = _mm_load_ps (values[2] + 4 * r);
+            na1[r] = _mm_load_ps (values[3] + 4 * r);
+            na2[r] = _mm_load_ps (values[4] + 4 * r);
+            x1[r] = _mm_load_ps (values[5] + 4 * r);
+            x2[r] = _mm_load_ps (values[6] + 4 * r);
+            y1[r] = _mm_load_ps (values[7] + 4 * r);
+            y2[r] = _mm_load_ps (values[8] + 4 * r);
+            laneIndex[r] = _mm_setr_epi32 (4 * r, 4 * r + 1, 4 * r + 2, 4 * r + 3);
+        }
+    }
+
+    void storeHistory (BiquadFilter* const* f) const noexcept
+    {
+        alignas (16) float values[4][size * 4];
+
+        for (int r = 0; r < registers; ++r)
+        {
+            _mm_store_ps (values[0] + 4 * r, x1[r]);
+            _mm_store_ps (values[1] + 4 * r, x2[r]);
+            _mm_store_ps (values[2] + 4 * r, y1[r]);
+            _mm_store_ps (values[3] + 4 * r, y2[r]);
+        }
+
+        scatterHistories (f, lanes, values[0], (int) size * 4);
+    }
+
+    // One step with `in` entering lane 0; returns the last lane's output. A masked step only
+    // moves the lanes whose sample lies inside the block (t - k from 0 to n - 1).
+    template <bool masked>
+    TALIQ_SERIES_INLINE float step (float in, int t, int n) noexcept
+    {
+        __m128 x[size];
+        x[0] = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y1[0]), 4)), _mm_set_ss (in));
+
+        for (int r = 1; r < registers; ++r)
+        {
+            // (lane 3 of the register before, lanes 0 to 2 of this one)
+            const __m128 ends = _mm_shuffle_ps (y1[r - 1], y1[r], _MM_SHUFFLE (0, 0, 3, 3));
+            x[r] = _mm_shuffle_ps (ends, y1[r], _MM_SHUFFLE (2, 1, 2, 0));
+        }
+
+        __m128 out {};
+
+        for (int r = 0; r < registers; ++r)
+        {
+            __m128 y = _mm_add_ps (_mm_mul_ps (nb1[r], x1[r]), _mm_mul_ps (nb0[r], x[r]));
+            y = _mm_add_ps (y, _mm_mul_ps (nb2[r], x2[r]));
+            y = _mm_sub_ps (y, _mm_mul_ps (na1[r], y1[r]));
+            y = _mm_sub_ps (y, _mm_mul_ps (na2[r], y2[r]));
+
+            if constexpr (masked)
+            {
+                const __m128 on = _mm_castsi128_ps (_mm_and_si128 (_mm_cmplt_epi32 (laneIndex[r], _mm_set1_epi32 (t + 1)),
+                                                                   _mm_cmpgt_epi32 (laneIndex[r], _mm_set1_epi32 (t - n))));
+                auto pick = [on] (__m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (on, a), _mm_andnot_ps (on, b)); };
+                x2[r] = pick (x1[r], x2[r]);
+                x1[r] = pick (x[r], x1[r]);
+                y2[r] = pick (y1[r], y2[r]);
+                y1[r] = pick (y, y1[r]);
+            }
+            else
+            {
+                x2[r] = x1[r];
+                x1[r] = x[r];
+                y2[r] = y1[r];
+                y1[r] = y;
+            }
+
+            out = y;
+        }
+
+        return _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (lastLane, lastLane, lastLane, lastLane)));
+    }
+
+    static void run (BiquadFilter* const* f, float* s, int n) noexcept
+    {
+        SeriesLanes g (f);
+        const int steps = n + lanes - 1;
+        const int filled = lanes - 1 < steps ? lanes - 1 : steps;
+        int t = 0;
+
+        for (; t < filled; ++t)
+        {
+            const float out = g.template step<true> (t < n ? s[t] : 0.0f, t, n);
+
+            if (t >= lanes - 1)
+                s[t - (lanes - 1)] = out;
+        }
+
+        for (; t < n; ++t)
+            s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+
+        for (; t < steps; ++t)
+            s[t - (lanes - 1)] = g.template step<true> (0.0f, t, n);
+
+        g.storeHistory (f);
+    }
+};
+
+// processSeriesRedesigned in one register: lane k takes design j at step designs[j].from + k,
+// when it starts on that design's first sample. The designs whose lanes are changing at a step
+// form the window [first, next); the steps outside every window with all lanes busy run plain.
+template <int lanes>
+void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter::SeriesDesign* designs, int numDesigns) noexcept
+{
+    alignas (16) static constexpr std::uint32_t laneMasks[4][4] { { ~0u, 0, 0, 0 }, { 0, ~0u, 0, 0 },
+                                                                 { 0, 0, ~0u, 0 }, { 0, 0, 0, ~0u } };
+    SeriesLanes<lanes> g (f);
+    const int steps = n + lanes - 1;
+    int first = 0, next = 0;
+
+    auto take = [] (SeriesLanes<lanes>& lanesNow, __m128 lane, const BiquadFilter::SeriesDesign& d)
+    {
+        auto one = [lane] (__m128& c, const float* values)
+        {
+            c = _mm_or_ps (_mm_and_ps (lane, _mm_loadu_ps (values)), _mm_andnot_ps (lane, c));
+        };
+
+        one (lanesNow.nb0[0], d.nb0);
+        one (lanesNow.nb1[0], d.nb1);
+        one (lanesNow.nb2[0], d.nb2);
+        one (lanesNow.na1[0], d.na1);
+        one (lanesNow.na2[0], d.na2);
+    };
+
+    for (int t = 0; t < steps;)
+    {
+        const bool busy = t >= lanes - 1 && t < n;
+
+        // A redesign whose lanes all change on busy steps before the next one starts: lane k
+        // takes it at step from + k.
+        if (busy && first == next && next < numDesigns && designs[next].from == t && t + lanes <= n
+            && (next + 1 == numDesigns || designs[next + 1].from >= t + lanes))
+        {
+            const auto& d = designs[next++];
+            first = next;
+
+            for (int k = 0; k < lanes; ++k, ++t)
+            {
+                take (g, _mm_load_ps (reinterpret_cast<const float*> (laneMasks[k])), d);
+                s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+            }
+
+            continue;
+        }
+
+        if (busy && first == next)
+        {
+            const int until = next < numDesigns && designs[next].from < n ? designs[next].from : n;
+
+            for (; t < until; ++t)
+                s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+
+            if (t == until && until == n)
+                continue;
+        }
+
+        if (t >= steps)
+            break;
+
+        while (next < numDesigns && designs[next].from <= t)
+            ++next;
+
+        while (first < next && designs[first].from + lanes <= t)
+            ++first;
+
+        for (int j = first; j < next; ++j)
+            take (g, _mm_load_ps (reinterpret_cast<const float*> (laneMasks[t - designs[j].from])), designs[j]);
+
+        const float in = t < n ? s[t] : 0.0f;
+        const float out = t >= lanes - 1 && t < n ? g.template step<false> (in, t, n) : g.template step<true> (in, t, n);
+
+        if (t >= lanes - 1)
+            s[t - (lanes - 1)] = out;
+
+        ++t;
+    }
+
+    g.storeHistory (f);
+}
+#endif
+
+#if defined (TALIQ_WIDE_SERIES)
+template <int lanes>
+struct WideSeriesLanes
+{
+    static constexpr int registers = (lanes + 7) / 8;
+    static constexpr int lastLane = (lanes - 1) % 8;
+    static constexpr std::size_t size = (std::size_t) registers;
+
+    __m256 nb0[size], nb1[size], nb2[size], na1[size], na2[size];
+    __m256 x1[size], x2[size], y1[size], y2[size];
+    __m256 laneIndex[size];
+
+    TALIQ_WIDE_TARGET explicit WideSeriesLanes (BiquadFilter* const* f) noexcept
+    {
+        alignas (32) float values[10][size * 8] {};
+        gatherLanes (f, lanes, values[0], (int) size * 8);
+
+        for (int k = 0; k < registers * 8; ++k)
+            values[9][k] = (float) k;
+
+        for (int r = 0; r < registers; ++r)
+        {
+            nb0[r] = _mm256_load_ps (values[0] + 8 * r);
+            nb1[r] = _mm256_load_ps (values[1] + 8 * r);
+            nb2[r] = _mm256_load_ps (values[2] + 8 * r);
+            na1[r] = _mm256_load_ps (values[3] + 8 * r);
+            na2[r] = _mm256_load_ps (values[4] + 8 * r);
+            x1[r] = _mm256_load_ps (values[5] + 8 * r);
+            x2[r] = _mm256_load_ps (values[6] + 8 * r);
+            y1[r] = _mm256_load_ps (values[7] + 8 * r);
+            y2[r] = _mm256_load_ps (values[8] + 8 * r);
+            laneIndex[r] = _mm256_load_ps (values[9] + 8 * r);
+        }
+    }
+
+    TALIQ_WIDE_TARGET void storeHistory (BiquadFilter* const* f) const noexcept
+    {
+        alignas (32) float values[4][size * 8];
+
+        for (int r = 0; r < registers; ++r)
+        {
+            _mm256_store_ps (values[0] + 8 * r, x1[r]);
+            _mm256_store_ps (values[1] + 8 * r, x2[r]);
+            _mm256_store_ps (values[2] + 8 * r, y1[r]);
+            _mm256_store_ps (values[3] + 8 * r, y2[r]);
+        }
+
+        scatterHistories (f, lanes, values[0], (int) size * 8);
+    }
+
+    // One step with `in` entering lane 0; returns the last lane's output. A masked step only
+    // moves the lanes whose sample lies inside the block (t - k from 0 to n - 1).
+    template <bool masked>
+    TALIQ_WIDE_TARGET TALIQ_SERIES_INLINE float step (float in, int t, int n) noexcept
+    {
+        __m256 x[size];
+
+        for (int r = 0; r < registers; ++r)
+        {
+            // (lane 7 of the register before, lanes 0 to 6 of this one); lane 7 of the
+            // broadcast input stands before the first register.
+            const __m256 before = r == 0 ? _mm256_set1_ps (in) : y1[r - 1];
+            const __m256 halves = _mm256_permute2f128_ps (before, y1[r], 0x21);
+            const __m256 ends = _mm256_shuffle_ps (halves, y1[r], _MM_SHUFFLE (0, 0, 3, 3));
+            x[r] = _mm256_shuffle_ps (ends, y1[r], _MM_SHUFFLE (2, 1, 2, 0));
+        }
+
+        __m256 out = y1[0];
+
+        for (int r = 0; r < registers; ++r)
+        {
+            __m256 y = _mm256_add_ps (_mm256_mul_ps (nb1[r], x1[r]), _mm256_mul_ps (nb0[r], x[r]));
+            y = _mm256_add_ps (y, _mm256_mul_ps (nb2[r], x2[r]));
+            y = _mm256_sub_ps (y, _mm256_mul_ps (na1[r], y1[r]));
+            y = _mm256_sub_ps (y, _mm256_mul_ps (na2[r], y2[r]));
+
+            if constexpr (masked)
+            {
+                const __m256 on = _mm256_and_ps (_mm256_cmp_ps (laneIndex[r], _mm256_set1_ps ((float) t), _CMP_LE_OQ),
+                                                 _mm256_cmp_ps (laneIndex[r], _mm256_set1_ps ((float) (t - n)), _CMP_GT_OQ));
+                // Bitwise selects: the compiler turns a blend into lane-by-lane branches.
+                x2[r] = _mm256_or_ps (_mm256_and_ps (on, x1[r]), _mm256_andnot_ps (on, x2[r]));
+                x1[r] = _mm256_or_ps (_mm256_and_ps (on, x[r]), _mm256_andnot_ps (on, x1[r]));
+                y2[r] = _mm256_or_ps (_mm256_and_ps (on, y1[r]), _mm256_andnot_ps (on, y2[r]));
+                y1[r] = _mm256_or_ps (_mm256_and_ps (on, y), _mm256_andnot_ps (on, y1[r]));
+            }
+            else
+            {
+                x2[r] = x1[r];
+                x1[r] = x[r];
+                y2[r] = y1[r];
+                y1[r] = y;
+            }
+
+            out = y;
+        }
+
+        const __m128 half = lastLane < 4 ? _mm256_castps256_ps128 (out) : _mm256_extractf128_ps (out, 1);
+        constexpr int lane = lastLane % 4;
+        return _mm_cvtss_f32 (_mm_shuffle_ps (half, half, _MM_SHUFFLE (lane, lane, lane, lane)));
+    }
+
+    // The narrow form's run, again: the steps only inline into a function built for AVX.
+    TALIQ_WIDE_TARGET static void run (BiquadFilter* const* f, float* s, int n) noexcept
+    {
+        WideSeriesLanes g (f);
+        const int steps = n + lanes - 1;
+        const int filled = lanes - 1 < steps ? lanes - 1 : steps;
+        int t = 0;
+
+        for (; t < filled; ++t)
+        {
+            const float out = g.template step<true> (t < n ? s[t] : 0.0f, t, n);
+
+            if (t >= lanes - 1)
+                s[t - (lanes - 1)] = out;
+        }
+
+        for (; t < n; ++t)
+            s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+
+        for (; t < steps; ++t)
+            s[t - (lanes - 1)] = g.template step<true> (0.0f, t, n);
+
+        g.storeHistory (f);
+    }
+};
+
+// Whether the processor and the system run AVX, asked once as the library loads.
+const bool wideSeries = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+#endif
+
+using SeriesRun = void (*) (BiquadFilter* const*, float*, int);
+
+template <template <int> class Lanes, int... counts>
+constexpr std::array<SeriesRun, sizeof... (counts)> seriesRuns (std::integer_sequence<int, counts...>)
+{
+    return { &Lanes<counts + 1>::run... };
+}
+
+// The longest series one pass takes, by register width.
+constexpr int narrowLanes = 12;
+constexpr int wideLanes = 24;
+} // namespace
+
+void BiquadFilter::processSeries (BiquadFilter* const* filters, int count, float* s, int n, [[maybe_unused]] bool wide) noexcept
+{
+    if (n <= 0 || count <= 0)
+        return;
+
+#if defined (__SSE2__)
+    auto inPasses = [&] (const auto& runs)
+    {
+        const int most = (int) runs.size();
+        const int passes = (count + most - 1) / most;
+
+        // Passes of about equal length.
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const int lanes = (count + passes - 1 - pass) / (passes - pass);
+            runs[(std::size_t) (lanes - 1)] (filters, s, n);
+            filters += lanes;
+            count -= lanes;
+        }
+    };
+
+ #if defined (TALIQ_WIDE_SERIES)
+    // A series that fits one narrow register gains nothing from the wide ones.
+    if (wide && wideSeries && count > 4)
+    {
+        static constexpr auto runs = seriesRuns<WideSeriesLanes> (std::make_integer_sequence<int, wideLanes>());
+        inPasses (runs);
+        return;
+    }
+ #endif
+
+    static constexpr auto runs = seriesRuns<SeriesLanes> (std::make_integer_sequence<int, narrowLanes>());
+    inPasses (runs);
+#else
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < n; ++i)
+            s[i] = filters[k]->processSample (s[i]);
+#endif
+}
+
+void BiquadFilter::SeriesDesign::take (int k, const BiquadFilter& filter) noexcept
+{
+    nb0[k] = filter.nb0;
+    nb1[k] = filter.nb1;
+    nb2[k] = filter.nb2;
+    na1[k] = filter.na1;
+    na2[k] = filter.na2;
+}
+
+void BiquadFilter::processSeriesRedesigned (BiquadFilter* const* filters, int count, float* s, int n,
+                                            const SeriesDesign* designs, int numDesigns) noexcept
+{
+    if (n <= 0 || count <= 0 || numDesigns <= 0)
+        return;
+
+    count = count < 4 ? count : 4;
+
+#if defined (__SSE2__)
+    using Run = void (*) (BiquadFilter* const*, float*, int, const SeriesDesign*, int);
+    static constexpr Run runs[4] { &runRedesigned<1>, &runRedesigned<2>, &runRedesigned<3>, &runRedesigned<4> };
+    runs[count - 1] (filters, s, n, designs, numDesigns);
+#else
+    // Filter by filter, each design over its stretch of samples.
+    for (int k = 0; k < count; ++k)
+    {
+        auto& f = *filters[k];
+
+        for (int j = 0; j < numDesigns; ++j)
+        {
+            const auto& d = designs[j];
+            const int to = j + 1 < numDesigns ? designs[j + 1].from : n;
+
+            for (int i = d.from; i < to && i < n; ++i)
+                s[i] = step (s[i], d.nb0[k], d.nb1[k], d.nb2[k], d.na1[k], d.na2[k], f.x1, f.x2, f.y1, f.y2);
+        }
+    }
+#endif
+}
