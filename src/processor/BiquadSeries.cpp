@@ -205,41 +205,9 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
         one (lanesNow.na2[0], d.na2);
     };
 
-    for (int t = 0; t < steps;)
+    // The lanes of the designs whose lanes are changing at step t take them.
+    auto window = [&] (int t)
     {
-        const bool busy = t >= lanes - 1 && t < n;
-
-        // A redesign whose lanes all change on busy steps before the next one starts: lane k
-        // takes it at step from + k.
-        if (busy && first == next && next < numDesigns && designs[next].from == t && t + lanes <= n
-            && (next + 1 == numDesigns || designs[next + 1].from >= t + lanes))
-        {
-            const auto& d = designs[next++];
-            first = next;
-
-            for (int k = 0; k < lanes; ++k, ++t)
-            {
-                take (g, _mm_load_ps (reinterpret_cast<const float*> (laneMasks[k])), d);
-                s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
-            }
-
-            continue;
-        }
-
-        if (busy && first == next)
-        {
-            const int until = next < numDesigns && designs[next].from < n ? designs[next].from : n;
-
-            for (; t < until; ++t)
-                s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
-
-            if (t == until && until == n)
-                continue;
-        }
-
-        if (t >= steps)
-            break;
-
         while (next < numDesigns && designs[next].from <= t)
             ++next;
 
@@ -248,14 +216,57 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
 
         for (int j = first; j < next; ++j)
             take (g, _mm_load_ps (reinterpret_cast<const float*> (laneMasks[t - designs[j].from])), designs[j]);
+    };
 
-        const float in = t < n ? s[t] : 0.0f;
-        const float out = t >= lanes - 1 && t < n ? g.template step<false> (in, t, n) : g.template step<true> (in, t, n);
+    int t = 0;
+
+    for (; t < (lanes - 1 < steps ? lanes - 1 : steps); ++t)
+    {
+        window (t);
+        const float out = g.template step<true> (t < n ? s[t] : 0.0f, t, n);
 
         if (t >= lanes - 1)
             s[t - (lanes - 1)] = out;
+    }
 
+    while (t < n)
+    {
+        if (first == next)
+        {
+            const int until = next < numDesigns && designs[next].from < n ? designs[next].from : n;
+
+            for (; t < until; ++t)
+                s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+
+            if (t == n)
+                break;
+
+            // A redesign whose lanes all change before the block ends and the next one starts:
+            // lane k takes it at step from + k.
+            if (t + lanes <= n && (next + 1 == numDesigns || designs[next + 1].from >= t + lanes))
+            {
+                const auto& d = designs[next++];
+                first = next;
+
+                for (int k = 0; k < lanes; ++k, ++t)
+                {
+                    take (g, _mm_load_ps (reinterpret_cast<const float*> (laneMasks[k])), d);
+                    s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+                }
+
+                continue;
+            }
+        }
+
+        window (t);
+        s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
         ++t;
+    }
+
+    for (; t < steps; ++t)
+    {
+        window (t);
+        s[t - (lanes - 1)] = g.template step<true> (0.0f, t, n);
     }
 
     g.storeHistory (f);
