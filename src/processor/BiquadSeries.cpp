@@ -344,12 +344,24 @@ struct WideSeriesLanes
 
         for (int r = 0; r < registers; ++r)
         {
+            // While the series fills and empties, a register none of whose lanes has a sample
+            // of the block stays as it is, and one whose lanes all have one needs no mask.
+            bool every = ! masked;
+
+            if constexpr (masked)
+            {
+                if (8 * r > t || 8 * r + 7 <= t - n)
+                    continue;
+
+                every = 8 * r + 7 <= t && 8 * r > t - n;
+            }
+
             __m256 y = _mm256_add_ps (_mm256_mul_ps (nb1[r], x1[r]), _mm256_mul_ps (nb0[r], x[r]));
             y = _mm256_add_ps (y, _mm256_mul_ps (nb2[r], x2[r]));
             y = _mm256_sub_ps (y, _mm256_mul_ps (na1[r], y1[r]));
             y = _mm256_sub_ps (y, _mm256_mul_ps (na2[r], y2[r]));
 
-            if constexpr (masked)
+            if (! every)
             {
                 const __m256 on = _mm256_and_ps (_mm256_cmp_ps (laneIndex[r], _mm256_set1_ps ((float) t), _CMP_LE_OQ),
                                                  _mm256_cmp_ps (laneIndex[r], _mm256_set1_ps ((float) (t - n)), _CMP_GT_OQ));
