@@ -12,6 +12,9 @@ struct Settings
     float maxTime, timeL, timeR, feedback, dry, wet;
 };
 
+// The lines saturate through taliq::output::tanhRun, within this of std::tanh.
+constexpr float tanhTolerance = 2.0e-7f;
+
 // The processor's two instances.
 constexpr Settings widener { 2.0f, 0.001f, 0.03f, 0.0f, 0.0f, 1.0f };
 constexpr Settings delayEffect { 10.0f, 0.5f, 0.52f, 0.5f, 1.0f, 0.5f };
@@ -272,7 +275,7 @@ TEST (FeedbackDelay, PrepareKeepsTheLineButRestartsWriting)
 
     d.prepare ({ 1000.0, 64, 2 });
     EXPECT_EQ (d.channels[1].writePosition, 0u);
-    EXPECT_EQ (d.channels[1].buffer[5], std::tanh (1.0f));
+    EXPECT_NEAR (d.channels[1].buffer[5], std::tanh (1.0f), tanhTolerance);
 
     // Without the second prepare the echo would come 8 samples into this run; restarting at 0
     // brings it 2 samples earlier.

@@ -1,4 +1,5 @@
 #include "processor/FeedbackDelay.h"
+#include "processor/FastTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,11 @@ void FeedbackDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
     const auto numChannels = std::min ({ input.getNumChannels(), output.getNumChannels(), (size_t) 2 });
     const auto numSamples = output.getNumSamples();
 
+    // The settings are taken once per block.
+    const float fb = feedback.load (std::memory_order_relaxed);
+    const float dryGain = dry.load (std::memory_order_relaxed);
+    const float wetGain = wet.load (std::memory_order_relaxed);
+
     for (size_t c = 0; c < numChannels; ++c)
     {
         auto& line = channels[c];
@@ -76,22 +82,48 @@ void FeedbackDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
         float* out = output.getChannelPointer (c);
         float* buffer = line.buffer.data();
         auto writePosition = line.writePosition;
+        const float g = dryGain != 0.0f ? 1.0f : (c == 0 ? widenerLeftGain : 1.0f);
 
-        for (size_t n = 0; n < numSamples; ++n)
+        // What is written at one sample is read (delay + 1) mod length samples later (a whole
+        // length when that is 0). A run no longer than that reads only what was written before
+        // it, so its reads, its saturation and its writes can each go over the whole run.
+        const auto wrapped = (delay + 1) % length;
+        const auto distance = wrapped == 0 ? length : wrapped;
+        constexpr std::uint64_t maxRun = 128;
+        float delayed[maxRun];
+        float written[maxRun];
+
+        for (size_t start = 0; start < numSamples;)
         {
-            const float y = buffer[(writePosition + delay + 1) % length];
-            const float x = in[n];
-            const float fb = feedback.load (std::memory_order_relaxed);
-            const float dryGain = dry.load (std::memory_order_relaxed);
-            const float wetGain = wet.load (std::memory_order_relaxed);
+            const auto run = (size_t) std::min ({ (std::uint64_t) (numSamples - start), distance, maxRun });
+            const float* x = in + start;
 
-            buffer[writePosition] = std::tanh (y * fb + x);
+            // The line is written backwards, so the read position falls by one per sample too.
+            auto readPosition = (writePosition + delay + 1) % length;
 
-            // The line is written backwards.
-            writePosition = writePosition == 0 ? length - 1 : writePosition - 1;
+            for (size_t n = 0; n < run; ++n)
+            {
+                delayed[n] = buffer[readPosition];
+                readPosition = readPosition == 0 ? length - 1 : readPosition - 1;
+            }
 
-            const float g = dryGain != 0.0f ? 1.0f : (c == 0 ? widenerLeftGain : 1.0f);
-            out[n] = g * (dryGain * x + wetGain * y);
+            for (size_t n = 0; n < run; ++n)
+                written[n] = delayed[n] * fb + x[n];
+
+            taliq::output::tanhRun (written, written, (int) run);
+
+            for (size_t n = 0; n < run; ++n)
+            {
+                buffer[writePosition] = written[n];
+                writePosition = writePosition == 0 ? length - 1 : writePosition - 1;
+            }
+
+            float* y = out + start;
+
+            for (size_t n = 0; n < run; ++n)
+                y[n] = g * (dryGain * x[n] + wetGain * delayed[n]);
+
+            start += run;
         }
 
         line.writePosition = writePosition;
