@@ -48,10 +48,14 @@ void advance (LineType& line, int count) noexcept
 } // namespace
 
 // The glides over one run, worked out before the lines run. The per-sample values the combs take
-// are kept four times over, once per lane.
+// are kept four times over, once per lane. While the damping and the room size hold still (the
+// usual case) only their first row is filled and every sample takes it; so too for the gains.
 struct RoomReverb::Run
 {
     static constexpr int maxLength = 128;
+
+    bool dampingGlides = false;
+    bool gainsGlide = false;
 
     alignas (16) float input[maxLength][4];
     alignas (16) float damp[maxLength][4];
@@ -173,31 +177,33 @@ void RoomReverb::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
 void RoomReverb::fillRun (Run& run, int length, bool stereo) noexcept
 {
-    const bool dampingGlides = damping.isSmoothing() || feedback.isSmoothing();
+    run.dampingGlides = damping.isSmoothing() || feedback.isSmoothing();
+    const int dampingRows = run.dampingGlides ? length : 1;
 
-    for (int n = 0; n < length; ++n)
+    for (int n = 0; n < dampingRows; ++n)
     {
-        const float damp = dampingGlides ? damping.getNextValue() : damping.getTargetValue();
-        const float room = dampingGlides ? feedback.getNextValue() : feedback.getTargetValue();
+        const float damp = damping.getNextValue();
         setLanes (run.damp[n], damp);
         setLanes (run.oneMinusDamp[n], 1.0f - damp);
-        setLanes (run.roomFeedback[n], room);
+        setLanes (run.roomFeedback[n], feedback.getNextValue());
     }
 
-    for (int n = 0; n < length; ++n)
+    run.gainsGlide = dryGain.isSmoothing() || wetGain1.isSmoothing() || (stereo && wetGain2.isSmoothing());
+    const int gainRows = run.gainsGlide ? length : 1;
+
+    for (int n = 0; n < gainRows; ++n)
     {
         run.dry[n] = dryGain.getNextValue();
         run.wet1[n] = wetGain1.getNextValue();
+        run.wet2[n] = stereo ? wetGain2.getNextValue() : 0.0f;
     }
-
-    if (stereo)
-        for (int n = 0; n < length; ++n)
-            run.wet2[n] = wetGain2.getNextValue();
 }
 
 namespace
 {
-// Four combs over a run, one per lane, each output added to `out` in the combs' order.
+// Four combs over a run, one per lane, each output added to `out` in the combs' order. With
+// `glides` the damping and room size change from sample to sample, else every sample takes row 0.
+template <bool glides>
 void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float (*damp)[4],
                    const float (*oneMinusDamp)[4], const float (*roomFeedback)[4], float* out, int length) noexcept
 {
@@ -221,34 +227,33 @@ void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float 
         for (int n = 0; n < stretch; ++n)
         {
             const int t = start + n;
+            const int g = glides ? t : 0;
             const float o0 = p0[n], o1 = p1[n], o2 = p2[n], o3 = p3[n];
             out[t] = (((out[t] + o0) + o1) + o2) + o3;
 
 #if defined (__SSE2__)
             const __m128 o = _mm_setr_ps (o0, o1, o2, o3);
-            last = _mm_add_ps (_mm_mul_ps (o, _mm_load_ps (oneMinusDamp[t])), _mm_mul_ps (last, _mm_load_ps (damp[t])));
+            last = _mm_add_ps (_mm_mul_ps (o, _mm_load_ps (oneMinusDamp[g])), _mm_mul_ps (last, _mm_load_ps (damp[g])));
             last = _mm_sub_ps (_mm_add_ps (last, offset), offset);
-            __m128 written = _mm_add_ps (_mm_load_ps (input[t]), _mm_mul_ps (last, _mm_load_ps (roomFeedback[t])));
+            __m128 written = _mm_add_ps (_mm_load_ps (input[t]), _mm_mul_ps (last, _mm_load_ps (roomFeedback[g])));
             written = _mm_sub_ps (_mm_add_ps (written, offset), offset);
 
-            alignas (16) float w[4];
-            _mm_store_ps (w, written);
-            p0[n] = w[0];
-            p1[n] = w[1];
-            p2[n] = w[2];
-            p3[n] = w[3];
+            _mm_store_ss (p0 + n, written);
+            _mm_store_ss (p1 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (p2 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (2, 2, 2, 2)));
+            _mm_store_ss (p3 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (3, 3, 3, 3)));
 #else
             float* const lines[4] = { p0, p1, p2, p3 };
             const float outputs[4] = { o0, o1, o2, o3 };
 
             for (int k = 0; k < 4; ++k)
             {
-                float l = (outputs[k] * oneMinusDamp[t][k]) + (comb[k].last * damp[t][k]);
+                float l = (outputs[k] * oneMinusDamp[g][k]) + (comb[k].last * damp[g][k]);
                 l += flushOffset;
                 l -= flushOffset;
                 comb[k].last = l;
 
-                float written = input[t][k] + (l * roomFeedback[t][k]);
+                float written = input[t][k] + (l * roomFeedback[g][k]);
                 written += flushOffset;
                 written -= flushOffset;
                 lines[k][n] = written;
@@ -319,7 +324,14 @@ void RoomReverb::runChannel (int channel, const Run& run, float* out, int length
     std::fill (out, out + length, 0.0f);
 
     for (int group = 0; group < numCombs; group += 4)
-        runFourCombs (combs[channel] + group, run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
+    {
+        auto* const four = combs[channel] + group;
+
+        if (run.dampingGlides)
+            runFourCombs<true> (four, run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
+        else
+            runFourCombs<false> (four, run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
+    }
 
     for (auto& allPass : allPasses[channel])
         runAllPass (allPass, out, length);
@@ -346,7 +358,8 @@ void RoomReverb::processStereo (float* left, float* right, int numSamples) noexc
 
         for (int n = 0; n < length; ++n)
         {
-            const float wet1 = run.wet1[n], wet2 = run.wet2[n], dry = run.dry[n];
+            const int g = run.gainsGlide ? n : 0;
+            const float wet1 = run.wet1[g], wet2 = run.wet2[g], dry = run.dry[g];
             l[n] = outL[n] * wet1 + outR[n] * wet2 + l[n] * dry;
             r[n] = outR[n] * wet1 + outL[n] * wet2 + r[n] * dry;
         }
@@ -370,6 +383,9 @@ void RoomReverb::processMono (float* samples, int numSamples) noexcept
         runChannel (0, run, out, length);
 
         for (int n = 0; n < length; ++n)
-            x[n] = out[n] * run.wet1[n] + x[n] * run.dry[n];
+        {
+            const int g = run.gainsGlide ? n : 0;
+            x[n] = out[n] * run.wet1[g] + x[n] * run.dry[g];
+        }
     }
 }
