@@ -4,6 +4,79 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+// The lines are written backwards: the sample after position p goes to p - 1, the one after
+// position 0 to the end of the line.
+
+// Reads count samples from the line, from position on downwards; returns the position after them.
+std::uint64_t readBackwards (const float* line, std::uint64_t length, std::uint64_t position, float* out,
+                             size_t count) noexcept
+{
+    size_t done = 0;
+
+    while (done < count)
+    {
+        // Positions position, position - 1, ..., down to 0 at most.
+        const auto stretch = (size_t) std::min ((std::uint64_t) (count - done), position + 1);
+        const float* top = line + position;
+        float* o = out + done;
+        size_t n = 0;
+
+#if defined (__SSE2__)
+        for (; n + 4 <= stretch; n += 4)
+        {
+            const __m128 v = _mm_loadu_ps (top - n - 3);
+            _mm_storeu_ps (o + n, _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)));
+        }
+#endif
+
+        for (; n < stretch; ++n)
+            o[n] = top[-(std::ptrdiff_t) n];
+
+        done += stretch;
+        position = position >= stretch ? position - stretch : length - 1;
+    }
+
+    return position;
+}
+
+// Writes count samples into the line, from position on downwards; returns the position after them.
+std::uint64_t writeBackwards (float* line, std::uint64_t length, std::uint64_t position, const float* in,
+                              size_t count) noexcept
+{
+    size_t done = 0;
+
+    while (done < count)
+    {
+        const auto stretch = (size_t) std::min ((std::uint64_t) (count - done), position + 1);
+        float* top = line + position;
+        const float* x = in + done;
+        size_t n = 0;
+
+#if defined (__SSE2__)
+        for (; n + 4 <= stretch; n += 4)
+        {
+            const __m128 v = _mm_loadu_ps (x + n);
+            _mm_storeu_ps (top - n - 3, _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)));
+        }
+#endif
+
+        for (; n < stretch; ++n)
+            top[-(std::ptrdiff_t) n] = x[n];
+
+        done += stretch;
+        position = position >= stretch ? position - stretch : length - 1;
+    }
+
+    return position;
+}
+} // namespace
+
 FeedbackDelay::FeedbackDelay (float maxTimeToUse, float timeLToUse, float timeRToUse,
                               float feedbackToUse, float dryToUse, float wetToUse)
     : maxTime (maxTimeToUse)
@@ -98,25 +171,14 @@ void FeedbackDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
             const auto run = (size_t) std::min ({ (std::uint64_t) (numSamples - start), distance, maxRun });
             const float* x = in + start;
 
-            // The line is written backwards, so the read position falls by one per sample too.
-            auto readPosition = (writePosition + delay + 1) % length;
-
-            for (size_t n = 0; n < run; ++n)
-            {
-                delayed[n] = buffer[readPosition];
-                readPosition = readPosition == 0 ? length - 1 : readPosition - 1;
-            }
+            // The read position falls by one per sample, as the write position does.
+            readBackwards (buffer, length, (writePosition + delay + 1) % length, delayed, run);
 
             for (size_t n = 0; n < run; ++n)
                 written[n] = delayed[n] * fb + x[n];
 
             taliq::output::tanhRun (written, written, (int) run);
-
-            for (size_t n = 0; n < run; ++n)
-            {
-                buffer[writePosition] = written[n];
-                writePosition = writePosition == 0 ? length - 1 : writePosition - 1;
-            }
+            writePosition = writeBackwards (buffer, length, writePosition, written, run);
 
             float* y = out + start;
 
