@@ -1,4 +1,5 @@
 #include "processor/FeedbackDelay.h"
+#include "processor/FastTanh.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@ struct Settings
 {
     float maxTime, timeL, timeR, feedback, dry, wet;
 };
+
+// The lines saturate through taliq::output::tanhRun, within this of std::tanh.
+constexpr float tanhTolerance = 2.0e-7f;
 
 // The processor's two instances.
 constexpr Settings widener { 2.0f, 0.001f, 0.03f, 0.0f, 0.0f, 1.0f };
@@ -272,11 +276,61 @@ TEST (FeedbackDelay, PrepareKeepsTheLineButRestartsWriting)
 
     d.prepare ({ 1000.0, 64, 2 });
     EXPECT_EQ (d.channels[1].writePosition, 0u);
-    EXPECT_EQ (d.channels[1].buffer[5], std::tanh (1.0f));
+    EXPECT_NEAR (d.channels[1].buffer[5], std::tanh (1.0f), tanhTolerance);
 
     // Without the second prepare the echo would come 8 samples into this run; restarting at 0
     // brings it 2 samples earlier.
     const auto out = run (d, std::vector<float> (20, 0.0f));
     EXPECT_EQ (firstNonZero (out, 1, 0), 6);
     EXPECT_FLOAT_EQ (out.getSample (1, 6), std::tanh (1.0f));
+}
+
+// The delay runs its reads, saturation and writes over stretches of the block. Whatever the block
+// size, wherever the line wraps, and for echo distances from one sample to a whole line (and
+// counts past the line's length, which wrap), it must give what the one-sample-at-a-time
+// definition gives, bit for bit.
+TEST (FeedbackDelay, BlocksGiveWhatSingleSamplesGive)
+{
+    struct Case
+    {
+        float timeL, timeR;   // at 1 kHz in a 10-sample line: counts 4 and 9, 0 and 12
+        int blockSize;
+    };
+
+    const Case cases[] = { { 0.004f, 0.009f, 1 }, { 0.004f, 0.009f, 7 }, { 0.004f, 0.009f, 64 },
+                           { 0.0f, 0.012f, 3 },   { 0.0f, 0.012f, 200 }, { 0.009f, 0.004f, 513 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.timeL << " / " << c.timeR << " s, blocks of " << c.blockSize);
+        FeedbackDelay d (0.01f, c.timeL, c.timeR, 0.7f, 0.8f, 0.6f);
+        d.prepare ({ 1000.0, 64, 2 });
+        ASSERT_EQ (d.channels[0].buffer.size(), 10u);
+
+        juce::Random random (7);
+        std::vector<float> input (1200);
+
+        for (auto& v : input)
+            v = random.nextFloat() * 4.0f - 2.0f;
+
+        const auto out = run (d, input, 2, c.blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            // The definition, one sample at a time.
+            const auto count = (std::uint64_t) juce::roundToInt (1000.0f * (ch == 0 ? c.timeL : c.timeR));
+            std::vector<float> line (10, 0.0f);
+            std::uint64_t writePosition = 0;
+
+            for (size_t n = 0; n < input.size(); ++n)
+            {
+                const float y = line[(writePosition + count + 1) % line.size()];
+                const float v = y * 0.7f + input[n];
+                taliq::output::tanhRun (&v, &line[writePosition], 1);
+                writePosition = writePosition == 0 ? line.size() - 1 : writePosition - 1;
+
+                ASSERT_EQ (out.getSample (ch, (int) n), 0.8f * input[n] + 0.6f * y) << "channel " << ch << ", sample " << n;
+            }
+        }
+    }
 }

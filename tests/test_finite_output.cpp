@@ -134,7 +134,7 @@ TEST_F (FiniteOutputTest, NoiseNoteBelowTheLowestStringStaysFinite)
     EXPECT_TRUE (render (noiseNoteBelowTheLowestString(), 200));
 }
 
-static void feedANaN (juce::dsp::Reverb& reverb)
+static void feedANaN (RoomReverb& reverb)
 {
     juce::AudioBuffer<float> bad (2, 64);
     bad.clear();

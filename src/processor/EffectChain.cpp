@@ -2,12 +2,16 @@
 // drive voicings, clean mix, post-EQ, amp reverb, volume), cabinet, effects, master volume. Its
 // order and switches, its preparation and the resets of its state live here.
 
+#include "processor/FilterRun.h"
 #include "processor/OutputPath.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 using taliq::output::applyFollowingGain;
+using taliq::output::FilterSeries;
 using taliq::output::processInPlace;
-using taliq::output::processMonoSamples;
+using taliq::output::processMonoRuns;
 using taliq::output::saturate;
 
 namespace
@@ -32,13 +36,15 @@ struct Equaliser
     const juce::AudioParameterFloat& highCutFreq;
     const juce::AudioParameterFloat& highCutQ;
 
-    float process (float x, float rate)
+    // Designs the filters from the settings, taken once per block, and lists them in the order
+    // they run. A band at exactly 0 dB is bypassed, not run flat: the signal passes bit for bit
+    // and the band keeps its history for when it comes back.
+    FilterSeries<5> design (float rate)
     {
+        FilterSeries<5> series;
         lowCut.setHighPass (lowCutFreq.get(), lowCutQ.get(), rate);
-        x = lowCut.processSample (x);
+        series.add (lowCut);
 
-        // A band at exactly 0 dB is bypassed, not run flat: the signal passes bit for bit and the
-        // band keeps its history for when it comes back.
         for (auto& band : bands)
         {
             const float gain = band.gain.get();
@@ -46,56 +52,87 @@ struct Equaliser
             if (gain != 0.0f)
             {
                 band.filter.setPeak (band.freq.get(), band.octaves.get(), gain, rate);
-                x = band.filter.processSample (x);
+                series.add (band.filter);
             }
         }
 
         highCut.setLowPass (highCutFreq.get(), highCutQ.get(), rate);
-        return highCut.processSample (x);
+        series.add (highCut);
+        return series;
     }
 };
 
-float peak (BiquadFilter& filter, float x, float freq, float octaves, float gainDb, float rate)
-{
-    filter.setPeak (freq, octaves, gainDb, rate);
-    return filter.processSample (x);
-}
+// Stages that need the dry signal beside the processed one work through a scratch run of this
+// many samples at a time.
+constexpr int scratchLength = 256;
 
 // Amp voicings. Each shapes the signal before and after a soft clipper driven by the drive gain.
 // 1: a bright crunch; 2: a mid-pushed lead with more top; 3: a dark fuzz.
-float voiceAmp (BiquadFilter (&filters)[14], int type, float x, float drive, float rate)
+struct AmpVoicing
 {
+    FilterSeries<2> beforeClipper;
+    float clipperGain = 0.0f;
+    FilterSeries<5> afterClipper;
+
+    void run (float* x, int numSamples) const noexcept
+    {
+        beforeClipper.run (x, numSamples);
+
+        for (int n = 0; n < numSamples; ++n)
+            x[n] = saturate (x[n] * clipperGain);
+
+        afterClipper.run (x, numSamples);
+    }
+};
+
+AmpVoicing designAmpVoicing (BiquadFilter (&filters)[14], int type, float drive, float rate)
+{
+    AmpVoicing voicing;
     const float driveGain = (40.0f * drive) * (drive / 100.0f);
     const float fuzzGain = (2.0f * drive) * (drive / 100.0f);
+
+    auto peakAfter = [&] (int index, float freq, float octaves, float gainDb)
+    {
+        filters[index].setPeak (freq, octaves, gainDb, rate);
+        voicing.afterClipper.add (filters[index]);
+    };
 
     switch (type)
     {
         case 1:
             filters[0].setHighPass (185.0f, 1.0f, rate);
-            x = saturate (filters[0].processSample (x) * driveGain);
-            x = peak (filters[7], x, 300.0f, 2.5f, 4.0f, rate);
-            x = peak (filters[4], x, 3820.0f, 1.0f, -3.7f, rate);
-            return peak (filters[5], x, 9853.0f, 1.9f, 7.5f, rate);
+            voicing.beforeClipper.add (filters[0]);
+            voicing.clipperGain = driveGain;
+            peakAfter (7, 300.0f, 2.5f, 4.0f);
+            peakAfter (4, 3820.0f, 1.0f, -3.7f);
+            peakAfter (5, 9853.0f, 1.9f, 7.5f);
+            break;
 
         case 2:
             filters[0].setHighPass (185.0f, 1.0f, rate);
-            x = filters[0].processSample (x);
-            x = saturate (peak (filters[2], x, 900.0f, 0.7f, 10.0f, rate) * driveGain);
-            x = peak (filters[7], x, 300.0f, 2.5f, 4.0f, rate);
-            x = peak (filters[4], x, 3820.0f, 1.0f, -3.7f, rate);
-            x = peak (filters[10], x, 6230.0f, 0.7f, 1.4f, rate);
-            x = peak (filters[5], x, 9853.0f, 1.9f, 7.5f, rate);
+            voicing.beforeClipper.add (filters[0]);
+            filters[2].setPeak (900.0f, 0.7f, 10.0f, rate);
+            voicing.beforeClipper.add (filters[2]);
+            voicing.clipperGain = driveGain;
+            peakAfter (7, 300.0f, 2.5f, 4.0f);
+            peakAfter (4, 3820.0f, 1.0f, -3.7f);
+            peakAfter (10, 6230.0f, 0.7f, 1.4f);
+            peakAfter (5, 9853.0f, 1.9f, 7.5f);
             filters[11].setHighShelf (1000.0f, 1.0f, 3.0f, rate);
-            return filters[11].processSample (x);
+            voicing.afterClipper.add (filters[11]);
+            break;
 
         case 3:
-            x = saturate (x * fuzzGain);
+            voicing.clipperGain = fuzzGain;
             filters[11].setHighShelf (4400.0f, 1.0f, -30.0f, rate);
-            return filters[11].processSample (x);
+            voicing.afterClipper.add (filters[11]);
+            break;
 
         default:
-            return x;
+            break;
     }
+
+    return voicing;
 }
 } // namespace
 
@@ -234,50 +271,88 @@ void TaliqAudioProcessor::applyPreEqualiser (juce::AudioBuffer<float>& buffer)
                             { filterEQ2, *filterEQ2_freq, *filterEQ2_oct, *filterEQ2_gain },
                             { filterEQ3, *filterEQ3_freq, *filterEQ3_oct, *filterEQ3_gain } },
                           filterLP1, *filterLP1_freq, *filterLP1_q };
-    const auto rate = (float) currentSampleRate;
+    const auto series = equaliser.design ((float) currentSampleRate);
 
-    processMonoSamples (buffer, isInLongSilence(), [&] (float x) { return equaliser.process (x, rate); });
+    processMonoRuns (buffer, isInLongSilence(), [&] (float* x, int numSamples) { series.run (x, numSamples); });
 }
 
 void TaliqAudioProcessor::applyDistortion (juce::AudioBuffer<float>& buffer)
 {
-    const auto rate = (float) currentSampleRate;
+    // The amount is taken once per block.
+    const float amount = distortionVal->get();
+    const float mix = amount / 100.0f;
+    const auto wetShare = (float) (1.5 - (double) mix);
+    const float dryShare = 1.0f - mix;
+    const float preGain = amount / 1000.0f;
+    const float clipperGain = 8.0f * amount;
 
-    processMonoSamples (buffer, isInLongSilence(), [&] (float x)
+    // The corner rises with the amount, so heavier settings lose more of the low end.
+    if (amount != 0.0f)
+        distortionFilter.setHighPass (185.0f + 0.7f * amount, 1.0f, (float) currentSampleRate);
+
+    processMonoRuns (buffer, isInLongSilence(), [&] (float* x, int numSamples)
     {
-        const float amount = distortionVal->get();
-        const float mix = amount / 100.0f;
-        float wet = 0.0f;
+        float wet[scratchLength];
 
-        if (amount != 0.0f)
+        for (int start = 0; start < numSamples; start += scratchLength)
         {
-            // The corner rises with the amount, so heavier settings lose more of the low end.
-            distortionFilter.setHighPass (185.0f + 0.7f * amount, 1.0f, rate);
-            wet = saturate (distortionFilter.processSample (x) * (amount / 1000.0f) * (8.0f * amount));
-        }
+            const int length = std::min (scratchLength, numSamples - start);
+            float* dry = x + start;
 
-        return mix * wet * (float) (1.5 - (double) mix) + (1.0f - mix) * x;
+            if (amount != 0.0f)
+            {
+                std::copy (dry, dry + length, wet);
+                taliq::output::runFilter (distortionFilter, wet, length);
+
+                for (int n = 0; n < length; ++n)
+                    wet[n] = saturate (wet[n] * preGain * clipperGain);
+            }
+            else
+            {
+                std::fill (wet, wet + length, 0.0f);
+            }
+
+            for (int n = 0; n < length; ++n)
+                dry[n] = mix * wet[n] * wetShare + dryShare * dry[n];
+        }
     });
 }
 
 //==============================================================================
 void TaliqAudioProcessor::applyAmpDrive (juce::AudioBuffer<float>& buffer)
 {
-    const auto rate = (float) currentSampleRate;
+    // The settings are taken once per block and the voicing's filters designed before its first
+    // sample.
+    const float drive = driveVal->get();
+    const float driveShare = drive / 100.0f;
+    const auto driveMix = (float) (1.5 - (double) driveShare);
+    const float cleanShare = cleanVal->get() / 100.0f;
+    const int type = ampType->get();
+    const bool voiced = drive != 0.0f && type >= 1 && type <= 3;
+    const auto voicing = voiced ? designAmpVoicing (ampFilters, type, drive, (float) currentSampleRate) : AmpVoicing {};
 
-    processMonoSamples (buffer, isInLongSilence(), [&] (float x)
+    processMonoRuns (buffer, isInLongSilence(), [&] (float* x, int numSamples)
     {
-        const float drive = driveVal->get();
-        const float driveShare = drive / 100.0f;
-        const float cleanShare = cleanVal->get() / 100.0f;
-        const int type = ampType->get();
-        float wet = x;
+        float wet[scratchLength];
 
-        if (drive != 0.0f && type >= 1 && type <= 3)
-            wet = (float) ((double) voiceAmp (ampFilters, type, x, drive, rate) * 0.7);
+        for (int start = 0; start < numSamples; start += scratchLength)
+        {
+            const int length = std::min (scratchLength, numSamples - start);
+            float* dry = x + start;
+            std::copy (dry, dry + length, wet);
 
-        // The clean share is mixed in on its own, whatever the drive.
-        return driveShare * wet * (float) (1.5 - (double) driveShare) + cleanShare * x;
+            if (voiced)
+            {
+                voicing.run (wet, length);
+
+                for (int n = 0; n < length; ++n)
+                    wet[n] = (float) ((double) wet[n] * 0.7);
+            }
+
+            // The clean share is mixed in on its own, whatever the drive.
+            for (int n = 0; n < length; ++n)
+                dry[n] = driveShare * wet[n] * driveMix + cleanShare * dry[n];
+        }
     });
 }
 
@@ -288,9 +363,9 @@ void TaliqAudioProcessor::applyPostEqualiser (juce::AudioBuffer<float>& buffer)
                             { filterEQ5, *filterEQ5_freq, *filterEQ5_oct, *filterEQ5_gain },
                             { filterEQ6, *filterEQ6_freq, *filterEQ6_oct, *filterEQ6_gain } },
                           filterLP2, *filterLP2_freq, *filterLP2_q };
-    const auto rate = (float) currentSampleRate;
+    const auto series = equaliser.design ((float) currentSampleRate);
 
-    processMonoSamples (buffer, isInLongSilence(), [&] (float x) { return equaliser.process (x, rate); });
+    processMonoRuns (buffer, isInLongSilence(), [&] (float* x, int numSamples) { series.run (x, numSamples); });
 }
 
 void TaliqAudioProcessor::applyAmpReverb (juce::AudioBuffer<float>& buffer)

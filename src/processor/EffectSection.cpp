@@ -1,11 +1,14 @@
 // The end of the effect chain: the cabinet equaliser, the effect section (stereo widener, Delay,
 // Reverb) and the master volume.
 
+#include "processor/FilterRun.h"
 #include "processor/OutputPath.h"
 #include "processor/PluginProcessor.h"
 
 using taliq::output::applyFollowingGain;
+using taliq::output::FilterSeries;
 using taliq::output::processInPlace;
+using taliq::output::processMonoRuns;
 
 namespace
 {
@@ -30,15 +33,7 @@ void setBand (CabinetBand& band, float f, float qOrOct, float gain)
 //==============================================================================
 void TaliqAudioProcessor::applyCabinet (juce::AudioBuffer<float>& buffer)
 {
-    const int numSamples = buffer.getNumSamples();
-
-    if (buffer.getNumChannels() < 1)
-        return;
-
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const auto rate = (float) currentSampleRate;
-    const bool skipZeros = isInLongSilence();
 
     // The cabinet values are plain fields the editor and the preset readers write; they are taken
     // once per block, and the designs follow them before the first sample.
@@ -60,16 +55,15 @@ void TaliqAudioProcessor::applyCabinet (juce::AudioBuffer<float>& buffer)
     cabinetBands[12].qOrOct = myLP_q;
 
     // The filters in the order they run. Bands at exactly 0 dB are bypassed and keep their history.
-    BiquadFilter* chain[15];
-    int chainLength = 0;
+    FilterSeries<14> chain;
 
     cabinetHP.setHighPass (cabinetHP_f, cabinetHP_q, rate);
-    chain[chainLength++] = &cabinetHP;
+    chain.add (cabinetHP);
 
     if (auto& band = cabinetBands[lowShelfBand]; band.gain != 0.0f)
     {
         band.filter.setLowShelf (band.f, band.qOrOct, band.gain, rate);
-        chain[chainLength++] = &band.filter;
+        chain.add (band.filter);
     }
 
     for (int i = firstPeakBand; i <= lastPeakBand; ++i)
@@ -77,35 +71,21 @@ void TaliqAudioProcessor::applyCabinet (juce::AudioBuffer<float>& buffer)
         if (auto& band = cabinetBands[i]; band.gain != 0.0f)
         {
             band.filter.setPeak (band.f, band.qOrOct, band.gain, rate);
-            chain[chainLength++] = &band.filter;
+            chain.add (band.filter);
         }
     }
 
     if (auto& band = cabinetBands[highShelfBand]; band.gain != 0.0f)
     {
         band.filter.setHighShelf (band.f, band.qOrOct, band.gain, rate);
-        chain[chainLength++] = &band.filter;
+        chain.add (band.filter);
     }
 
     auto& highCut = cabinetBands[highCutBand];
     highCut.filter.setLowPass (highCut.f, highCut.qOrOct, rate);
-    chain[chainLength++] = &highCut.filter;
+    chain.add (highCut.filter);
 
-    for (int n = 0; n < numSamples; ++n)
-    {
-        float x = left[n];
-
-        if (skipZeros && x == 0.0f)
-            continue;
-
-        for (int i = 0; i < chainLength; ++i)
-            x = chain[i]->processSample (x);
-
-        left[n] = x;
-
-        if (right != nullptr)
-            right[n] = x;
-    }
+    processMonoRuns (buffer, isInLongSilence(), [&] (float* x, int numSamples) { chain.run (x, numSamples); });
 }
 
 //==============================================================================

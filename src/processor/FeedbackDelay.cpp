@@ -1,7 +1,81 @@
 #include "processor/FeedbackDelay.h"
+#include "processor/FastTanh.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+// The lines are written backwards: the sample after position p goes to p - 1, the one after
+// position 0 to the end of the line.
+
+// Reads count samples from the line, from position on downwards; returns the position after them.
+std::uint64_t readBackwards (const float* line, std::uint64_t length, std::uint64_t position, float* out,
+                             size_t count) noexcept
+{
+    size_t done = 0;
+
+    while (done < count)
+    {
+        // Positions position, position - 1, ..., down to 0 at most.
+        const auto stretch = (size_t) std::min ((std::uint64_t) (count - done), position + 1);
+        const float* top = line + position;
+        float* o = out + done;
+        size_t n = 0;
+
+#if defined (__SSE2__)
+        for (; n + 4 <= stretch; n += 4)
+        {
+            const __m128 v = _mm_loadu_ps (top - n - 3);
+            _mm_storeu_ps (o + n, _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)));
+        }
+#endif
+
+        for (; n < stretch; ++n)
+            o[n] = top[-(std::ptrdiff_t) n];
+
+        done += stretch;
+        position = position >= stretch ? position - stretch : length - 1;
+    }
+
+    return position;
+}
+
+// Writes count samples into the line, from position on downwards; returns the position after them.
+std::uint64_t writeBackwards (float* line, std::uint64_t length, std::uint64_t position, const float* in,
+                              size_t count) noexcept
+{
+    size_t done = 0;
+
+    while (done < count)
+    {
+        const auto stretch = (size_t) std::min ((std::uint64_t) (count - done), position + 1);
+        float* top = line + position;
+        const float* x = in + done;
+        size_t n = 0;
+
+#if defined (__SSE2__)
+        for (; n + 4 <= stretch; n += 4)
+        {
+            const __m128 v = _mm_loadu_ps (x + n);
+            _mm_storeu_ps (top - n - 3, _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)));
+        }
+#endif
+
+        for (; n < stretch; ++n)
+            top[-(std::ptrdiff_t) n] = x[n];
+
+        done += stretch;
+        position = position >= stretch ? position - stretch : length - 1;
+    }
+
+    return position;
+}
+} // namespace
 
 FeedbackDelay::FeedbackDelay (float maxTimeToUse, float timeLToUse, float timeRToUse,
                               float feedbackToUse, float dryToUse, float wetToUse)
@@ -63,6 +137,11 @@ void FeedbackDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
     const auto numChannels = std::min ({ input.getNumChannels(), output.getNumChannels(), (size_t) 2 });
     const auto numSamples = output.getNumSamples();
 
+    // The settings are taken once per block.
+    const float fb = feedback.load (std::memory_order_relaxed);
+    const float dryGain = dry.load (std::memory_order_relaxed);
+    const float wetGain = wet.load (std::memory_order_relaxed);
+
     for (size_t c = 0; c < numChannels; ++c)
     {
         auto& line = channels[c];
@@ -76,22 +155,37 @@ void FeedbackDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
         float* out = output.getChannelPointer (c);
         float* buffer = line.buffer.data();
         auto writePosition = line.writePosition;
+        const float g = dryGain != 0.0f ? 1.0f : (c == 0 ? widenerLeftGain : 1.0f);
 
-        for (size_t n = 0; n < numSamples; ++n)
+        // What is written at one sample is read (delay + 1) mod length samples later (a whole
+        // length when that is 0). A run no longer than that reads only what was written before
+        // it, so its reads, its saturation and its writes can each go over the whole run.
+        const auto wrapped = (delay + 1) % length;
+        const auto distance = wrapped == 0 ? length : wrapped;
+        constexpr std::uint64_t maxRun = 128;
+        float delayed[maxRun];
+        float written[maxRun];
+
+        for (size_t start = 0; start < numSamples;)
         {
-            const float y = buffer[(writePosition + delay + 1) % length];
-            const float x = in[n];
-            const float fb = feedback.load (std::memory_order_relaxed);
-            const float dryGain = dry.load (std::memory_order_relaxed);
-            const float wetGain = wet.load (std::memory_order_relaxed);
+            const auto run = (size_t) std::min ({ (std::uint64_t) (numSamples - start), distance, maxRun });
+            const float* x = in + start;
 
-            buffer[writePosition] = std::tanh (y * fb + x);
+            // The read position falls by one per sample, as the write position does.
+            readBackwards (buffer, length, (writePosition + delay + 1) % length, delayed, run);
 
-            // The line is written backwards.
-            writePosition = writePosition == 0 ? length - 1 : writePosition - 1;
+            for (size_t n = 0; n < run; ++n)
+                written[n] = delayed[n] * fb + x[n];
 
-            const float g = dryGain != 0.0f ? 1.0f : (c == 0 ? widenerLeftGain : 1.0f);
-            out[n] = g * (dryGain * x + wetGain * y);
+            taliq::output::tanhRun (written, written, (int) run);
+            writePosition = writeBackwards (buffer, length, writePosition, written, run);
+
+            float* y = out + start;
+
+            for (size_t n = 0; n < run; ++n)
+                y[n] = g * (dryGain * x[n] + wetGain * delayed[n]);
+
+            start += run;
         }
 
         line.writePosition = writePosition;

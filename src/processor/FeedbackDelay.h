@@ -18,8 +18,9 @@
 
     The lines are sized for `maxTime` seconds at construction (for 44100 Hz) and in `prepare`;
     processing never allocates. `feedback`, `wet`, `dry` and the delay times may be written from
-    another thread (the effect sync timer) while a block runs: `feedback`, `wet` and `dry` are
-    read at every sample, the delay counts once per channel per block.
+    another thread (the effect sync timer) while a block runs: they are read once per block.
+
+    tanh is taliq::output::tanhRun, within about 1e-7 of std::tanh.
 */
 class FeedbackDelay
 {

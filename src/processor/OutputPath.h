@@ -9,12 +9,12 @@
 // Small helpers shared by the stages that follow the synthesisers.
 namespace taliq::output
 {
-// Runs one per-sample stage over the block. The signal is mono up to the stereo widener: the stage
-// reads channel 0 and its result goes to channel 0 and, when the buffer has one, channel 1.
-// During a long silence (skipZeros) a sample that is exactly 0.0 is left alone and the stage is
-// not called, so its filters neither redesign nor advance and keep their history.
+// Runs a mono stage that works on runs of samples: the stage takes channel 0 in place (a pointer
+// and a count) and its result is copied to channel 1 when the buffer has one. During a long
+// silence it keeps the sample loop's rule: a sample that is exactly 0.0 is left alone and the
+// stage runs on each other sample as a run of one.
 template <typename Stage>
-void processMonoSamples (juce::AudioBuffer<float>& buffer, bool skipZeros, Stage&& stage)
+void processMonoRuns (juce::AudioBuffer<float>& buffer, bool skipZeros, Stage&& stage)
 {
     const int numSamples = buffer.getNumSamples();
 
@@ -24,19 +24,26 @@ void processMonoSamples (juce::AudioBuffer<float>& buffer, bool skipZeros, Stage
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    for (int n = 0; n < numSamples; ++n)
+    if (skipZeros)
     {
-        const float x = left[n];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            if (left[n] == 0.0f)
+                continue;
 
-        if (skipZeros && x == 0.0f)
-            continue;
+            stage (left + n, 1);
 
-        const float y = stage (x);
-        left[n] = y;
+            if (right != nullptr)
+                right[n] = left[n];
+        }
 
-        if (right != nullptr)
-            right[n] = y;
+        return;
     }
+
+    stage (left, numSamples);
+
+    if (right != nullptr)
+        std::memcpy (right, left, sizeof (float) * (size_t) numSamples);
 }
 
 // Runs a juce::dsp processor (reverb, delay) in place over every channel and sample of the block.

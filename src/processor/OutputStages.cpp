@@ -1,13 +1,16 @@
 // The guitar output stages: the raw string signal is shaped by guitar type (magnetic pickup for
 // the electric guitar, body for the classical) and given a short string-resonance reverb.
 
+#include "processor/FilterRun.h"
 #include "processor/OutputPath.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <iterator>
 
+using taliq::output::FilterSeries;
 using taliq::output::processInPlace;
-using taliq::output::processMonoSamples;
+using taliq::output::processMonoRuns;
 
 namespace
 {
@@ -45,21 +48,27 @@ void TaliqAudioProcessor::applyPickupStage (juce::AudioBuffer<float>& buffer)
 {
     const auto rate = (float) currentSampleRate;
 
-    processMonoSamples (buffer, isInLongSilence(), [&] (float x)
+    // The pickup control is taken once per block and the bands are designed before its first sample.
+    const float p = pickup->get();
+    FilterSeries<std::size (pickupBands)> bands;
+    int index = firstPickupFilter;
+
+    for (const auto& band : pickupBands)
     {
-        const float p = pickup->get();
-        int index = firstPickupFilter;
+        auto& filter = pickupFilters[index++];
+        filter.setPeak (band.centre, band.octaves, band.baseGain - band.pickupSlope * p, rate);
+        bands.add (filter);
+    }
 
-        for (const auto& band : pickupBands)
-        {
-            auto& filter = pickupFilters[index++];
-            filter.setPeak (band.centre, band.octaves, band.baseGain - band.pickupSlope * p, rate);
-            x = filter.processSample (x);
-        }
+    // A neck pickup is quieter than a bridge pickup: 0.28 at 0, 0.7 at 1.
+    const auto level = (float) (0.7 * (0.4 + 0.6 * (double) p));
 
-        // A neck pickup is quieter than a bridge pickup: 0.28 at 0, 0.7 at 1.
-        const auto level = (float) (0.7 * (0.4 + 0.6 * (double) p));
-        return x * level;
+    processMonoRuns (buffer, isInLongSilence(), [&] (float* x, int numSamples)
+    {
+        bands.run (x, numSamples);
+
+        for (int n = 0; n < numSamples; ++n)
+            x[n] *= level;
     });
 }
 
@@ -67,16 +76,17 @@ void TaliqAudioProcessor::applyBodyStage (juce::AudioBuffer<float>& buffer)
 {
     const auto rate = (float) currentSampleRate;
 
-    processMonoSamples (buffer, isInLongSilence(), [&] (float x)
-    {
-        // Less boom, more air: the nylon-string body.
-        bodyFilters[0].setLowShelf (200.0f, 0.7f, -5.5f, rate);
-        x = bodyFilters[0].processSample (x);
-        bodyFilters[1].setPeak (8900.0f, 1.0f, 4.0f, rate);
-        x = bodyFilters[1].processSample (x);
-        bodyFilters[2].setHighShelf (5000.0f, 0.7f, 6.5f, rate);
-        return bodyFilters[2].processSample (x);
-    });
+    // Less boom, more air: the nylon-string body.
+    bodyFilters[0].setLowShelf (200.0f, 0.7f, -5.5f, rate);
+    bodyFilters[1].setPeak (8900.0f, 1.0f, 4.0f, rate);
+    bodyFilters[2].setHighShelf (5000.0f, 0.7f, 6.5f, rate);
+
+    FilterSeries<3> body;
+
+    for (int i = 0; i < 3; ++i)
+        body.add (bodyFilters[i]);
+
+    processMonoRuns (buffer, isInLongSilence(), [&] (float* x, int numSamples) { body.run (x, numSamples); });
 }
 
 void TaliqAudioProcessor::applyResonanceStage (juce::AudioBuffer<float>& buffer)

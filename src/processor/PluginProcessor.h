@@ -11,6 +11,7 @@
 #include "processor/CustomThread.h"
 #include "processor/CustomTimer.h"
 #include "processor/FeedbackDelay.h"
+#include "processor/RoomReverb.h"
 #include "processor/SharedValue.h"
 #include "performance/Chords.h"
 
@@ -426,12 +427,12 @@ public:
     // Effect objects and the synthesiser grid
     FeedbackDelay stereoDelay { 2.0f, 0.001f, 0.03f, 0.0f, 0.0f, 1.0f };
     FeedbackDelay delay { 10.0f, 0.5f, 0.52f, 0.5f, 1.0f, 0.5f };
-    juce::dsp::Reverb reverb;
-    juce::Reverb::Parameters reverbParams;
-    juce::dsp::Reverb ampReverb;
-    juce::Reverb::Parameters ampReverbParams;
-    juce::dsp::Reverb resonanceReverb;
-    juce::Reverb::Parameters resonanceReverbParams;
+    RoomReverb reverb;
+    RoomReverb::Parameters reverbParams;
+    RoomReverb ampReverb;
+    RoomReverb::Parameters ampReverbParams;
+    RoomReverb resonanceReverb;
+    RoomReverb::Parameters resonanceReverbParams;
     int resonanceDrySamples = 0;        // samples the resonance reverb has run at wet 0
     bool resonanceReverbIdle = false;   // it stands still while its wet level is 0
     CustomThread workerThreadP0 { "P0" };

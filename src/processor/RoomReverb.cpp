@@ -1,0 +1,391 @@
+#include "processor/RoomReverb.h"
+
+#include <algorithm>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+// Line lengths in samples at 44.1 kHz; the right channel's are longer by the stereo spread.
+constexpr int combTunings[RoomReverb::numCombs] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
+constexpr int allPassTunings[RoomReverb::numAllPasses] = { 556, 441, 341, 225 };
+constexpr int stereoSpread = 23;
+
+constexpr float wetScale = 3.0f;
+constexpr float dryScale = 2.0f;
+constexpr float inputGain = 0.015f;
+constexpr float roomScale = 0.28f;
+constexpr float roomOffset = 0.7f;
+constexpr float dampScale = 0.4f;
+constexpr double glideSeconds = 0.01;
+
+// Adding and taking away a tenth flushes a value too small for a float's full precision to zero,
+// so that a dying tail never runs on denormals; it is part of the arithmetic, kept as it is.
+constexpr float flushOffset = 0.1f;
+
+bool isFrozen (float freezeMode) noexcept
+{
+    return freezeMode >= 0.5f;
+}
+
+// The samples of the run from `start` on that a line can take before it wraps.
+template <typename LineType>
+int stretchOf (const LineType& line, int start, int length) noexcept
+{
+    return std::min (length - start, line.size() - line.index);
+}
+
+template <typename LineType>
+void advance (LineType& line, int count) noexcept
+{
+    line.index += count;
+
+    if (line.index >= line.size())
+        line.index = 0;
+}
+} // namespace
+
+// The glides over one run, worked out before the lines run. The per-sample values the combs take
+// are kept four times over, once per lane. While the damping and the room size hold still (the
+// usual case) only their first row is filled and every sample takes it; so too for the gains.
+struct RoomReverb::Run
+{
+    static constexpr int maxLength = 128;
+
+    bool dampingGlides = false;
+    bool gainsGlide = false;
+
+    alignas (16) float input[maxLength][4];
+    alignas (16) float damp[maxLength][4];
+    alignas (16) float oneMinusDamp[maxLength][4];
+    alignas (16) float roomFeedback[maxLength][4];
+    float dry[maxLength];
+    float wet1[maxLength];
+    float wet2[maxLength];
+};
+
+namespace
+{
+void setLanes (float (&lanes)[4], float value) noexcept
+{
+    lanes[0] = lanes[1] = lanes[2] = lanes[3] = value;
+}
+} // namespace
+
+//==============================================================================
+void RoomReverb::Line::setSize (int size)
+{
+    size = std::max (1, size);
+
+    if (size != this->size())
+    {
+        index = 0;
+        buffer.assign ((size_t) size, 0.0f);
+    }
+
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+
+RoomReverb::RoomReverb()
+{
+    setParameters (Parameters());
+    setSampleRate (44100.0);
+}
+
+void RoomReverb::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    setSampleRate (spec.sampleRate);
+}
+
+void RoomReverb::setSampleRate (double sampleRate)
+{
+    const int intRate = (int) sampleRate;
+
+    for (int i = 0; i < numCombs; ++i)
+    {
+        combs[0][i].setSize ((intRate * combTunings[i]) / 44100);
+        combs[1][i].setSize ((intRate * (combTunings[i] + stereoSpread)) / 44100);
+        combs[0][i].last = combs[1][i].last = 0.0f;
+    }
+
+    for (int i = 0; i < numAllPasses; ++i)
+    {
+        allPasses[0][i].setSize ((intRate * allPassTunings[i]) / 44100);
+        allPasses[1][i].setSize ((intRate * (allPassTunings[i] + stereoSpread)) / 44100);
+    }
+
+    for (auto* glide : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        glide->reset (sampleRate, glideSeconds);
+}
+
+void RoomReverb::setParameters (const Parameters& newParameters)
+{
+    const float wet = newParameters.wetLevel * wetScale;
+    dryGain.setTargetValue (newParameters.dryLevel * dryScale);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + newParameters.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - newParameters.width));
+
+    gain = isFrozen (newParameters.freezeMode) ? 0.0f : inputGain;
+    parameters = newParameters;
+    updateDamping();
+}
+
+void RoomReverb::updateDamping() noexcept
+{
+    // Frozen: no damping and the full room, so that the tail rings on unchanged.
+    if (isFrozen (parameters.freezeMode))
+    {
+        damping.setTargetValue (0.0f);
+        feedback.setTargetValue (1.0f);
+        return;
+    }
+
+    damping.setTargetValue (parameters.damping * dampScale);
+    feedback.setTargetValue (parameters.roomSize * roomScale + roomOffset);
+}
+
+void RoomReverb::reset() noexcept
+{
+    for (auto& channel : combs)
+        for (auto& comb : channel)
+        {
+            std::fill (comb.buffer.begin(), comb.buffer.end(), 0.0f);
+            comb.last = 0.0f;
+        }
+
+    for (auto& channel : allPasses)
+        for (auto& allPass : channel)
+            std::fill (allPass.buffer.begin(), allPass.buffer.end(), 0.0f);
+}
+
+//==============================================================================
+void RoomReverb::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& block = context.getOutputBlock();
+    const auto numSamples = (int) block.getNumSamples();
+
+    if (context.isBypassed)
+        return;
+
+    if (block.getNumChannels() == 1)
+        processMono (block.getChannelPointer (0), numSamples);
+    else if (block.getNumChannels() == 2)
+        processStereo (block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
+}
+
+void RoomReverb::fillRun (Run& run, int length, bool stereo) noexcept
+{
+    run.dampingGlides = damping.isSmoothing() || feedback.isSmoothing();
+    const int dampingRows = run.dampingGlides ? length : 1;
+
+    for (int n = 0; n < dampingRows; ++n)
+    {
+        const float damp = damping.getNextValue();
+        setLanes (run.damp[n], damp);
+        setLanes (run.oneMinusDamp[n], 1.0f - damp);
+        setLanes (run.roomFeedback[n], feedback.getNextValue());
+    }
+
+    run.gainsGlide = dryGain.isSmoothing() || wetGain1.isSmoothing() || (stereo && wetGain2.isSmoothing());
+    const int gainRows = run.gainsGlide ? length : 1;
+
+    for (int n = 0; n < gainRows; ++n)
+    {
+        run.dry[n] = dryGain.getNextValue();
+        run.wet1[n] = wetGain1.getNextValue();
+        run.wet2[n] = stereo ? wetGain2.getNextValue() : 0.0f;
+    }
+}
+
+namespace
+{
+// Four combs over a run, one per lane, each output added to `out` in the combs' order. With
+// `glides` the damping and room size change from sample to sample, else every sample takes row 0.
+template <bool glides>
+void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float (*damp)[4],
+                   const float (*oneMinusDamp)[4], const float (*roomFeedback)[4], float* out, int length) noexcept
+{
+#if defined (__SSE2__)
+    __m128 last = _mm_setr_ps (comb[0].last, comb[1].last, comb[2].last, comb[3].last);
+    const __m128 offset = _mm_set1_ps (flushOffset);
+#endif
+
+    for (int start = 0; start < length;)
+    {
+        int stretch = length - start;
+
+        for (int k = 0; k < 4; ++k)
+            stretch = std::min (stretch, stretchOf (comb[k], start, length));
+
+        float* const p0 = comb[0].buffer.data() + comb[0].index;
+        float* const p1 = comb[1].buffer.data() + comb[1].index;
+        float* const p2 = comb[2].buffer.data() + comb[2].index;
+        float* const p3 = comb[3].buffer.data() + comb[3].index;
+
+        for (int n = 0; n < stretch; ++n)
+        {
+            const int t = start + n;
+            const int g = glides ? t : 0;
+            const float o0 = p0[n], o1 = p1[n], o2 = p2[n], o3 = p3[n];
+            out[t] = (((out[t] + o0) + o1) + o2) + o3;
+
+#if defined (__SSE2__)
+            const __m128 o = _mm_setr_ps (o0, o1, o2, o3);
+            last = _mm_add_ps (_mm_mul_ps (o, _mm_load_ps (oneMinusDamp[g])), _mm_mul_ps (last, _mm_load_ps (damp[g])));
+            last = _mm_sub_ps (_mm_add_ps (last, offset), offset);
+            __m128 written = _mm_add_ps (_mm_load_ps (input[t]), _mm_mul_ps (last, _mm_load_ps (roomFeedback[g])));
+            written = _mm_sub_ps (_mm_add_ps (written, offset), offset);
+
+            _mm_store_ss (p0 + n, written);
+            _mm_store_ss (p1 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (p2 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (2, 2, 2, 2)));
+            _mm_store_ss (p3 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (3, 3, 3, 3)));
+#else
+            float* const lines[4] = { p0, p1, p2, p3 };
+            const float outputs[4] = { o0, o1, o2, o3 };
+
+            for (int k = 0; k < 4; ++k)
+            {
+                float l = (outputs[k] * oneMinusDamp[g][k]) + (comb[k].last * damp[g][k]);
+                l += flushOffset;
+                l -= flushOffset;
+                comb[k].last = l;
+
+                float written = input[t][k] + (l * roomFeedback[g][k]);
+                written += flushOffset;
+                written -= flushOffset;
+                lines[k][n] = written;
+            }
+#endif
+        }
+
+        for (int k = 0; k < 4; ++k)
+            advance (comb[k], stretch);
+
+        start += stretch;
+    }
+
+#if defined (__SSE2__)
+    alignas (16) float l[4];
+    _mm_store_ps (l, last);
+
+    for (int k = 0; k < 4; ++k)
+        comb[k].last = l[k];
+#endif
+}
+
+// One all-pass over a run in place. Within a stretch no sample reads what the stretch writes,
+// so the samples are independent of each other.
+void runAllPass (RoomReverb::Line& line, float* io, int length) noexcept
+{
+    for (int start = 0; start < length;)
+    {
+        const int stretch = stretchOf (line, start, length);
+        float* const p = line.buffer.data() + line.index;
+        float* const x = io + start;
+        int n = 0;
+
+#if defined (__SSE2__)
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 offset = _mm_set1_ps (flushOffset);
+
+        for (; n + 4 <= stretch; n += 4)
+        {
+            const __m128 buffered = _mm_loadu_ps (p + n);
+            const __m128 in = _mm_loadu_ps (x + n);
+            __m128 written = _mm_add_ps (in, _mm_mul_ps (buffered, half));
+            written = _mm_sub_ps (_mm_add_ps (written, offset), offset);
+            _mm_storeu_ps (p + n, written);
+            _mm_storeu_ps (x + n, _mm_sub_ps (buffered, in));
+        }
+#endif
+
+        for (; n < stretch; ++n)
+        {
+            const float buffered = p[n];
+            const float in = x[n];
+            float written = in + (buffered * 0.5f);
+            written += flushOffset;
+            written -= flushOffset;
+            p[n] = written;
+            x[n] = buffered - in;
+        }
+
+        advance (line, stretch);
+        start += stretch;
+    }
+}
+} // namespace
+
+void RoomReverb::runChannel (int channel, const Run& run, float* out, int length) noexcept
+{
+    std::fill (out, out + length, 0.0f);
+
+    for (int group = 0; group < numCombs; group += 4)
+    {
+        auto* const four = combs[channel] + group;
+
+        if (run.dampingGlides)
+            runFourCombs<true> (four, run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
+        else
+            runFourCombs<false> (four, run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
+    }
+
+    for (auto& allPass : allPasses[channel])
+        runAllPass (allPass, out, length);
+}
+
+//==============================================================================
+void RoomReverb::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    Run run;
+    float outL[Run::maxLength], outR[Run::maxLength];
+
+    for (int start = 0; start < numSamples; start += Run::maxLength)
+    {
+        const int length = std::min (Run::maxLength, numSamples - start);
+        float* const l = left + start;
+        float* const r = right + start;
+
+        for (int n = 0; n < length; ++n)
+            setLanes (run.input[n], (l[n] + r[n]) * gain);
+
+        fillRun (run, length, true);
+        runChannel (0, run, outL, length);
+        runChannel (1, run, outR, length);
+
+        for (int n = 0; n < length; ++n)
+        {
+            const int g = run.gainsGlide ? n : 0;
+            const float wet1 = run.wet1[g], wet2 = run.wet2[g], dry = run.dry[g];
+            l[n] = outL[n] * wet1 + outR[n] * wet2 + l[n] * dry;
+            r[n] = outR[n] * wet1 + outL[n] * wet2 + r[n] * dry;
+        }
+    }
+}
+
+void RoomReverb::processMono (float* samples, int numSamples) noexcept
+{
+    Run run;
+    float out[Run::maxLength];
+
+    for (int start = 0; start < numSamples; start += Run::maxLength)
+    {
+        const int length = std::min (Run::maxLength, numSamples - start);
+        float* const x = samples + start;
+
+        for (int n = 0; n < length; ++n)
+            setLanes (run.input[n], x[n] * gain);
+
+        fillRun (run, length, false);
+        runChannel (0, run, out, length);
+
+        for (int n = 0; n < length; ++n)
+        {
+            const int g = run.gainsGlide ? n : 0;
+            x[n] = out[n] * run.wet1[g] + x[n] * run.dry[g];
+        }
+    }
+}
