@@ -5,7 +5,7 @@
 // samples at a time so that the long filter chain runs over a block. The sources stand in
 // SamplerRenderTonalSources.cpp.
 
-#include "engine/BiquadRun.h"
+#include "processor/BiquadRun.h"
 #include "engine/Sampler.h"
 #include "engine/ShapingPowers.h"
 #include "tone/FretCurves.h"

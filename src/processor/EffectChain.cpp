@@ -302,7 +302,7 @@ void TaliqAudioProcessor::applyDistortion (juce::AudioBuffer<float>& buffer)
             if (amount != 0.0f)
             {
                 std::copy (dry, dry + length, wet);
-                taliq::output::runFilter (distortionFilter, wet, length);
+                processBiquadRun (distortionFilter, wet, length);
 
                 for (int n = 0; n < length; ++n)
                     wet[n] = saturate (wet[n] * preGain * clipperGain);
