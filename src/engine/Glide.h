@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace taliq
@@ -52,6 +53,35 @@ public:
 
         nextCounter = counter + 1.0f;
         return value;
+    }
+
+    /** The factors of `count` consecutive samples from `counter` on, the counter stepping by
+        1.0f from one sample to the next, as that many factorAt calls would give them. */
+    void factorsFrom (float counter, double rate, double seconds, float cents, double* factors, int count) noexcept
+    {
+        const double span = rate * seconds;
+
+        for (int n = 0; n < count;)
+        {
+            factors[n++] = factorAt (counter, rate, seconds, cents);
+            counter += 1.0f;
+
+            // At the end of the glide (or without one) the factor stays 1: the counter only grows.
+            if (! running)
+            {
+                std::fill (factors + n, factors + count, 1.0);
+                return;
+            }
+
+            // The glide goes on from the value it has, as factorAt would on each later sample.
+            for (; n < count && counter < span; ++n)
+            {
+                value *= stepRatio;
+                factors[n] = value;
+                nextCounter = counter + 1.0f;
+                counter += 1.0f;
+            }
+        }
     }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include <juce_core/juce_core.h>
 
@@ -176,6 +177,31 @@ inline void MultiStageEnvelope::getNextSamples (float* levels, int count) noexce
     auto decayRun = [&] (int i, float rate, float target)
     {
         float v = envelopeVal;
+
+        // First the steps that cannot reach the target, without testing each: every step falls
+        // by at most the rate plus its rounding, which is below 2^-24 of the larger of the level
+        // and the target (plus the rate). The level stays above the target over them.
+        if (rate > 0.0f)
+        {
+            const double largest = static_cast<double> (std::max (std::abs (v), std::abs (target))) + rate;
+            const double steps = (static_cast<double> (v) - target) / (rate + largest * 0x1p-23);
+
+            if (steps > 1.0)
+            {
+                const int end = i + static_cast<int> (std::min (steps - 1.0, static_cast<double> (count - i)));
+
+                for (; i + 4 <= end; i += 4)
+                {
+                    levels[i] = v -= rate;
+                    levels[i + 1] = v -= rate;
+                    levels[i + 2] = v -= rate;
+                    levels[i + 3] = v -= rate;
+                }
+
+                for (; i < end; ++i)
+                    levels[i] = v -= rate;
+            }
+        }
 
         while (i < count)
         {

@@ -181,19 +181,28 @@ public:
 
     struct PitchFactors;
 
-    /** The sources' steps: the main envelope and the glides of one sample into its pitch factor
-        (false once the main envelope has come to rest at 0), whether the sample refreshes the
-        partial shaping, the sine partials of a run of samples added into their sums, and the
-        fifth partial over those sums with the raw upper harmonics of the run. */
-    bool stepTonalPitch (const PitchFactors& factors, double& pitch);
-    bool shapingRefreshNow() const noexcept;
+    /** The sources' steps. First, for up to `length` samples from sampleCounter on: the main
+        envelope's level into runMainLevel, the pitch factor with the glides into runPitch, and
+        whether the sample refreshes the partial shaping into runShapingRefresh. It stops before
+        a sample on which the main envelope has come to rest at 0 (mainEnvelopeEnded; that
+        level is left in componentEnvLevel[3]) and after the first sample whose elapsed count
+        passes timeLimit; returns the number of samples stepped. sampleCounter is left as it
+        was. Then the sine partials of a run of samples added into their sums, and the fifth
+        partial over those sums with the raw upper harmonics of the run. */
+    int stepTonalPitchRun (const PitchFactors& factors, int length, double timeLimit, bool& mainEnvelopeEnded);
     void addPartialsRun (const double* pitch, const bool* refresh, float* sums, int count);
     void addFifthAndUpperRun (const double* pitch, const bool* refresh, float* sums, float* upper, int count);
 
     /** An envelope's next `count` levels through the shape of a tone table entry, refreshed on
-        the samples that start a shaping period and held in `cache` in between. */
-    void shapedLevelsRun (MultiStageEnvelope& envelope, int entry, float& cache, const bool* refresh,
+        the samples that start a shaping period (on all of them when `allRefresh`) and held in
+        `cache` in between. */
+    void shapedLevelsRun (MultiStageEnvelope& envelope, int entry, float& cache, const bool* refresh, bool allRefresh,
                           float* shaped, int count) noexcept;
+
+    /** True when sine partial k adds exactly 0 to every sample from now until its envelope is
+        started again (which only a new note does): its envelope rests at level 0 and its held
+        shaping gives 0. */
+    bool partialIsSilentForGood (int k) const noexcept;
 
     /** The filters of the upper harmonics over a run of consecutive samples, in place. */
     void filterUpperHarmonicsRun (float* upper, int numSamples);
@@ -264,14 +273,7 @@ public:
     /** Reads a shared table at a phase that wraps at the voice's rate, then advances it. */
     float readTable (const float* table, double& phase, double step) const noexcept
     {
-        const double rate = getSampleRate();
-
-        if (phase >= rate)
-            phase = static_cast<double> (std::fmod (static_cast<float> (phase), static_cast<float> (rate)));
-
-        const float value = taliq::Wavetables::read (table, phase);
-        phase += step;
-        return value;
+        return taliq::Wavetables::readAndAdvance (table, phase, step, getSampleRate());
     }
 
     //==============================================================================

@@ -413,31 +413,12 @@ bool SamplerVoice::renderTonalRun (float* left, float* right, int numSamples, fl
     for (int from = 0; from < numSamples;)
     {
         const int length = juce::jmin (tonalRunLength, numSamples - from);
-        const float counterAtStart = sampleCounter;
-        int count = 0;
         bool mainEnvelopeEnded = false;
 
-        // The sources of every sample of the run; the output step counts the samples, so the
-        // counter is stepped here for the glides and the shaping and set back afterwards. The run
+        // The sources of every sample of the run (the output step counts the samples). The run
         // stops at the sample on which the output step will end the voice by its time limit.
-        while (count < length)
-        {
-            if (! stepTonalPitch (pitch, runPitch[count]))
-            {
-                mainEnvelopeEnded = true;
-                break;
-            }
-
-            runShapingRefresh[count] = shapingRefreshNow();
-            runMainLevel[count] = componentEnvLevel[3];
-            sampleCounter += 1.0f;
-
-            if (elapsedSamples + static_cast<double> (count++) > timeLimit)
-                break;
-        }
-
+        const int count = stepTonalPitchRun (pitch, length, timeLimit, mainEnvelopeEnded);
         const float mainLevelAtEnd = componentEnvLevel[3];
-        sampleCounter = counterAtStart;
 
         std::fill (runTone, runTone + count, 0.0f);
         std::fill (runUpper, runUpper + count, 0.0f);

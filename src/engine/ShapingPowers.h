@@ -3,6 +3,10 @@
 #include <array>
 #include <utility>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 // The shaping of the tone tables' envelope levels, e / divisor + e^n, with e^n in double precision
 // for the small integer exponents the tables use, by repeated squaring.
 namespace taliq::shaping
@@ -52,12 +56,61 @@ inline double integerPower (double e, int n) noexcept
     return squaringPower (e, n);
 }
 
+#if defined (__SSE2__)
+// e^n in both lanes by the products of squaringPower, in the same order: the running product
+// takes e^(2^j) for each set bit j from the lowest up (its first factor stands for 1 x e^(2^j),
+// which is the same number).
+template <int bits, bool started = false>
+inline __m128d squaringPowerLanes (__m128d square, __m128d result) noexcept
+{
+    if constexpr (bits == 0)
+    {
+        return result;
+    }
+    else
+    {
+        if constexpr ((bits & 1) != 0)
+        {
+            if constexpr (started)
+                result = _mm_mul_pd (result, square);
+            else
+                result = square;
+        }
+
+        if constexpr (bits > 1)
+            return squaringPowerLanes<(bits >> 1), started || (bits & 1) != 0> (_mm_mul_pd (square, square), result);
+        else
+            return result;
+    }
+}
+#endif
+
 // An envelope's levels through a tone table entry's shape, e / divisor + e^n, over a run: the
-// loop for each small exponent has its powers unrolled and runs two samples at a time.
+// loop for each small exponent has its powers unrolled and, where SSE2 is there, runs four
+// samples at a time with the same operations on each.
 template <int n>
 void shapeRunOf (const float* e, float divisor, float* shaped, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+
+#if defined (__SSE2__)
+    const __m128 divisors = _mm_set1_ps (divisor);
+    const __m128d ones = _mm_set1_pd (1.0);
+
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 levels = _mm_loadu_ps (e + i);
+        const __m128 quotients = _mm_div_ps (levels, divisors);
+        const __m128 upperLevels = _mm_movehl_ps (levels, levels);
+        const __m128 upperQuotients = _mm_movehl_ps (quotients, quotients);
+        const __m128d low = _mm_add_pd (_mm_cvtps_pd (quotients), squaringPowerLanes<n> (_mm_cvtps_pd (levels), ones));
+        const __m128d high = _mm_add_pd (_mm_cvtps_pd (upperQuotients),
+                                         squaringPowerLanes<n> (_mm_cvtps_pd (upperLevels), ones));
+        _mm_storeu_ps (shaped + i, _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)));
+    }
+#endif
+
+    for (; i < count; ++i)
         shaped[i] = static_cast<float> (static_cast<double> (e[i] / divisor) + squaringPower (static_cast<double> (e[i]), n));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,49 @@ public:
         const auto f = (float) (position - (double) i);
         const auto next = i + 1 < tableSize ? table[i + 1] : table[0];
         return (1.0f - f) * table[i] + f * next;
+    }
+
+    // The voices' reading of a table: a phase that has reached the rate wraps back (through
+    // single precision, as it always has: the sound depends on that rounding), the table is read
+    // there and the phase advances by the step.
+    static double wrappedPhase (double phase, double rate) noexcept
+    {
+        return phase >= rate ? (double) std::fmod ((float) phase, (float) rate) : phase;
+    }
+
+    static float readAndAdvance (const float* table, double& phase, double step, double rate) noexcept
+    {
+        phase = wrappedPhase (phase, rate);
+        const float value = read (table, phase);
+        phase += step;
+        return value;
+    }
+
+    // Two such readers over a run of samples, side by side: reader r reads `tables[r]` at
+    // `*phases[r]` and steps by ratios[r] x pitch[n] on sample n, writing its value for sample n
+    // to values[2 n + r]. Each reader's values and final phase are bit for bit those of
+    // readAndAdvance on every sample in turn. No pitch of the run may exceed pitchBound (it
+    // tells how long the phases stay clear of their wrap). The readers' phases must not be the
+    // same variable.
+    struct ReaderPair
+    {
+        const float* tables[2];
+        double* phases[2];
+        double ratios[2];
+    };
+
+    static void readPairRun (const ReaderPair& readers, const double* pitch, double pitchBound, double rate,
+                             float* values, int count) noexcept;
+
+    // The largest of `count` pitches (0 for none above 0), as readPairRun's bound.
+    static double pitchBoundOf (const double* pitch, int count) noexcept
+    {
+        double bound = 0.0;
+
+        for (int n = 0; n < count; ++n)
+            bound = pitch[n] > bound ? pitch[n] : bound;
+
+        return bound;
     }
 
     const float* sine() const noexcept { return sineTable.data(); }
