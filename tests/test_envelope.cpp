@@ -495,3 +495,61 @@ TEST (MultiStageEnvelope, RunsOfLevelsMatchSampleBySample)
         }
     }
 }
+
+// A hold and a sustain give their levels a run at a time (the hold up to the sample that ends
+// it), and a decay so slow that each step rounds by a good part of itself still ends on the
+// same sample as step by step. Every other stage, and a sustain at 0, is left to the caller.
+TEST (MultiStageEnvelope, HeldRunsAndSlowDecaysMatchSampleBySample)
+{
+    Params slow;
+    slow.attack = 0.0f;
+    slow.hold = 0.0101f;
+    slow.decay1 = 0.3f;
+    slow.level1 = 0.999f;
+    slow.sustain = 0.999f;
+
+    Params toZero = slow;
+    toZero.decay1 = 0.001f;
+    toZero.level1 = 0.0f;
+    toZero.sustain = 0.0f;
+
+    for (const auto& shape : { slow, toZero })
+    {
+        MultiStageEnvelope single, runs;
+
+        for (auto* env : { &single, &runs })
+        {
+            configure (*env, shape, 48000.0);
+            env->noteOn();
+        }
+
+        std::vector<float> levels (100);
+        int sample = 0;
+
+        while (sample < 20000)
+        {
+            const int stage = runs.state;
+            int n = runs.getNextHeldSamples (levels.data(), 100);
+
+            if (stage == MultiStageEnvelope::holdState || (stage == MultiStageEnvelope::sustainState && shape.sustain != 0.0f))
+                ASSERT_GT (n, 0) << "sample " << sample;
+            else
+                ASSERT_EQ (n, 0) << "sample " << sample;
+
+            if (n == 0)
+            {
+                n = 37;
+                runs.getNextSamples (levels.data(), n);
+            }
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (levels[(size_t) i], single.getNextSample()) << "sample " << sample + i;
+
+            ASSERT_EQ (runs.state, single.state) << "sample " << sample;
+            ASSERT_EQ (runs.envelopeVal, single.envelopeVal) << "sample " << sample;
+            sample += n;
+        }
+
+        EXPECT_EQ (single.getStageCode(), 24);
+    }
+}

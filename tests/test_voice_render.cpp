@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using taliq::test::NoteArgs;
@@ -481,6 +482,42 @@ TEST (VoiceRender, GlideRampMatchesTheDirectGlide)
     EXPECT_EQ (ramp.factorAt (102.0f, rate, 0.2, 10.0f), taliq::glideFactor (102.0f, rate, 0.2, 10.0f));
 }
 
+// Runs of glide factors match one factorAt call per sample bit for bit, with the count of the
+// samples still gliding: a run from the start, one that crosses the end of the glide, one after
+// it, one that starts part-way with a fresh ramp, and no glide at all.
+TEST (VoiceRender, GlideRampRunsMatchSampleBySample)
+{
+    constexpr double rate = 48000.0;
+    struct RunCase { const char* name; float from; double seconds; float cents; int count; int gliding; };
+    const RunCase cases[] {
+        { "from the start", 0.0f, 0.2, 25.0f, 128, 128 },
+        { "across the end", 9550.0f, 0.2, 25.0f, 128, 50 },
+        { "after the end", 9600.0f, 0.2, 25.0f, 64, 0 },
+        { "part-way", 777.0f, 3.0, 10.0f, 7, 7 },
+        { "without a glide", 0.0f, 3.0, 0.0f, 16, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        taliq::GlideRamp single, runs;
+        std::vector<double> factors ((size_t) c.count + 1, -1.0);
+
+        // Two runs back to back, as consecutive blocks give them.
+        for (int half = 0; half < 2; ++half)
+        {
+            const float from = c.from + (float) (half * c.count);
+            EXPECT_EQ (runs.factorsFrom (from, rate, c.seconds, c.cents, factors.data(), c.count), half == 0 ? c.gliding : 0) << c.name;
+            EXPECT_EQ (factors[(size_t) c.count], -1.0) << c.name;
+
+            for (int n = 0; n < c.count; ++n)
+                ASSERT_EQ (factors[(size_t) n], single.factorAt (from + (float) n, rate, c.seconds, c.cents)) << c.name << ", sample " << n;
+
+            if (c.gliding == c.count)
+                break;
+        }
+    }
+}
+
 TEST (VoiceRender, ShapingIsRefreshedAtTheQualityPeriod)
 {
     for (int quality : { 10, 60 })
@@ -605,3 +642,50 @@ TEST (VoiceRender, TonalNotesRenderTheSameInAnyBlocksAndSampleBySample)
     }
 }
 } // namespace
+
+// A sine partial is left out of the sum only while it adds exactly 0 for good: its envelope at
+// rest at 0 (idle, or sustaining 0), its held shaping 0, and the shape of level 0 itself 0 with a
+// finite level and gain. Anything else must keep it.
+TEST (VoiceRender, OnlyPartialsSilentForGoodAreLeftOut)
+{
+    struct SilenceCase
+    {
+        const char* name;
+        int state;
+        float sustain, held, divisor;
+        int power;
+        float gain;
+        bool silent;
+    };
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const SilenceCase cases[] {
+        { "sustaining 0", MultiStageEnvelope::sustainState, 0.0f, 0.0f, 60.0f, 8, 1.0f, true },
+        { "idle", MultiStageEnvelope::idle, 0.5f, 0.0f, 60.0f, 8, 1.0f, true },
+        { "gain 0", MultiStageEnvelope::sustainState, 0.0f, 0.0f, 60.0f, 8, 0.0f, true },
+        { "sustaining above 0", MultiStageEnvelope::sustainState, 0.2f, 0.0f, 60.0f, 8, 1.0f, false },
+        { "still decaying", MultiStageEnvelope::decay2State, 0.0f, 0.0f, 60.0f, 8, 1.0f, false },
+        { "a level reached on the way", MultiStageEnvelope::level2Reached, 0.0f, 0.0f, 60.0f, 8, 1.0f, false },
+        { "shaping held above 0", MultiStageEnvelope::sustainState, 0.0f, 0.25f, 60.0f, 8, 1.0f, false },
+        { "power 0 shapes 0 to 1", MultiStageEnvelope::sustainState, 0.0f, 0.0f, 60.0f, 0, 1.0f, false },
+        { "divisor 0 shapes 0 to NaN", MultiStageEnvelope::sustainState, 0.0f, 0.0f, 0.0f, 8, 1.0f, false },
+        { "infinite gain", MultiStageEnvelope::sustainState, 0.0f, 0.0f, 60.0f, 8, inf, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        StandaloneVoice v;
+        v.start (sustainedNote());
+        auto& voice = *v.voice;
+        constexpr int k = 3;
+        voice.partialEnvelopes[k].state = c.state;
+        voice.partialEnvelopes[k].parameters.sustain = c.sustain;
+        voice.partialShapedLevel[k] = c.held;
+        voice.partialDivisor[k] = c.divisor;
+        voice.partialPower[k] = c.power;
+        voice.partialLevel[k] = 0.5f;
+        v.settings->partialGains[k] = c.gain;
+
+        EXPECT_EQ (voice.partialIsSilentForGood (k), c.silent) << c.name;
+    }
+}

@@ -56,8 +56,9 @@ public:
     }
 
     /** The factors of `count` consecutive samples from `counter` on, the counter stepping by
-        1.0f from one sample to the next, as that many factorAt calls would give them. */
-    void factorsFrom (float counter, double rate, double seconds, float cents, double* factors, int count) noexcept
+        1.0f from one sample to the next, as that many factorAt calls would give them. Returns
+        the number of samples before the factor has settled at 1 for good. */
+    int factorsFrom (float counter, double rate, double seconds, float cents, double* factors, int count) noexcept
     {
         const double span = rate * seconds;
 
@@ -70,7 +71,7 @@ public:
             if (! running)
             {
                 std::fill (factors + n, factors + count, 1.0);
-                return;
+                return n - 1;
             }
 
             // The glide goes on from the value it has, as factorAt would on each later sample.
@@ -82,6 +83,8 @@ public:
                 counter += 1.0f;
             }
         }
+
+        return count;
     }
 
 private:

@@ -72,6 +72,11 @@ public:
         a decay or the sustain runs in a loop of its own up to its next change of stage. */
     void getNextSamples (float* levels, int count) noexcept;
 
+    /** While the envelope holds, or sustains, at a level other than 0: the next levels up to
+        `count` into `levels`, as getNextSample would give them, stopping after the sample that
+        ends a hold. Returns how many were written: 0 in every other stage. */
+    int getNextHeldSamples (float* levels, int count) noexcept;
+
     /** Fast-forwards by `seconds`, as if that many samples at `rate` had been rendered. */
     void advanceTime (float seconds, int rate);
 
@@ -247,3 +252,29 @@ inline void MultiStageEnvelope::getNextSamples (float* levels, int count) noexce
     }
 }
 
+inline int MultiStageEnvelope::getNextHeldSamples (float* levels, int count) noexcept
+{
+    if (state == sustainState && parameters.sustain != 0.0f)
+    {
+        envelopeVal = parameters.sustain;
+        std::fill (levels, levels + count, envelopeVal);
+        return count;
+    }
+
+    if (state != holdState || envelopeVal == 0.0f)
+        return 0;
+
+    for (int i = 0; i < count;)
+    {
+        holdProgress += holdRate;
+        levels[i++] = envelopeVal;
+
+        if (holdProgress >= 1.0f)
+        {
+            goToNextState();
+            return i;
+        }
+    }
+
+    return count;
+}

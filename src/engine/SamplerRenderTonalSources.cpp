@@ -32,37 +32,61 @@ bool allTrue (const bool* flags, int count) noexcept
     return std::memchr (flags, 0, static_cast<size_t> (count)) == nullptr;
 }
 
-// Lane r's values of a run read by a pair of table readers (interleaved, values[2 n + r]),
-// shaped, scaled by a level and a gain and added into the sums, sample n of lane 0 before that of
-// lane 1: sums[n] += shaped[r][n] x values[2 n + r] x level[r] x gain[r].
+// Lane r's values of a run read by table readers side by side (interleaved,
+// values[lanes x n + r]), shaped, scaled by a level and a gain and added into the sums, on each
+// sample lane by lane from lane 0: sums[n] += shaped[r][n] x values[lanes x n + r] x level[r]
+// x gain[r] for the first numLanes lanes.
 struct LaneScales
 {
     const float* shaped;
     float level, gain;
 };
 
-void addPairRun (float* sums, const float* values, const LaneScales* lanes, int numLanes, int count) noexcept
+#if defined (__SSE2__)
+// Four samples of each lane of an interleaved run, one register per lane.
+template <int lanes>
+void loadLanes (const float* values, __m128* v) noexcept
+{
+    if constexpr (lanes == 2)
+    {
+        const __m128 first = _mm_loadu_ps (values);
+        const __m128 second = _mm_loadu_ps (values + 4);
+        v[0] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+        v[1] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+    }
+    else
+    {
+        for (int r = 0; r < 4; ++r)
+            v[r] = _mm_loadu_ps (values + 4 * r);
+
+        _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
+    }
+}
+#endif
+
+template <int lanes>
+void addLanesRun (float* sums, const float* values, const LaneScales* scales, int numLanes, int count) noexcept
 {
     int n = 0;
 
 #if defined (__SSE2__)
-    const __m128 level0 = _mm_set1_ps (lanes[0].level), gain0 = _mm_set1_ps (lanes[0].gain);
-    const __m128 level1 = _mm_set1_ps (numLanes > 1 ? lanes[1].level : 0.0f);
-    const __m128 gain1 = _mm_set1_ps (numLanes > 1 ? lanes[1].gain : 0.0f);
+    __m128 levels[static_cast<size_t> (lanes)], gains[static_cast<size_t> (lanes)];
+
+    for (int r = 0; r < numLanes; ++r)
+    {
+        levels[r] = _mm_set1_ps (scales[r].level);
+        gains[r] = _mm_set1_ps (scales[r].gain);
+    }
 
     for (; n + 4 <= count; n += 4)
     {
-        const __m128 first = _mm_loadu_ps (values + 2 * n);
-        const __m128 second = _mm_loadu_ps (values + 2 * n + 4);
+        __m128 v[static_cast<size_t> (lanes)];
+        loadLanes<lanes> (values + lanes * n, v);
         __m128 sum = _mm_loadu_ps (sums + n);
-        const __m128 v0 = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
-        sum = _mm_add_ps (sum, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (lanes[0].shaped + n), v0), level0), gain0));
 
-        if (numLanes > 1)
-        {
-            const __m128 v1 = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (lanes[1].shaped + n), v1), level1), gain1));
-        }
+        for (int r = 0; r < numLanes; ++r)
+            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (scales[r].shaped + n), v[r]), levels[r]),
+                                               gains[r]));
 
         _mm_storeu_ps (sums + n, sum);
     }
@@ -70,7 +94,7 @@ void addPairRun (float* sums, const float* values, const LaneScales* lanes, int 
 
     for (; n < count; ++n)
         for (int r = 0; r < numLanes; ++r)
-            sums[n] += lanes[r].shaped[n] * values[2 * n + r] * lanes[r].level * lanes[r].gain;
+            sums[n] += scales[r].shaped[n] * values[lanes * n + r] * scales[r].level * scales[r].gain;
 }
 } // namespace
 
@@ -104,11 +128,35 @@ int SamplerVoice::stepTonalPitchRun (const PitchFactors& factors, int length, do
     MultiStageEnvelope& mainEnvelope = componentEnvelopes[2];
     mainEnvelopeEnded = false;
 
-    // The main envelope first: it decides how many samples the run has.
+    // The run stops after the sample on which the output step will end the note by its time
+    // limit, if that falls inside it.
+    int runEnd = length;
+
+    if (elapsedSamples + static_cast<double> (length - 1) > timeLimit)
+    {
+        for (int c = 0; c < length; ++c)
+        {
+            if (elapsedSamples + static_cast<double> (c) > timeLimit)
+            {
+                runEnd = c + 1;
+                break;
+            }
+        }
+    }
+
+    // The main envelope first: it decides how many samples the run has. A hold or a sustain at
+    // a level other than 0 cannot end the note.
     int count = 0;
 
-    while (count < length)
+    while (count < runEnd)
     {
+        if (const int held = mainEnvelope.getNextHeldSamples (runMainLevel + count, runEnd - count); held > 0)
+        {
+            count += held;
+            componentEnvLevel[3] = runMainLevel[count - 1];
+            continue;
+        }
+
         const float level = mainEnvelope.getNextSample();
         componentEnvLevel[3] = level;
 
@@ -118,10 +166,7 @@ int SamplerVoice::stepTonalPitchRun (const PitchFactors& factors, int length, do
             break;
         }
 
-        runMainLevel[count] = level;
-
-        if (elapsedSamples + static_cast<double> (count++) > timeLimit)
-            break;
+        runMainLevel[count++] = level;
     }
 
     if (count == 0)
@@ -164,25 +209,36 @@ int SamplerVoice::stepTonalPitchRun (const PitchFactors& factors, int length, do
 
     const double rate = getSampleRate();
     double longFactors[tonalRunLength], shortFactors[tonalRunLength];
-    stringGlide.factorsFrom (sampleCounter, rate, glide.longTime, glide.longCents, longFactors, count);
-    pickGlide.factorsFrom (sampleCounter, rate, glide.shortTime, glide.shortCents, shortFactors, count);
+    const int gliding = std::max (stringGlide.factorsFrom (sampleCounter, rate, glide.longTime, glide.longCents, longFactors, count),
+                                  pickGlide.factorsFrom (sampleCounter, rate, glide.shortTime, glide.shortCents, shortFactors, count));
 
     // The pitch changes only with the glides within a run.
+    auto pitchWith = [&] (double glideNow)
+    {
+        return humanizePitchRatio * glideNow * settings.downTuningRatio * settings.fineTuningRatio
+             * factors.bend * factors.vibrato * factors.unisonBend * factors.unisonWheel * factors.unisonVibrato
+             * settings.slideRatio * settings.driftRatio;
+    };
+
     double ratio = 0.0;
 
-    for (int n = 0; n < count; ++n)
+    for (int n = 0; n < gliding; ++n)
     {
         const double glideNow = longFactors[n] * shortFactors[n];
 
         if (n == 0 || glideNow != glideRatio)
         {
             glideRatio = glideNow;
-            ratio = humanizePitchRatio * glideRatio * settings.downTuningRatio * settings.fineTuningRatio
-                  * factors.bend * factors.vibrato * factors.unisonBend * factors.unisonWheel * factors.unisonVibrato
-                  * settings.slideRatio * settings.driftRatio;
+            ratio = pitchWith (glideRatio);
         }
 
         runPitch[n] = ratio;
+    }
+
+    if (gliding < count)
+    {
+        glideRatio = longFactors[count - 1] * shortFactors[count - 1];
+        std::fill (runPitch + gliding, runPitch + count, pitchWith (glideRatio));
     }
 
     settings.lastGlideRatio = glideRatio;
@@ -295,35 +351,59 @@ void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, flo
         }
     }
 
+    // Four partials side by side while three or more are left, then two.
     const double pitchBound = taliq::Wavetables::pitchBoundOf (pitch, count);
-    float shaped[2][tonalRunLength];
-    float values[2 * tonalRunLength];
+    float shaped[4][tonalRunLength];
+    float values[4 * tonalRunLength];
 
-    for (int i = 0; i < numSounding; i += 2)
+    auto addGroup = [&] (auto& readers, int first, int numLanes)
     {
-        const int numLanes = std::min (2, numSounding - i);
-        double sparePhase = 0.0;
-        taliq::Wavetables::ReaderPair readers { { sine, sine }, { &sparePhase, &sparePhase }, { 0.0, 0.0 } };
-        LaneScales lanes[2];
+        constexpr int lanes = static_cast<int> (sizeof (readers.tables) / sizeof (readers.tables[0]));
+        double sparePhases[static_cast<size_t> (lanes)] {};
+        LaneScales scales[static_cast<size_t> (lanes)];
 
-        for (int r = 0; r < numLanes; ++r)
+        for (int r = 0; r < lanes; ++r)
         {
-            const int k = sounding[i + r];
-            shapedLevelsRun (partialEnvelopes[k], k, partialShapedLevel[k], refresh, allRefresh, shaped[r], count);
-            readers.phases[r] = &partialPhase[k];
-            readers.ratios[r] = static_cast<double> (k) * noteRatio;
-            lanes[r] = { shaped[r], partialLevel[k], settings.partialGains[k] };
+            const bool used = r < numLanes;
+            const int k = used ? sounding[first + r] : 0;
+
+            if (used)
+                shapedLevelsRun (partialEnvelopes[k], k, partialShapedLevel[k], refresh, allRefresh, shaped[r], count);
+
+            readers.tables[r] = sine;
+            readers.phases[r] = used ? &partialPhase[k] : &sparePhases[r];
+            readers.ratios[r] = used ? static_cast<double> (k) * noteRatio : 0.0;
+            scales[r] = { shaped[r], used ? partialLevel[k] : 0.0f, used ? settings.partialGains[k] : 0.0f };
         }
 
-        taliq::Wavetables::readPairRun (readers, pitch, pitchBound, rate, values, count);
-        addPairRun (sums, values, lanes, numLanes, count);
+        taliq::Wavetables::readRun (readers, pitch, pitchBound, rate, values, count);
+        addLanesRun<lanes> (sums, values, scales, numLanes, count);
+
+        const int last = count - 1;
 
         for (int r = 0; r < numLanes; ++r)
         {
-            const int k = sounding[i + r];
-            const int last = count - 1;
+            const int k = sounding[first + r];
             partialEnvLevel[k] = shaped[r][last];
-            partialSample[k] = shaped[r][last] * values[2 * last + r] * lanes[r].level * lanes[r].gain;
+            partialSample[k] = shaped[r][last] * values[lanes * last + r] * scales[r].level * scales[r].gain;
+        }
+    };
+
+    for (int i = 0; i < numSounding;)
+    {
+        const int left = numSounding - i;
+
+        if (left >= 3)
+        {
+            taliq::Wavetables::Readers<4> readers {};
+            addGroup (readers, i, std::min (4, left));
+            i += 4;
+        }
+        else
+        {
+            taliq::Wavetables::Readers<2> readers {};
+            addGroup (readers, i, left);
+            i += 2;
         }
     }
 }
@@ -350,57 +430,85 @@ void SamplerVoice::addFifthAndUpperRun (const double* pitch, const bool* refresh
     constexpr float copyRatios[2] { 1.0023131f, 1.4983071f };
     constexpr float copyGains[2] { 0.7f, 0.1f };
 
-    // Read in pairs: the upper harmonics with the first copy, the second copy with the fifth.
-    float upperAndCopy[2 * tonalRunLength], copyAndFifth[2 * tonalRunLength];
+    // The four read side by side: the upper harmonics, the two copies, the fifth.
+    float read[4 * tonalRunLength];
     double sparePhase = 0.0;
     {
-        const double pitchBound = taliq::Wavetables::pitchBoundOf (pitch, count);
-        const taliq::Wavetables::ReaderPair first { { row, row },
-                                                    { &upperTablePhase[j], &upperTableCopyPhase[j][0] },
-                                                    { wavetableRatio, static_cast<double> (copyRatios[0]) * wavetableRatio } };
-        const taliq::Wavetables::ReaderPair second { { row, sine },
-                                                     { &upperTableCopyPhase[j][1], withFifth ? &fifthPhase : &sparePhase },
-                                                     { static_cast<double> (copyRatios[1]) * wavetableRatio,
-                                                       noteRatio * 5.0 * static_cast<double> (1.0011560f) } };
-        taliq::Wavetables::readPairRun (first, pitch, pitchBound, rate, upperAndCopy, count);
-        taliq::Wavetables::readPairRun (second, pitch, pitchBound, rate, copyAndFifth, count);
+        const taliq::Wavetables::Readers<4> readers {
+            { row, row, row, sine },
+            { &upperTablePhase[j], &upperTableCopyPhase[j][0], &upperTableCopyPhase[j][1], withFifth ? &fifthPhase : &sparePhase },
+            { wavetableRatio, static_cast<double> (copyRatios[0]) * wavetableRatio, static_cast<double> (copyRatios[1]) * wavetableRatio,
+              noteRatio * 5.0 * static_cast<double> (1.0011560f) }
+        };
+        taliq::Wavetables::readRun (readers, pitch, taliq::Wavetables::pitchBoundOf (pitch, count), rate, read, count);
     }
 
-    if (withFifth)
-    {
-        float fade[tonalRunLength];
-        componentEnvelopes[4].getNextSamples (fade, count);
-        const float gain = settings.partialGains[5];
+    float fade[tonalRunLength];
+    float shaped[tonalRunLength];
+    const float level = partialLevel[11];
+    const float fifthLevel = partialLevel[5];
+    const float fifthGain = settings.partialGains[5];
 
-        for (int n = 0; n < count; ++n)
+    if (withFifth)
+        componentEnvelopes[4].getNextSamples (fade, count);
+    else
+        fifthPhase = taliq::Wavetables::wrappedPhase (fifthPhase, rate);  // without the fifth its phase still wraps, and stays
+
+    shapedLevelsRun (upperTableEnvelope, 11, wavetableShapedLevel, refresh, allTrue (refresh, count), shaped, count);
+
+    int n = 0;
+
+#if defined (__SSE2__)
+    {
+        const __m128 amounts = _mm_set1_ps (amount), halves = _mm_set1_ps (0.5f), ones = _mm_set1_ps (1.0f);
+        const __m128 fifthLevels = _mm_set1_ps (fifthLevel), fives = _mm_set1_ps (5.0f), fifthGains = _mm_set1_ps (fifthGain);
+        const __m128 levels = _mm_set1_ps (level);
+        const __m128 copyGain0 = _mm_set1_ps (copyGains[0]), copyGain1 = _mm_set1_ps (copyGains[1]);
+
+        for (; n + 4 <= count; n += 4)
+        {
+            __m128 v[4];
+            loadLanes<4> (read + 4 * n, v);
+
+            if (withFifth)
+            {
+                const __m128 m = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (fade + n), amounts), halves);
+                const __m128 t = _mm_mul_ps (_mm_sub_ps (ones, m), _mm_loadu_ps (sums + n));
+                const __m128 f = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (m, fifthLevels), fives), v[3]);
+                _mm_storeu_ps (sums + n, _mm_add_ps (t, _mm_mul_ps (f, fifthGains)));
+            }
+
+            const __m128 e = _mm_loadu_ps (shaped + n);
+            const __m128 el = _mm_mul_ps (e, levels);
+            __m128 w = _mm_mul_ps (_mm_mul_ps (e, v[0]), levels);
+            w = _mm_add_ps (w, _mm_mul_ps (_mm_mul_ps (el, copyGain0), v[1]));
+            w = _mm_add_ps (w, _mm_mul_ps (_mm_mul_ps (el, copyGain1), v[2]));
+            _mm_storeu_ps (upper + n, w);
+        }
+    }
+#endif
+
+    for (; n < count; ++n)
+    {
+        const float* v = read + 4 * n;
+
+        if (withFifth)
         {
             const float m = fade[n] * amount * 0.5f;
             const float t = (1.0f - m) * sums[n];
-            const float s = m * partialLevel[5] * 5.0f * copyAndFifth[2 * n + 1];
-            sums[n] = t + s * gain;
+            const float f = m * fifthLevel * 5.0f * v[3];
+            sums[n] = t + f * fifthGain;
         }
-    }
-    else
-    {
-        // Without the fifth its phase still wraps, and stays.
-        fifthPhase = taliq::Wavetables::wrappedPhase (fifthPhase, rate);
-    }
 
-    const float level = partialLevel[11];
-    float shaped[tonalRunLength];
-    shapedLevelsRun (upperTableEnvelope, 11, wavetableShapedLevel, refresh, allTrue (refresh, count), shaped, count);
-
-    for (int n = 0; n < count; ++n)
-    {
-        float w = shaped[n] * upperAndCopy[2 * n] * level;
-        w += shaped[n] * level * copyGains[0] * upperAndCopy[2 * n + 1];
-        w += shaped[n] * level * copyGains[1] * copyAndFifth[2 * n];
+        float w = shaped[n] * v[0] * level;
+        w += shaped[n] * level * copyGains[0] * v[1];
+        w += shaped[n] * level * copyGains[1] * v[2];
         upper[n] = w;
     }
 
-    const int last = count - 1;
-    upperTableSample[j] = upperAndCopy[2 * last];
-    upperTableCopySample[j][0] = upperAndCopy[2 * last + 1];
-    upperTableCopySample[j][1] = copyAndFifth[2 * last];
+    const float* lastRead = read + 4 * (count - 1);
+    upperTableSample[j] = lastRead[0];
+    upperTableCopySample[j][0] = lastRead[1];
+    upperTableCopySample[j][1] = lastRead[2];
     wavetableEnvLevel = shaped[count - 1];
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -65,74 +66,133 @@ Wavetables::Wavetables (double rate)
     }
 }
 
-void Wavetables::readPairRun (const ReaderPair& readers, const double* pitch, double pitchBound, double rate,
-                              float* values, int count) noexcept
+namespace
 {
+template <int lanes>
+void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitch, double pitchBound, double rate,
+                   float* values, int count) noexcept
+{
+    static_assert (lanes == 2 || lanes == 4);
+
 #if defined (__SSE2__)
-    // Both phases in the lanes of one register. A phase below the rate reads entry i + 1 inside
-    // the table as long as the rate is at most the last index, which every rate that has tables
-    // but the very top ones meets; those take the plain path.
-    if (rate <= (double) (tableSize - 1))
+    // The phases two to a register. A phase below the rate reads entry i + 1 inside the table as
+    // long as the rate is at most the last index, which every rate that has tables but the very
+    // top ones meets; those take the plain path.
+    if (rate <= (double) (Wavetables::tableSize - 1))
     {
+        constexpr size_t pairs = lanes / 2;
+        const __m128d rates = _mm_set1_pd (rate);
+        const __m128 ones = _mm_set1_ps (1.0f);
+        __m128d phase[pairs], ratios[pairs], largestSteps[pairs];
+
+        for (size_t p = 0; p < pairs; ++p)
+        {
+            phase[p] = _mm_setr_pd (*readers.phases[2 * p], *readers.phases[2 * p + 1]);
+            ratios[p] = _mm_setr_pd (readers.ratios[2 * p], readers.ratios[2 * p + 1]);
+
+            // The most a phase can grow by in one sample, its rounding included, with room to spare.
+            largestSteps[p] = _mm_add_pd (_mm_mul_pd (ratios[p], _mm_set1_pd (pitchBound * (1.0 + 1.0e-12))),
+                                          _mm_set1_pd (rate * 1.0e-12));
+        }
+
         const float* const t0 = readers.tables[0];
         const float* const t1 = readers.tables[1];
-        const __m128d rates = _mm_set1_pd (rate);
-        const __m128d ratios = _mm_setr_pd (readers.ratios[0], readers.ratios[1]);
-        const __m128 ones = _mm_set1_ps (1.0f);
-        __m128d phase = _mm_setr_pd (*readers.phases[0], *readers.phases[1]);
-
-        // The most a phase can grow by in one sample, its rounding included, with room to spare.
-        const __m128d largestSteps = _mm_add_pd (_mm_mul_pd (ratios, _mm_set1_pd (pitchBound * (1.0 + 1.0e-12))),
-                                                 _mm_set1_pd (rate * 1.0e-12));
+        const float* const t2 = readers.tables[lanes - 2];
+        const float* const t3 = readers.tables[lanes - 1];
 
         for (int n = 0; n < count;)
         {
-            if (_mm_movemask_pd (_mm_cmpge_pd (phase, rates)) != 0)
+            double clear = std::numeric_limits<double>::infinity();
+
+            for (size_t p = 0; p < pairs; ++p)
             {
-                alignas (16) double p[2];
-                _mm_store_pd (p, phase);
-                phase = _mm_setr_pd (wrappedPhase (p[0], rate), wrappedPhase (p[1], rate));
+                alignas (16) double at[2];
+
+                if (_mm_movemask_pd (_mm_cmpge_pd (phase[p], rates)) != 0)
+                {
+                    _mm_store_pd (at, phase[p]);
+                    phase[p] = _mm_setr_pd (Wavetables::wrappedPhase (at[0], rate), Wavetables::wrappedPhase (at[1], rate));
+                }
+
+                _mm_store_pd (at, _mm_div_pd (_mm_sub_pd (rates, phase[p]), largestSteps[p]));
+                clear = std::min ({ clear, at[0], at[1] });
             }
 
-            // Both phases are below the rate now and stay below it for at least `clear` samples,
+            // Every phase is below the rate now and stays below it for at least `clear` samples,
             // which therefore need no test for the wrap (a phase that is not a number leaves one
             // sample at a time, as before).
-            alignas (16) double room[2];
-            _mm_store_pd (room, _mm_div_pd (_mm_sub_pd (rates, phase), largestSteps));
-            const double clear = std::min (room[0], room[1]);
             const int end = clear >= 1.0 ? n + (int) std::min (clear, (double) (count - n)) : n + 1;
 
             for (; n < end; ++n)
             {
-                const __m128i i = _mm_cvttpd_epi32 (phase);
-                const __m128 f = _mm_cvtpd_ps (_mm_sub_pd (phase, _mm_cvtepi32_pd (i)));
-                const auto i0 = (unsigned int) _mm_cvtsi128_si32 (i);
-                const auto i1 = (unsigned int) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1));
-                const __m128 a = _mm_unpacklo_ps (_mm_load_ss (t0 + i0), _mm_load_ss (t1 + i1));
-                const __m128 b = _mm_unpacklo_ps (_mm_load_ss (t0 + i0 + 1), _mm_load_ss (t1 + i1 + 1));
-                const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (ones, f), a), _mm_mul_ps (f, b));
-                _mm_storel_pi (reinterpret_cast<__m64*> (values + 2 * n), v);
-                phase = _mm_add_pd (phase, _mm_mul_pd (ratios, _mm_set1_pd (pitch[n])));
+                const __m128d step = _mm_set1_pd (pitch[n]);
+
+                if constexpr (lanes == 2)
+                {
+                    const __m128i i = _mm_cvttpd_epi32 (phase[0]);
+                    const __m128 f = _mm_cvtpd_ps (_mm_sub_pd (phase[0], _mm_cvtepi32_pd (i)));
+                    const auto i0 = (unsigned int) _mm_cvtsi128_si32 (i);
+                    const auto i1 = (unsigned int) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1));
+                    const __m128 a = _mm_unpacklo_ps (_mm_load_ss (t0 + i0), _mm_load_ss (t1 + i1));
+                    const __m128 b = _mm_unpacklo_ps (_mm_load_ss (t0 + i0 + 1), _mm_load_ss (t1 + i1 + 1));
+                    const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (ones, f), a), _mm_mul_ps (f, b));
+                    _mm_storel_pi (reinterpret_cast<__m64*> (values + 2 * n), v);
+                    phase[0] = _mm_add_pd (phase[0], _mm_mul_pd (ratios[0], step));
+                }
+                else
+                {
+                    const __m128i i01 = _mm_cvttpd_epi32 (phase[0]);
+                    const __m128i i23 = _mm_cvttpd_epi32 (phase[1]);
+                    const __m128 f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (phase[0], _mm_cvtepi32_pd (i01))),
+                                                    _mm_cvtpd_ps (_mm_sub_pd (phase[1], _mm_cvtepi32_pd (i23))));
+                    alignas (16) unsigned int i[4];
+                    _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_unpacklo_epi64 (i01, i23));
+                    const __m128 a = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (t0 + i[0]), _mm_load_ss (t1 + i[1])),
+                                                    _mm_unpacklo_ps (_mm_load_ss (t2 + i[2]), _mm_load_ss (t3 + i[3])));
+                    const __m128 b = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (t0 + i[0] + 1), _mm_load_ss (t1 + i[1] + 1)),
+                                                    _mm_unpacklo_ps (_mm_load_ss (t2 + i[2] + 1), _mm_load_ss (t3 + i[3] + 1)));
+                    const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (ones, f), a), _mm_mul_ps (f, b));
+                    _mm_storeu_ps (values + 4 * n, v);
+                    phase[0] = _mm_add_pd (phase[0], _mm_mul_pd (ratios[0], step));
+                    phase[1] = _mm_add_pd (phase[1], _mm_mul_pd (ratios[1], step));
+                }
             }
         }
 
-        _mm_storel_pd (readers.phases[0], phase);
-        _mm_storeh_pd (readers.phases[1], phase);
+        for (size_t p = 0; p < pairs; ++p)
+        {
+            _mm_storel_pd (readers.phases[2 * p], phase[p]);
+            _mm_storeh_pd (readers.phases[2 * p + 1], phase[p]);
+        }
+
         return;
     }
 #else
     (void) pitchBound;
 #endif
 
-    for (int r = 0; r < 2; ++r)
+    for (int r = 0; r < lanes; ++r)
     {
         double phase = *readers.phases[r];
 
         for (int n = 0; n < count; ++n)
-            values[2 * n + r] = readAndAdvance (readers.tables[r], phase, readers.ratios[r] * pitch[n], rate);
+            values[lanes * n + r] = Wavetables::readAndAdvance (readers.tables[r], phase, readers.ratios[r] * pitch[n], rate);
 
         *readers.phases[r] = phase;
     }
+}
+} // namespace
+
+void Wavetables::readRun (const Readers<2>& readers, const double* pitch, double pitchBound, double rate, float* values,
+                          int count) noexcept
+{
+    readLanesRun (readers, pitch, pitchBound, rate, values, count);
+}
+
+void Wavetables::readRun (const Readers<4>& readers, const double* pitch, double pitchBound, double rate, float* values,
+                          int count) noexcept
+{
+    readLanesRun (readers, pitch, pitchBound, rate, values, count);
 }
 
 std::shared_ptr<const Wavetables> Wavetables::forSampleRate (double rate)

@@ -63,21 +63,24 @@ public:
         return value;
     }
 
-    // Two such readers over a run of samples, side by side: reader r reads `tables[r]` at
-    // `*phases[r]` and steps by ratios[r] x pitch[n] on sample n, writing its value for sample n
-    // to values[2 n + r]. Each reader's values and final phase are bit for bit those of
-    // readAndAdvance on every sample in turn. No pitch of the run may exceed pitchBound (it
-    // tells how long the phases stay clear of their wrap). The readers' phases must not be the
-    // same variable.
-    struct ReaderPair
+    // Two or four such readers over a run of samples, side by side: reader r reads `tables[r]`
+    // at `*phases[r]` and steps by ratios[r] x pitch[n] on sample n, writing its value for sample
+    // n to values[lanes x n + r]. Each reader's values and final phase are bit for bit those of
+    // readAndAdvance on every sample in turn. No pitch of the run may exceed pitchBound (it tells
+    // how long the phases stay clear of their wrap). The readers' phases must be distinct
+    // variables.
+    template <int lanes>
+    struct Readers
     {
-        const float* tables[2];
-        double* phases[2];
-        double ratios[2];
+        const float* tables[static_cast<std::size_t> (lanes)];
+        double* phases[static_cast<std::size_t> (lanes)];
+        double ratios[static_cast<std::size_t> (lanes)];
     };
 
-    static void readPairRun (const ReaderPair& readers, const double* pitch, double pitchBound, double rate,
-                             float* values, int count) noexcept;
+    static void readRun (const Readers<2>& readers, const double* pitch, double pitchBound, double rate,
+                         float* values, int count) noexcept;
+    static void readRun (const Readers<4>& readers, const double* pitch, double pitchBound, double rate,
+                         float* values, int count) noexcept;
 
     // The largest of `count` pitches (0 for none above 0), as readPairRun's bound.
     static double pitchBoundOf (const double* pitch, int count) noexcept
