@@ -127,15 +127,23 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
             {
                 const __m128d step = _mm_set1_pd (pitch[n]);
 
+                // Entries i and i + 1 of a table come in one load, as the low half of a register.
+                auto entryPair = [] (const float* table, unsigned int i)
+                {
+                    return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (table + i));
+                };
+
                 if constexpr (lanes == 2)
                 {
                     const __m128i i = _mm_cvttpd_epi32 (phase[0]);
                     const __m128 f = _mm_cvtpd_ps (_mm_sub_pd (phase[0], _mm_cvtepi32_pd (i)));
                     const auto i0 = (unsigned int) _mm_cvtsi128_si32 (i);
                     const auto i1 = (unsigned int) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1));
-                    const __m128 a = _mm_unpacklo_ps (_mm_load_ss (t0 + i0), _mm_load_ss (t1 + i1));
-                    const __m128 b = _mm_unpacklo_ps (_mm_load_ss (t0 + i0 + 1), _mm_load_ss (t1 + i1 + 1));
-                    const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (ones, f), a), _mm_mul_ps (f, b));
+
+                    // (1 - f) and f against the entries, then the two products of each reader summed.
+                    const __m128 entries = _mm_unpacklo_ps (entryPair (t0, i0), entryPair (t1, i1));
+                    const __m128 products = _mm_mul_ps (_mm_movelh_ps (_mm_sub_ps (ones, f), f), entries);
+                    const __m128 v = _mm_add_ps (products, _mm_movehl_ps (products, products));
                     _mm_storel_pi (reinterpret_cast<__m64*> (values + 2 * n), v);
                     phase[0] = _mm_add_pd (phase[0], _mm_mul_pd (ratios[0], step));
                 }
@@ -147,10 +155,10 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
                                                     _mm_cvtpd_ps (_mm_sub_pd (phase[1], _mm_cvtepi32_pd (i23))));
                     alignas (16) unsigned int i[4];
                     _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_unpacklo_epi64 (i01, i23));
-                    const __m128 a = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (t0 + i[0]), _mm_load_ss (t1 + i[1])),
-                                                    _mm_unpacklo_ps (_mm_load_ss (t2 + i[2]), _mm_load_ss (t3 + i[3])));
-                    const __m128 b = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (t0 + i[0] + 1), _mm_load_ss (t1 + i[1] + 1)),
-                                                    _mm_unpacklo_ps (_mm_load_ss (t2 + i[2] + 1), _mm_load_ss (t3 + i[3] + 1)));
+                    const __m128 entries01 = _mm_unpacklo_ps (entryPair (t0, i[0]), entryPair (t1, i[1]));
+                    const __m128 entries23 = _mm_unpacklo_ps (entryPair (t2, i[2]), entryPair (t3, i[3]));
+                    const __m128 a = _mm_movelh_ps (entries01, entries23);
+                    const __m128 b = _mm_movehl_ps (entries23, entries01);
                     const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (ones, f), a), _mm_mul_ps (f, b));
                     _mm_storeu_ps (values + 4 * n, v);
                     phase[0] = _mm_add_pd (phase[0], _mm_mul_pd (ratios[0], step));
