@@ -195,16 +195,28 @@ inline void MultiStageEnvelope::getNextSamples (float* levels, int count) noexce
             {
                 const int end = i + static_cast<int> (std::min (steps - 1.0, static_cast<double> (count - i)));
 
+                // One subtraction and one store per sample is all a chain of steps needs: the
+                // empty asm hides where each level goes, which keeps the compiler from packing
+                // the chain into vectors (that costs more than it saves on a chain).
+                auto step = [&v, rate, levels] (int at)
+                {
+                    float* level = levels + at;
+                   #if defined (__GNUC__)
+                    asm ("" : "+r" (level));
+                   #endif
+                    *level = v -= rate;
+                };
+
                 for (; i + 4 <= end; i += 4)
                 {
-                    levels[i] = v -= rate;
-                    levels[i + 1] = v -= rate;
-                    levels[i + 2] = v -= rate;
-                    levels[i + 3] = v -= rate;
+                    step (i);
+                    step (i + 1);
+                    step (i + 2);
+                    step (i + 3);
                 }
 
                 for (; i < end; ++i)
-                    levels[i] = v -= rate;
+                    step (i);
             }
         }
 
@@ -264,17 +276,24 @@ inline int MultiStageEnvelope::getNextHeldSamples (float* levels, int count) noe
     if (state != holdState || envelopeVal == 0.0f)
         return 0;
 
+    // In locals: the levels could alias the fields as far as the compiler knows.
+    const float level = envelopeVal;
+    const float rate = holdRate;
+    float progress = holdProgress;
+
     for (int i = 0; i < count;)
     {
-        holdProgress += holdRate;
-        levels[i++] = envelopeVal;
+        progress += rate;
+        levels[i++] = level;
 
-        if (holdProgress >= 1.0f)
+        if (progress >= 1.0f)
         {
+            holdProgress = progress;
             goToNextState();
             return i;
         }
     }
 
+    holdProgress = progress;
     return count;
 }

@@ -191,6 +191,32 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
 }
 } // namespace
 
+double Wavetables::pitchBoundOf (const double* pitch, int count) noexcept
+{
+    int n = 0;
+    double bound = 0.0;
+
+#if defined (__SSE2__)
+    // The larger of each lane and the pitch, the bound kept where the pitch is not a number.
+    __m128d bounds[2] { _mm_setzero_pd(), _mm_setzero_pd() };
+
+    for (; n + 4 <= count; n += 4)
+    {
+        bounds[0] = _mm_max_pd (_mm_loadu_pd (pitch + n), bounds[0]);
+        bounds[1] = _mm_max_pd (_mm_loadu_pd (pitch + n + 2), bounds[1]);
+    }
+
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, _mm_max_pd (bounds[0], bounds[1]));
+    bound = std::max (lanes[0], lanes[1]);
+#endif
+
+    for (; n < count; ++n)
+        bound = pitch[n] > bound ? pitch[n] : bound;
+
+    return bound;
+}
+
 void Wavetables::readRun (const Readers<2>& readers, const double* pitch, double pitchBound, double rate, float* values,
                           int count) noexcept
 {

@@ -83,15 +83,7 @@ public:
                          float* values, int count) noexcept;
 
     // The largest of `count` pitches (0 for none above 0), as readPairRun's bound.
-    static double pitchBoundOf (const double* pitch, int count) noexcept
-    {
-        double bound = 0.0;
-
-        for (int n = 0; n < count; ++n)
-            bound = pitch[n] > bound ? pitch[n] : bound;
-
-        return bound;
-    }
+    static double pitchBoundOf (const double* pitch, int count) noexcept;
 
     const float* sine() const noexcept { return sineTable.data(); }
     const float* upper (int row) const noexcept { return upperHarmonicTables[(size_t) row].data(); }
