@@ -195,28 +195,30 @@ inline void MultiStageEnvelope::getNextSamples (float* levels, int count) noexce
             {
                 const int end = i + static_cast<int> (std::min (steps - 1.0, static_cast<double> (count - i)));
 
-                // One subtraction and one store per sample is all a chain of steps needs: the
-                // empty asm hides where each level goes, which keeps the compiler from packing
-                // the chain into vectors (that costs more than it saves on a chain).
-                auto step = [&v, rate, levels] (int at)
+                // One subtraction and one store per sample is all a chain of steps needs; left
+                // to itself the compiler packs the chain into vectors, which costs more than it
+                // saves on a chain, so the step is spelt out where it can be.
+                auto next = [&v, rate, levels] (int at)
                 {
-                    float* level = levels + at;
-                   #if defined (__GNUC__)
-                    asm ("" : "+r" (level));
+                   #if defined (__GNUC__) && defined (__SSE2__)
+                    asm ("subss %[rate], %[v]\n\tmovss %[v], %[level]"
+                         : [v] "+x" (v), [level] "=m" (levels[at])
+                         : [rate] "x" (rate));
+                   #else
+                    levels[at] = v -= rate;
                    #endif
-                    *level = v -= rate;
                 };
 
                 for (; i + 4 <= end; i += 4)
                 {
-                    step (i);
-                    step (i + 1);
-                    step (i + 2);
-                    step (i + 3);
+                    next (i);
+                    next (i + 1);
+                    next (i + 2);
+                    next (i + 3);
                 }
 
                 for (; i < end; ++i)
-                    step (i);
+                    next (i);
             }
         }
 
