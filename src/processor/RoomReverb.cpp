@@ -201,6 +201,31 @@ void RoomReverb::fillRun (Run& run, int length, bool stereo) noexcept
 
 namespace
 {
+#if defined (__SSE2__)
+// One comb step for four combs, one per lane, at one sample: the damping memory takes the line's
+// output, then the line takes the input plus the fed-back memory.
+struct CombLanes
+{
+    __m128 last, damp, oneMinusDamp, roomFeedback;
+    const __m128 offset = _mm_set1_ps (flushOffset);
+
+    __m128 step (__m128 o, const float* input) noexcept
+    {
+        last = _mm_add_ps (_mm_mul_ps (o, oneMinusDamp), _mm_mul_ps (last, damp));
+        last = _mm_sub_ps (_mm_add_ps (last, offset), offset);
+        const __m128 written = _mm_add_ps (_mm_load_ps (input), _mm_mul_ps (last, roomFeedback));
+        return _mm_sub_ps (_mm_add_ps (written, offset), offset);
+    }
+
+    void takeGains (const float* d, const float* omd, const float* fb) noexcept
+    {
+        damp = _mm_load_ps (d);
+        oneMinusDamp = _mm_load_ps (omd);
+        roomFeedback = _mm_load_ps (fb);
+    }
+};
+#endif
+
 // Four combs over a run, one per lane, each output added to `out` in the combs' order. With
 // `glides` the damping and room size change from sample to sample, else every sample takes row 0.
 template <bool glides>
@@ -208,8 +233,9 @@ void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float 
                    const float (*oneMinusDamp)[4], const float (*roomFeedback)[4], float* out, int length) noexcept
 {
 #if defined (__SSE2__)
-    __m128 last = _mm_setr_ps (comb[0].last, comb[1].last, comb[2].last, comb[3].last);
-    const __m128 offset = _mm_set1_ps (flushOffset);
+    CombLanes lanes;
+    lanes.last = _mm_setr_ps (comb[0].last, comb[1].last, comb[2].last, comb[3].last);
+    lanes.takeGains (damp[0], oneMinusDamp[0], roomFeedback[0]);
 #endif
 
     for (int start = 0; start < length;)
@@ -223,8 +249,46 @@ void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float 
         float* const p1 = comb[1].buffer.data() + comb[1].index;
         float* const p2 = comb[2].buffer.data() + comb[2].index;
         float* const p3 = comb[3].buffer.data() + comb[3].index;
+        int n = 0;
 
-        for (int n = 0; n < stretch; ++n)
+#if defined (__SSE2__)
+        // Four samples at a time: each line's four outputs are one load, added to `out` as they
+        // stand (the combs' order holds per sample), then turned so that each register holds one
+        // sample of the four combs for the steps, and turned back to be written.
+        for (; n + 4 <= stretch; n += 4)
+        {
+            const int t = start + n;
+            __m128 r0 = _mm_loadu_ps (p0 + n), r1 = _mm_loadu_ps (p1 + n);
+            __m128 r2 = _mm_loadu_ps (p2 + n), r3 = _mm_loadu_ps (p3 + n);
+            _mm_storeu_ps (out + t, _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_loadu_ps (out + t), r0), r1), r2), r3));
+
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+
+            if constexpr (glides)
+                lanes.takeGains (damp[t], oneMinusDamp[t], roomFeedback[t]);
+            r0 = lanes.step (r0, input[t]);
+
+            if constexpr (glides)
+                lanes.takeGains (damp[t + 1], oneMinusDamp[t + 1], roomFeedback[t + 1]);
+            r1 = lanes.step (r1, input[t + 1]);
+
+            if constexpr (glides)
+                lanes.takeGains (damp[t + 2], oneMinusDamp[t + 2], roomFeedback[t + 2]);
+            r2 = lanes.step (r2, input[t + 2]);
+
+            if constexpr (glides)
+                lanes.takeGains (damp[t + 3], oneMinusDamp[t + 3], roomFeedback[t + 3]);
+            r3 = lanes.step (r3, input[t + 3]);
+
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            _mm_storeu_ps (p0 + n, r0);
+            _mm_storeu_ps (p1 + n, r1);
+            _mm_storeu_ps (p2 + n, r2);
+            _mm_storeu_ps (p3 + n, r3);
+        }
+#endif
+
+        for (; n < stretch; ++n)
         {
             const int t = start + n;
             const int g = glides ? t : 0;
@@ -232,12 +296,10 @@ void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float 
             out[t] = (((out[t] + o0) + o1) + o2) + o3;
 
 #if defined (__SSE2__)
-            const __m128 o = _mm_setr_ps (o0, o1, o2, o3);
-            last = _mm_add_ps (_mm_mul_ps (o, _mm_load_ps (oneMinusDamp[g])), _mm_mul_ps (last, _mm_load_ps (damp[g])));
-            last = _mm_sub_ps (_mm_add_ps (last, offset), offset);
-            __m128 written = _mm_add_ps (_mm_load_ps (input[t]), _mm_mul_ps (last, _mm_load_ps (roomFeedback[g])));
-            written = _mm_sub_ps (_mm_add_ps (written, offset), offset);
+            if constexpr (glides)
+                lanes.takeGains (damp[g], oneMinusDamp[g], roomFeedback[g]);
 
+            const __m128 written = lanes.step (_mm_setr_ps (o0, o1, o2, o3), input[t]);
             _mm_store_ss (p0 + n, written);
             _mm_store_ss (p1 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (1, 1, 1, 1)));
             _mm_store_ss (p2 + n, _mm_shuffle_ps (written, written, _MM_SHUFFLE (2, 2, 2, 2)));
@@ -269,7 +331,7 @@ void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float 
 
 #if defined (__SSE2__)
     alignas (16) float l[4];
-    _mm_store_ps (l, last);
+    _mm_store_ps (l, lanes.last);
 
     for (int k = 0; k < 4; ++k)
         comb[k].last = l[k];
