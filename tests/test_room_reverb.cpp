@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -19,7 +20,8 @@ struct ReverbCase
     int channels;
 };
 
-class RoomReverbMatchesJuce : public ::testing::TestWithParam<ReverbCase>
+// Each case runs with the combs four and (where the processor has AVX) eight lanes wide.
+class RoomReverbMatchesJuce : public ::testing::TestWithParam<std::tuple<ReverbCase, bool>>
 {
 };
 
@@ -37,11 +39,13 @@ RoomReverb::Parameters settings (float room, float damping, float wet, float dry
 
 TEST_P (RoomReverbMatchesJuce, SampleForSample)
 {
-    const auto [rate, blockSize, channels] = GetParam();
+    const auto [reverbCase, wide] = GetParam();
+    const auto [rate, blockSize, channels] = reverbCase;
     const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, (juce::uint32) channels };
 
     RoomReverb ours;
     juce::dsp::Reverb juceReverb;
+    ours.setWide (wide);
     ours.prepare (spec);
     juceReverb.prepare (spec);
 
@@ -94,7 +98,8 @@ TEST_P (RoomReverbMatchesJuce, SampleForSample)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesBlocksAndChannels, RoomReverbMatchesJuce,
-                          ::testing::Values (ReverbCase { 48000.0, 512, 2 }, ReverbCase { 44100.0, 1, 2 },
-                                             ReverbCase { 44100.0, 7, 1 }, ReverbCase { 96000.0, 4096, 2 },
-                                             ReverbCase { 22050.0, 3000, 1 }, ReverbCase { 48000.0, 130, 2 }));
+                          ::testing::Combine (::testing::Values (ReverbCase { 48000.0, 512, 2 }, ReverbCase { 44100.0, 1, 2 },
+                                                                 ReverbCase { 44100.0, 7, 1 }, ReverbCase { 96000.0, 4096, 2 },
+                                                                 ReverbCase { 22050.0, 3000, 1 }, ReverbCase { 48000.0, 130, 2 }),
+                                              ::testing::Bool()));
 } // namespace

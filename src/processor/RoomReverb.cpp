@@ -6,6 +6,12 @@
  #include <emmintrin.h>
 #endif
 
+#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #include <immintrin.h>
+ #define TALIQ_WIDE_REVERB 1
+ #define TALIQ_WIDE_TARGET __attribute__ ((target ("avx")))
+#endif
+
 namespace
 {
 // Line lengths in samples at 44.1 kHz; the right channel's are longer by the stereo spread.
@@ -338,6 +344,152 @@ void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float 
 #endif
 }
 
+#if defined (TALIQ_WIDE_REVERB)
+// The comb step of runFourCombs for all eight combs of a channel, one per lane.
+TALIQ_WIDE_TARGET inline __m256 wideCombStep (__m256 o, __m256& last, __m256 damp, __m256 oneMinusDamp,
+                                              __m256 roomFeedback, __m256 offset, const float* input) noexcept
+{
+    last = _mm256_add_ps (_mm256_mul_ps (o, oneMinusDamp), _mm256_mul_ps (last, damp));
+    last = _mm256_sub_ps (_mm256_add_ps (last, offset), offset);
+    const __m256 written = _mm256_add_ps (_mm256_broadcast_ss (input), _mm256_mul_ps (last, roomFeedback));
+    return _mm256_sub_ps (_mm256_add_ps (written, offset), offset);
+}
+
+// Turns four rows of four in each 128-bit half at once.
+TALIQ_WIDE_TARGET inline void transposeHalves (__m256& r0, __m256& r1, __m256& r2, __m256& r3) noexcept
+{
+    const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+    r0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+}
+
+// runFourCombs over the eight combs of a channel at once: comb k in lane k, so that each step
+// does the work of two. The outputs are added to `out` in the combs' order as before.
+template <bool glides>
+TALIQ_WIDE_TARGET void runEightCombsWide (RoomReverb::Comb* comb, const float (*input)[4], const float (*damp)[4],
+                                          const float (*oneMinusDamp)[4], const float (*roomFeedback)[4], float* out,
+                                          int length) noexcept
+{
+    constexpr int count = RoomReverb::numCombs;
+    static_assert (count == 8);
+
+    alignas (32) float lanes[count];
+
+    for (int k = 0; k < count; ++k)
+        lanes[k] = comb[k].last;
+
+    __m256 last = _mm256_load_ps (lanes);
+    const __m256 offset = _mm256_set1_ps (flushOffset);
+    __m256 d = _mm256_broadcast_ss (damp[0]);
+    __m256 omd = _mm256_broadcast_ss (oneMinusDamp[0]);
+    __m256 fb = _mm256_broadcast_ss (roomFeedback[0]);
+
+    for (int start = 0; start < length;)
+    {
+        int stretch = length - start;
+        float* p[count];
+
+        for (int k = 0; k < count; ++k)
+        {
+            stretch = std::min (stretch, stretchOf (comb[k], start, length));
+            p[k] = comb[k].buffer.data() + comb[k].index;
+        }
+
+        int n = 0;
+
+        for (; n + 4 <= stretch; n += 4)
+        {
+            const int t = start + n;
+            __m128 a[count];
+            __m128 sum = _mm_loadu_ps (out + t);
+
+            for (int k = 0; k < count; ++k)
+            {
+                a[k] = _mm_loadu_ps (p[k] + n);
+                sum = _mm_add_ps (sum, a[k]);
+            }
+
+            _mm_storeu_ps (out + t, sum);
+
+            // Row j holds comb j's four samples in its low half and comb j + 4's in its high
+            // half; turned, row j holds sample j of all eight.
+            __m256 r[4];
+
+            for (int j = 0; j < 4; ++j)
+                r[j] = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[j]), a[j + 4], 1);
+
+            transposeHalves (r[0], r[1], r[2], r[3]);
+
+            for (int j = 0; j < 4; ++j)
+            {
+                if constexpr (glides)
+                {
+                    d = _mm256_broadcast_ss (damp[t + j]);
+                    omd = _mm256_broadcast_ss (oneMinusDamp[t + j]);
+                    fb = _mm256_broadcast_ss (roomFeedback[t + j]);
+                }
+
+                r[j] = wideCombStep (r[j], last, d, omd, fb, offset, input[t + j]);
+            }
+
+            transposeHalves (r[0], r[1], r[2], r[3]);
+
+            for (int j = 0; j < 4; ++j)
+            {
+                _mm_storeu_ps (p[j] + n, _mm256_castps256_ps128 (r[j]));
+                _mm_storeu_ps (p[j + 4] + n, _mm256_extractf128_ps (r[j], 1));
+            }
+        }
+
+        for (; n < stretch; ++n)
+        {
+            const int t = start + n;
+            float sum = out[t];
+
+            for (int k = 0; k < count; ++k)
+            {
+                lanes[k] = p[k][n];
+                sum += lanes[k];
+            }
+
+            out[t] = sum;
+
+            if constexpr (glides)
+            {
+                d = _mm256_broadcast_ss (damp[t]);
+                omd = _mm256_broadcast_ss (oneMinusDamp[t]);
+                fb = _mm256_broadcast_ss (roomFeedback[t]);
+            }
+
+            _mm256_store_ps (lanes, wideCombStep (_mm256_load_ps (lanes), last, d, omd, fb, offset, input[t]));
+
+            for (int k = 0; k < count; ++k)
+                p[k][n] = lanes[k];
+        }
+
+        for (int k = 0; k < count; ++k)
+            advance (comb[k], stretch);
+
+        start += stretch;
+    }
+
+    _mm256_store_ps (lanes, last);
+
+    for (int k = 0; k < count; ++k)
+        comb[k].last = lanes[k];
+}
+
+// Whether the processor and the system run AVX, asked once as the library loads.
+const bool wideCombs = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+#endif
+
 // One all-pass over a run in place. Within a stretch no sample reads what the stretch writes,
 // so the samples are independent of each other.
 void runAllPass (RoomReverb::Line& line, float* io, int length) noexcept
@@ -385,6 +537,16 @@ void RoomReverb::runChannel (int channel, const Run& run, float* out, int length
 {
     std::fill (out, out + length, 0.0f);
 
+#if defined (TALIQ_WIDE_REVERB)
+    if (wide && wideCombs)
+    {
+        if (run.dampingGlides)
+            runEightCombsWide<true> (combs[channel], run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
+        else
+            runEightCombsWide<false> (combs[channel], run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
+    }
+    else
+#endif
     for (int group = 0; group < numCombs; group += 4)
     {
         auto* const four = combs[channel] + group;

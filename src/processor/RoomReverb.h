@@ -42,6 +42,10 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     void processStereo (float* left, float* right, int numSamples) noexcept;
+
+    /** With false the combs run four lanes to a register even where the processor has AVX (so
+        that tests can hold both forms); the samples are the same either way. */
+    void setWide (bool shouldRunWide) noexcept { wide = shouldRunWide; }
     void processMono (float* samples, int numSamples) noexcept;
 
     static constexpr int numCombs = 8;
@@ -72,6 +76,7 @@ private:
 
     Parameters parameters;
     float gain = 0.015f;
+    bool wide = true;
 
     Comb combs[2][numCombs];
     Line allPasses[2][numAllPasses];
