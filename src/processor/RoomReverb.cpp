@@ -490,47 +490,137 @@ const bool wideCombs = []
 }();
 #endif
 
-// One all-pass over a run in place. Within a stretch no sample reads what the stretch writes,
-// so the samples are independent of each other.
-void runAllPass (RoomReverb::Line& line, float* io, int length) noexcept
+// The all-passes of a channel in series over a run, in place. Within a stretch no sample reads
+// what the stretch writes, so the samples are independent of each other: each goes through all
+// four all-passes before the next, and the stretches run a register of samples at a time.
+template <int count>
+struct AllPassSeries
 {
+    float* p[(size_t) count];
+
+    float stepAll (int n, float x) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const float buffered = p[k][n];
+            float written = x + (buffered * 0.5f);
+            written += flushOffset;
+            written -= flushOffset;
+            p[k][n] = written;
+            x = buffered - x;
+        }
+
+        return x;
+    }
+
+#if defined (__SSE2__)
+    __m128 stepAll (int n, __m128 x) noexcept
+    {
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 offset = _mm_set1_ps (flushOffset);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const __m128 buffered = _mm_loadu_ps (p[k] + n);
+            __m128 written = _mm_add_ps (x, _mm_mul_ps (buffered, half));
+            written = _mm_sub_ps (_mm_add_ps (written, offset), offset);
+            _mm_storeu_ps (p[k] + n, written);
+            x = _mm_sub_ps (buffered, x);
+        }
+
+        return x;
+    }
+#endif
+
+#if defined (TALIQ_WIDE_REVERB)
+    TALIQ_WIDE_TARGET __m256 stepAllWide (int n, __m256 x) noexcept
+    {
+        const __m256 half = _mm256_set1_ps (0.5f);
+        const __m256 offset = _mm256_set1_ps (flushOffset);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const __m256 buffered = _mm256_loadu_ps (p[k] + n);
+            __m256 written = _mm256_add_ps (x, _mm256_mul_ps (buffered, half));
+            written = _mm256_sub_ps (_mm256_add_ps (written, offset), offset);
+            _mm256_storeu_ps (p[k] + n, written);
+            x = _mm256_sub_ps (buffered, x);
+        }
+
+        return x;
+    }
+#endif
+
+    // Points at the lines' current samples and returns how many of the run from `start` on they
+    // all take before one wraps.
+    int begin (RoomReverb::Line* lines, int start, int length) noexcept
+    {
+        int stretch = length - start;
+
+        for (int k = 0; k < count; ++k)
+        {
+            stretch = std::min (stretch, stretchOf (lines[k], start, length));
+            p[k] = lines[k].buffer.data() + lines[k].index;
+        }
+
+        return stretch;
+    }
+};
+
+template <int count>
+void runAllPasses (RoomReverb::Line* lines, float* io, int length) noexcept
+{
+    AllPassSeries<count> series;
+
     for (int start = 0; start < length;)
     {
-        const int stretch = stretchOf (line, start, length);
-        float* const p = line.buffer.data() + line.index;
+        const int stretch = series.begin (lines, start, length);
         float* const x = io + start;
         int n = 0;
 
 #if defined (__SSE2__)
-        const __m128 half = _mm_set1_ps (0.5f);
-        const __m128 offset = _mm_set1_ps (flushOffset);
-
         for (; n + 4 <= stretch; n += 4)
-        {
-            const __m128 buffered = _mm_loadu_ps (p + n);
-            const __m128 in = _mm_loadu_ps (x + n);
-            __m128 written = _mm_add_ps (in, _mm_mul_ps (buffered, half));
-            written = _mm_sub_ps (_mm_add_ps (written, offset), offset);
-            _mm_storeu_ps (p + n, written);
-            _mm_storeu_ps (x + n, _mm_sub_ps (buffered, in));
-        }
+            _mm_storeu_ps (x + n, series.stepAll (n, _mm_loadu_ps (x + n)));
 #endif
 
         for (; n < stretch; ++n)
-        {
-            const float buffered = p[n];
-            const float in = x[n];
-            float written = in + (buffered * 0.5f);
-            written += flushOffset;
-            written -= flushOffset;
-            p[n] = written;
-            x[n] = buffered - in;
-        }
+            x[n] = series.stepAll (n, x[n]);
 
-        advance (line, stretch);
+        for (int k = 0; k < count; ++k)
+            advance (lines[k], stretch);
+
         start += stretch;
     }
 }
+
+#if defined (TALIQ_WIDE_REVERB)
+template <int count>
+TALIQ_WIDE_TARGET void runAllPassesWide (RoomReverb::Line* lines, float* io, int length) noexcept
+{
+    AllPassSeries<count> series;
+
+    for (int start = 0; start < length;)
+    {
+        const int stretch = series.begin (lines, start, length);
+        float* const x = io + start;
+        int n = 0;
+
+        for (; n + 8 <= stretch; n += 8)
+            _mm256_storeu_ps (x + n, series.stepAllWide (n, _mm256_loadu_ps (x + n)));
+
+        for (; n + 4 <= stretch; n += 4)
+            _mm_storeu_ps (x + n, series.stepAll (n, _mm_loadu_ps (x + n)));
+
+        for (; n < stretch; ++n)
+            x[n] = series.stepAll (n, x[n]);
+
+        for (int k = 0; k < count; ++k)
+            advance (lines[k], stretch);
+
+        start += stretch;
+    }
+}
+#endif
 } // namespace
 
 void RoomReverb::runChannel (int channel, const Run& run, float* out, int length) noexcept
@@ -557,8 +647,15 @@ void RoomReverb::runChannel (int channel, const Run& run, float* out, int length
             runFourCombs<false> (four, run.input, run.damp, run.oneMinusDamp, run.roomFeedback, out, length);
     }
 
-    for (auto& allPass : allPasses[channel])
-        runAllPass (allPass, out, length);
+#if defined (TALIQ_WIDE_REVERB)
+    if (wide && wideCombs)
+    {
+        runAllPassesWide<numAllPasses> (allPasses[channel], out, length);
+        return;
+    }
+#endif
+
+    runAllPasses<numAllPasses> (allPasses[channel], out, length);
 }
 
 //==============================================================================
