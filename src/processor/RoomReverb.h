@@ -12,11 +12,11 @@
     juce::Reverb, bit for bit: every comb, all-pass and gain does the same arithmetic in the same
     order per sample, and the combs' outputs are summed in the same order.
 
-    It costs a fraction of juce::Reverb because it runs over the block: four combs side by side,
-    one per lane, each all-pass over the stretch until its line wraps, and the glides worked out
-    into short runs first. Within such a stretch no line reads a value written in the same
-    stretch (a stretch is never longer than the line), so only a comb's damping memory carries
-    from sample to sample.
+    It costs a fraction of juce::Reverb because it runs over the block: the combs side by side, one
+    per lane (all eight of a channel in one register with AVX, four to a register without), the
+    all-passes over the samples until a line wraps, and the glides worked out into short runs
+    first. Within such a stretch no line reads a value written in the same stretch (a stretch is
+    never longer than the line), so only a comb's damping memory carries from sample to sample.
 
     The lines are sized in prepare (they allocate there); processing never allocates.
 */
@@ -43,8 +43,8 @@ public:
 
     void processStereo (float* left, float* right, int numSamples) noexcept;
 
-    /** With false the combs run four lanes to a register even where the processor has AVX (so
-        that tests can hold both forms); the samples are the same either way. */
+    /** With false the combs and all-passes run four lanes to a register even where the processor
+        has AVX (so that tests can hold both forms); the samples are the same either way. */
     void setWide (bool shouldRunWide) noexcept { wide = shouldRunWide; }
     void processMono (float* samples, int numSamples) noexcept;
 
