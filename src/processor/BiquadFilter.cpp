@@ -150,21 +150,52 @@ void BiquadFilter::designHighShelf (float newFreq, float newQ, float newGainDb, 
     const auto& a = angleOf (newFreq, newSampleRate);
     const float cosW = a.cosW;
     const float sinW = a.sinW;
-    const float A = amplitudeFor (newGainDb);
-    const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
-
-    a0 = (A + 1.0f) - (A - 1.0f) * cosW + beta;
-    a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * cosW);
-    a2 = (A + 1.0f) - (A - 1.0f) * cosW - beta;
-    b0 = A * ((A + 1.0f) + (A - 1.0f) * cosW + beta);
-    b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cosW);
-    b2 = A * ((A + 1.0f) + (A - 1.0f) * cosW - beta);
+    highShelfTerms (amplitudeFor (newGainDb), cosW, sinW, atLeast (newQ, minQ));
 
     freq = newFreq;
     q = newQ;
     gainDb = newGainDb;
     sampleRate = newSampleRate;
     normalise();
+}
+
+void BiquadFilter::setHighShelfRun (float newFreq, float newQ, const float* newGainsDb, float newSampleRate,
+                                    CoefficientRun& run, int n)
+{
+    jassert (n <= CoefficientRun::capacity);
+
+    if (n <= 0)
+        return;
+
+    auto keep = [this, &run] (int k)
+    {
+        run.nb0[k] = nb0;
+        run.nb1[k] = nb1;
+        run.nb2[k] = nb2;
+        run.na1[k] = na1;
+        run.na2[k] = na2;
+    };
+
+    // After the first call the cache holds this corner, Q and rate, so a later call redesigns
+    // exactly when its gain differs from the one before (or is NaN).
+    setHighShelf (newFreq, newQ, newGainsDb[0], newSampleRate);
+    keep (0);
+
+    const auto& a = angleOf (newFreq, newSampleRate);
+    const float cosW = a.cosW, sinW = a.sinW;
+    const float qd = atLeast (newQ, minQ);
+
+    for (int k = 1; k < n; ++k)
+    {
+        if (! (newGainsDb[k] == gainDb))
+        {
+            highShelfTerms (amplitudeFor (newGainsDb[k]), cosW, sinW, qd);
+            gainDb = newGainsDb[k];
+            normalise();
+        }
+
+        keep (k);
+    }
 }
 
 void BiquadFilter::designPeak (float newFreq, float newBandwidth, float newGainDb, float newSampleRate)
