@@ -380,7 +380,25 @@ int SamplerVoice::renderTonalOutputRun (float* tones, const float* upper, const 
     if (pickBrightness)
     {
         auto& filter = brightnessFilters[0];
-        followEnvelopeRun (filter, pickLevels, outs, rendered, designPick);
+
+        // While the level falls the shelf takes a new gain on every sample: the corner's part
+        // of the design is worked out once for the run.
+        if (pickShelf && ! holdsStill (pickLevels, rendered))
+        {
+            float gains[tonalRunLength];
+
+            for (int k = 0; k < rendered; ++k)
+                gains[k] = pickScale * pickLevels[k];
+
+            static_assert (BiquadFilter::CoefficientRun::capacity >= tonalRunLength);
+            BiquadFilter::CoefficientRun coefficients;
+            filter.setHighShelfRun (2538.0f, 0.7f, gains, fs, coefficients, rendered);
+            processBiquadRun (filter, coefficients, outs, rendered);
+        }
+        else
+        {
+            followEnvelopeRun (filter, pickLevels, outs, rendered, designPick);
+        }
     }
 
     if (type == 1)

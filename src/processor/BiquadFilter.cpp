@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -150,20 +154,93 @@ void BiquadFilter::designHighShelf (float newFreq, float newQ, float newGainDb, 
     const auto& a = angleOf (newFreq, newSampleRate);
     const float cosW = a.cosW;
     const float sinW = a.sinW;
-    const float A = amplitudeFor (newGainDb);
-    const float beta = (std::sqrt (A) / atLeast (newQ, minQ)) * sinW;
-
-    a0 = (A + 1.0f) - (A - 1.0f) * cosW + beta;
-    a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * cosW);
-    a2 = (A + 1.0f) - (A - 1.0f) * cosW - beta;
-    b0 = A * ((A + 1.0f) + (A - 1.0f) * cosW + beta);
-    b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cosW);
-    b2 = A * ((A + 1.0f) + (A - 1.0f) * cosW - beta);
+    highShelfTerms (amplitudeFor (newGainDb), cosW, sinW, atLeast (newQ, minQ));
 
     freq = newFreq;
     q = newQ;
     gainDb = newGainDb;
     sampleRate = newSampleRate;
+    normalise();
+}
+
+void BiquadFilter::setHighShelfRun (float newFreq, float newQ, const float* newGainsDb, float newSampleRate,
+                                    CoefficientRun& run, int n)
+{
+    jassert (n <= CoefficientRun::capacity);
+
+    if (n <= 0)
+        return;
+
+    auto keep = [this, &run] (int k)
+    {
+        run.nb0[k] = nb0;
+        run.nb1[k] = nb1;
+        run.nb2[k] = nb2;
+        run.na1[k] = na1;
+        run.na2[k] = na2;
+    };
+
+    // After the first call the cache holds this corner, Q and rate, so a later call redesigns
+    // exactly when its gain differs from the one before (or is NaN).
+    setHighShelf (newFreq, newQ, newGainsDb[0], newSampleRate);
+    keep (0);
+
+    const auto& a = angleOf (newFreq, newSampleRate);
+    const float cosW = a.cosW, sinW = a.sinW;
+    const float qd = atLeast (newQ, minQ);
+
+    int k = 1;
+
+    while (k < n && newGainsDb[k] == gainDb)
+        keep (k++);
+
+    if (k == n)
+        return;
+
+    // From the first change on, every sample is a shelf designed at its own gain, the same
+    // arithmetic on each: the amplitudes one by one, the rest four samples at a time.
+    float amplitudes[CoefficientRun::capacity];
+
+    for (int i = k; i < n; ++i)
+        amplitudes[i] = amplitudeFor (newGainsDb[i]);
+
+#if defined (__SSE2__)
+    const __m128 cosW4 = _mm_set1_ps (cosW), sinW4 = _mm_set1_ps (sinW), qd4 = _mm_set1_ps (qd);
+    const __m128 one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f), minusTwo = _mm_set1_ps (-2.0f);
+
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 A = _mm_loadu_ps (amplitudes + k);
+        const __m128 beta = _mm_mul_ps (_mm_div_ps (_mm_sqrt_ps (A), qd4), sinW4);
+        const __m128 up = _mm_add_ps (A, one), down = _mm_sub_ps (A, one);
+        const __m128 lowSide = _mm_sub_ps (up, _mm_mul_ps (down, cosW4));
+        const __m128 highSide = _mm_add_ps (up, _mm_mul_ps (down, cosW4));
+
+        const __m128 c0 = _mm_add_ps (lowSide, beta);
+        const __m128 c1 = _mm_mul_ps (two, _mm_sub_ps (down, _mm_mul_ps (up, cosW4)));
+        const __m128 c2 = _mm_sub_ps (lowSide, beta);
+        const __m128 d0 = _mm_mul_ps (A, _mm_add_ps (highSide, beta));
+        const __m128 d1 = _mm_mul_ps (_mm_mul_ps (minusTwo, A), _mm_add_ps (down, _mm_mul_ps (up, cosW4)));
+        const __m128 d2 = _mm_mul_ps (A, _mm_sub_ps (highSide, beta));
+
+        _mm_storeu_ps (run.nb0 + k, _mm_div_ps (d0, c0));
+        _mm_storeu_ps (run.nb1 + k, _mm_div_ps (d1, c0));
+        _mm_storeu_ps (run.nb2 + k, _mm_div_ps (d2, c0));
+        _mm_storeu_ps (run.na1 + k, _mm_div_ps (c1, c0));
+        _mm_storeu_ps (run.na2 + k, _mm_div_ps (c2, c0));
+    }
+#endif
+
+    for (; k < n; ++k)
+    {
+        highShelfTerms (amplitudes[k], cosW, sinW, qd);
+        normalise();
+        keep (k);
+    }
+
+    // The filter ends designed for the last gain.
+    highShelfTerms (amplitudes[n - 1], cosW, sinW, qd);
+    gainDb = newGainsDb[n - 1];
     normalise();
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+
 /**
     Second-order IIR filter with the Audio EQ Cookbook designs (low-pass, high-pass, low shelf,
     high shelf, and a peaking EQ whose width is given in octaves), run in Direct Form I:
@@ -68,6 +70,21 @@ public:
         if (! (newFreq == freq && newBandwidth == bandwidth && newGainDb == gainDb && newSampleRate == sampleRate))
             designPeak (newFreq, newBandwidth, newGainDb, newSampleRate);
     }
+
+    /** Normalised coefficients sample by sample, for a run over which the design changes on
+        every sample. */
+    struct CoefficientRun
+    {
+        static constexpr int capacity = 128;
+        float nb0[capacity], nb1[capacity], nb2[capacity], na1[capacity], na2[capacity];
+    };
+
+    /** setHighShelf with each of n gains in turn (n up to CoefficientRun::capacity), the
+        coefficients each call leaves stored at its index of `run`. The filter ends as after the
+        last call. The first call goes through the setter; the others, which differ at most in the
+        gain, do only the gain's part of the design. */
+    void setHighShelfRun (float newFreq, float newQ, const float* newGainsDb, float newSampleRate,
+                          CoefficientRun& run, int n);
 
     /** Filters one sample. */
     float processSample (float x) noexcept
@@ -150,6 +167,19 @@ private:
     void designLowShelf (float freq, float q, float gainDb, float sampleRate);
     void designHighShelf (float freq, float q, float gainDb, float sampleRate);
     void designPeak (float freq, float bandwidth, float gainDb, float sampleRate);
+
+    /** The high shelf's coefficients at amplitude A on a corner's cosine and sine, at Q qd. */
+    void highShelfTerms (float A, float cosW, float sinW, float qd) noexcept
+    {
+        const float beta = (std::sqrt (A) / qd) * sinW;
+
+        a0 = (A + 1.0f) - (A - 1.0f) * cosW + beta;
+        a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * cosW);
+        a2 = (A + 1.0f) - (A - 1.0f) * cosW - beta;
+        b0 = A * ((A + 1.0f) + (A - 1.0f) * cosW + beta);
+        b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cosW);
+        b2 = A * ((A + 1.0f) + (A - 1.0f) * cosW - beta);
+    }
 
     /** Divides the designed coefficients by a0 for processSample. */
     void normalise() noexcept

@@ -63,6 +63,42 @@ inline void processBiquadRun (BiquadFilter& f, float* samples, int numSamples) n
     f.y2 = y2;
 }
 
+// One filter over a run with its coefficients changing from sample to sample (sample k takes
+// index k of `run`), in place, with processSample's arithmetic. As in processBiquadRun the
+// feed-forward part is formed ahead, and only the feedback runs sample by sample.
+inline void processBiquadRun (BiquadFilter& f, const BiquadFilter::CoefficientRun& run, float* s, int n) noexcept
+{
+    jassert (n <= BiquadFilter::CoefficientRun::capacity);
+
+    if (n <= 0)
+        return;
+
+    float x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
+    float feedForward[BiquadFilter::CoefficientRun::capacity];
+
+    feedForward[0] = (run.nb1[0] * x1 + run.nb0[0] * s[0]) + run.nb2[0] * x2;
+
+    if (n > 1)
+        feedForward[1] = (run.nb1[1] * s[0] + run.nb0[1] * s[1]) + run.nb2[1] * x1;
+
+    for (int i = 2; i < n; ++i)
+        feedForward[i] = (run.nb1[i] * s[i - 1] + run.nb0[i] * s[i]) + run.nb2[i] * s[i - 2];
+
+    f.x2 = n > 1 ? s[n - 2] : x1;
+    f.x1 = s[n - 1];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float y = feedForward[i] - run.na1[i] * y1 - run.na2[i] * y2;
+        y2 = y1;
+        y1 = y;
+        s[i] = y;
+    }
+
+    f.y1 = y1;
+    f.y2 = y2;
+}
+
 // Three filters in series with a step of the caller's between the first and the second, over a
 // run of n samples: out[k] = third (second (mix (first (in[k]), k))), each filter's arithmetic as
 // processSample's. With SSE2 the three run side by side, one per lane, a sample apart: lane 0 takes

@@ -134,28 +134,6 @@ int stepToNextRefresh (float& counter, int period, int limit)
     return length;
 }
 
-// Steps both envelopes over `length` samples, keeping the last levels in the voice, and
-// redesigns the shelves for the levels of the first sample when it is a refresh sample.
-void stepDecayShelfEnvelopes (SamplerVoice& voice, SamplerVoice::DecayShelfLookup& lookup, bool refresh, int length)
-{
-    constexpr int levelsAtOnce = 64;
-    float decayLevels[levelsAtOnce], boostLevels[levelsAtOnce];
-
-    for (int done = 0; done < length;)
-    {
-        const int count = std::min (levelsAtOnce, length - done);
-        voice.shelfDecayEnvelope.getNextSamples (decayLevels, count);
-        voice.shelfBoostEnvelope.getNextSamples (boostLevels, count);
-
-        if (refresh && done == 0)
-            redesignDecayShelves (voice, lookup, decayLevels[0], boostLevels[0]);
-
-        done += count;
-        voice.shelfDecayLevel = decayLevels[count - 1];
-        voice.shelfBoostLevel = boostLevels[count - 1];
-    }
-}
-
 // decayShelves over a run of samples: the envelopes step on every sample and the shelves are
 // redesigned on the refresh samples, as there. The shelves run side by side over the run, each
 // taking a redesign from its refresh sample on.
@@ -187,31 +165,48 @@ void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamp
             design.take (i, *shelves[i]);
     };
 
-    for (int from = 0; from < numSamples;)
+    // Both envelopes step over a stretch of the run at once; the refresh samples in it take
+    // their levels from there.
+    constexpr int levelsAtOnce = 128;
+    float decayLevels[levelsAtOnce], boostLevels[levelsAtOnce];
+
+    for (int levelsFrom = 0; levelsFrom < numSamples; levelsFrom += levelsAtOnce)
     {
-        take (designs[0], 0);
-        int numDesigns = 1;
-        int to = from;
+        const int levelsTo = std::min (numSamples, levelsFrom + levelsAtOnce);
+        const int count = levelsTo - levelsFrom;
+        voice.shelfDecayEnvelope.getNextSamples (decayLevels, count);
+        voice.shelfBoostEnvelope.getNextSamples (boostLevels, count);
+        voice.shelfDecayLevel = decayLevels[count - 1];
+        voice.shelfBoostLevel = boostLevels[count - 1];
 
-        while (to < numSamples)
+        for (int from = levelsFrom; from < levelsTo;)
         {
-            // A refresh starts a stretch of its own.
-            const bool refresh = isRefreshSample (counter, period);
+            take (designs[0], 0);
+            int numDesigns = 1;
+            int to = from;
 
-            if (refresh && to > from && numDesigns == designsAtOnce)
-                break;
+            while (to < levelsTo)
+            {
+                // A refresh starts a stretch of its own.
+                const bool refresh = isRefreshSample (counter, period);
 
-            const int length = stepToNextRefresh (counter, period, numSamples - to);
-            stepDecayShelfEnvelopes (voice, lookup, refresh, length);
+                if (refresh && to > from && numDesigns == designsAtOnce)
+                    break;
 
-            if (refresh)
-                take (designs[to > from ? numDesigns++ : 0], to - from);
+                const int length = stepToNextRefresh (counter, period, levelsTo - to);
 
-            to += length;
+                if (refresh)
+                {
+                    redesignDecayShelves (voice, lookup, decayLevels[to - levelsFrom], boostLevels[to - levelsFrom]);
+                    take (designs[to > from ? numDesigns++ : 0], to - from);
+                }
+
+                to += length;
+            }
+
+            BiquadFilter::processSeriesRedesigned (shelves, note.size, x + from, to - from, designs, numDesigns);
+            from = to;
         }
-
-        BiquadFilter::processSeriesRedesigned (shelves, note.size, x + from, to - from, designs, numDesigns);
-        from = to;
     }
 }
 } // namespace
