@@ -7,6 +7,12 @@
  #include <emmintrin.h>
 #endif
 
+#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #include <immintrin.h>
+ #define TALIQ_WIDE_SHAPING 1
+ #define TALIQ_WIDE_SHAPING_TARGET __attribute__ ((target ("avx")))
+#endif
+
 // The shaping of the tone tables' envelope levels, e / divisor + e^n, with e^n in double precision
 // for the small integer exponents the tables use, by repeated squaring.
 namespace taliq::shaping
@@ -114,6 +120,69 @@ void shapeRunOf (const float* e, float divisor, float* shaped, int count) noexce
         shaped[i] = static_cast<float> (static_cast<double> (e[i] / divisor) + squaringPower (static_cast<double> (e[i]), n));
 }
 
+#if defined (TALIQ_WIDE_SHAPING)
+// The same products four lanes to a register, where the processor has AVX: the conversions,
+// products and sums are the same IEEE operations (no fused multiply-adds), so each lane gives
+// what the two-lane form gives.
+template <int bits, bool started = false>
+TALIQ_WIDE_SHAPING_TARGET inline __m256d squaringPowerWide (__m256d square, __m256d result) noexcept
+{
+    if constexpr (bits == 0)
+    {
+        return result;
+    }
+    else
+    {
+        if constexpr ((bits & 1) != 0)
+        {
+            if constexpr (started)
+                result = _mm256_mul_pd (result, square);
+            else
+                result = square;
+        }
+
+        if constexpr (bits > 1)
+            return squaringPowerWide<(bits >> 1), started || (bits & 1) != 0> (_mm256_mul_pd (square, square), result);
+        else
+            return result;
+    }
+}
+
+template <int n>
+TALIQ_WIDE_SHAPING_TARGET void shapeRunOfWide (const float* e, float divisor, float* shaped, int count) noexcept
+{
+    int i = 0;
+    const __m128 divisors = _mm_set1_ps (divisor);
+    const __m256d ones = _mm256_set1_pd (1.0);
+
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 levels = _mm_loadu_ps (e + i);
+        const __m256d sums = _mm256_add_pd (_mm256_cvtps_pd (_mm_div_ps (levels, divisors)),
+                                            squaringPowerWide<n> (_mm256_cvtps_pd (levels), ones));
+        _mm_storeu_ps (shaped + i, _mm256_cvtpd_ps (sums));
+    }
+
+    for (; i < count; ++i)
+        shaped[i] = static_cast<float> (static_cast<double> (e[i] / divisor) + squaringPower (static_cast<double> (e[i]), n));
+}
+
+template <int... n>
+constexpr auto wideShapeRunsOf (std::integer_sequence<int, n...>)
+{
+    return std::array<void (*) (const float*, float, float*, int) noexcept, sizeof... (n)> { &shapeRunOfWide<n>... };
+}
+
+inline constexpr auto wideShapeRuns = wideShapeRunsOf (std::make_integer_sequence<int, 64> {});
+
+// Whether the processor and the system run AVX, asked once as the program loads.
+inline const bool wideShaping = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+#endif
+
 template <int... n>
 constexpr auto shapeRunsOf (std::integer_sequence<int, n...>)
 {
@@ -122,10 +191,21 @@ constexpr auto shapeRunsOf (std::integer_sequence<int, n...>)
 
 inline constexpr auto unrolledShapeRuns = shapeRunsOf (std::make_integer_sequence<int, 64> {});
 
-inline void shapeRun (const float* e, float divisor, int power, float* shaped, int count) noexcept
+// With `wide`, runs of four or more go through the AVX form where the processor has it (the
+// same numbers; tests ask for both forms).
+inline void shapeRun (const float* e, float divisor, int power, float* shaped, int count,
+                      [[maybe_unused]] bool wide = true) noexcept
 {
     if (power >= 0 && power < (int) unrolledShapeRuns.size())
     {
+#if defined (TALIQ_WIDE_SHAPING)
+        if (wide && wideShaping && count >= 4)
+        {
+            wideShapeRuns[(size_t) power] (e, divisor, shaped, count);
+            return;
+        }
+#endif
+
         unrolledShapeRuns[(size_t) power] (e, divisor, shaped, count);
         return;
     }
