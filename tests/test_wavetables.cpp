@@ -87,7 +87,8 @@ TEST (Wavetables, ReadWrapsAtTheEnd)
 // Readers side by side give, for every reader, the values and the final phase of reading one
 // sample at a time: phases that wrap inside the run (at the rate, from above it, by more than a
 // whole rate in one step), a pitch that moves along the run, runs of one and of odd lengths, and
-// a rate so high that the last entry's partner is entry 0.
+// a rate so high that the last entry's partner is entry 0; four readers in the AVX form (where the
+// processor has it) as well as the SSE2 one.
 TEST (Wavetables, ReadersSideBySideMatchOneReadAtATime)
 {
     struct ReaderCase
@@ -122,7 +123,7 @@ TEST (Wavetables, ReadersSideBySideMatchOneReadAtATime)
 
         const double bound = Wavetables::pitchBoundOf (pitch.data(), c.count);
 
-        auto check = [&] (auto readers, int lanes)
+        auto check = [&] (auto readers, int lanes, bool wide)
         {
             double expectedPhases[4];
             std::copy (c.phases, c.phases + 4, expectedPhases);
@@ -137,7 +138,10 @@ TEST (Wavetables, ReadersSideBySideMatchOneReadAtATime)
             }
 
             std::vector<float> values ((size_t) (lanes * c.count));
-            Wavetables::readRun (readers, pitch.data(), bound, c.rate, values.data(), c.count);
+            if constexpr (sizeof (readers.ratios) == 4 * sizeof (double))
+                Wavetables::readRun (readers, pitch.data(), bound, c.rate, values.data(), c.count, wide);
+            else
+                Wavetables::readRun (readers, pitch.data(), bound, c.rate, values.data(), c.count);
 
             for (int r = 0; r < lanes; ++r)
             {
@@ -145,14 +149,16 @@ TEST (Wavetables, ReadersSideBySideMatchOneReadAtATime)
                 {
                     const float expected = Wavetables::readAndAdvance (readTables[r], expectedPhases[r],
                                                                        c.ratios[r] * pitch[(size_t) n], c.rate);
-                    ASSERT_EQ (values[(size_t) (lanes * n + r)], expected) << lanes << " lanes, reader " << r << ", sample " << n;
+                    ASSERT_EQ (values[(size_t) (lanes * n + r)], expected) << lanes << " lanes" << (wide ? " (wide)" : "")
+                                                                           << ", reader " << r << ", sample " << n;
                 }
 
-                EXPECT_EQ (phases[r], expectedPhases[r]) << lanes << " lanes, reader " << r;
+                EXPECT_EQ (phases[r], expectedPhases[r]) << lanes << " lanes" << (wide ? " (wide)" : "") << ", reader " << r;
             }
         };
 
-        check (Wavetables::Readers<2> {}, 2);
-        check (Wavetables::Readers<4> {}, 4);
+        check (Wavetables::Readers<2> {}, 2, false);
+        check (Wavetables::Readers<4> {}, 4, false);
+        check (Wavetables::Readers<4> {}, 4, true);
     }
 }

@@ -10,6 +10,12 @@
  #include <emmintrin.h>
 #endif
 
+#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #include <immintrin.h>
+ #define TALIQ_WIDE_READS 1
+ #define TALIQ_WIDE_READS_TARGET __attribute__ ((target ("avx")))
+#endif
+
 namespace taliq
 {
 // The lowest harmonics of each row are played as separate sine partials, so the rows start above
@@ -68,11 +74,95 @@ Wavetables::Wavetables (double rate)
 
 namespace
 {
+#if defined (__SSE2__)
+// Entries i and i + 1 of a table in one load, as the low half of a register.
+inline __m128 entryPair (const float* table, unsigned int i) noexcept
+{
+    return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (table + i));
+}
+
+// Linear interpolation of four readers at once: (1 - f) x entry i + f x entry i + 1, reader r in
+// lane r.
+inline __m128 interpolateFour (const float* const* tables, const unsigned int* i, __m128 f) noexcept
+{
+    const __m128 entries01 = _mm_unpacklo_ps (entryPair (tables[0], i[0]), entryPair (tables[1], i[1]));
+    const __m128 entries23 = _mm_unpacklo_ps (entryPair (tables[2], i[2]), entryPair (tables[3], i[3]));
+    const __m128 a = _mm_movelh_ps (entries01, entries23);
+    const __m128 b = _mm_movehl_ps (entries23, entries01);
+    return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), a), _mm_mul_ps (f, b));
+}
+#endif
+
+#if defined (TALIQ_WIDE_READS)
+// Whether the processor and the system run AVX, asked once as the library loads.
+const bool wideReads = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+
+// Four readers with their phases in one register where the processor has AVX: the same
+// conversions, differences, products and sums as the two-register form, lane for lane (no fused
+// multiply-adds), so the values and phases are the same. The rate must be at most the last index.
+TALIQ_WIDE_READS_TARGET void readFourWide (const Wavetables::Readers<4>& readers, const double* pitch, double pitchBound,
+                                           double rate, float* values, int count) noexcept
+{
+    const __m256d rates = _mm256_set1_pd (rate);
+    __m256d phase = _mm256_setr_pd (*readers.phases[0], *readers.phases[1], *readers.phases[2], *readers.phases[3]);
+    const __m256d ratios = _mm256_loadu_pd (readers.ratios);
+    const __m256d largestSteps = _mm256_add_pd (_mm256_mul_pd (ratios, _mm256_set1_pd (pitchBound * (1.0 + 1.0e-12))),
+                                                _mm256_set1_pd (rate * 1.0e-12));
+
+    for (int n = 0; n < count;)
+    {
+        alignas (32) double at[4];
+
+        if (_mm256_movemask_pd (_mm256_cmp_pd (phase, rates, _CMP_GE_OS)) != 0)
+        {
+            _mm256_store_pd (at, phase);
+            phase = _mm256_setr_pd (Wavetables::wrappedPhase (at[0], rate), Wavetables::wrappedPhase (at[1], rate),
+                                    Wavetables::wrappedPhase (at[2], rate), Wavetables::wrappedPhase (at[3], rate));
+        }
+
+        _mm256_store_pd (at, _mm256_div_pd (_mm256_sub_pd (rates, phase), largestSteps));
+        const double clear = std::min ({ std::numeric_limits<double>::infinity(), at[0], at[1], at[2], at[3] });
+        const int end = clear >= 1.0 ? n + (int) std::min (clear, (double) (count - n)) : n + 1;
+
+        for (; n < end; ++n)
+        {
+            const __m128i i = _mm256_cvttpd_epi32 (phase);
+            const __m128 f = _mm256_cvtpd_ps (_mm256_sub_pd (phase, _mm256_cvtepi32_pd (i)));
+            const unsigned int index[4] { (unsigned int) _mm_cvtsi128_si32 (i), (unsigned int) _mm_extract_epi32 (i, 1),
+                                          (unsigned int) _mm_extract_epi32 (i, 2), (unsigned int) _mm_extract_epi32 (i, 3) };
+            _mm_storeu_ps (values + 4 * n, interpolateFour (readers.tables, index, f));
+            phase = _mm256_add_pd (phase, _mm256_mul_pd (ratios, _mm256_broadcast_sd (pitch + n)));
+        }
+    }
+
+    alignas (32) double at[4];
+    _mm256_store_pd (at, phase);
+
+    for (int r = 0; r < 4; ++r)
+        *readers.phases[r] = at[r];
+}
+#endif
+
 template <int lanes>
 void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitch, double pitchBound, double rate,
-                   float* values, int count) noexcept
+                   float* values, int count, [[maybe_unused]] bool wide) noexcept
 {
     static_assert (lanes == 2 || lanes == 4);
+
+#if defined (TALIQ_WIDE_READS)
+    if constexpr (lanes == 4)
+    {
+        if (wide && wideReads && rate <= (double) (Wavetables::tableSize - 1))
+        {
+            readFourWide (readers, pitch, pitchBound, rate, values, count);
+            return;
+        }
+    }
+#endif
 
 #if defined (__SSE2__)
     // The phases two to a register. A phase below the rate reads entry i + 1 inside the table as
@@ -97,8 +187,6 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
 
         const float* const t0 = readers.tables[0];
         const float* const t1 = readers.tables[1];
-        const float* const t2 = readers.tables[lanes - 2];
-        const float* const t3 = readers.tables[lanes - 1];
 
         for (int n = 0; n < count;)
         {
@@ -127,12 +215,6 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
             {
                 const __m128d step = _mm_set1_pd (pitch[n]);
 
-                // Entries i and i + 1 of a table come in one load, as the low half of a register.
-                auto entryPair = [] (const float* table, unsigned int i)
-                {
-                    return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (table + i));
-                };
-
                 if constexpr (lanes == 2)
                 {
                     const __m128i i = _mm_cvttpd_epi32 (phase[0]);
@@ -155,12 +237,7 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
                                                     _mm_cvtpd_ps (_mm_sub_pd (phase[1], _mm_cvtepi32_pd (i23))));
                     alignas (16) unsigned int i[4];
                     _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_unpacklo_epi64 (i01, i23));
-                    const __m128 entries01 = _mm_unpacklo_ps (entryPair (t0, i[0]), entryPair (t1, i[1]));
-                    const __m128 entries23 = _mm_unpacklo_ps (entryPair (t2, i[2]), entryPair (t3, i[3]));
-                    const __m128 a = _mm_movelh_ps (entries01, entries23);
-                    const __m128 b = _mm_movehl_ps (entries23, entries01);
-                    const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (ones, f), a), _mm_mul_ps (f, b));
-                    _mm_storeu_ps (values + 4 * n, v);
+                    _mm_storeu_ps (values + 4 * n, interpolateFour (readers.tables, i, f));
                     phase[0] = _mm_add_pd (phase[0], _mm_mul_pd (ratios[0], step));
                     phase[1] = _mm_add_pd (phase[1], _mm_mul_pd (ratios[1], step));
                 }
@@ -220,13 +297,13 @@ double Wavetables::pitchBoundOf (const double* pitch, int count) noexcept
 void Wavetables::readRun (const Readers<2>& readers, const double* pitch, double pitchBound, double rate, float* values,
                           int count) noexcept
 {
-    readLanesRun (readers, pitch, pitchBound, rate, values, count);
+    readLanesRun (readers, pitch, pitchBound, rate, values, count, false);
 }
 
 void Wavetables::readRun (const Readers<4>& readers, const double* pitch, double pitchBound, double rate, float* values,
-                          int count) noexcept
+                          int count, bool wide) noexcept
 {
-    readLanesRun (readers, pitch, pitchBound, rate, values, count);
+    readLanesRun (readers, pitch, pitchBound, rate, values, count, wide);
 }
 
 std::shared_ptr<const Wavetables> Wavetables::forSampleRate (double rate)

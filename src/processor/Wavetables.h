@@ -68,7 +68,8 @@ public:
     // n to values[lanes x n + r]. Each reader's values and final phase are bit for bit those of
     // readAndAdvance on every sample in turn. No pitch of the run may exceed pitchBound (it tells
     // how long the phases stay clear of their wrap). The readers' phases must be distinct
-    // variables.
+    // variables. With `wide`, four readers go through an AVX form where the processor has it (the
+    // same numbers; tests ask for both forms).
     template <int lanes>
     struct Readers
     {
@@ -80,7 +81,7 @@ public:
     static void readRun (const Readers<2>& readers, const double* pitch, double pitchBound, double rate,
                          float* values, int count) noexcept;
     static void readRun (const Readers<4>& readers, const double* pitch, double pitchBound, double rate,
-                         float* values, int count) noexcept;
+                         float* values, int count, bool wide = true) noexcept;
 
     // The largest of `count` pitches (0 for none above 0), as readPairRun's bound.
     static double pitchBoundOf (const double* pitch, int count) noexcept;
