@@ -81,12 +81,22 @@ inline __m128 entryPair (const float* table, unsigned int i) noexcept
     return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (table + i));
 }
 
+// The four tables of a run, held in locals: the stores of the values could otherwise alias the
+// readers' pointers, which would then be loaded again on every sample.
+struct FourTables
+{
+    const float* t0;
+    const float* t1;
+    const float* t2;
+    const float* t3;
+};
+
 // Linear interpolation of four readers at once: (1 - f) x entry i + f x entry i + 1, reader r in
 // lane r.
-inline __m128 interpolateFour (const float* const* tables, const unsigned int* i, __m128 f) noexcept
+inline __m128 interpolateFour (FourTables tables, const unsigned int* i, __m128 f) noexcept
 {
-    const __m128 entries01 = _mm_unpacklo_ps (entryPair (tables[0], i[0]), entryPair (tables[1], i[1]));
-    const __m128 entries23 = _mm_unpacklo_ps (entryPair (tables[2], i[2]), entryPair (tables[3], i[3]));
+    const __m128 entries01 = _mm_unpacklo_ps (entryPair (tables.t0, i[0]), entryPair (tables.t1, i[1]));
+    const __m128 entries23 = _mm_unpacklo_ps (entryPair (tables.t2, i[2]), entryPair (tables.t3, i[3]));
     const __m128 a = _mm_movelh_ps (entries01, entries23);
     const __m128 b = _mm_movehl_ps (entries23, entries01);
     return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), a), _mm_mul_ps (f, b));
@@ -107,6 +117,7 @@ const bool wideReads = []
 TALIQ_WIDE_READS_TARGET void readFourWide (const Wavetables::Readers<4>& readers, const double* pitch, double pitchBound,
                                            double rate, float* values, int count) noexcept
 {
+    const FourTables tables { readers.tables[0], readers.tables[1], readers.tables[2], readers.tables[3] };
     const __m256d rates = _mm256_set1_pd (rate);
     __m256d phase = _mm256_setr_pd (*readers.phases[0], *readers.phases[1], *readers.phases[2], *readers.phases[3]);
     const __m256d ratios = _mm256_loadu_pd (readers.ratios);
@@ -134,7 +145,7 @@ TALIQ_WIDE_READS_TARGET void readFourWide (const Wavetables::Readers<4>& readers
             const __m128 f = _mm256_cvtpd_ps (_mm256_sub_pd (phase, _mm256_cvtepi32_pd (i)));
             const unsigned int index[4] { (unsigned int) _mm_cvtsi128_si32 (i), (unsigned int) _mm_extract_epi32 (i, 1),
                                           (unsigned int) _mm_extract_epi32 (i, 2), (unsigned int) _mm_extract_epi32 (i, 3) };
-            _mm_storeu_ps (values + 4 * n, interpolateFour (readers.tables, index, f));
+            _mm_storeu_ps (values + 4 * n, interpolateFour (tables, index, f));
             phase = _mm256_add_pd (phase, _mm256_mul_pd (ratios, _mm256_broadcast_sd (pitch + n)));
         }
     }
@@ -185,8 +196,9 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
                                           _mm_set1_pd (rate * 1.0e-12));
         }
 
-        const float* const t0 = readers.tables[0];
-        const float* const t1 = readers.tables[1];
+        const FourTables tables { readers.tables[0], readers.tables[1], readers.tables[lanes - 2], readers.tables[lanes - 1] };
+        const float* const t0 = tables.t0;
+        const float* const t1 = tables.t1;
 
         for (int n = 0; n < count;)
         {
@@ -237,7 +249,7 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
                                                     _mm_cvtpd_ps (_mm_sub_pd (phase[1], _mm_cvtepi32_pd (i23))));
                     alignas (16) unsigned int i[4];
                     _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_unpacklo_epi64 (i01, i23));
-                    _mm_storeu_ps (values + 4 * n, interpolateFour (readers.tables, i, f));
+                    _mm_storeu_ps (values + 4 * n, interpolateFour (tables, i, f));
                     phase[0] = _mm_add_pd (phase[0], _mm_mul_pd (ratios[0], step));
                     phase[1] = _mm_add_pd (phase[1], _mm_mul_pd (ratios[1], step));
                 }
