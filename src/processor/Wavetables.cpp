@@ -104,6 +104,18 @@ inline __m128 interpolateFour (FourTables tables, const unsigned int* i, __m128 
 #endif
 
 #if defined (TALIQ_WIDE_READS)
+// interpolateFour's numbers in fewer steps: each reader's entry pair and its weights (1 - f, f)
+// side by side, then the two products of each reader summed across (a sum of two is the same
+// number in either order).
+TALIQ_WIDE_READS_TARGET inline __m128 interpolateFourWide (FourTables tables, const unsigned int* i, __m128 f) noexcept
+{
+    const __m128 entries01 = _mm_loadh_pi (entryPair (tables.t0, i[0]), reinterpret_cast<const __m64*> (tables.t1 + i[1]));
+    const __m128 entries23 = _mm_loadh_pi (entryPair (tables.t2, i[2]), reinterpret_cast<const __m64*> (tables.t3 + i[3]));
+    const __m128 complement = _mm_sub_ps (_mm_set1_ps (1.0f), f);
+    return _mm_hadd_ps (_mm_mul_ps (_mm_unpacklo_ps (complement, f), entries01),
+                        _mm_mul_ps (_mm_unpackhi_ps (complement, f), entries23));
+}
+
 // Whether the processor and the system run AVX, asked once as the library loads.
 const bool wideReads = []
 {
@@ -145,7 +157,7 @@ TALIQ_WIDE_READS_TARGET void readFourWide (const Wavetables::Readers<4>& readers
             const __m128 f = _mm256_cvtpd_ps (_mm256_sub_pd (phase, _mm256_cvtepi32_pd (i)));
             const unsigned int index[4] { (unsigned int) _mm_cvtsi128_si32 (i), (unsigned int) _mm_extract_epi32 (i, 1),
                                           (unsigned int) _mm_extract_epi32 (i, 2), (unsigned int) _mm_extract_epi32 (i, 3) };
-            _mm_storeu_ps (values + 4 * n, interpolateFour (tables, index, f));
+            _mm_storeu_ps (values + 4 * n, interpolateFourWide (tables, index, f));
             phase = _mm256_add_pd (phase, _mm256_mul_pd (ratios, _mm256_broadcast_sd (pitch + n)));
         }
     }
