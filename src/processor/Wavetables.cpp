@@ -151,6 +151,8 @@ TALIQ_WIDE_READS_TARGET void readFourWide (const Wavetables::Readers<4>& readers
         const double clear = std::min ({ std::numeric_limits<double>::infinity(), at[0], at[1], at[2], at[3] });
         const int end = clear >= 1.0 ? n + (int) std::min (clear, (double) (count - n)) : n + 1;
 
+        // Two samples to a pass through the loop: its own steps are a fair part of a sample's.
+       #pragma GCC unroll 2
         for (; n < end; ++n)
         {
             const __m128i i = _mm256_cvttpd_epi32 (phase);
