@@ -237,6 +237,8 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
             // sample at a time, as before).
             const int end = clear >= 1.0 ? n + (int) std::min (clear, (double) (count - n)) : n + 1;
 
+            // Two samples to a pass, as in the wide form.
+           #pragma GCC unroll 2
             for (; n < end; ++n)
             {
                 const __m128d step = _mm_set1_pd (pitch[n]);
