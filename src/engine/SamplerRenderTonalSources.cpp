@@ -65,9 +65,8 @@ void loadLanes (const float* values, __m128* v) noexcept
 #endif
 
 template <int lanes>
-void addLanesRun (float* sums, const float* values, const LaneScales* scales, int numLanes, int count) noexcept
+void addLanesRun (float* sums, const float* values, const LaneScales* scales, int numLanes, int count, int n = 0) noexcept
 {
-    int n = 0;
 
 #if defined (__SSE2__)
     __m128 levels[static_cast<size_t> (lanes)], gains[static_cast<size_t> (lanes)];
@@ -95,6 +94,63 @@ void addLanesRun (float* sums, const float* values, const LaneScales* scales, in
     for (; n < count; ++n)
         for (int r = 0; r < numLanes; ++r)
             sums[n] += scales[r].shaped[n] * values[lanes * n + r] * scales[r].level * scales[r].gain;
+}
+#if defined (TALIQ_WIDE_SHAPING)
+// Four lanes' sums eight samples at a time where the processor has AVX: each sample takes the
+// same products and sums, lane by lane, as the four-sample form.
+TALIQ_WIDE_SHAPING_TARGET void addFourLanesWide (float* sums, const float* values, const LaneScales* scales, int numLanes,
+                                                 int count) noexcept
+{
+    int n = 0;
+    __m256 levels[4], gains[4];
+
+    for (int r = 0; r < numLanes; ++r)
+    {
+        levels[r] = _mm256_set1_ps (scales[r].level);
+        gains[r] = _mm256_set1_ps (scales[r].gain);
+    }
+
+    for (; n + 8 <= count; n += 8)
+    {
+        // Samples n to n + 3 in the low halves, n + 4 to n + 7 in the high ones, then each half
+        // turned from sample rows into lane rows.
+        const float* v = values + 4 * n;
+        __m256 rows[4];
+
+        for (int k = 0; k < 4; ++k)
+            rows[k] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (v + 4 * k)), _mm_loadu_ps (v + 16 + 4 * k), 1);
+
+        const __m256 low01 = _mm256_unpacklo_ps (rows[0], rows[1]), low23 = _mm256_unpacklo_ps (rows[2], rows[3]);
+        const __m256 high01 = _mm256_unpackhi_ps (rows[0], rows[1]), high23 = _mm256_unpackhi_ps (rows[2], rows[3]);
+        const __m256 lane[4] { _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (1, 0, 1, 0)),
+                               _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (3, 2, 3, 2)),
+                               _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (1, 0, 1, 0)),
+                               _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (3, 2, 3, 2)) };
+        __m256 sum = _mm256_loadu_ps (sums + n);
+
+        for (int r = 0; r < numLanes; ++r)
+            sum = _mm256_add_ps (sum, _mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (scales[r].shaped + n), lane[r]),
+                                                                    levels[r]),
+                                                     gains[r]));
+
+        _mm256_storeu_ps (sums + n, sum);
+    }
+
+    addLanesRun<4> (sums, values, scales, numLanes, count, n);
+}
+#endif
+
+void addFourLanes (float* sums, const float* values, const LaneScales* scales, int numLanes, int count) noexcept
+{
+#if defined (TALIQ_WIDE_SHAPING)
+    if (taliq::shaping::wideShaping)
+    {
+        addFourLanesWide (sums, values, scales, numLanes, count);
+        return;
+    }
+#endif
+
+    addLanesRun<4> (sums, values, scales, numLanes, count);
 }
 } // namespace
 
@@ -377,7 +433,10 @@ void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, flo
         }
 
         taliq::Wavetables::readRun (readers, pitch, pitchBound, rate, values, count);
-        addLanesRun<lanes> (sums, values, scales, numLanes, count);
+        if constexpr (lanes == 4)
+            addFourLanes (sums, values, scales, numLanes, count);
+        else
+            addLanesRun<lanes> (sums, values, scales, numLanes, count);
 
         const int last = count - 1;
 
