@@ -3,6 +3,7 @@
 // samples at a time.
 
 #include "engine/Sampler.h"
+#include "engine/PartialLaneSums.h"
 #include "engine/ShapingPowers.h"
 
 #include <algorithm>
@@ -15,6 +16,14 @@
 #endif
 
 using taliq::shaping::shapeRun;
+using taliq::lanes::addFourLanes;
+using taliq::lanes::addLanesRun;
+using taliq::lanes::LaneScales;
+using taliq::lanes::FifthAndUpperMix;
+
+#if defined (__SSE2__)
+using taliq::lanes::loadLanes;
+#endif
 
 namespace
 {
@@ -30,127 +39,6 @@ bool allTrue (const bool* flags, int count) noexcept
 {
     // A false bool is a zero byte.
     return std::memchr (flags, 0, static_cast<size_t> (count)) == nullptr;
-}
-
-// Lane r's values of a run read by table readers side by side (interleaved,
-// values[lanes x n + r]), shaped, scaled by a level and a gain and added into the sums, on each
-// sample lane by lane from lane 0: sums[n] += shaped[r][n] x values[lanes x n + r] x level[r]
-// x gain[r] for the first numLanes lanes.
-struct LaneScales
-{
-    const float* shaped;
-    float level, gain;
-};
-
-#if defined (__SSE2__)
-// Four samples of each lane of an interleaved run, one register per lane.
-template <int lanes>
-void loadLanes (const float* values, __m128* v) noexcept
-{
-    if constexpr (lanes == 2)
-    {
-        const __m128 first = _mm_loadu_ps (values);
-        const __m128 second = _mm_loadu_ps (values + 4);
-        v[0] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
-        v[1] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-    }
-    else
-    {
-        for (int r = 0; r < 4; ++r)
-            v[r] = _mm_loadu_ps (values + 4 * r);
-
-        _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
-    }
-}
-#endif
-
-template <int lanes>
-void addLanesRun (float* sums, const float* values, const LaneScales* scales, int numLanes, int count, int n = 0) noexcept
-{
-
-#if defined (__SSE2__)
-    __m128 levels[static_cast<size_t> (lanes)], gains[static_cast<size_t> (lanes)];
-
-    for (int r = 0; r < numLanes; ++r)
-    {
-        levels[r] = _mm_set1_ps (scales[r].level);
-        gains[r] = _mm_set1_ps (scales[r].gain);
-    }
-
-    for (; n + 4 <= count; n += 4)
-    {
-        __m128 v[static_cast<size_t> (lanes)];
-        loadLanes<lanes> (values + lanes * n, v);
-        __m128 sum = _mm_loadu_ps (sums + n);
-
-        for (int r = 0; r < numLanes; ++r)
-            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (scales[r].shaped + n), v[r]), levels[r]),
-                                               gains[r]));
-
-        _mm_storeu_ps (sums + n, sum);
-    }
-#endif
-
-    for (; n < count; ++n)
-        for (int r = 0; r < numLanes; ++r)
-            sums[n] += scales[r].shaped[n] * values[lanes * n + r] * scales[r].level * scales[r].gain;
-}
-#if defined (TALIQ_WIDE_SHAPING)
-// Four lanes' sums eight samples at a time where the processor has AVX: each sample takes the
-// same products and sums, lane by lane, as the four-sample form.
-TALIQ_WIDE_SHAPING_TARGET void addFourLanesWide (float* sums, const float* values, const LaneScales* scales, int numLanes,
-                                                 int count) noexcept
-{
-    int n = 0;
-    __m256 levels[4], gains[4];
-
-    for (int r = 0; r < numLanes; ++r)
-    {
-        levels[r] = _mm256_set1_ps (scales[r].level);
-        gains[r] = _mm256_set1_ps (scales[r].gain);
-    }
-
-    for (; n + 8 <= count; n += 8)
-    {
-        // Samples n to n + 3 in the low halves, n + 4 to n + 7 in the high ones, then each half
-        // turned from sample rows into lane rows.
-        const float* v = values + 4 * n;
-        __m256 rows[4];
-
-        for (int k = 0; k < 4; ++k)
-            rows[k] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (v + 4 * k)), _mm_loadu_ps (v + 16 + 4 * k), 1);
-
-        const __m256 low01 = _mm256_unpacklo_ps (rows[0], rows[1]), low23 = _mm256_unpacklo_ps (rows[2], rows[3]);
-        const __m256 high01 = _mm256_unpackhi_ps (rows[0], rows[1]), high23 = _mm256_unpackhi_ps (rows[2], rows[3]);
-        const __m256 lane[4] { _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (1, 0, 1, 0)),
-                               _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (3, 2, 3, 2)),
-                               _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (1, 0, 1, 0)),
-                               _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (3, 2, 3, 2)) };
-        __m256 sum = _mm256_loadu_ps (sums + n);
-
-        for (int r = 0; r < numLanes; ++r)
-            sum = _mm256_add_ps (sum, _mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (scales[r].shaped + n), lane[r]),
-                                                                    levels[r]),
-                                                     gains[r]));
-
-        _mm256_storeu_ps (sums + n, sum);
-    }
-
-    addLanesRun<4> (sums, values, scales, numLanes, count, n);
-}
-#endif
-
-void addFourLanes (float* sums, const float* values, const LaneScales* scales, int numLanes, int count) noexcept
-{
-#if defined (TALIQ_WIDE_SHAPING)
-    if (taliq::shaping::wideShaping)
-    {
-        addFourLanesWide (sums, values, scales, numLanes, count);
-        return;
-    }
-#endif
-
-    addLanesRun<4> (sums, values, scales, numLanes, count);
 }
 } // namespace
 
@@ -516,6 +404,12 @@ void SamplerVoice::addFifthAndUpperRun (const double* pitch, const bool* refresh
     shapedLevelsRun (upperTableEnvelope, 11, wavetableShapedLevel, refresh, allTrue (refresh, count), shaped, count);
 
     int n = 0;
+
+#if defined (TALIQ_WIDE_SHAPING)
+    if (taliq::shaping::wideShaping)
+        n = taliq::lanes::mixFifthAndUpperWide ({ read, fade, shaped, amount, fifthLevel, fifthGain, level, copyGains[0], copyGains[1], withFifth },
+                                  sums, upper, count);
+#endif
 
 #if defined (__SSE2__)
     {
