@@ -27,8 +27,8 @@ struct Form
 
 std::vector<Form> forms()
 {
-#if defined (TALIQ_WIDE_SHAPING)
-    return { { "narrow", true }, { "wide", taliq::shaping::wideShaping } };
+#if defined (TALIQ_WIDE_LANES)
+    return { { "narrow", true }, { "wide", taliq::processorHasAvx } };
 #else
     return { { "narrow", true } };
 #endif
@@ -75,7 +75,7 @@ TEST (PartialLaneSums, FourLanesAddAsSampleBySample)
                     for (int r = 0; r < numLanes; ++r)
                         expected[(size_t) n] += shaped[r][(size_t) n] * values[(size_t) (4 * n + r)] * scales[r].level * scales[r].gain;
 
-#if defined (TALIQ_WIDE_SHAPING)
+#if defined (TALIQ_WIDE_LANES)
                 if (form.name == "wide")
                     addFourLanesWide (sums.data(), values.data(), scales, numLanes, count);
                 else
@@ -94,8 +94,8 @@ TEST (PartialLaneSums, FourLanesAddAsSampleBySample)
 // and leaves the samples after its last eight to the caller.
 TEST (PartialLaneSums, WideFifthAndUpperMixMatchesSampleBySample)
 {
-#if defined (TALIQ_WIDE_SHAPING)
-    if (! taliq::shaping::wideShaping)
+#if defined (TALIQ_WIDE_LANES)
+    if (! taliq::processorHasAvx)
         GTEST_SKIP() << "no AVX";
 
     constexpr int count = 21;

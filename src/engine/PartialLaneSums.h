@@ -75,10 +75,10 @@ inline void addLanesRun (float* sums, const float* values, const LaneScales* sca
         for (int r = 0; r < numLanes; ++r)
             sums[n] += scales[r].shaped[n] * values[lanes * n + r] * scales[r].level * scales[r].gain;
 }
-#if defined (TALIQ_WIDE_SHAPING)
+#if defined (TALIQ_WIDE_LANES)
 // Eight samples of each of four interleaved lanes, one register per lane: samples n to n + 3 in
 // the low halves, n + 4 to n + 7 in the high ones, each half turned from sample rows into lane rows.
-TALIQ_WIDE_SHAPING_TARGET inline void loadFourLanesWide (const float* values, __m256* lane) noexcept
+TALIQ_WIDE_TARGET inline void loadFourLanesWide (const float* values, __m256* lane) noexcept
 {
     __m256 rows[4];
 
@@ -95,7 +95,7 @@ TALIQ_WIDE_SHAPING_TARGET inline void loadFourLanesWide (const float* values, __
 
 // Four lanes' sums eight samples at a time where the processor has AVX: each sample takes the
 // same products and sums, lane by lane, as the four-sample form.
-TALIQ_WIDE_SHAPING_TARGET inline void addFourLanesWide (float* sums, const float* values, const LaneScales* scales, int numLanes,
+TALIQ_WIDE_TARGET inline void addFourLanesWide (float* sums, const float* values, const LaneScales* scales, int numLanes,
                                                  int count) noexcept
 {
     int n = 0;
@@ -136,10 +136,10 @@ struct FifthAndUpperMix
     bool withFifth;
 };
 
-#if defined (TALIQ_WIDE_SHAPING)
+#if defined (TALIQ_WIDE_LANES)
 // Eight samples at a time where the processor has AVX, with the four-sample form's products and
 // sums on each; returns how many samples it took (a multiple of 8).
-TALIQ_WIDE_SHAPING_TARGET inline int mixFifthAndUpperWide (const FifthAndUpperMix& mix, float* sums, float* upper, int count) noexcept
+TALIQ_WIDE_TARGET inline int mixFifthAndUpperWide (const FifthAndUpperMix& mix, float* sums, float* upper, int count) noexcept
 {
     const __m256 amounts = _mm256_set1_ps (mix.amount), halves = _mm256_set1_ps (0.5f), ones = _mm256_set1_ps (1.0f);
     const __m256 fifthLevels = _mm256_set1_ps (mix.fifthLevel), fives = _mm256_set1_ps (5.0f);
@@ -174,8 +174,8 @@ TALIQ_WIDE_SHAPING_TARGET inline int mixFifthAndUpperWide (const FifthAndUpperMi
 
 inline void addFourLanes (float* sums, const float* values, const LaneScales* scales, int numLanes, int count) noexcept
 {
-#if defined (TALIQ_WIDE_SHAPING)
-    if (shaping::wideShaping)
+#if defined (TALIQ_WIDE_LANES)
+    if (taliq::processorHasAvx)
     {
         addFourLanesWide (sums, values, scales, numLanes, count);
         return;

@@ -405,8 +405,8 @@ void SamplerVoice::addFifthAndUpperRun (const double* pitch, const bool* refresh
 
     int n = 0;
 
-#if defined (TALIQ_WIDE_SHAPING)
-    if (taliq::shaping::wideShaping)
+#if defined (TALIQ_WIDE_LANES)
+    if (taliq::processorHasAvx)
         n = taliq::lanes::mixFifthAndUpperWide ({ read, fade, shaped, amount, fifthLevel, fifthGain, level, copyGains[0], copyGains[1], withFifth },
                                   sums, upper, count);
 #endif

@@ -7,11 +7,7 @@
  #include <emmintrin.h>
 #endif
 
-#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
- #include <immintrin.h>
- #define TALIQ_WIDE_SHAPING 1
- #define TALIQ_WIDE_SHAPING_TARGET __attribute__ ((target ("avx")))
-#endif
+#include "processor/WideLanes.h"
 
 // The shaping of the tone tables' envelope levels, e / divisor + e^n, with e^n in double precision
 // for the small integer exponents the tables use, by repeated squaring.
@@ -120,12 +116,12 @@ void shapeRunOf (const float* e, float divisor, float* shaped, int count) noexce
         shaped[i] = static_cast<float> (static_cast<double> (e[i] / divisor) + squaringPower (static_cast<double> (e[i]), n));
 }
 
-#if defined (TALIQ_WIDE_SHAPING)
+#if defined (TALIQ_WIDE_LANES)
 // The same products four lanes to a register, where the processor has AVX: the conversions,
 // products and sums are the same IEEE operations (no fused multiply-adds), so each lane gives
 // what the two-lane form gives.
 template <int bits, bool started = false>
-TALIQ_WIDE_SHAPING_TARGET inline __m256d squaringPowerWide (__m256d square, __m256d result) noexcept
+TALIQ_WIDE_TARGET inline __m256d squaringPowerWide (__m256d square, __m256d result) noexcept
 {
     if constexpr (bits == 0)
     {
@@ -149,7 +145,7 @@ TALIQ_WIDE_SHAPING_TARGET inline __m256d squaringPowerWide (__m256d square, __m2
 }
 
 template <int n>
-TALIQ_WIDE_SHAPING_TARGET void shapeRunOfWide (const float* e, float divisor, float* shaped, int count) noexcept
+TALIQ_WIDE_TARGET void shapeRunOfWide (const float* e, float divisor, float* shaped, int count) noexcept
 {
     int i = 0;
     const __m128 divisors = _mm_set1_ps (divisor);
@@ -175,12 +171,6 @@ constexpr auto wideShapeRunsOf (std::integer_sequence<int, n...>)
 
 inline constexpr auto wideShapeRuns = wideShapeRunsOf (std::make_integer_sequence<int, 64> {});
 
-// Whether the processor and the system run AVX, asked once as the program loads.
-inline const bool wideShaping = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
 #endif
 
 template <int... n>
@@ -198,8 +188,8 @@ inline void shapeRun (const float* e, float divisor, int power, float* shaped, i
 {
     if (power >= 0 && power < (int) unrolledShapeRuns.size())
     {
-#if defined (TALIQ_WIDE_SHAPING)
-        if (wide && wideShaping && count >= 4)
+#if defined (TALIQ_WIDE_LANES)
+        if (wide && taliq::processorHasAvx && count >= 4)
         {
             wideShapeRuns[(size_t) power] (e, divisor, shaped, count);
             return;

@@ -15,11 +15,7 @@
  #define TALIQ_SERIES_INLINE inline
 #endif
 
-#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
- #include <immintrin.h>
- #define TALIQ_WIDE_SERIES 1
- #define TALIQ_WIDE_TARGET __attribute__ ((target ("avx")))
-#endif
+#include "processor/WideLanes.h"
 
 // A series of biquads runs side by side: lane k of the vector registers is filter k of the series.
 // At step t lane k works on sample t - k: it takes the output lane k - 1 gave at the step before
@@ -273,7 +269,7 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
 }
 #endif
 
-#if defined (TALIQ_WIDE_SERIES)
+#if defined (TALIQ_WIDE_LANES)
 template <int lanes>
 struct WideSeriesLanes
 {
@@ -413,12 +409,6 @@ struct WideSeriesLanes
     }
 };
 
-// Whether the processor and the system run AVX, asked once as the library loads.
-const bool wideSeries = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
 #endif
 
 using SeriesRun = void (*) (BiquadFilter* const*, float*, int);
@@ -455,9 +445,9 @@ void BiquadFilter::processSeries (BiquadFilter* const* filters, int count, float
         }
     };
 
- #if defined (TALIQ_WIDE_SERIES)
+ #if defined (TALIQ_WIDE_LANES)
     // A series that fits one narrow register gains nothing from the wide ones.
-    if (wide && wideSeries && count > 4)
+    if (wide && taliq::processorHasAvx && count > 4)
     {
         static constexpr auto runs = seriesRuns<WideSeriesLanes> (std::make_integer_sequence<int, wideLanes>());
         inPasses (runs);

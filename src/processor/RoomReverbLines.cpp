@@ -6,11 +6,7 @@
  #include <emmintrin.h>
 #endif
 
-#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
- #include <immintrin.h>
- #define TALIQ_WIDE_REVERB 1
- #define TALIQ_WIDE_TARGET __attribute__ ((target ("avx")))
-#endif
+#include "processor/WideLanes.h"
 
 namespace
 {
@@ -171,7 +167,7 @@ void runFourCombs (RoomReverb::Comb* comb, const float (*input)[4], const float 
 #endif
 }
 
-#if defined (TALIQ_WIDE_REVERB)
+#if defined (TALIQ_WIDE_LANES)
 // The comb step of runFourCombs for all eight combs of a channel, one per lane.
 TALIQ_WIDE_TARGET inline __m256 wideCombStep (__m256 o, __m256& last, __m256 damp, __m256 oneMinusDamp,
                                               __m256 roomFeedback, __m256 offset, const float* input) noexcept
@@ -309,12 +305,6 @@ TALIQ_WIDE_TARGET void runEightCombsWide (RoomReverb::Comb* comb, const float (*
         comb[k].last = lanes[k];
 }
 
-// Whether the processor and the system run AVX, asked once as the library loads.
-const bool wideLanes = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
 #endif
 
 // The all-passes of a channel in series over a run, in place. Within a stretch no sample reads
@@ -359,7 +349,7 @@ struct AllPassSeries
     }
 #endif
 
-#if defined (TALIQ_WIDE_REVERB)
+#if defined (TALIQ_WIDE_LANES)
     TALIQ_WIDE_TARGET __m256 stepAllWide (int n, __m256 x) noexcept
     {
         const __m256 half = _mm256_set1_ps (0.5f);
@@ -420,7 +410,7 @@ void runAllPassesNarrow (RoomReverb::Line* lines, float* io, int length) noexcep
     }
 }
 
-#if defined (TALIQ_WIDE_REVERB)
+#if defined (TALIQ_WIDE_LANES)
 template <int count>
 TALIQ_WIDE_TARGET void runAllPassesWide (RoomReverb::Line* lines, float* io, int length) noexcept
 {
@@ -454,8 +444,8 @@ namespace roomlines
 {
 void runCombs (RoomReverb::Comb* combs, const CombRows& rows, float* out, int length, bool wide) noexcept
 {
-#if defined (TALIQ_WIDE_REVERB)
-    if (wide && wideLanes)
+#if defined (TALIQ_WIDE_LANES)
+    if (wide && taliq::processorHasAvx)
     {
         if (rows.glides)
             runEightCombsWide<true> (combs, rows.input, rows.damp, rows.oneMinusDamp, rows.roomFeedback, out, length);
@@ -478,8 +468,8 @@ void runCombs (RoomReverb::Comb* combs, const CombRows& rows, float* out, int le
 
 void runAllPasses (RoomReverb::Line* lines, float* io, int length, bool wide) noexcept
 {
-#if defined (TALIQ_WIDE_REVERB)
-    if (wide && wideLanes)
+#if defined (TALIQ_WIDE_LANES)
+    if (wide && taliq::processorHasAvx)
     {
         runAllPassesWide<RoomReverb::numAllPasses> (lines, io, length);
         return;

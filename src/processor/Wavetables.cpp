@@ -10,11 +10,7 @@
  #include <emmintrin.h>
 #endif
 
-#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
- #include <immintrin.h>
- #define TALIQ_WIDE_READS 1
- #define TALIQ_WIDE_READS_TARGET __attribute__ ((target ("avx")))
-#endif
+#include "processor/WideLanes.h"
 
 namespace taliq
 {
@@ -103,11 +99,11 @@ inline __m128 interpolateFour (FourTables tables, const unsigned int* i, __m128 
 }
 #endif
 
-#if defined (TALIQ_WIDE_READS)
+#if defined (TALIQ_WIDE_LANES)
 // interpolateFour's numbers in fewer steps: each reader's entry pair and its weights (1 - f, f)
 // side by side, then the two products of each reader summed across (a sum of two is the same
 // number in either order).
-TALIQ_WIDE_READS_TARGET inline __m128 interpolateFourWide (FourTables tables, const unsigned int* i, __m128 f) noexcept
+TALIQ_WIDE_TARGET inline __m128 interpolateFourWide (FourTables tables, const unsigned int* i, __m128 f) noexcept
 {
     const __m128 entries01 = _mm_loadh_pi (entryPair (tables.t0, i[0]), reinterpret_cast<const __m64*> (tables.t1 + i[1]));
     const __m128 entries23 = _mm_loadh_pi (entryPair (tables.t2, i[2]), reinterpret_cast<const __m64*> (tables.t3 + i[3]));
@@ -116,17 +112,11 @@ TALIQ_WIDE_READS_TARGET inline __m128 interpolateFourWide (FourTables tables, co
                         _mm_mul_ps (_mm_unpackhi_ps (complement, f), entries23));
 }
 
-// Whether the processor and the system run AVX, asked once as the library loads.
-const bool wideReads = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
 
 // Four readers with their phases in one register where the processor has AVX: the same
 // conversions, differences, products and sums as the two-register form, lane for lane (no fused
 // multiply-adds), so the values and phases are the same. The rate must be at most the last index.
-TALIQ_WIDE_READS_TARGET void readFourWide (const Wavetables::Readers<4>& readers, const double* pitch, double pitchBound,
+TALIQ_WIDE_TARGET void readFourWide (const Wavetables::Readers<4>& readers, const double* pitch, double pitchBound,
                                            double rate, float* values, int count) noexcept
 {
     const FourTables tables { readers.tables[0], readers.tables[1], readers.tables[2], readers.tables[3] };
@@ -178,10 +168,10 @@ void readLanesRun (const Wavetables::Readers<lanes>& readers, const double* pitc
 {
     static_assert (lanes == 2 || lanes == 4);
 
-#if defined (TALIQ_WIDE_READS)
+#if defined (TALIQ_WIDE_LANES)
     if constexpr (lanes == 4)
     {
-        if (wide && wideReads && rate <= (double) (Wavetables::tableSize - 1))
+        if (wide && taliq::processorHasAvx && rate <= (double) (Wavetables::tableSize - 1))
         {
             readFourWide (readers, pitch, pitchBound, rate, values, count);
             return;
