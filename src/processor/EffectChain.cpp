@@ -2,6 +2,7 @@
 // drive voicings, clean mix, post-EQ, amp reverb, volume), cabinet, effects, master volume. Its
 // order and switches, its preparation and the resets of its state live here.
 
+#include "processor/BiquadRun.h"
 #include "processor/FilterRun.h"
 #include "processor/OutputPath.h"
 #include "processor/PluginProcessor.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "processor/BiquadFilter.h"
-#include "processor/BiquadRun.h"
 
 #include <cstddef>
 
@@ -11,12 +10,6 @@
 // one after the other (each keeps its own history).
 namespace taliq::output
 {
-// Filters in series over a block in place, side by side.
-inline void runSeries (BiquadFilter* const* filters, int count, float* samples, int numSamples) noexcept
-{
-    BiquadFilter::processSeries (filters, count, samples, numSamples);
-}
-
 // A list of filters in the order they run, at most Capacity of them.
 template <std::size_t Capacity>
 struct FilterSeries
@@ -26,15 +19,10 @@ struct FilterSeries
 
     void add (BiquadFilter& f) noexcept { filters[(std::size_t) count++] = &f; }
 
-    void run (float* samples, int numSamples) const noexcept { runSeries (filters, count, samples, numSamples); }
-
-    // One sample through every filter, for the sample loop of a long silence.
-    float processSample (float x) const noexcept
+    // The whole series over a block in place, the filters side by side.
+    void run (float* samples, int numSamples) const noexcept
     {
-        for (int i = 0; i < count; ++i)
-            x = filters[i]->processSample (x);
-
-        return x;
+        BiquadFilter::processSeries (filters, count, samples, numSamples);
     }
 };
 } // namespace taliq::output
