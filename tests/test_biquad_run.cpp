@@ -102,3 +102,43 @@ TEST (BiquadRun, HighShelfRunMatchesSettingAndFilteringEachSample)
         EXPECT_EQ (stateOf (fast), stateOf (slow)) << c.name;
     }
 }
+
+// Three filters in series with a step between the first and the second, run side by side, against
+// each filter run sample by sample: bit for bit over runs too short for the lanes and longer ones.
+TEST (BiquadRun, TrioRunMatchesThreeFiltersSampleBySample)
+{
+    for (const int n : { 1, 2, 3, 7, 8, 9, 15, 16, 17, 64, 128 })
+    {
+        BiquadFilter fast[3], slow[3];
+
+        for (auto* set : { fast, slow })
+        {
+            set[0].setHighShelf (1000.0f, 0.7f, -12.0f, 48000.0f);
+            set[1].setPeak (8520.0f, 0.77f, 9.0f, 48000.0f);
+            set[2].setHighShelf (5000.0f, 0.7f, 6.0f, 48000.0f);
+
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 2 + k; ++i)
+                    set[k].processSample (0.3f * (float) (i + 1));
+        }
+
+        std::vector<float> in ((size_t) n), fastOut ((size_t) n), slowOut ((size_t) n);
+
+        for (int k = 0; k < n; ++k)
+            in[(size_t) k] = std::sin (0.37f * (float) k) + 0.1f * (float) (k % 5);
+
+        // A step that depends on the sample's index, as the string's mix of envelopes does.
+        auto mix = [] (float t, int k) { return 0.0f + t * (1.0f - 0.003f * (float) k) * 0.7f; };
+
+        processBiquadTrioRun (fast[0], fast[1], fast[2], in.data(), fastOut.data(), n, mix);
+
+        for (int k = 0; k < n; ++k)
+            slowOut[(size_t) k] = slow[2].processSample (slow[1].processSample (mix (slow[0].processSample (in[(size_t) k]), k)));
+
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ (bitsOf (fastOut[(size_t) k]), bitsOf (slowOut[(size_t) k])) << "run of " << n << ", sample " << k;
+
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ (stateOf (fast[f]), stateOf (slow[f])) << "run of " << n << ", filter " << f;
+    }
+}

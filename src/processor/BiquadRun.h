@@ -101,19 +101,32 @@ inline void processBiquadRun (BiquadFilter& f, const BiquadFilter::CoefficientRu
 
 // Three filters in series with a step of the caller's between the first and the second, over a
 // run of n samples: out[k] = third (second (mix (first (in[k]), k))), each filter's arithmetic as
-// processSample's. With SSE2 the three run side by side, one per lane, a sample apart: lane 0 takes
-// the next input, lane 1 the mix of what lane 0 gave at the step before, lane 2 what lane 1 gave.
+// processSample's. With SSE2 the three run side by side, one per lane, `lag` samples apart: lane 0
+// takes the next input, lane 1 the mix of what lane 0 gave `lag` steps before, lane 2 what lane 1
+// gave `lag` steps before. Lanes a sample apart would put the mix (a chain of products) and the
+// whole filter step of the next lane between one step and the next; `lag` steps apart, each step
+// waits only on the filters' own feedback.
 template <typename Mix>
 void processBiquadTrioRun (BiquadFilter& first, BiquadFilter& second, BiquadFilter& third,
                            const float* in, float* out, int n, Mix&& mix) noexcept
 {
 #if defined (__SSE2__)
-    if (n >= 2)
+    constexpr int lag = 4;
+    constexpr int ringSize = 8; // holds the last 2 lag samples a lane gave
+    static_assert (ringSize >= 2 * lag && (ringSize & (ringSize - 1)) == 0);
+    constexpr int wrap = ringSize - 1;
+
+    if (n >= 2 * lag)
     {
+        // What the first and the second filter gave, by sample index modulo the ring's size.
+        float firstOut[ringSize], secondOut[ringSize];
+
         // The steps before all three have an input, ...
-        const float first0 = first.processSample (in[0]);
-        first.processSample (in[1]);
-        second.processSample (mix (first0, 0));
+        for (int k = 0; k < 2 * lag; ++k)
+            firstOut[k & wrap] = first.processSample (in[k]);
+
+        for (int k = 0; k < lag; ++k)
+            secondOut[k & wrap] = second.processSample (mix (firstOut[k & wrap], k));
 
         // ... the steps where all three work, ...
         auto lanes = [] (float a, float b, float c) { return _mm_setr_ps (a, b, c, 0.0f); };
@@ -127,12 +140,10 @@ void processBiquadTrioRun (BiquadFilter& first, BiquadFilter& second, BiquadFilt
         __m128 y1 = lanes (first.y1, second.y1, third.y1);
         __m128 y2 = lanes (first.y2, second.y2, third.y2);
 
-        for (int t = 2; t < n; ++t)
+        for (int t = 2 * lag; t < n; ++t)
         {
-            const float mixed = mix (_mm_cvtss_f32 (y1), t - 1);
-            const __m128 inputs = _mm_unpacklo_ps (_mm_set_ss (in[t]), _mm_set_ss (mixed));
-            const __m128 passedOn = _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y1), 4));
-            const __m128 x = _mm_shuffle_ps (inputs, passedOn, _MM_SHUFFLE (3, 2, 1, 0));
+            const int s1 = t - lag, s2 = t - 2 * lag; // the samples lanes 1 and 2 take
+            const __m128 x = lanes (in[t], mix (firstOut[s1 & wrap], s1), secondOut[s2 & wrap]);
             __m128 y = _mm_add_ps (_mm_mul_ps (nb1, x1), _mm_mul_ps (nb0, x));
             y = _mm_add_ps (y, _mm_mul_ps (nb2, x2));
             y = _mm_sub_ps (y, _mm_mul_ps (na1, y1));
@@ -141,7 +152,9 @@ void processBiquadTrioRun (BiquadFilter& first, BiquadFilter& second, BiquadFilt
             x1 = x;
             y2 = y1;
             y1 = y;
-            out[t - 2] = _mm_cvtss_f32 (_mm_movehl_ps (y, y));
+            firstOut[t & wrap] = _mm_cvtss_f32 (y);
+            secondOut[s1 & wrap] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+            out[s2] = _mm_cvtss_f32 (_mm_movehl_ps (y, y));
         }
 
         alignas (16) float history[4][4];
@@ -161,10 +174,12 @@ void processBiquadTrioRun (BiquadFilter& first, BiquadFilter& second, BiquadFilt
         }
 
         // ... and the steps after the first two have finished.
-        const float secondBefore = second.y1;
-        const float secondLast = second.processSample (mix (first.y1, n - 1));
-        out[n - 2] = third.processSample (secondBefore);
-        out[n - 1] = third.processSample (secondLast);
+        for (int k = n - lag; k < n; ++k)
+            secondOut[k & wrap] = second.processSample (mix (firstOut[k & wrap], k));
+
+        for (int k = n - 2 * lag; k < n; ++k)
+            out[k] = third.processSample (secondOut[k & wrap]);
+
         return;
     }
 #endif
