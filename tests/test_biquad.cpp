@@ -505,7 +505,7 @@ TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
 
     for (const int count : { 1, 2, 3, 4 })
     {
-        for (const int spacing : { 1, 2, 3, 5, 24 })
+        for (const int spacing : { 1, 2, 3, 5, 7, 8, 24 })
         {
             for (const int length : { 1, 3, 7, 100 })
             {

@@ -18,13 +18,16 @@
 #include "processor/WideLanes.h"
 
 // A series of biquads runs side by side: lane k of the vector registers is filter k of the series.
-// At step t lane k works on sample t - k: it takes the output lane k - 1 gave at the step before
-// (that lane's last output, y1), and lane 0 takes sample t. Each lane does the scalar step's
+// At step t lane k works on sample t - 2k: it takes the output lane k - 1 gave two steps before
+// (that lane's output before last, y2), and lane 0 takes sample t. Lanes two samples apart rather
+// than one keep the whole filter step of the lane before off the chain from one step to the next:
+// each step then waits only on the filters' own feedback. Each lane does the scalar step's
 // products and sums in the same order, so every filter gives what its processSample would, bit
-// for bit. Steps 0 to lanes - 2 fill the series and the last lanes - 1 steps empty it; a lane
-// outside its part of the block keeps its history. Four lanes to a register with SSE2 (the
-// x86-64 baseline), eight with AVX where the processor has it (no fused multiply-adds, which
-// would round differently).
+// for bit. The first 2 (lanes - 1) steps fill the series and the last 2 (lanes - 1) empty it; a
+// lane outside its part of the block keeps its history, and while the series fills or empties
+// the outputs of the last two steps are kept apart from the histories for the lanes after to
+// take. Four lanes to a register with SSE2 (the x86-64 baseline), eight with AVX where the
+// processor has it (no fused multiply-adds, which would round differently).
 
 namespace
 {
@@ -59,13 +62,15 @@ void scatterHistories (BiquadFilter* const* f, int lanes, const float* rows, int
 template <int lanes>
 struct SeriesLanes
 {
+    static constexpr int lastStart = 2 * (lanes - 1); // the step on which the last lane starts
     static constexpr int registers = (lanes + 3) / 4;
     static constexpr int lastLane = (lanes - 1) % 4;
     static constexpr std::size_t size = (std::size_t) registers;
 
     __m128 nb0[size], nb1[size], nb2[size], na1[size], na2[size];
     __m128 x1[size], x2[size], y1[size], y2[size];
-    __m128i laneIndex[size];
+    __m128 passed1[size] {}, passed2[size] {}; // every lane's output of the last two steps
+    __m128i laneStart[size];                    // the step on which each lane takes its first sample
 
     explicit SeriesLanes (BiquadFilter* const* f) noexcept
     {
@@ -83,7 +88,7 @@ struct SeriesLanes
             x2[r] = _mm_load_ps (values[6] + 4 * r);
             y1[r] = _mm_load_ps (values[7] + 4 * r);
             y2[r] = _mm_load_ps (values[8] + 4 * r);
-            laneIndex[r] = _mm_setr_epi32 (4 * r, 4 * r + 1, 4 * r + 2, 4 * r + 3);
+            laneStart[r] = _mm_setr_epi32 (8 * r, 8 * r + 2, 8 * r + 4, 8 * r + 6);
         }
     }
 
@@ -102,19 +107,30 @@ struct SeriesLanes
         scatterHistories (f, lanes, values[0], (int) size * 4);
     }
 
+    // While every lane works, the outputs of the last two steps are the histories.
+    void keepPassedOn() noexcept
+    {
+        for (int r = 0; r < registers; ++r)
+        {
+            passed1[r] = y1[r];
+            passed2[r] = y2[r];
+        }
+    }
+
     // One step with `in` entering lane 0; returns the last lane's output. A masked step only
-    // moves the lanes whose sample lies inside the block (t - k from 0 to n - 1).
+    // moves the lanes whose sample lies inside the block (t - 2k from 0 to n - 1).
     template <bool masked>
     TALIQ_SERIES_INLINE float step (float in, int t, int n) noexcept
     {
+        const __m128* const from = masked ? passed2 : y2;
         __m128 x[size];
-        x[0] = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y1[0]), 4)), _mm_set_ss (in));
+        x[0] = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (from[0]), 4)), _mm_set_ss (in));
 
         for (int r = 1; r < registers; ++r)
         {
             // (lane 3 of the register before, lanes 0 to 2 of this one)
-            const __m128 ends = _mm_shuffle_ps (y1[r - 1], y1[r], _MM_SHUFFLE (0, 0, 3, 3));
-            x[r] = _mm_shuffle_ps (ends, y1[r], _MM_SHUFFLE (2, 1, 2, 0));
+            const __m128 ends = _mm_shuffle_ps (from[r - 1], from[r], _MM_SHUFFLE (0, 0, 3, 3));
+            x[r] = _mm_shuffle_ps (ends, from[r], _MM_SHUFFLE (2, 1, 2, 0));
         }
 
         __m128 out {};
@@ -128,8 +144,10 @@ struct SeriesLanes
 
             if constexpr (masked)
             {
-                const __m128 on = _mm_castsi128_ps (_mm_and_si128 (_mm_cmplt_epi32 (laneIndex[r], _mm_set1_epi32 (t + 1)),
-                                                                   _mm_cmpgt_epi32 (laneIndex[r], _mm_set1_epi32 (t - n))));
+                passed2[r] = passed1[r];
+                passed1[r] = y;
+                const __m128 on = _mm_castsi128_ps (_mm_and_si128 (_mm_cmplt_epi32 (laneStart[r], _mm_set1_epi32 (t + 1)),
+                                                                   _mm_cmpgt_epi32 (laneStart[r], _mm_set1_epi32 (t - n))));
                 auto pick = [on] (__m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (on, a), _mm_andnot_ps (on, b)); };
                 x2[r] = pick (x1[r], x2[r]);
                 x1[r] = pick (x[r], x1[r]);
@@ -153,29 +171,25 @@ struct SeriesLanes
     static void run (BiquadFilter* const* f, float* s, int n) noexcept
     {
         SeriesLanes g (f);
-        const int steps = n + lanes - 1;
-        const int filled = lanes - 1 < steps ? lanes - 1 : steps;
         int t = 0;
 
-        for (; t < filled; ++t)
-        {
-            const float out = g.template step<true> (t < n ? s[t] : 0.0f, t, n);
-
-            if (t >= lanes - 1)
-                s[t - (lanes - 1)] = out;
-        }
+        for (; t < lastStart; ++t)
+            g.template step<true> (t < n ? s[t] : 0.0f, t, n);
 
         for (; t < n; ++t)
-            s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+            s[t - lastStart] = g.template step<false> (s[t], t, n);
 
-        for (; t < steps; ++t)
-            s[t - (lanes - 1)] = g.template step<true> (0.0f, t, n);
+        if (n > lastStart)
+            g.keepPassedOn();
+
+        for (; t < n + lastStart; ++t)
+            s[t - lastStart] = g.template step<true> (0.0f, t, n);
 
         g.storeHistory (f);
     }
 };
 
-// processSeriesRedesigned in one register: lane k takes design j at step designs[j].from + k,
+// processSeriesRedesigned in one register: lane k takes design j at step designs[j].from + 2k,
 // when it starts on that design's first sample. The designs whose lanes are changing at a step
 // form the window [first, next); the steps outside every window with all lanes busy run plain.
 template <int lanes>
@@ -183,12 +197,20 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
 {
     alignas (16) static constexpr std::uint32_t laneMasks[4][4] { { ~0u, 0, 0, 0 }, { 0, ~0u, 0, 0 },
                                                                  { 0, 0, ~0u, 0 }, { 0, 0, 0, ~0u } };
-    SeriesLanes<lanes> g (f);
-    const int steps = n + lanes - 1;
+    using Lanes = SeriesLanes<lanes>;
+    constexpr int lastStart = Lanes::lastStart;
+    constexpr int changing = lastStart + 1; // the steps over which a design's lanes take it
+    Lanes g (f);
     int first = 0, next = 0;
 
-    auto take = [] (SeriesLanes<lanes>& lanesNow, __m128 lane, const BiquadFilter::SeriesDesign& d)
+    // Lane k takes design d at `offset` 2k steps after its first sample.
+    auto take = [] (Lanes& lanesNow, int offset, const BiquadFilter::SeriesDesign& d)
     {
+        if (offset % 2 != 0)
+            return;
+
+        const __m128 lane = _mm_load_ps (reinterpret_cast<const float*> (laneMasks[offset / 2]));
+
         auto one = [lane] (__m128& c, const float* values)
         {
             c = _mm_or_ps (_mm_and_ps (lane, _mm_loadu_ps (values)), _mm_andnot_ps (lane, c));
@@ -207,22 +229,19 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
         while (next < numDesigns && designs[next].from <= t)
             ++next;
 
-        while (first < next && designs[first].from + lanes <= t)
+        while (first < next && designs[first].from + changing <= t)
             ++first;
 
         for (int j = first; j < next; ++j)
-            take (g, _mm_load_ps (reinterpret_cast<const float*> (laneMasks[t - designs[j].from])), designs[j]);
+            take (g, t - designs[j].from, designs[j]);
     };
 
     int t = 0;
 
-    for (; t < (lanes - 1 < steps ? lanes - 1 : steps); ++t)
+    for (; t < lastStart; ++t)
     {
         window (t);
-        const float out = g.template step<true> (t < n ? s[t] : 0.0f, t, n);
-
-        if (t >= lanes - 1)
-            s[t - (lanes - 1)] = out;
+        g.template step<true> (t < n ? s[t] : 0.0f, t, n);
     }
 
     while (t < n)
@@ -232,22 +251,21 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
             const int until = next < numDesigns && designs[next].from < n ? designs[next].from : n;
 
             for (; t < until; ++t)
-                s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+                s[t - lastStart] = g.template step<false> (s[t], t, n);
 
             if (t == n)
                 break;
 
-            // A redesign whose lanes all change before the block ends and the next one starts:
-            // lane k takes it at step from + k.
-            if (t + lanes <= n && (next + 1 == numDesigns || designs[next + 1].from >= t + lanes))
+            // A redesign whose lanes all change before the block ends and the next one starts.
+            if (t + changing <= n && (next + 1 == numDesigns || designs[next + 1].from >= t + changing))
             {
                 const auto& d = designs[next++];
                 first = next;
 
-                for (int k = 0; k < lanes; ++k, ++t)
+                for (int k = 0; k < changing; ++k, ++t)
                 {
-                    take (g, _mm_load_ps (reinterpret_cast<const float*> (laneMasks[k])), d);
-                    s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+                    take (g, k, d);
+                    s[t - lastStart] = g.template step<false> (s[t], t, n);
                 }
 
                 continue;
@@ -255,14 +273,17 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
         }
 
         window (t);
-        s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+        s[t - lastStart] = g.template step<false> (s[t], t, n);
         ++t;
     }
 
-    for (; t < steps; ++t)
+    if (n > lastStart)
+        g.keepPassedOn();
+
+    for (; t < n + lastStart; ++t)
     {
         window (t);
-        s[t - (lanes - 1)] = g.template step<true> (0.0f, t, n);
+        s[t - lastStart] = g.template step<true> (0.0f, t, n);
     }
 
     g.storeHistory (f);
@@ -273,13 +294,15 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
 template <int lanes>
 struct WideSeriesLanes
 {
+    static constexpr int lastStart = 2 * (lanes - 1); // the step on which the last lane starts
     static constexpr int registers = (lanes + 7) / 8;
     static constexpr int lastLane = (lanes - 1) % 8;
     static constexpr std::size_t size = (std::size_t) registers;
 
     __m256 nb0[size], nb1[size], nb2[size], na1[size], na2[size];
     __m256 x1[size], x2[size], y1[size], y2[size];
-    __m256 laneIndex[size];
+    __m256 passed1[size], passed2[size]; // every lane's output of the last two steps
+    __m256 laneStart[size];              // the step on which each lane takes its first sample
 
     TALIQ_WIDE_TARGET explicit WideSeriesLanes (BiquadFilter* const* f) noexcept
     {
@@ -287,7 +310,7 @@ struct WideSeriesLanes
         gatherLanes (f, lanes, values[0], (int) size * 8);
 
         for (int k = 0; k < registers * 8; ++k)
-            values[9][k] = (float) k;
+            values[9][k] = (float) (2 * k);
 
         for (int r = 0; r < registers; ++r)
         {
@@ -300,7 +323,17 @@ struct WideSeriesLanes
             x2[r] = _mm256_load_ps (values[6] + 8 * r);
             y1[r] = _mm256_load_ps (values[7] + 8 * r);
             y2[r] = _mm256_load_ps (values[8] + 8 * r);
-            laneIndex[r] = _mm256_load_ps (values[9] + 8 * r);
+            laneStart[r] = _mm256_load_ps (values[9] + 8 * r);
+            passed1[r] = passed2[r] = _mm256_setzero_ps();
+        }
+    }
+
+    TALIQ_WIDE_TARGET void keepPassedOn() noexcept
+    {
+        for (int r = 0; r < registers; ++r)
+        {
+            passed1[r] = y1[r];
+            passed2[r] = y2[r];
         }
     }
 
@@ -320,20 +353,21 @@ struct WideSeriesLanes
     }
 
     // One step with `in` entering lane 0; returns the last lane's output. A masked step only
-    // moves the lanes whose sample lies inside the block (t - k from 0 to n - 1).
+    // moves the lanes whose sample lies inside the block (t - 2k from 0 to n - 1).
     template <bool masked>
     TALIQ_WIDE_TARGET TALIQ_SERIES_INLINE float step (float in, int t, int n) noexcept
     {
+        const __m256* const from = masked ? passed2 : y2;
         __m256 x[size];
 
         for (int r = 0; r < registers; ++r)
         {
             // (lane 7 of the register before, lanes 0 to 6 of this one); lane 7 of the
             // broadcast input stands before the first register.
-            const __m256 before = r == 0 ? _mm256_set1_ps (in) : y1[r - 1];
-            const __m256 halves = _mm256_permute2f128_ps (before, y1[r], 0x21);
-            const __m256 ends = _mm256_shuffle_ps (halves, y1[r], _MM_SHUFFLE (0, 0, 3, 3));
-            x[r] = _mm256_shuffle_ps (ends, y1[r], _MM_SHUFFLE (2, 1, 2, 0));
+            const __m256 before = r == 0 ? _mm256_set1_ps (in) : from[r - 1];
+            const __m256 halves = _mm256_permute2f128_ps (before, from[r], 0x21);
+            const __m256 ends = _mm256_shuffle_ps (halves, from[r], _MM_SHUFFLE (0, 0, 3, 3));
+            x[r] = _mm256_shuffle_ps (ends, from[r], _MM_SHUFFLE (2, 1, 2, 0));
         }
 
         __m256 out = y1[0];
@@ -341,15 +375,19 @@ struct WideSeriesLanes
         for (int r = 0; r < registers; ++r)
         {
             // While the series fills and empties, a register none of whose lanes has a sample
-            // of the block stays as it is, and one whose lanes all have one needs no mask.
+            // of the block stays as it is (what it gave a step before still moves on for the
+            // next register to take), and one whose lanes all have one needs no mask.
             bool every = ! masked;
 
             if constexpr (masked)
             {
-                if (8 * r > t || 8 * r + 7 <= t - n)
+                if (16 * r > t || 16 * r + 14 <= t - n)
+                {
+                    passed2[r] = passed1[r];
                     continue;
+                }
 
-                every = 8 * r + 7 <= t && 8 * r > t - n;
+                every = 16 * r + 14 <= t && 16 * r > t - n;
             }
 
             __m256 y = _mm256_add_ps (_mm256_mul_ps (nb1[r], x1[r]), _mm256_mul_ps (nb0[r], x[r]));
@@ -357,10 +395,16 @@ struct WideSeriesLanes
             y = _mm256_sub_ps (y, _mm256_mul_ps (na1[r], y1[r]));
             y = _mm256_sub_ps (y, _mm256_mul_ps (na2[r], y2[r]));
 
+            if constexpr (masked)
+            {
+                passed2[r] = passed1[r];
+                passed1[r] = y;
+            }
+
             if (! every)
             {
-                const __m256 on = _mm256_and_ps (_mm256_cmp_ps (laneIndex[r], _mm256_set1_ps ((float) t), _CMP_LE_OQ),
-                                                 _mm256_cmp_ps (laneIndex[r], _mm256_set1_ps ((float) (t - n)), _CMP_GT_OQ));
+                const __m256 on = _mm256_and_ps (_mm256_cmp_ps (laneStart[r], _mm256_set1_ps ((float) t), _CMP_LE_OQ),
+                                                 _mm256_cmp_ps (laneStart[r], _mm256_set1_ps ((float) (t - n)), _CMP_GT_OQ));
                 // Bitwise selects: the compiler turns a blend into lane-by-lane branches.
                 x2[r] = _mm256_or_ps (_mm256_and_ps (on, x1[r]), _mm256_andnot_ps (on, x2[r]));
                 x1[r] = _mm256_or_ps (_mm256_and_ps (on, x[r]), _mm256_andnot_ps (on, x1[r]));
@@ -387,23 +431,19 @@ struct WideSeriesLanes
     TALIQ_WIDE_TARGET static void run (BiquadFilter* const* f, float* s, int n) noexcept
     {
         WideSeriesLanes g (f);
-        const int steps = n + lanes - 1;
-        const int filled = lanes - 1 < steps ? lanes - 1 : steps;
         int t = 0;
 
-        for (; t < filled; ++t)
-        {
-            const float out = g.template step<true> (t < n ? s[t] : 0.0f, t, n);
-
-            if (t >= lanes - 1)
-                s[t - (lanes - 1)] = out;
-        }
+        for (; t < lastStart; ++t)
+            g.template step<true> (t < n ? s[t] : 0.0f, t, n);
 
         for (; t < n; ++t)
-            s[t - (lanes - 1)] = g.template step<false> (s[t], t, n);
+            s[t - lastStart] = g.template step<false> (s[t], t, n);
 
-        for (; t < steps; ++t)
-            s[t - (lanes - 1)] = g.template step<true> (0.0f, t, n);
+        if (n > lastStart)
+            g.keepPassedOn();
+
+        for (; t < n + lastStart; ++t)
+            s[t - lastStart] = g.template step<true> (0.0f, t, n);
 
         g.storeHistory (f);
     }
