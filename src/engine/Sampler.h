@@ -557,8 +557,9 @@ public:
     float layerValues[10] = {};
 
     // Per-run scratch of renderTonalRun: partial sums, upper harmonics, main levels, pitch factors
-    // and shaping refreshes
-    static constexpr int tonalRunLength = 128;
+    // and shaping refreshes. A longer run spreads each filter series' filling and emptying over
+    // more samples; the run's scratch on the stack (about 16 kB at 256) is what bounds it.
+    static constexpr int tonalRunLength = 256;
     float runTone[tonalRunLength] = {};
     float runUpper[tonalRunLength] = {};
     float runMainLevel[tonalRunLength] = {};

@@ -75,7 +75,7 @@ public:
         every sample. */
     struct CoefficientRun
     {
-        static constexpr int capacity = 128;
+        static constexpr int capacity = 256;
         float nb0[capacity], nb1[capacity], nb2[capacity], na1[capacity], na2[capacity];
     };
 
