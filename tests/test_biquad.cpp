@@ -577,3 +577,130 @@ TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
         }
     }
 }
+
+// A fixed series followed by up to four filters redesigned within the block, in one pass where the
+// processor has AVX and in two otherwise: both give, bit for bit, what running each fixed filter
+// and redesigning each tail filter at its samples would, with a history from an earlier block.
+TEST (BiquadFilter, SeriesThenRedesignedMatchesRunningEachFilter)
+{
+    auto designTail = [] (BiquadFilter& f, int k, int j)
+    {
+        f.setHighShelf (2000.0f + 1000.0f * (float) k, 0.7f, -1.5f * (float) j - (float) k, 48000.0f);
+    };
+
+    auto designFixed = [] (BiquadFilter& f, int k)
+    {
+        f.setPeak (150.0f + 400.0f * (float) k, 0.3f + 0.1f * (float) (k % 5), 6.0f - (float) (k % 7), 48000.0f);
+    };
+
+    // Fixed series of none, one register's worth and more, up to a whole pass and past it.
+    for (const int count : { 0, 1, 5, 8, 13, 20, 21, 23 })
+    {
+        for (const int tail : { 1, 2, 3, 4 })
+        {
+            for (const int spacing : { 1, 3, 7, 24 })
+            {
+                for (const int length : { 1, 6, 40, 256 })
+                {
+                    for (const bool wide : { true, false })
+                    {
+                        std::vector<BiquadFilter> fastFixed ((size_t) count), slowFixed ((size_t) count);
+                        BiquadFilter fastTail[4], slowTail[4];
+                        std::vector<float> a ((size_t) length + 5);
+
+                        for (size_t i = 0; i < a.size(); ++i)
+                            a[i] = std::sin (0.37f * (float) i) + 0.25f * (float) (i % 5);
+
+                        auto b = a;
+
+                        // The earlier block, filter by filter.
+                        auto warmUp = [] (BiquadFilter& f, float* samples)
+                        {
+                            for (int i = 0; i < 5; ++i)
+                                samples[i] = f.processSample (samples[i]);
+                        };
+
+                        for (int k = 0; k < count; ++k)
+                        {
+                            designFixed (fastFixed[(size_t) k], k);
+                            designFixed (slowFixed[(size_t) k], k);
+                            warmUp (fastFixed[(size_t) k], a.data());
+                            warmUp (slowFixed[(size_t) k], b.data());
+                        }
+
+                        for (int k = 0; k < tail; ++k)
+                        {
+                            designTail (fastTail[k], k, 0);
+                            designTail (slowTail[k], k, 0);
+                            warmUp (fastTail[k], a.data());
+                            warmUp (slowTail[k], b.data());
+                        }
+
+                        std::vector<BiquadFilter::SeriesDesign> designs;
+
+                        for (int from = 0, j = 1; from < length; from += spacing, ++j)
+                        {
+                            BiquadFilter::SeriesDesign d;
+                            d.from = from;
+
+                            for (int k = 0; k < tail; ++k)
+                            {
+                                BiquadFilter scratch;
+                                designTail (scratch, k, j);
+                                d.take (k, scratch);
+                            }
+
+                            designs.push_back (d);
+                        }
+
+                        std::vector<BiquadFilter*> fixedSeries;
+
+                        for (auto& f : fastFixed)
+                            fixedSeries.push_back (&f);
+
+                        BiquadFilter* tailSeries[4] { &fastTail[0], &fastTail[1], &fastTail[2], &fastTail[3] };
+                        BiquadFilter::processSeriesThenRedesigned (fixedSeries.data(), count, tailSeries, tail, a.data() + 5,
+                                                                   length, designs.data(), (int) designs.size(), wide);
+
+                        for (int i = 0; i < length; ++i)
+                        {
+                            auto& x = b[(size_t) i + 5];
+
+                            for (auto& f : slowFixed)
+                                x = f.processSample (x);
+
+                            for (int k = 0; k < tail; ++k)
+                            {
+                                if (i % spacing == 0)
+                                    designTail (slowTail[k], k, i / spacing + 1);
+
+                                x = slowTail[k].processSample (x);
+                            }
+                        }
+
+                        const auto label = std::string (wide ? "wide" : "narrow") + ", count " + std::to_string (count)
+                                           + ", tail " + std::to_string (tail) + ", spacing " + std::to_string (spacing)
+                                           + ", length " + std::to_string (length);
+
+                        for (size_t i = 0; i < a.size(); ++i)
+                            ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
+
+                        auto sameHistory = [&label] (const BiquadFilter& fast, const BiquadFilter& slow)
+                        {
+                            EXPECT_EQ (fast.x1, slow.x1) << label;
+                            EXPECT_EQ (fast.x2, slow.x2) << label;
+                            EXPECT_EQ (fast.y1, slow.y1) << label;
+                            EXPECT_EQ (fast.y2, slow.y2) << label;
+                        };
+
+                        for (size_t k = 0; k < (size_t) count; ++k)
+                            sameHistory (fastFixed[k], slowFixed[k]);
+
+                        for (int k = 0; k < tail; ++k)
+                            sameHistory (fastTail[k], slowTail[k]);
+                    }
+                }
+            }
+        }
+    }
+}

@@ -121,6 +121,13 @@ public:
     static void processSeriesRedesigned (BiquadFilter* const* filters, int count, float* samples, int numSamples,
                                          const SeriesDesign* designs, int numDesigns) noexcept;
 
+    /** processSeries of `count` filters followed by processSeriesRedesigned of up to four more
+        (`redesigned`), over the same block, with the same samples and histories; where the
+        processor has AVX and all of them fit one pass, they run side by side in it. */
+    static void processSeriesThenRedesigned (BiquadFilter* const* filters, int count, BiquadFilter* const* redesigned,
+                                             int redesignedCount, float* samples, int numSamples,
+                                             const SeriesDesign* designs, int numDesigns, bool wide = true) noexcept;
+
     // Coefficients, as designed
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;

@@ -1,5 +1,6 @@
 #include "processor/BiquadFilter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -447,6 +448,112 @@ struct WideSeriesLanes
 
         g.storeHistory (f);
     }
+
+    // Lane `lane` takes coefficients k of a design.
+    TALIQ_WIDE_TARGET void takeDesign (int lane, const BiquadFilter::SeriesDesign& d, int k) noexcept
+    {
+        alignas (32) static constexpr std::uint32_t laneMasks[8][8] {
+            { ~0u, 0, 0, 0, 0, 0, 0, 0 }, { 0, ~0u, 0, 0, 0, 0, 0, 0 }, { 0, 0, ~0u, 0, 0, 0, 0, 0 },
+            { 0, 0, 0, ~0u, 0, 0, 0, 0 }, { 0, 0, 0, 0, ~0u, 0, 0, 0 }, { 0, 0, 0, 0, 0, ~0u, 0, 0 },
+            { 0, 0, 0, 0, 0, 0, ~0u, 0 }, { 0, 0, 0, 0, 0, 0, 0, ~0u }
+        };
+
+        const int r = lane / 8;
+        const __m256 mask = _mm256_load_ps (reinterpret_cast<const float*> (laneMasks[lane % 8]));
+        __m256* const rows[5] { &nb0[r], &nb1[r], &nb2[r], &na1[r], &na2[r] };
+        const float values[5] { d.nb0[k], d.nb1[k], d.nb2[k], d.na1[k], d.na2[k] };
+
+        for (int c = 0; c < 5; ++c)
+            *rows[c] = _mm256_or_ps (_mm256_and_ps (mask, _mm256_set1_ps (values[c])), _mm256_andnot_ps (mask, *rows[c]));
+    }
+
+    // run, with the last `redesigned` lanes taking designs as runRedesigned's lanes do: lane
+    // base + k takes design j's coefficients k at step designs[j].from + 2 (base + k), when it
+    // starts on that design's first sample. The walk through the designs is runRedesigned's
+    // again, as run is the narrow form's: the steps only inline into a function built for AVX.
+    TALIQ_WIDE_TARGET static void runRedesignedTail (BiquadFilter* const* f, float* s, int n, int redesigned,
+                                                     const BiquadFilter::SeriesDesign* designs, int numDesigns) noexcept
+    {
+        WideSeriesLanes g (f);
+        const int base = lanes - redesigned;
+        const int changing = 2 * (redesigned - 1) + 1; // the steps over which a design's lanes take it
+        int first = 0, next = 0;
+
+        // The step on which design j reaches the first redesigned lane.
+        auto startOf = [designs, base] (int j) { return designs[j].from + 2 * base; };
+
+        // Lane base + k takes a design 2k steps after the first redesigned lane.
+        auto take = [&g, base] (int offset, const BiquadFilter::SeriesDesign& d)
+        {
+            if (offset % 2 == 0)
+                g.takeDesign (base + offset / 2, d, offset / 2);
+        };
+
+        // The lanes of the designs whose lanes are changing at step t take them.
+        auto window = [&] (int t)
+        {
+            while (next < numDesigns && startOf (next) <= t)
+                ++next;
+
+            while (first < next && startOf (first) + changing <= t)
+                ++first;
+
+            for (int j = first; j < next; ++j)
+                take (t - startOf (j), designs[j]);
+        };
+
+        int t = 0;
+
+        for (; t < lastStart; ++t)
+        {
+            window (t);
+            g.template step<true> (t < n ? s[t] : 0.0f, t, n);
+        }
+
+        while (t < n)
+        {
+            if (first == next)
+            {
+                const int until = next < numDesigns && startOf (next) < n ? startOf (next) : n;
+
+                for (; t < until; ++t)
+                    s[t - lastStart] = g.template step<false> (s[t], t, n);
+
+                if (t == n)
+                    break;
+
+                // A redesign whose lanes all change before the block ends and the next one starts.
+                if (t + changing <= n && (next + 1 == numDesigns || startOf (next + 1) >= t + changing))
+                {
+                    const auto& d = designs[next++];
+                    first = next;
+
+                    for (int k = 0; k < changing; ++k, ++t)
+                    {
+                        take (k, d);
+                        s[t - lastStart] = g.template step<false> (s[t], t, n);
+                    }
+
+                    continue;
+                }
+            }
+
+            window (t);
+            s[t - lastStart] = g.template step<false> (s[t], t, n);
+            ++t;
+        }
+
+        if (n > lastStart)
+            g.keepPassedOn();
+
+        for (; t < n + lastStart; ++t)
+        {
+            window (t);
+            s[t - lastStart] = g.template step<true> (0.0f, t, n);
+        }
+
+        g.storeHistory (f);
+    }
 };
 
 #endif
@@ -462,6 +569,16 @@ constexpr std::array<SeriesRun, sizeof... (counts)> seriesRuns (std::integer_seq
 // The longest series one pass takes, by register width.
 constexpr int narrowLanes = 12;
 constexpr int wideLanes = 24;
+
+#if defined (TALIQ_WIDE_LANES)
+using RedesignedTailRun = void (*) (BiquadFilter* const*, float*, int, int, const BiquadFilter::SeriesDesign*, int);
+
+template <int... counts>
+constexpr std::array<RedesignedTailRun, sizeof... (counts)> redesignedTailRuns (std::integer_sequence<int, counts...>)
+{
+    return { &WideSeriesLanes<counts + 1>::runRedesignedTail... };
+}
+#endif
 } // namespace
 
 void BiquadFilter::processSeries (BiquadFilter* const* filters, int count, float* s, int n, [[maybe_unused]] bool wide) noexcept
@@ -502,6 +619,31 @@ void BiquadFilter::processSeries (BiquadFilter* const* filters, int count, float
         for (int i = 0; i < n; ++i)
             s[i] = filters[k]->processSample (s[i]);
 #endif
+}
+
+void BiquadFilter::processSeriesThenRedesigned (BiquadFilter* const* filters, int count, BiquadFilter* const* redesigned,
+                                                int redesignedCount, float* s, int n, const SeriesDesign* designs,
+                                                int numDesigns, [[maybe_unused]] bool wide) noexcept
+{
+    count = count > 0 ? count : 0;
+    redesignedCount = redesignedCount < 4 ? redesignedCount : 4;
+
+#if defined (TALIQ_WIDE_LANES)
+    if (wide && taliq::processorHasAvx && n > 0 && numDesigns > 0 && redesignedCount > 0
+        && count + redesignedCount <= wideLanes)
+    {
+        BiquadFilter* all[wideLanes];
+        std::copy (filters, filters + count, all);
+        std::copy (redesigned, redesigned + redesignedCount, all + count);
+
+        static constexpr auto runs = redesignedTailRuns (std::make_integer_sequence<int, wideLanes>());
+        runs[(std::size_t) (count + redesignedCount - 1)] (all, s, n, redesignedCount, designs, numDesigns);
+        return;
+    }
+#endif
+
+    processSeries (filters, count, s, n, wide);
+    processSeriesRedesigned (redesigned, redesignedCount, s, n, designs, numDesigns);
 }
 
 void BiquadFilter::SeriesDesign::take (int k, const BiquadFilter& filter) noexcept

@@ -127,13 +127,11 @@ float processFilterChain (BiquadArray& bank, const FilterChainDesign& chain, flo
     return x;
 }
 
-// Runs a block of samples in place through the chain's filters in processing order, with the same
-// result as processFilterChain on each sample in turn; the filters work side by side where the
-// chain names each slot once.
+// The chain's filters in processing order into `filters` (room for FilterChainDesign::capacity);
+// false when a slot comes twice, so that the filters cannot run side by side.
 template <typename BiquadArray>
-void processFilterChainBlock (BiquadArray& bank, const FilterChainDesign& chain, float* samples, int numSamples)
+bool distinctChainFilters (BiquadArray& bank, const FilterChainDesign& chain, BiquadFilter** filters)
 {
-    BiquadFilter* filters[FilterChainDesign::capacity];
     std::uint64_t seen[4] {}; // slots 0 to 255, one bit each
     bool distinct = true;
 
@@ -147,7 +145,18 @@ void processFilterChainBlock (BiquadArray& bank, const FilterChainDesign& chain,
         word |= bit;
     }
 
-    if (distinct)
+    return distinct;
+}
+
+// Runs a block of samples in place through the chain's filters in processing order, with the same
+// result as processFilterChain on each sample in turn; the filters work side by side where the
+// chain names each slot once.
+template <typename BiquadArray>
+void processFilterChainBlock (BiquadArray& bank, const FilterChainDesign& chain, float* samples, int numSamples)
+{
+    BiquadFilter* filters[FilterChainDesign::capacity];
+
+    if (distinctChainFilters (bank, chain, filters))
     {
         BiquadFilter::processSeries (filters, chain.size, samples, numSamples);
         return;

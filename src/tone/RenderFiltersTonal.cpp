@@ -134,16 +134,21 @@ int stepToNextRefresh (float& counter, int period, int limit)
     return length;
 }
 
-// decayShelves over a run of samples: the envelopes step on every sample and the shelves are
-// redesigned on the refresh samples, as there. The shelves run side by side over the run, each
-// taking a redesign from its refresh sample on.
-void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamples)
+// The filters `peaks` (the harmonic peak bank) and then decayShelves over a run of samples: the
+// envelopes step on every sample and the shelves are redesigned on the refresh samples, as there.
+// The shelves run side by side over the run, each taking a redesign from its refresh sample on,
+// and where they can, in the same pass as the peaks before them.
+void peaksAndDecayShelvesRun (SamplerVoice& voice, int guitarType, BiquadFilter* const* peaks, int numPeaks, float* x,
+                              int numSamples)
 {
     auto& lookup = decayShelfLookupOf (voice, guitarType, voice.stringNumber, voice.playedNote);
     const auto& note = lookup.shelves;
 
     if (note.row == nullptr)
+    {
+        BiquadFilter::processSeries (peaks, numPeaks, x, numSamples);
         return;
+    }
 
     BiquadFilter* shelves[3] {};
 
@@ -153,8 +158,9 @@ void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamp
     const int period = refreshPeriod (voice.getSampleRate(), voice.updateRate);
     float counter = voice.sampleCounter;
 
-    // The shelves' coefficients from the start of a stretch of the run and from each refresh in it.
-    constexpr int designsAtOnce = 16;
+    // The shelves' coefficients from the start of a stretch of the run and from each refresh in it
+    // (a whole run takes one stretch at the usual refresh rates).
+    constexpr int designsAtOnce = 24;
     BiquadFilter::SeriesDesign designs[designsAtOnce];
 
     auto take = [&] (BiquadFilter::SeriesDesign& design, int from)
@@ -167,7 +173,7 @@ void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamp
 
     // Both envelopes step over a stretch of the run at once; the refresh samples in it take
     // their levels from there.
-    constexpr int levelsAtOnce = 128;
+    constexpr int levelsAtOnce = SamplerVoice::tonalRunLength;
     float decayLevels[levelsAtOnce], boostLevels[levelsAtOnce];
 
     for (int levelsFrom = 0; levelsFrom < numSamples; levelsFrom += levelsAtOnce)
@@ -204,7 +210,8 @@ void decayShelvesRun (SamplerVoice& voice, int guitarType, float* x, int numSamp
                 to += length;
             }
 
-            BiquadFilter::processSeriesRedesigned (shelves, note.size, x + from, to - from, designs, numDesigns);
+            BiquadFilter::processSeriesThenRedesigned (peaks, numPeaks, shelves, note.size, x + from, to - from, designs,
+                                                       numDesigns);
             from = to;
         }
     }
@@ -226,10 +233,18 @@ void SamplerVoice::filterUpperHarmonicsRun (float* upper, int numSamples)
 {
     const int type = juce::jmax (2, static_cast<int> (audioP->guitarType));
 
-    if (const auto* chain = harmonicPeakChain (*this, type, stringNumber, playedNote))
-        processFilterChainBlock (toneFilters, *chain, upper, numSamples);
+    BiquadFilter* peaks[FilterChainDesign::capacity];
+    int numPeaks = 0;
 
-    decayShelvesRun (*this, type, upper, numSamples);
+    if (const auto* chain = harmonicPeakChain (*this, type, stringNumber, playedNote))
+    {
+        if (distinctChainFilters (toneFilters, *chain, peaks))
+            numPeaks = chain->size;
+        else
+            processFilterChainBlock (toneFilters, *chain, upper, numSamples);
+    }
+
+    peaksAndDecayShelvesRun (*this, type, peaks, numPeaks, upper, numSamples);
 }
 
 bool SamplerVoice::isFilterRefreshSample() const
