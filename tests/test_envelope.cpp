@@ -553,3 +553,120 @@ TEST (MultiStageEnvelope, HeldRunsAndSlowDecaysMatchSampleBySample)
         EXPECT_EQ (single.getStageCode(), 24);
     }
 }
+
+// Envelopes stepped together give each the levels and the end state that stepping it on its own
+// gives, run after run, whatever stage each is in: decays that stay clear of their targets step
+// side by side, and a decay reaching its target inside the run, a hold, a sustain, a release or
+// an idle envelope is stepped apart from them.
+TEST (MultiStageEnvelope, SteppingTogetherMatchesSteppingEachAlone)
+{
+    // An envelope after `before` samples (never started when negative), at stage code `stage`,
+    // released then when `released`.
+    struct Start
+    {
+        Params shape;
+        int before, stage;
+        bool released = false;
+    };
+
+    // Slow decays, each at its own pace, so that lanes mixed up would show.
+    auto slow = [] (float scale)
+    {
+        Params p = fullShape();
+
+        for (float* t : { &p.attack, &p.hold, &p.decay1, &p.decay2, &p.decay3, &p.decay4 })
+            *t *= scale;
+
+        return p;
+    };
+
+    // Decays of a few dozen samples, ending inside most runs.
+    Params quick = slow (0.04f);
+    Params silentSustain = slow (1.0f);
+    silentSustain.sustain = 0.0f;
+
+    const Start inDecay1 { slow (3.0f), 5000, 11 }, inDecay2 { slow (2.0f), 7000, 12 }, inDecay3 { slow (1.7f), 9000, 13 },
+                inDecay4 { slow (1.3f), 10000, 14 }, inAttack { slow (1.0f), 10, 1 }, inHold { slow (1.0f), 700, 2 },
+                sustaining { slow (1.0f), 20000, 24 }, releasing { slow (1.0f), 2500, 99, true },
+                neverStarted { slow (1.0f), -1, 0 }, quickDecays { quick, 70, 11 }, toSilence { silentSustain, 8000, 14 };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Start> starts;
+        int count, runs;
+    };
+
+    const Case cases[] {
+        { "four clear decays, a full run", { inDecay1, inDecay2, inDecay3, inDecay4 }, 128, 40 },
+        { "two clear decays", { inDecay2, inDecay4 }, 128, 40 },
+        { "one clear decay", { inDecay3 }, 128, 40 },
+        { "one sample at a time", { inDecay1, inDecay2, quickDecays, inHold }, 1, 3000 },
+        { "decays reaching their targets inside runs", { quickDecays, inDecay1, quickDecays, inDecay3 }, 128, 20 },
+        { "every kind of stage", { inAttack, inDecay1, inHold, sustaining, inDecay2, releasing, neverStarted, inDecay4, toSilence },
+          128, 30 },
+        { "thirteen decays over two batches, runs not a multiple of four",
+          { inDecay1, inDecay2, inDecay3, inDecay4, inDecay1, inDecay2, inDecay3, inDecay4, inDecay1, inDecay2, inDecay3, inDecay4,
+            inDecay2 },
+          37, 100 },
+        { "five decays, one register and a part", { inDecay1, inDecay2, inDecay3, inDecay4, inDecay3 }, 126, 40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const size_t n = c.starts.size();
+        std::vector<MultiStageEnvelope> together (n), alone (n);
+
+        for (size_t e = 0; e < n; ++e)
+        {
+            for (auto* env : { &together[e], &alone[e] })
+            {
+                const auto& start = c.starts[e];
+                configure (*env, start.shape, 48000.0);
+
+                if (start.before < 0)
+                    continue;
+
+                env->noteOn();
+
+                for (int i = 0; i < start.before; ++i)
+                    env->getNextSample();
+
+                if (start.released)
+                    startRelease (*env);
+            }
+
+            ASSERT_EQ (together[e].getStageCode(), c.starts[e].stage) << "envelope " << e;
+        }
+
+        std::vector<std::vector<float>> levels (n, std::vector<float> ((size_t) c.count));
+        std::vector<float> expected ((size_t) c.count);
+        std::vector<MultiStageEnvelope*> envelopes;
+        std::vector<float*> rows;
+
+        for (size_t e = 0; e < n; ++e)
+        {
+            envelopes.push_back (&together[e]);
+            rows.push_back (levels[e].data());
+        }
+
+        for (int run = 0; run < c.runs; ++run)
+        {
+            MultiStageEnvelope::getNextSamplesTogether (envelopes.data(), rows.data(), (int) n, c.count);
+
+            for (size_t e = 0; e < n; ++e)
+            {
+                alone[e].getNextSamples (expected.data(), c.count);
+                ASSERT_EQ (levels[e], expected) << "envelope " << e << ", run " << run;
+
+                const auto& a = together[e];
+                const auto& b = alone[e];
+                ASSERT_EQ (a.state, b.state) << "envelope " << e << ", run " << run;
+                ASSERT_EQ (a.envelopeVal, b.envelopeVal) << "envelope " << e << ", run " << run;
+                ASSERT_EQ (a.holdProgress, b.holdProgress) << "envelope " << e << ", run " << run;
+                ASSERT_EQ (a.releaseRate, b.releaseRate) << "envelope " << e << ", run " << run;
+            }
+        }
+    }
+}

@@ -2,8 +2,63 @@
 
 #include <algorithm>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
+// Decays stepping side by side, one lane each: every sample each lane's level falls by its own
+// step and goes into its own row of levels.
+void stepLanes (float* lanes, const float* rates, float* const* rows, int numLanes, int from, int count) noexcept
+{
+    for (int n = from; n < count; ++n)
+        for (int e = 0; e < numLanes; ++e)
+            rows[e][n] = lanes[e] -= rates[e];
+}
+
+#if defined (__SSE2__)
+// The lanes four to a register, `chains` registers: four samples of a register's lanes are
+// turned round so that each lane's four go into its row with one store. Returns how many
+// samples were stepped, a multiple of four; the lanes hold the levels reached.
+template <int chains>
+int stepLanesInRegisters (float* lanes, const float* rates, float* const* rows, int count) noexcept
+{
+    __m128 level[static_cast<size_t> (chains)], rate[static_cast<size_t> (chains)];
+    float* row[static_cast<size_t> (4 * chains)];
+
+    for (int c = 0; c < chains; ++c)
+    {
+        level[c] = _mm_loadu_ps (lanes + 4 * c);
+        rate[c] = _mm_loadu_ps (rates + 4 * c);
+    }
+
+    std::copy (rows, rows + 4 * chains, row);
+    int n = 0;
+
+    for (; n + 4 <= count; n += 4)
+    {
+        for (int c = 0; c < chains; ++c)
+        {
+            __m128 s0 = level[c] = _mm_sub_ps (level[c], rate[c]);
+            __m128 s1 = level[c] = _mm_sub_ps (level[c], rate[c]);
+            __m128 s2 = level[c] = _mm_sub_ps (level[c], rate[c]);
+            __m128 s3 = level[c] = _mm_sub_ps (level[c], rate[c]);
+            _MM_TRANSPOSE4_PS (s0, s1, s2, s3);
+            _mm_storeu_ps (row[4 * c] + n, s0);
+            _mm_storeu_ps (row[4 * c + 1] + n, s1);
+            _mm_storeu_ps (row[4 * c + 2] + n, s2);
+            _mm_storeu_ps (row[4 * c + 3] + n, s3);
+        }
+    }
+
+    for (int c = 0; c < chains; ++c)
+        _mm_storeu_ps (lanes + 4 * c, level[c]);
+
+    return n;
+}
+#endif
+
 /** Step per sample for moving by `distance` in `seconds`; 0 for a time of 0 or less. */
 float stepFor (double distance, float seconds, double sampleRate)
 {
@@ -81,6 +136,94 @@ void MultiStageEnvelope::goToNextState()
             envelopeVal = 0.0f;
             break;
         default: break;
+    }
+}
+
+bool MultiStageEnvelope::currentDecay (float& rate, float& target) const noexcept
+{
+    const auto& p = parameters;
+
+    switch (state)
+    {
+        case decay1State: rate = decay1Rate; target = p.level1; return true;
+        case decay2State: rate = decay2Rate; target = p.level2; return true;
+        case decay3State: rate = decay3Rate; target = p.level3; return true;
+        case decay4State: rate = decay4Rate; target = p.sustain; return true;
+        default:          return false;
+    }
+}
+
+void MultiStageEnvelope::getNextSamplesTogether (MultiStageEnvelope* const* envelopes, float* const* levels,
+                                                 int numEnvelopes, int count) noexcept
+{
+    // Three registers' worth of chains at a time: enough to keep the subtractions busy.
+    constexpr int maxLanes = 12;
+
+    for (int first = 0; first < numEnvelopes; first += maxLanes)
+    {
+        const int end = std::min (numEnvelopes, first + maxLanes);
+        MultiStageEnvelope* stepped[maxLanes];
+        float lanes[maxLanes], rates[maxLanes];
+        float* rows[maxLanes];
+        int numLanes = 0;
+
+        // A decay that stays clear of its target over the whole run takes a lane; everything
+        // else is stepped on its own.
+        for (int e = first; e < end; ++e)
+        {
+            auto& envelope = *envelopes[e];
+            float rate = 0.0f, target = 0.0f;
+
+            if (envelope.currentDecay (rate, target)
+                && stepsClearOfTarget (envelope.envelopeVal, rate, target, count) == count)
+            {
+                stepped[numLanes] = &envelope;
+                lanes[numLanes] = envelope.envelopeVal;
+                rates[numLanes] = rate;
+                rows[numLanes] = levels[e];
+                ++numLanes;
+            }
+            else
+            {
+                envelope.getNextSamples (levels[e], count);
+            }
+        }
+
+        if (numLanes == 1)
+        {
+            stepped[0]->getNextSamples (rows[0], count);
+            continue;
+        }
+
+        int n = 0;
+
+       #if defined (__SSE2__)
+        if (numLanes > 1)
+        {
+            // The lanes that fill up the last register repeat the first lane: they work out the
+            // same levels and write them over its own, which leaves them as they are.
+            const int width = (numLanes + 3) / 4 * 4;
+
+            for (int l = numLanes; l < width; ++l)
+            {
+                lanes[l] = lanes[0];
+                rates[l] = rates[0];
+                rows[l] = rows[0];
+            }
+
+            switch (width / 4)
+            {
+                case 1:  n = stepLanesInRegisters<1> (lanes, rates, rows, count); break;
+                case 2:  n = stepLanesInRegisters<2> (lanes, rates, rows, count); break;
+                default: n = stepLanesInRegisters<3> (lanes, rates, rows, count); break;
+            }
+        }
+       #endif
+
+        stepLanes (lanes, rates, rows, numLanes, n, count);
+
+        for (int l = 0; l < numLanes; ++l)
+            stepped[l]->envelopeVal = lanes[l];
     }
 }
 

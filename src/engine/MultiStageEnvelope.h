@@ -72,6 +72,13 @@ public:
         a decay or the sustain runs in a loop of its own up to its next change of stage. */
     void getNextSamples (float* levels, int count) noexcept;
 
+    /** As getNextSamples (levels[e], count) on each of `numEnvelopes` envelopes in turn: the
+        same levels and the same end states. The decays that cannot reach their targets within
+        the run step side by side; each step of a decay waits on the one before it, so a single
+        chain leaves the processor idle most of the time, and several chains at once fill it. */
+    static void getNextSamplesTogether (MultiStageEnvelope* const* envelopes, float* const* levels,
+                                        int numEnvelopes, int count) noexcept;
+
     /** While the envelope holds, or sustains, at a level other than 0: the next levels up to
         `count` into `levels`, as getNextSample would give them, stopping after the sample that
         ends a hold. Returns how many were written: 0 in every other stage. */
@@ -101,6 +108,15 @@ public:
     float releaseRate = 0.0f;
 
 private:
+    /** The step and the target of the decay stage the envelope is in; false outside the decays. */
+    bool currentDecay (float& rate, float& target) const noexcept;
+
+    /** How many of the next steps, up to `count`, of a decay from `level` by `rate` certainly
+        stay above `target`, so that none of them needs testing: every step falls by at most the
+        rate plus its rounding, which is below 2^-24 of the larger of the level and the target
+        (plus the rate). 0 for a decay with no step. */
+    static int stepsClearOfTarget (float level, float rate, float target, int count) noexcept;
+
     /** Partial or complete walk through one decay stage of advanceTime. Returns the time left. */
     float advanceDecay (float t, int rate, float stageTime, float stageRate, float target);
 
@@ -183,43 +199,33 @@ inline void MultiStageEnvelope::getNextSamples (float* levels, int count) noexce
     {
         float v = envelopeVal;
 
-        // First the steps that cannot reach the target, without testing each: every step falls
-        // by at most the rate plus its rounding, which is below 2^-24 of the larger of the level
-        // and the target (plus the rate). The level stays above the target over them.
-        if (rate > 0.0f)
+        // First the steps that cannot reach the target, without testing each.
+        if (const int end = i + stepsClearOfTarget (v, rate, target, count - i); end > i)
         {
-            const double largest = static_cast<double> (std::max (std::abs (v), std::abs (target))) + rate;
-            const double steps = (static_cast<double> (v) - target) / (rate + largest * 0x1p-23);
-
-            if (steps > 1.0)
+            // One subtraction and one store per sample is all a chain of steps needs; left
+            // to itself the compiler packs the chain into vectors, which costs more than it
+            // saves on a chain, so the step is spelt out where it can be.
+            auto next = [&v, rate, levels] (int at)
             {
-                const int end = i + static_cast<int> (std::min (steps - 1.0, static_cast<double> (count - i)));
+               #if defined (__GNUC__) && defined (__SSE2__)
+                asm ("subss %[rate], %[v]\n\tmovss %[v], %[level]"
+                     : [v] "+x" (v), [level] "=m" (levels[at])
+                     : [rate] "x" (rate));
+               #else
+                levels[at] = v -= rate;
+               #endif
+            };
 
-                // One subtraction and one store per sample is all a chain of steps needs; left
-                // to itself the compiler packs the chain into vectors, which costs more than it
-                // saves on a chain, so the step is spelt out where it can be.
-                auto next = [&v, rate, levels] (int at)
-                {
-                   #if defined (__GNUC__) && defined (__SSE2__)
-                    asm ("subss %[rate], %[v]\n\tmovss %[v], %[level]"
-                         : [v] "+x" (v), [level] "=m" (levels[at])
-                         : [rate] "x" (rate));
-                   #else
-                    levels[at] = v -= rate;
-                   #endif
-                };
-
-                for (; i + 4 <= end; i += 4)
-                {
-                    next (i);
-                    next (i + 1);
-                    next (i + 2);
-                    next (i + 3);
-                }
-
-                for (; i < end; ++i)
-                    next (i);
+            for (; i + 4 <= end; i += 4)
+            {
+                next (i);
+                next (i + 1);
+                next (i + 2);
+                next (i + 3);
             }
+
+            for (; i < end; ++i)
+                next (i);
         }
 
         while (i < count)
@@ -264,6 +270,18 @@ inline void MultiStageEnvelope::getNextSamples (float* levels, int count) noexce
                 break;
         }
     }
+}
+
+inline int MultiStageEnvelope::stepsClearOfTarget (float level, float rate, float target, int count) noexcept
+{
+    if (! (rate > 0.0f))
+        return 0;
+
+    const double largest = static_cast<double> (std::max (std::abs (level), std::abs (target))) + rate;
+    const double steps = (static_cast<double> (level) - target) / (rate + largest * 0x1p-23);
+
+    // The last of them is the one before the step that could reach the target.
+    return steps > 1.0 ? static_cast<int> (std::min (steps - 1.0, static_cast<double> (count))) : 0;
 }
 
 inline int MultiStageEnvelope::getNextHeldSamples (float* levels, int count) noexcept

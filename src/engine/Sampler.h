@@ -195,8 +195,9 @@ public:
 
     /** An envelope's next `count` levels through the shape of a tone table entry, refreshed on
         the samples that start a shaping period (on all of them when `allRefresh`) and held in
-        `cache` in between. */
-    void shapedLevelsRun (MultiStageEnvelope& envelope, int entry, float& cache, const bool* refresh, bool allRefresh,
+        `cache` in between. The levels come stepped already: only the first of them when
+        `steady` (a sustaining or idle envelope, which keeps one level through the run). */
+    void shapedLevelsRun (const float* levels, bool steady, int entry, float& cache, const bool* refresh, bool allRefresh,
                           float* shaped, int count) noexcept;
 
     /** True when sine partial k adds exactly 0 to every sample from now until its envelope is

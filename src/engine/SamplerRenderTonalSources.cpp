@@ -40,6 +40,12 @@ bool allTrue (const bool* flags, int count) noexcept
     // A false bool is a zero byte.
     return std::memchr (flags, 0, static_cast<size_t> (count)) == nullptr;
 }
+
+// A sustaining or idle envelope gives one level for the whole run: its first alone is stepped.
+bool isSteady (const MultiStageEnvelope& envelope) noexcept
+{
+    return envelope.state == MultiStageEnvelope::sustainState || envelope.state == MultiStageEnvelope::idle;
+}
 } // namespace
 
 //==============================================================================
@@ -213,14 +219,9 @@ int SamplerVoice::stepTonalPitchRun (const PitchFactors& factors, int length, do
 // The sine partials, exact harmonics of the string's fundamental, added into the sums of a run of
 // samples two partials at a time: each partial's phase, envelope and shaping carry through the
 // run, and each sample's sum takes the partials in the same order as sample by sample.
-void SamplerVoice::shapedLevelsRun (MultiStageEnvelope& envelope, int entry, float& cache, const bool* refresh,
+void SamplerVoice::shapedLevelsRun (const float* levels, bool steady, int entry, float& cache, const bool* refresh,
                                     bool allRefresh, float* shaped, int count) noexcept
 {
-    // A sustaining or idle envelope gives one level for the whole run.
-    const bool steady = envelope.state == MultiStageEnvelope::sustainState || envelope.state == MultiStageEnvelope::idle;
-    float levels[tonalRunLength];
-    envelope.getNextSamples (levels, steady ? 1 : count);
-
     if (allRefresh)
     {
         shapeRun (levels, partialDivisor[entry], partialPower[entry], shaped, steady ? 1 : count);
@@ -295,7 +296,41 @@ void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, flo
         }
     }
 
-    // Four partials side by side while three or more are left, then two.
+    // The envelopes of up to twelve partials at a time step together, ahead of their groups:
+    // their decays' chains of steps then overlap.
+    constexpr int batch = 12;
+    float levels[batch][tonalRunLength];
+    bool steady[batch];
+
+    auto stepEnvelopes = [&] (int first)
+    {
+        const int numEnvelopes = std::min (batch, numSounding - first);
+        MultiStageEnvelope* moving[batch];
+        float* movingLevels[batch];
+        int numMoving = 0;
+
+        for (int b = 0; b < numEnvelopes; ++b)
+        {
+            auto& envelope = partialEnvelopes[sounding[first + b]];
+            steady[b] = isSteady (envelope);
+
+            if (steady[b])
+            {
+                envelope.getNextSamples (levels[b], 1);
+            }
+            else
+            {
+                moving[numMoving] = &envelope;
+                movingLevels[numMoving++] = levels[b];
+            }
+        }
+
+        MultiStageEnvelope::getNextSamplesTogether (moving, movingLevels, numMoving, count);
+    };
+
+    // Four partials side by side while three or more are left, then two. A group never straddles
+    // two batches of envelopes: every group but the last starts four partials after the one before.
+    static_assert (batch % 4 == 0);
     const double pitchBound = taliq::Wavetables::pitchBoundOf (pitch, count);
     float shaped[4][tonalRunLength];
     float values[4 * tonalRunLength];
@@ -306,13 +341,19 @@ void SamplerVoice::addPartialsRun (const double* pitch, const bool* refresh, flo
         double sparePhases[static_cast<size_t> (lanes)] {};
         LaneScales scales[static_cast<size_t> (lanes)];
 
+        if (first % batch == 0)
+            stepEnvelopes (first);
+
         for (int r = 0; r < lanes; ++r)
         {
             const bool used = r < numLanes;
             const int k = used ? sounding[first + r] : 0;
 
             if (used)
-                shapedLevelsRun (partialEnvelopes[k], k, partialShapedLevel[k], refresh, allRefresh, shaped[r], count);
+            {
+                const int b = (first + r) % batch;
+                shapedLevelsRun (levels[b], steady[b], k, partialShapedLevel[k], refresh, allRefresh, shaped[r], count);
+            }
 
             readers.tables[r] = sine;
             readers.phases[r] = used ? &partialPhase[k] : &sparePhases[r];
@@ -401,7 +442,12 @@ void SamplerVoice::addFifthAndUpperRun (const double* pitch, const bool* refresh
     else
         fifthPhase = taliq::Wavetables::wrappedPhase (fifthPhase, rate);  // without the fifth its phase still wraps, and stays
 
-    shapedLevelsRun (upperTableEnvelope, 11, wavetableShapedLevel, refresh, allTrue (refresh, count), shaped, count);
+    {
+        const bool steady = isSteady (upperTableEnvelope);
+        float levels[tonalRunLength];
+        upperTableEnvelope.getNextSamples (levels, steady ? 1 : count);
+        shapedLevelsRun (levels, steady, 11, wavetableShapedLevel, refresh, allTrue (refresh, count), shaped, count);
+    }
 
     int n = 0;
 
