@@ -71,6 +71,43 @@ std::vector<float> noise (int count)
         x = dist (gen);
     return v;
 }
+
+// Filter k of a redesigned series, with its design number j.
+void designShelf (BiquadFilter& f, int k, int j)
+{
+    f.setHighShelf (2000.0f + 1000.0f * (float) k, 0.7f, -1.5f * (float) j - (float) k, 48000.0f);
+}
+
+// Designs of `count` shelves every `spacing` samples of a block, the first (number 1) at sample 0.
+std::vector<BiquadFilter::SeriesDesign> shelfDesignsEvery (int spacing, int length, int count)
+{
+    std::vector<BiquadFilter::SeriesDesign> designs;
+
+    for (int from = 0, j = 1; from < length; from += spacing, ++j)
+    {
+        BiquadFilter::SeriesDesign d;
+        d.from = from;
+
+        for (int k = 0; k < count; ++k)
+        {
+            BiquadFilter scratch;
+            designShelf (scratch, k, j);
+            d.take (k, scratch);
+        }
+
+        designs.push_back (d);
+    }
+
+    return designs;
+}
+
+void expectSameHistory (const BiquadFilter& fast, const BiquadFilter& slow, const std::string& label)
+{
+    EXPECT_EQ (fast.x1, slow.x1) << label;
+    EXPECT_EQ (fast.x2, slow.x2) << label;
+    EXPECT_EQ (fast.y1, slow.y1) << label;
+    EXPECT_EQ (fast.y2, slow.y2) << label;
+}
 } // namespace
 
 TEST (BiquadFilter, FreshAndResetFiltersPassInputBitForBit)
@@ -482,12 +519,7 @@ TEST (BiquadFilter, SeriesMatchesOnePassPerFilterExactly)
                     ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
 
                 for (size_t k = 0; k < (size_t) count; ++k)
-                {
-                    EXPECT_EQ (fast[k].x1, slow[k].x1) << label;
-                    EXPECT_EQ (fast[k].x2, slow[k].x2) << label;
-                    EXPECT_EQ (fast[k].y1, slow[k].y1) << label;
-                    EXPECT_EQ (fast[k].y2, slow[k].y2) << label;
-                }
+                    expectSameHistory (fast[k], slow[k], label);
             }
         }
     }
@@ -498,11 +530,6 @@ TEST (BiquadFilter, SeriesMatchesOnePassPerFilterExactly)
 // samples and running processSample would, with a history from an earlier block.
 TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
 {
-    auto design = [] (BiquadFilter& f, int k, int j)
-    {
-        f.setHighShelf (2000.0f + 1000.0f * (float) k, 0.7f, -1.5f * (float) j - (float) k, 48000.0f);
-    };
-
     for (const int count : { 1, 2, 3, 4 })
     {
         for (const int spacing : { 1, 2, 3, 5, 7, 8, 24 })
@@ -519,8 +546,8 @@ TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
 
                 for (int k = 0; k < count; ++k)
                 {
-                    design (fast[k], k, 0);
-                    design (slow[k], k, 0);
+                    designShelf (fast[k], k, 0);
+                    designShelf (slow[k], k, 0);
 
                     for (int i = 0; i < 5; ++i)
                     {
@@ -529,23 +556,7 @@ TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
                     }
                 }
 
-                std::vector<BiquadFilter::SeriesDesign> designs;
-
-                for (int from = 0, j = 1; from < length; from += spacing, ++j)
-                {
-                    BiquadFilter::SeriesDesign d;
-                    d.from = from;
-
-                    for (int k = 0; k < count; ++k)
-                    {
-                        BiquadFilter scratch;
-                        design (scratch, k, j);
-                        d.take (k, scratch);
-                    }
-
-                    designs.push_back (d);
-                }
-
+                const auto designs = shelfDesignsEvery (spacing, length, count);
                 BiquadFilter* series[4] { &fast[0], &fast[1], &fast[2], &fast[3] };
                 BiquadFilter::processSeriesRedesigned (series, count, a.data() + 5, length, designs.data(), (int) designs.size());
 
@@ -554,7 +565,7 @@ TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
                     for (int k = 0; k < count; ++k)
                     {
                         if (i % spacing == 0)
-                            design (slow[k], k, i / spacing + 1);
+                            designShelf (slow[k], k, i / spacing + 1);
 
                         b[(size_t) i + 5] = slow[k].processSample (b[(size_t) i + 5]);
                     }
@@ -567,12 +578,7 @@ TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
                     ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
 
                 for (int k = 0; k < count; ++k)
-                {
-                    EXPECT_EQ (fast[k].x1, slow[k].x1) << label;
-                    EXPECT_EQ (fast[k].x2, slow[k].x2) << label;
-                    EXPECT_EQ (fast[k].y1, slow[k].y1) << label;
-                    EXPECT_EQ (fast[k].y2, slow[k].y2) << label;
-                }
+                    expectSameHistory (fast[k], slow[k], label);
             }
         }
     }
@@ -583,11 +589,6 @@ TEST (BiquadFilter, RedesignedSeriesMatchesRedesigningPerSample)
 // and redesigning each tail filter at its samples would, with a history from an earlier block.
 TEST (BiquadFilter, SeriesThenRedesignedMatchesRunningEachFilter)
 {
-    auto designTail = [] (BiquadFilter& f, int k, int j)
-    {
-        f.setHighShelf (2000.0f + 1000.0f * (float) k, 0.7f, -1.5f * (float) j - (float) k, 48000.0f);
-    };
-
     auto designFixed = [] (BiquadFilter& f, int k)
     {
         f.setPeak (150.0f + 400.0f * (float) k, 0.3f + 0.1f * (float) (k % 5), 6.0f - (float) (k % 7), 48000.0f);
@@ -630,28 +631,13 @@ TEST (BiquadFilter, SeriesThenRedesignedMatchesRunningEachFilter)
 
                         for (int k = 0; k < tail; ++k)
                         {
-                            designTail (fastTail[k], k, 0);
-                            designTail (slowTail[k], k, 0);
+                            designShelf (fastTail[k], k, 0);
+                            designShelf (slowTail[k], k, 0);
                             warmUp (fastTail[k], a.data());
                             warmUp (slowTail[k], b.data());
                         }
 
-                        std::vector<BiquadFilter::SeriesDesign> designs;
-
-                        for (int from = 0, j = 1; from < length; from += spacing, ++j)
-                        {
-                            BiquadFilter::SeriesDesign d;
-                            d.from = from;
-
-                            for (int k = 0; k < tail; ++k)
-                            {
-                                BiquadFilter scratch;
-                                designTail (scratch, k, j);
-                                d.take (k, scratch);
-                            }
-
-                            designs.push_back (d);
-                        }
+                        const auto designs = shelfDesignsEvery (spacing, length, tail);
 
                         std::vector<BiquadFilter*> fixedSeries;
 
@@ -672,7 +658,7 @@ TEST (BiquadFilter, SeriesThenRedesignedMatchesRunningEachFilter)
                             for (int k = 0; k < tail; ++k)
                             {
                                 if (i % spacing == 0)
-                                    designTail (slowTail[k], k, i / spacing + 1);
+                                    designShelf (slowTail[k], k, i / spacing + 1);
 
                                 x = slowTail[k].processSample (x);
                             }
@@ -685,19 +671,11 @@ TEST (BiquadFilter, SeriesThenRedesignedMatchesRunningEachFilter)
                         for (size_t i = 0; i < a.size(); ++i)
                             ASSERT_EQ (a[i], b[i]) << label << ", sample " << i;
 
-                        auto sameHistory = [&label] (const BiquadFilter& fast, const BiquadFilter& slow)
-                        {
-                            EXPECT_EQ (fast.x1, slow.x1) << label;
-                            EXPECT_EQ (fast.x2, slow.x2) << label;
-                            EXPECT_EQ (fast.y1, slow.y1) << label;
-                            EXPECT_EQ (fast.y2, slow.y2) << label;
-                        };
-
                         for (size_t k = 0; k < (size_t) count; ++k)
-                            sameHistory (fastFixed[k], slowFixed[k]);
+                            expectSameHistory (fastFixed[k], slowFixed[k], label);
 
                         for (int k = 0; k < tail; ++k)
-                            sameHistory (fastTail[k], slowTail[k]);
+                            expectSameHistory (fastTail[k], slowTail[k], label);
                     }
                 }
             }

@@ -32,6 +32,65 @@
 
 namespace
 {
+// The walk through a block's designs for a series whose last lanes are redesigned within it:
+// lane base + k takes design j's coefficients k at step designs[j].from + 2 (base + k), when it
+// starts on that design's first sample. The designs whose lanes are changing at a step form the
+// window [first, next); outside every window the lanes' coefficients stay as they are. Both
+// register widths walk with it; only their steps differ.
+struct DesignWalk
+{
+    const BiquadFilter::SeriesDesign* designs;
+    int numDesigns;
+    int base;     // the first redesigned lane
+    int changing; // the steps over which a design's lanes take it
+
+    int first = 0, next = 0;
+
+    DesignWalk (const BiquadFilter::SeriesDesign* d, int count, int firstLane, int redesigned) noexcept
+        : designs (d), numDesigns (count), base (firstLane), changing (2 * (redesigned - 1) + 1)
+    {
+    }
+
+    // The step on which design j reaches the first redesigned lane.
+    int startOf (int j) const noexcept { return designs[j].from + 2 * base; }
+
+    // The lanes of the designs whose lanes are changing at step t take them: take (k, design)
+    // for redesigned lane k.
+    template <typename Take>
+    void at (int t, Take&& take) noexcept
+    {
+        while (next < numDesigns && startOf (next) <= t)
+            ++next;
+
+        while (first < next && startOf (first) + changing <= t)
+            ++first;
+
+        for (int j = first; j < next; ++j)
+            if (const int offset = t - startOf (j); offset % 2 == 0)
+                take (offset / 2, designs[j]);
+    }
+
+    bool quiet() const noexcept { return first == next; }
+
+    // While quiet: the step before which the next design starts, at most n.
+    int quietUntil (int n) const noexcept
+    {
+        return next < numDesigns && startOf (next) < n ? startOf (next) : n;
+    }
+
+    // While quiet, at the step the next design starts: that design, taken out of the walk, when
+    // its lanes all change before the block ends and the design after it starts (the caller then
+    // runs the `changing` steps, lane k taking it at offset 2k); null otherwise.
+    const BiquadFilter::SeriesDesign* aloneFrom (int t, int n) noexcept
+    {
+        if (! (t + changing <= n && (next + 1 == numDesigns || startOf (next + 1) >= t + changing)))
+            return nullptr;
+
+        first = ++next;
+        return &designs[next - 1];
+    }
+};
+
 #if defined (__SSE2__)
 // The filters' coefficients and histories in rows of `stride` lanes, filter k in lane k:
 // nb0, nb1, nb2, na1, na2, x1, x2, y1, y2. Lanes past the last filter stay at zero: they
@@ -190,9 +249,7 @@ struct SeriesLanes
     }
 };
 
-// processSeriesRedesigned in one register: lane k takes design j at step designs[j].from + 2k,
-// when it starts on that design's first sample. The designs whose lanes are changing at a step
-// form the window [first, next); the steps outside every window with all lanes busy run plain.
+// processSeriesRedesigned in one register, every lane redesigned (see DesignWalk).
 template <int lanes>
 void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter::SeriesDesign* designs, int numDesigns) noexcept
 {
@@ -200,72 +257,50 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
                                                                  { 0, 0, ~0u, 0 }, { 0, 0, 0, ~0u } };
     using Lanes = SeriesLanes<lanes>;
     constexpr int lastStart = Lanes::lastStart;
-    constexpr int changing = lastStart + 1; // the steps over which a design's lanes take it
     Lanes g (f);
-    int first = 0, next = 0;
+    DesignWalk walk (designs, numDesigns, 0, lanes);
 
-    // Lane k takes design d at `offset` 2k steps after its first sample.
-    auto take = [] (Lanes& lanesNow, int offset, const BiquadFilter::SeriesDesign& d)
+    auto take = [&g] (int k, const BiquadFilter::SeriesDesign& d)
     {
-        if (offset % 2 != 0)
-            return;
-
-        const __m128 lane = _mm_load_ps (reinterpret_cast<const float*> (laneMasks[offset / 2]));
+        const __m128 lane = _mm_load_ps (reinterpret_cast<const float*> (laneMasks[k]));
 
         auto one = [lane] (__m128& c, const float* values)
         {
             c = _mm_or_ps (_mm_and_ps (lane, _mm_loadu_ps (values)), _mm_andnot_ps (lane, c));
         };
 
-        one (lanesNow.nb0[0], d.nb0);
-        one (lanesNow.nb1[0], d.nb1);
-        one (lanesNow.nb2[0], d.nb2);
-        one (lanesNow.na1[0], d.na1);
-        one (lanesNow.na2[0], d.na2);
-    };
-
-    // The lanes of the designs whose lanes are changing at step t take them.
-    auto window = [&] (int t)
-    {
-        while (next < numDesigns && designs[next].from <= t)
-            ++next;
-
-        while (first < next && designs[first].from + changing <= t)
-            ++first;
-
-        for (int j = first; j < next; ++j)
-            take (g, t - designs[j].from, designs[j]);
+        one (g.nb0[0], d.nb0);
+        one (g.nb1[0], d.nb1);
+        one (g.nb2[0], d.nb2);
+        one (g.na1[0], d.na1);
+        one (g.na2[0], d.na2);
     };
 
     int t = 0;
 
     for (; t < lastStart; ++t)
     {
-        window (t);
+        walk.at (t, take);
         g.template step<true> (t < n ? s[t] : 0.0f, t, n);
     }
 
     while (t < n)
     {
-        if (first == next)
+        if (walk.quiet())
         {
-            const int until = next < numDesigns && designs[next].from < n ? designs[next].from : n;
-
-            for (; t < until; ++t)
+            for (const int until = walk.quietUntil (n); t < until; ++t)
                 s[t - lastStart] = g.template step<false> (s[t], t, n);
 
             if (t == n)
                 break;
 
-            // A redesign whose lanes all change before the block ends and the next one starts.
-            if (t + changing <= n && (next + 1 == numDesigns || designs[next + 1].from >= t + changing))
+            if (const auto* d = walk.aloneFrom (t, n))
             {
-                const auto& d = designs[next++];
-                first = next;
-
-                for (int k = 0; k < changing; ++k, ++t)
+                for (int offset = 0; offset < walk.changing; ++offset, ++t)
                 {
-                    take (g, k, d);
+                    if (offset % 2 == 0)
+                        take (offset / 2, *d);
+
                     s[t - lastStart] = g.template step<false> (s[t], t, n);
                 }
 
@@ -273,7 +308,7 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
             }
         }
 
-        window (t);
+        walk.at (t, take);
         s[t - lastStart] = g.template step<false> (s[t], t, n);
         ++t;
     }
@@ -283,7 +318,7 @@ void runRedesigned (BiquadFilter* const* f, float* s, int n, const BiquadFilter:
 
     for (; t < n + lastStart; ++t)
     {
-        window (t);
+        walk.at (t, take);
         s[t - lastStart] = g.template step<true> (0.0f, t, n);
     }
 
@@ -467,70 +502,40 @@ struct WideSeriesLanes
             *rows[c] = _mm256_or_ps (_mm256_and_ps (mask, _mm256_set1_ps (values[c])), _mm256_andnot_ps (mask, *rows[c]));
     }
 
-    // run, with the last `redesigned` lanes taking designs as runRedesigned's lanes do: lane
-    // base + k takes design j's coefficients k at step designs[j].from + 2 (base + k), when it
-    // starts on that design's first sample. The walk through the designs is runRedesigned's
-    // again, as run is the narrow form's: the steps only inline into a function built for AVX.
+    // run, with the last `redesigned` lanes taking designs (see DesignWalk). The steps are
+    // runRedesigned's again, as run is the narrow form's: they only inline into a function built
+    // for AVX.
     TALIQ_WIDE_TARGET static void runRedesignedTail (BiquadFilter* const* f, float* s, int n, int redesigned,
                                                      const BiquadFilter::SeriesDesign* designs, int numDesigns) noexcept
     {
         WideSeriesLanes g (f);
-        const int base = lanes - redesigned;
-        const int changing = 2 * (redesigned - 1) + 1; // the steps over which a design's lanes take it
-        int first = 0, next = 0;
-
-        // The step on which design j reaches the first redesigned lane.
-        auto startOf = [designs, base] (int j) { return designs[j].from + 2 * base; };
-
-        // Lane base + k takes a design 2k steps after the first redesigned lane.
-        auto take = [&g, base] (int offset, const BiquadFilter::SeriesDesign& d)
-        {
-            if (offset % 2 == 0)
-                g.takeDesign (base + offset / 2, d, offset / 2);
-        };
-
-        // The lanes of the designs whose lanes are changing at step t take them.
-        auto window = [&] (int t)
-        {
-            while (next < numDesigns && startOf (next) <= t)
-                ++next;
-
-            while (first < next && startOf (first) + changing <= t)
-                ++first;
-
-            for (int j = first; j < next; ++j)
-                take (t - startOf (j), designs[j]);
-        };
-
+        DesignWalk walk (designs, numDesigns, lanes - redesigned, redesigned);
+        auto take = [&g, &walk] (int k, const BiquadFilter::SeriesDesign& d) { g.takeDesign (walk.base + k, d, k); };
         int t = 0;
 
         for (; t < lastStart; ++t)
         {
-            window (t);
+            walk.at (t, take);
             g.template step<true> (t < n ? s[t] : 0.0f, t, n);
         }
 
         while (t < n)
         {
-            if (first == next)
+            if (walk.quiet())
             {
-                const int until = next < numDesigns && startOf (next) < n ? startOf (next) : n;
-
-                for (; t < until; ++t)
+                for (const int until = walk.quietUntil (n); t < until; ++t)
                     s[t - lastStart] = g.template step<false> (s[t], t, n);
 
                 if (t == n)
                     break;
 
-                // A redesign whose lanes all change before the block ends and the next one starts.
-                if (t + changing <= n && (next + 1 == numDesigns || startOf (next + 1) >= t + changing))
+                if (const auto* d = walk.aloneFrom (t, n))
                 {
-                    const auto& d = designs[next++];
-                    first = next;
-
-                    for (int k = 0; k < changing; ++k, ++t)
+                    for (int offset = 0; offset < walk.changing; ++offset, ++t)
                     {
-                        take (k, d);
+                        if (offset % 2 == 0)
+                            take (offset / 2, *d);
+
                         s[t - lastStart] = g.template step<false> (s[t], t, n);
                     }
 
@@ -538,7 +543,7 @@ struct WideSeriesLanes
                 }
             }
 
-            window (t);
+            walk.at (t, take);
             s[t - lastStart] = g.template step<false> (s[t], t, n);
             ++t;
         }
@@ -548,7 +553,7 @@ struct WideSeriesLanes
 
         for (; t < n + lastStart; ++t)
         {
-            window (t);
+            walk.at (t, take);
             s[t - lastStart] = g.template step<true> (0.0f, t, n);
         }
 
