@@ -1,7 +1,9 @@
 // The editor's embedded pictures and the image knobs drawn from them.
 
+#include "EditorTestSupport.h"
 #include "editor/MyLookAndFeel.h"
 #include "editor/NeckMarkerTables.h"
+#include "editor/TitleLettering.h"
 
 #include "BinaryData.h"
 
@@ -256,6 +258,20 @@ float litShare (const juce::Image& wave, int fromX, int toX)
 
     return (float) lit / (float) ((toX - fromX) * wave.getHeight());
 }
+
+// How far the wave reaches from its middle line over a column band, in pixels: its envelope.
+int reach (const juce::Image& wave, int fromX, int toX)
+{
+    const int mid = wave.getHeight() / 2;
+    int furthest = 0;
+
+    for (int x = fromX; x < toX; ++x)
+        for (int y = 0; y < wave.getHeight(); ++y)
+            if (brightness (wave.getPixelAt (x, y)) > 0.5f)
+                furthest = std::max (furthest, std::abs (y - mid));
+
+    return furthest;
+}
 } // namespace
 
 TEST (EmbeddedPictures, WaveformsAreWhiteOnBlackAndTheMutedNoteDiesSooner)
@@ -274,17 +290,127 @@ TEST (EmbeddedPictures, WaveformsAreWhiteOnBlackAndTheMutedNoteDiesSooner)
                 ASSERT_TRUE (c.getRed() == c.getGreen() && c.getGreen() == c.getBlue()) << x << ", " << y;
             }
 
-        // Black above and below the wave, white at its start.
+        // Black above and below the wave; the note is loudest at its start, in the first quarter,
+        // where the picture is scaled to the loudest sample.
         EXPECT_LT (brightness (wave.getPixelAt (0, 0)), 0.1f);
         EXPECT_LT (brightness (wave.getPixelAt (wave.getWidth() - 1, wave.getHeight() - 1)), 0.1f);
-        EXPECT_GT (litShare (wave, 0, 20), 0.2f);
+        EXPECT_GE (reach (wave, 0, 66), 58);
     }
+
+    // Rendered from the bare string, not through the amplifier's drive: over a second the
+    // sustained note dies away instead of standing flat at full height.
+    const auto second = decodeNamed ("wave_s1000_png");
+    EXPECT_LT (reach (second, 198, 264), 0.7f * (float) reach (second, 0, 66));
 
     const auto sustained = decodeNamed ("wave_s0300_png");
     const auto muted = decodeNamed ("wave_pm0300_png");
     const float sustainedKeeps = litShare (sustained, 176, 264) / litShare (sustained, 0, 88);
     const float mutedKeeps = litShare (muted, 176, 264) / litShare (muted, 0, 88);
     EXPECT_LT (mutedKeeps, 0.8f * sustainedKeeps);
+}
+
+namespace
+{
+using taliq::title::letteringBands;
+
+juce::Image titlePicture() { return decode (BinaryData::taliq_bg_title_png, BinaryData::taliq_bg_title_pngSize); }
+} // namespace
+
+TEST (EmbeddedPictures, TitleLetteringStaysInItsBandsEachLineCentred)
+{
+    const auto title = titlePicture();
+    juce::Rectangle<int> inked[letteringBands.size()];
+
+    for (int y = 0; y < title.getHeight(); ++y)
+        for (int x = 0; x < title.getWidth(); ++x)
+        {
+            if (title.getPixelAt (x, y).getAlpha() == 0)
+                continue;
+
+            size_t band = 0;
+
+            while (band < letteringBands.size() && ! letteringBands[band].inPicture().contains (x, y))
+                ++band;
+
+            ASSERT_LT (band, letteringBands.size()) << "lettering outside every band at " << x << ", " << y;
+            inked[band] = inked[band].isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked[band].getUnion ({ x, y, 1, 1 });
+        }
+
+    // Each line is drawn, fills most of its band's height and stands in the middle of the window;
+    // the shadow, 2 pixels to the right, moves the inked middle by one.
+    for (size_t i = 0; i < letteringBands.size(); ++i)
+    {
+        SCOPED_TRACE (letteringBands[i].text);
+        EXPECT_GT (inked[i].getHeight(), letteringBands[i].height / 2);
+        EXPECT_GT (inked[i].getWidth(), 60);
+        EXPECT_NEAR (inked[i].getX() + inked[i].getWidth() / 2.0, taliq::title::pictureWidth / 2.0, 3.0);
+    }
+}
+
+namespace
+{
+// A window state whose layout could move a control onto the title.
+struct TitleCase
+{
+    const char* name;
+    bool settingPage;
+    int guitarType;
+    bool chordMode;
+};
+
+const TitleCase titleCases[] {
+    { "main, type 1", false, 1, false },
+    { "main, type 2", false, 2, false },
+    { "main, type 3", false, 3, false },
+    { "main, type 4", false, 4, false },
+    { "main, type 5", false, 5, false },
+    { "main, chord mode", false, 2, true },
+    { "setting, type 1", true, 1, false },
+    { "setting, type 2", true, 2, false },
+    { "setting, type 3", true, 3, false },
+    { "setting, type 5", true, 5, false },
+};
+
+using TitlePicture = taliq::test::HandDrivenEditorFixture;
+} // namespace
+
+TEST_F (TitlePicture, NoControlOfEitherPageCoversTheLetteringThatThePagePaints)
+{
+    auto& e = openStill();
+    const auto title = titlePicture();
+
+    for (const auto& c : titleCases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.settingPage = c.settingPage;
+        processor.guitarType = c.guitarType;
+        processor.isChordMode = c.chordMode;
+        e.showPage();
+        tick();   // places the preset name and the slot marker
+
+        for (auto* control : taliq::title::controlsOverTheTitle (e))
+            ADD_FAILURE() << "a control at " << control->getBounds().toString() << " covers the title";
+
+        // The background shows the lettering's solid pixels where the bands say.
+        juce::Image painted (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+        {
+            juce::Graphics g (painted);
+            e.paint (g);
+        }
+
+        int solid = 0;
+
+        for (const auto& band : letteringBands)
+            for (int y = band.y; y < band.y + band.height; ++y)
+                for (int x = band.x; x < band.x + band.width; ++x)
+                    if (const auto ink = title.getPixelAt (x, y); ink.getAlpha() == 255)
+                    {
+                        ++solid;
+                        ASSERT_EQ (painted.getPixelAt (x, y + taliq::title::titleTop), ink) << x << ", " << y;
+                    }
+
+        EXPECT_GT (solid, 500);
+    }
 }
 
 namespace

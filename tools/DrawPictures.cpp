@@ -2,15 +2,23 @@
 // embeds. Run it after changing a drawing and commit the files it writes:
 //     taliq-draw-pictures [output folder, default src/resources of the source tree]
 //     taliq-draw-pictures --preview file.png [guitar type 1-5] [cat: 0, 1 plain, 2 sunglasses]
-// The preview lays the main page's pictures out as the editor paints them, to look at them
-// together; nothing is written into the sources.
+// The preview lays the main page and the setting page out side by side as the editor paints them,
+// from the pictures just drawn, and outlines over them every control the window shows there, as
+// its layout tables place it: grey for a control, yellow for the title's lettering bands, red for
+// a control that covers the lettering (it also prints those). Nothing is written into the sources.
 
 #include "DrawPictures.h"
+
+#include "editor/EditorLayout.h"
+#include "editor/PluginEditor.h"
+#include "editor/TitleLettering.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -23,25 +31,115 @@ const juce::Image* find (const taliq::pictures::Pictures& pictures, const juce::
     return nullptr;
 }
 
-// The main page's background, body, title and neck (hand position 5) at their window places.
-juce::Image mainPagePreview (const taliq::pictures::Pictures& pictures, int guitarType, int cat)
+// A short name for a control in the preview's report: its caption where it has one.
+juce::String describe (juce::Component& control)
 {
-    juce::Image page (juce::Image::RGB, 720, 720, true);
-    juce::Graphics g (page);
+    auto text = control.getName();
+
+    if (auto* button = dynamic_cast<juce::Button*> (&control))
+        text = button->getButtonText();
+    else if (auto* label = dynamic_cast<juce::Label*> (&control))
+        text = label->getText();
+
+    return "\"" + text.replace ("\n", " ") + "\" at " + control.getBounds().toString();
+}
+
+// One page of the window laid out over the processor's settings: its background, body, title and
+// neck (hand position 5) at their window places, then the outlines. Returns how many controls
+// cover the title's lettering.
+int drawPage (juce::Graphics& g, const taliq::pictures::Pictures& pictures, TaliqAudioProcessorEditor& editor,
+              const char* pageName)
+{
+    const auto& p = *editor.audioProcessor;
+    const bool settingPage = p.settingPage;
+    const int guitarType = p.guitarType.get();
+    const bool cat = p.bgIsCat.get();
     const auto draw = [&] (const char* name, int x, int y)
     {
         if (const auto* image = find (pictures, name))
             g.drawImageAt (*image, x, y);
     };
 
-    draw (cat == 0 ? "taliq_bg_1.png" : (cat == 1 ? "taliq_bg_c1.png" : "taliq_bg_c1_g.png"), 0, 0);
-    const char* bodies[] { "taliq_body.png", "taliq_body2.png", "taliq_body3.png", "taliq_body3.png", "taliq_body5.png" };
-    draw (bodies[juce::jlimit (1, 5, guitarType) - 1], 9, guitarType == 1 ? 170 : 79);
-    draw ("taliq_bg_title.png", 0, 45);
-    draw ("taliq_neck_5.png", 48, 275);
+    editor.showPage();
+    editor.refreshFromProcessor();   // the preset name and the slot marker
+
+    if (settingPage)
+        draw (cat ? "taliq_bg_c1.png" : "taliq_bg_2.png", 0, 0);
+    else
+        draw (! cat ? "taliq_bg_1.png" : (p.noGlasses.get() ? "taliq_bg_c1.png" : "taliq_bg_c1_g.png"), 0, 0);
+
+    if (! settingPage)
+    {
+        const char* bodies[] { "taliq_body.png", "taliq_body2.png", "taliq_body3.png", "taliq_body3.png", "taliq_body5.png" };
+        draw (bodies[juce::jlimit (1, 5, guitarType) - 1], 9, guitarType == 1 ? 170 : 79);
+    }
+
+    draw ("taliq_bg_title.png", 0, taliq::title::titleTop);
+
+    if (! settingPage)
+        draw ("taliq_neck_5.png", 48, 275);
+
     g.setColour (juce::Colour (0xff888888));
     g.drawRect (1, 1, 719, 719);
-    return page;
+
+    const auto covering = taliq::title::controlsOverTheTitle (editor);
+
+    for (auto* child : editor.getChildren())
+    {
+        const auto cover = taliq::title::coverOf (*child);
+
+        if (! child->isVisible() || ! cover.intersects (editor.getLocalBounds()))
+            continue;
+
+        const bool overTitle = covering.contains (child);
+
+        if (overTitle)
+        {
+            g.setColour (juce::Colour (0x60ff2020));
+            g.fillRect (cover);
+        }
+
+        g.setColour (overTitle ? juce::Colour (0xffff3030) : juce::Colour (0xa0a0a0a0));
+        g.drawRect (cover);
+    }
+
+    g.setColour (juce::Colour (0xffffd800));
+
+    for (const auto& band : taliq::title::letteringBands)
+        g.drawRect (band.inWindow());
+
+    for (auto* child : covering)
+        std::printf ("%s page: %s covers the title\n", pageName, describe (*child).toRawUTF8());
+
+    return covering.size();
+}
+
+// The main page (left) and the setting page (right) of a window over the given guitar type and
+// background.
+juce::Image pagesPreview (const taliq::pictures::Pictures& pictures, int guitarType, int cat, int& coveringControls)
+{
+    TaliqAudioProcessor processor;
+    processor.guitarType = juce::jlimit (1, 5, guitarType);
+    processor.bgIsCat = cat != 0;
+    processor.noGlasses = cat == 1;
+    std::unique_ptr<TaliqAudioProcessorEditor> editor (
+        dynamic_cast<TaliqAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+
+    juce::Image pages (juce::Image::RGB, 2 * taliq::editor::windowWidth, taliq::editor::windowHeight, true);
+    juce::Graphics g (pages);
+    coveringControls = 0;
+
+    for (const bool settingPage : { false, true })
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (settingPage ? taliq::editor::windowWidth : 0, 0);
+        g.reduceClipRegion (0, 0, taliq::editor::windowWidth, taliq::editor::windowHeight);
+        processor.settingPage = settingPage;
+        coveringControls += drawPage (g, pictures, *editor, settingPage ? "setting" : "main");
+    }
+
+    editor.reset();
+    return pages;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -60,6 +158,16 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h"))
+    {
+        std::printf ("usage: taliq-draw-pictures [output folder, default %s]\n"
+                     "       taliq-draw-pictures --preview file.png [guitar type 1-5, default 2] [cat: 0 none, 1 plain, 2 sunglasses]\n"
+                     "The preview shows the main and the setting page side by side with every control's rectangle\n"
+                     "outlined; a control that covers the title's lettering is drawn red and printed.\n",
+                     TALIQ_PICTURES_FOLDER);
+        return 0;
+    }
+
     // The processor that renders the waveforms keeps its settings under the home folder: use a
     // scratch one.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -90,7 +198,11 @@ int main (int argc, char** argv)
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
             const int type = argc > 3 ? juce::String (argv[3]).getIntValue() : 2;
             const int cat = argc > 4 ? juce::String (argv[4]).getIntValue() : 0;
-            failures += writePng (mainPagePreview (pictures, type, cat), file) ? 0 : 1;
+            int covering = 0;
+            failures += writePng (pagesPreview (pictures, type, cat, covering), file) ? 0 : 1;
+
+            if (covering == 0)
+                std::printf ("no control covers the title's lettering on either page\n");
             pictures.clear();
         }
         else

@@ -2,6 +2,8 @@
 
 #include "DrawPictures.h"
 
+#include "editor/TitleLettering.h"
+
 namespace taliq::pictures
 {
 namespace
@@ -55,14 +57,20 @@ juce::Image knobPointer (int size, int firstColumn, int columns, int firstRow, i
     return image;
 }
 
-void drawCentredText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
-                      juce::Rectangle<int> area, juce::Colour shadow)
+// One line of the title, centred in its band with its shadow 2 pixels right and 3 down; the text is
+// never cut, so a line too long for its band shows outside it.
+void drawTitleLine (juce::Graphics& g, const taliq::title::LetteringBand& band, const juce::Font& font,
+                    juce::Colour colour, juce::Colour shadow)
 {
+    const auto area = band.inPicture().withTrimmedRight (2).withTrimmedBottom (3).toFloat();
+    const float baseline = area.getY() + (area.getHeight() - font.getHeight()) * 0.5f + font.getAscent();
+    const int centreX = juce::roundToInt (area.getCentreX());
+
     g.setFont (font);
     g.setColour (shadow);
-    g.drawText (text, area.translated (2, 3), juce::Justification::centred, false);
+    g.drawSingleLineText (band.text, centreX + 2, juce::roundToInt (baseline) + 3, juce::Justification::horizontallyCentred);
     g.setColour (colour);
-    g.drawText (text, area, juce::Justification::centred, false);
+    g.drawSingleLineText (band.text, centreX, juce::roundToInt (baseline), juce::Justification::horizontallyCentred);
 }
 } // namespace
 
@@ -86,16 +94,17 @@ void addKnobs (Pictures& out)
 
 void addTitle (Pictures& out)
 {
-    auto image = blankImage (720, 200, true);
+    using taliq::title::letteringBands;
+    auto image = blankImage (taliq::title::pictureWidth, taliq::title::pictureHeight, true);
     juce::Graphics g (image);
     const auto shadow = juce::Colour (0x90000000);
 
-    drawCentredText (g, "Pendrake", juce::Font ("DejaVu Serif", 34.0f, juce::Font::italic),
-                     juce::Colour (0xffe9e1d2), { 0, 8, 720, 44 }, shadow);
-    drawCentredText (g, "SEVEN-STRING GUITAR", juce::Font ("DejaVu Sans", 14.0f, juce::Font::plain).withExtraKerningFactor (0.35f),
-                     juce::Colour (0xff8c8c8c), { 0, 54, 720, 20 }, shadow);
-    drawCentredText (g, "Taliq", juce::Font ("DejaVu Serif", 96.0f, juce::Font::bold),
-                     juce::Colour (0xff9a0c0c), { 0, 74, 720, 116 }, shadow);
+    drawTitleLine (g, letteringBands[0], juce::Font ("DejaVu Serif", 26.0f, juce::Font::italic),
+                   juce::Colour (0xffe9e1d2), shadow);
+    drawTitleLine (g, letteringBands[1], juce::Font ("DejaVu Sans", 11.0f, juce::Font::plain).withExtraKerningFactor (0.35f),
+                   juce::Colour (0xff8c8c8c), shadow);
+    drawTitleLine (g, letteringBands[2], juce::Font ("DejaVu Serif", 52.0f, juce::Font::bold),
+                   juce::Colour (0xff9a0c0c), shadow);
     out.push_back ({ "taliq_bg_title.png", image });
 }
 } // namespace taliq::pictures

@@ -1,5 +1,5 @@
 // Waveform pictures, rendered from the instrument itself: notes played through the processor
-// as the performance logic starts them, drawn white on black.
+// as the performance logic starts them, with the effect chain bypassed, drawn white on black.
 
 #include "DrawPictures.h"
 
@@ -38,6 +38,11 @@ std::vector<float> render (std::initializer_list<Start> starts, double ms)
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
     processor.guitarType = 2;
+
+    // The bare string: the insert, amplifier, cabinet and effect stages bypassed, so that the
+    // pictures show the note's own envelope, not the amplifier's drive flattening it.
+    for (auto* bypass : { processor.is_insert_b, processor.is_amp_b, processor.is_cabinet_b, processor.is_effect_b })
+        *bypass = true;
 
     // Fixed seeds, so that drawing the pictures again gives the same files.
     processor.humanizeRandom.setSeed (3);
