@@ -3,6 +3,7 @@
 // through requests for the audio thread's next block.
 
 #include "EditorTestSupport.h"
+#include "GestureLog.h"
 #include "editor/CabinetEqualiserActions.h"
 #include "editor/EditTracking.h"
 #include "editor/SliderTargets.h"
@@ -13,7 +14,9 @@
 namespace
 {
 using namespace taliq::editor;
+using taliq::test::GestureLog;
 using taliq::test::HostEar;
+using taliq::test::pumpMessages;
 using taliq::test::fillOf;
 using P = TaliqAudioProcessor;
 
@@ -150,6 +153,130 @@ TEST_F (EditorControls, ADragBackToTheShownValueIsWritten)
     EXPECT_FLOAT_EQ (processor.masterVol->get(), 1.5f);
     e.masterVolSlider.setValue (shown, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor.masterVol->get(), (float) shown);
+}
+
+//==============================================================================
+// The user's hand on a slider: the mouse, wheel, keyboard and text-box events as the slider
+// receives them, in the slider's own pixels.
+struct SliderHand
+{
+    juce::Slider& slider;
+
+    juce::MouseEvent mouse (juce::Point<float> at, int clicks, bool buttonDown, bool dragged = false) const
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto buttons = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        return { juce::Desktop::getInstance().getMainMouseSource(), at, buttons, juce::MouseInputSource::defaultPressure,
+                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &slider, &slider, now,
+                 centre(), now, clicks, dragged };
+    }
+
+    juce::Point<float> centre() const { return slider.getLocalBounds().getCentre().toFloat(); }
+
+    // Pressed, moved up by 10 pixels a step, let go.
+    void drag (int steps) const
+    {
+        slider.mouseDown (mouse (centre(), 1, true));
+
+        for (int step = 1; step <= steps; ++step)
+            slider.mouseDrag (mouse (centre().translated (0.0f, -10.0f * (float) step), 1, true, true));
+
+        slider.mouseUp (mouse (centre().translated (0.0f, -10.0f * (float) steps), 1, false, true));
+    }
+
+    // Two clicks in place, the second of them a double-click.
+    void doubleClick() const
+    {
+        for (int clicks : { 1, 2 })
+        {
+            slider.mouseDown (mouse (centre(), clicks, true));
+            slider.mouseUp (mouse (centre(), clicks, false));
+        }
+
+        slider.mouseDoubleClick (mouse (centre(), 2, false));
+    }
+
+    void turnWheel() const
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.5f;
+        slider.mouseWheelMove (mouse (centre(), 0, false), wheel);
+    }
+
+    void pressUpKey() const { slider.keyPressed (juce::KeyPress (juce::KeyPress::upKey)); }
+
+    void type (const juce::String& text) const
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+                box->setText (text, juce::sendNotificationSync);
+    }
+};
+
+// However the user moves a slider, the host hears one gesture: a drag's values all lie between
+// one begin and one end, and a double-click's two clicks tell the host nothing of their own.
+TEST_F (EditorControls, EachWayOfMovingASliderIsOneGesture)
+{
+    auto& e = openStill();
+    const SliderHand hand { e.masterVolSlider };
+
+    struct Case
+    {
+        const char* how;
+        std::function<void()> move;
+        const char* heard;
+    };
+
+    const Case cases[] = {
+        { "drag", [&] { hand.drag (5); }, "begin set set set set set end" },
+        { "press without moving", [&] { hand.drag (0); }, "" },
+        { "double-click", [&] { hand.doubleClick(); }, "begin set end" },
+        { "mouse wheel", [&] { hand.turnWheel(); }, "begin set end" },
+        { "typed value", [&] { hand.type ("1.5"); }, "begin set end" },
+        { "arrow key", [&] { hand.pressUpKey(); }, "begin set end" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        processor.masterVol->setValueNotifyingHost (processor.masterVol->convertTo0to1 (0.5f));
+        tick();
+
+        GestureLog host (processor, processor.masterVol->getParameterIndex());
+        c.move();
+        pumpMessages (5);
+
+        EXPECT_EQ (host.events.joinIntoString (" "), c.heard);
+        EXPECT_EQ (processor.masterVol->get() != 0.5f, host.events.size() > 0);
+    }
+}
+
+// The linked delay time moves with the dragged one, in a gesture of its own that lasts the drag.
+TEST_F (EditorControls, ADragOfALinkedDelayTimeIsOneGestureForEachTime)
+{
+    auto& e = openStill();
+    GestureLog left (processor, processor.delayL->getParameterIndex()), right (processor, processor.delayR->getParameterIndex());
+
+    SliderHand { e.delayLSlider }.drag (3);
+
+    EXPECT_EQ (left.events.joinIntoString (" "), "begin set set set end");
+    EXPECT_EQ (right.events.joinIntoString (" "), "begin set set set end");
+    EXPECT_EQ (processor.delayR->get(), processor.delayL->get());
+}
+
+// A window closed while the mouse still holds a slider ends the drag's gesture.
+TEST_F (EditorControls, ClosingTheWindowMidDragEndsTheGesture)
+{
+    auto& e = openStill();
+    GestureLog host (processor, processor.masterVol->getParameterIndex());
+    const SliderHand hand { e.masterVolSlider };
+
+    e.masterVolSlider.mouseDown (hand.mouse (hand.centre(), 1, true));
+    e.masterVolSlider.mouseDrag (hand.mouse (hand.centre().translated (0.0f, 30.0f), 1, true, true));
+    close();
+
+    EXPECT_EQ (host.events.joinIntoString (" "), "begin set end");
 }
 
 //==============================================================================

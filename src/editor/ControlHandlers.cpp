@@ -23,12 +23,27 @@ void TaliqAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     const double value = slider->getValue();
     const bool userEdit = bound->refreshed.isUserEdit (value);
 
-    writeSliderValue (*audioProcessor, *bound->target, value, &bound->refreshed);
+    writeSliderValue (*audioProcessor, *bound->target, value, &bound->refreshed, &bound->drag);
 
     // Until the refresh shows the slider again, every value it takes is the user's, also one
     // that happens to equal what the refresh showed last (a drag away and back).
     if (userEdit)
         bound->refreshed.forget();
+}
+
+// The slider reports every way the user changes it as a drag: the mouse from press to release,
+// and, as a drag of their own, a double-click, a typed value, a turn of the wheel. The values of
+// one drag are one gesture for the host.
+void TaliqAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (auto* bound = boundSliderFor (slider))
+        bound->drag.start();
+}
+
+void TaliqAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    if (auto* bound = boundSliderFor (slider))
+        bound->drag.end();
 }
 
 void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)

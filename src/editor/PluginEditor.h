@@ -47,6 +47,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
     // Page switching: flips the processor's page flag and lays the window out for the new page.
@@ -97,12 +99,14 @@ public:
     // note stops (at the audio thread's next block); the whole window repaints.
     void resetPlayStateAfterLoad();
 
-    // A slider the handler knows: what it writes, and what the refresh last showed in it.
+    // A slider the handler knows: what it writes, what the refresh last showed in it, and the
+    // host gestures of the drag that holds it.
     struct BoundSlider
     {
         juce::Slider* slider;
         const taliq::editor::SliderTarget* target;
         taliq::editor::RefreshedControl refreshed;
+        taliq::editor::DragGesture drag;
     };
 
     // The slider of a member name ("harmonicsVolSliders[3]" for an array element); nullptr when
