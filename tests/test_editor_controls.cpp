@@ -326,6 +326,55 @@ TEST_F (EditorControls, TheBoxSwitchesTheGuitarWithItsResets)
     }
 }
 
+// With type 1 the box already shows "Electric", so choosing it selects nothing new: the choice
+// itself switches to type 2, with the resets of a new type. With type 2 the same choice does
+// nothing; from another type it switches to 2 as any choice does.
+TEST_F (EditorControls, ChoosingElectricFromType1SwitchesTo2)
+{
+    processor.prepareToPlay (44100.0, 512);   // the start-up preset loads here
+    processor.guitarType = 1;
+    processor.guitarTypePrev = 1;
+    auto& e = openStill();
+    tick();
+
+    // What the box's menu does with a chosen item once it has closed: it selects the item's id,
+    // then runs the item's action. (The menu itself needs a window manager to be shown.)
+    auto choose = [&] (int id)
+    {
+        for (juce::PopupMenu::MenuItemIterator items (*e.guitarTypeBox.getRootMenu()); items.next();)
+        {
+            if (const auto& item = items.getItem(); item.itemID == id)
+            {
+                e.guitarTypeBox.setSelectedId (id);
+
+                if (item.action)
+                    item.action();
+            }
+        }
+
+        pumpMessages (20);
+    };
+
+    struct Case { const char* from; int item; int type; bool resets; };
+    const Case cases[] = {
+        { "type 1", 2, 2, true }, { "type 2", 2, 2, false }, { "type 2", 5, 5, true }, { "type 5", 2, 2, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + ", item " + juce::String (c.item));
+        processor.pendingEditorRequests = 0;
+        processor.effectFilterResetPending = false;
+
+        choose (c.item);
+
+        EXPECT_EQ (processor.guitarType.get(), c.type);
+        EXPECT_EQ ((pendingRequests() & P::allNotesOffRequest) != 0, c.resets);
+        EXPECT_EQ (processor.effectFilterResetPending.load(), c.resets);
+        EXPECT_EQ (e.pickupSlider.getY() < 2000, c.type == 2);
+    }
+}
+
 // A type that arrives from outside (a preset load) runs the resets once, when the box shows it.
 TEST_F (EditorControls, ATypeFromAPresetRunsTheResetsOnce)
 {

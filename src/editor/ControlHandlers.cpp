@@ -60,12 +60,21 @@ void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
     // "Electric" stands for types 1 and 2: while the box shows the type in force, that type
     // stays, so the refresh showing type 1 never turns it into 2.
     const int current = p.guitarType.get();
-    const int type = guitarTypeBoxItem (current) == selected ? current : selected;
+    takeGuitarType (guitarTypeBoxItem (current) == selected ? current : selected);
+}
 
+void TaliqAudioProcessorEditor::electricChosen()
+{
+    if (audioProcessor->guitarType.get() == 1)
+        takeGuitarType (2);
+}
+
+void TaliqAudioProcessorEditor::takeGuitarType (int type)
+{
     // Only a type the window has not yet taken in stops the notes and resets the filters: the
     // box showing the type it opened with (or last handled) leaves the sound alone.
     if (type != handledGuitarType)
-        p.changeGuitarType (type);
+        audioProcessor->changeGuitarType (type);
 
     handledGuitarType = type;
 

@@ -95,6 +95,11 @@ public:
     void toggleOptionByName (juce::Button* button, const juce::String& name);
     void selectGuitarTypeButton (int type);
 
+    // "Electric" chosen from the guitar-type box's menu. While the type is 1 the box already shows
+    // "Electric", so the choice selects nothing new and no comboBoxChanged follows; the choice
+    // itself then switches to type 2.
+    void electricChosen();
+
     // After every main preset load from the window: the chord selection is dropped and every
     // note stops (at the audio thread's next block); the whole window repaints.
     void resetPlayStateAfterLoad();
@@ -740,6 +745,9 @@ private:
 
     // The guitar type the window last took in: an echo of the box showing it changes nothing.
     int32_t handledGuitarType = 0;
+
+    // Switches to a type chosen in the box, with the resets of a new type, and lays the page out.
+    void takeGuitarType (int type);
     taliq::editor::WaveformPreview waveformPreview;
 
     // Construction, area by area, in the order the window adds its children.
