@@ -80,7 +80,7 @@ void TaliqAudioProcessorEditor::takeGuitarType (int type)
 
     // The pickup row and Auto Chop belong to the electric types; the page layout places them
     // by the type now set.
-    repaint();
+    repaintWholeWindow();
     showPage();
 }
 
@@ -169,6 +169,12 @@ void TaliqAudioProcessorEditor::toggleChordMode()
 void TaliqAudioProcessorEditor::resetPlayStateAfterLoad()
 {
     audioProcessor->requestPlayStateReset();
+    repaintWholeWindow();
+}
+
+void TaliqAudioProcessorEditor::repaintWholeWindow()
+{
+    ++wholeWindowRepaints;
     repaint();
 }
 
@@ -193,7 +199,7 @@ void TaliqAudioProcessorEditor::toggleOptionByName (juce::Button* button, const 
     else
         return;
 
-    repaint();
+    repaintWholeWindow();
 }
 
 void TaliqAudioProcessorEditor::selectGuitarTypeButton (int type)
@@ -210,5 +216,5 @@ void TaliqAudioProcessorEditor::selectGuitarTypeButton (int type)
 
     juce::TextButton* buttons[] = { &guitarType1Button, &guitarType2Button, &guitarType3Button };
     applyColourSet (*buttons[type - 1], onColours);
-    repaint();
+    repaintWholeWindow();
 }

@@ -104,6 +104,11 @@ public:
     // note stops (at the audio thread's next block); the whole window repaints.
     void resetPlayStateAfterLoad();
 
+    // Every repaint of the whole window (its background theme, guitar body or layout changed)
+    // goes through here, which counts them for the tests.
+    void repaintWholeWindow();
+    int wholeWindowRepaints = 0;
+
     // A slider the handler knows: what it writes, what the refresh last showed in it, and the
     // host gestures of the drag that holds it.
     struct BoundSlider
