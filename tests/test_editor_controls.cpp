@@ -3,6 +3,7 @@
 // through requests for the audio thread's next block.
 
 #include "EditorTestSupport.h"
+#include "GestureLog.h"
 #include "editor/CabinetEqualiserActions.h"
 #include "editor/EditTracking.h"
 #include "editor/SliderTargets.h"
@@ -13,7 +14,9 @@
 namespace
 {
 using namespace taliq::editor;
+using taliq::test::GestureLog;
 using taliq::test::HostEar;
+using taliq::test::pumpMessages;
 using taliq::test::fillOf;
 using P = TaliqAudioProcessor;
 
@@ -153,6 +156,130 @@ TEST_F (EditorControls, ADragBackToTheShownValueIsWritten)
 }
 
 //==============================================================================
+// The user's hand on a slider: the mouse, wheel, keyboard and text-box events as the slider
+// receives them, in the slider's own pixels.
+struct SliderHand
+{
+    juce::Slider& slider;
+
+    juce::MouseEvent mouse (juce::Point<float> at, int clicks, bool buttonDown, bool dragged = false) const
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto buttons = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        return { juce::Desktop::getInstance().getMainMouseSource(), at, buttons, juce::MouseInputSource::defaultPressure,
+                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &slider, &slider, now,
+                 centre(), now, clicks, dragged };
+    }
+
+    juce::Point<float> centre() const { return slider.getLocalBounds().getCentre().toFloat(); }
+
+    // Pressed, moved up by 10 pixels a step, let go.
+    void drag (int steps) const
+    {
+        slider.mouseDown (mouse (centre(), 1, true));
+
+        for (int step = 1; step <= steps; ++step)
+            slider.mouseDrag (mouse (centre().translated (0.0f, -10.0f * (float) step), 1, true, true));
+
+        slider.mouseUp (mouse (centre().translated (0.0f, -10.0f * (float) steps), 1, false, true));
+    }
+
+    // Two clicks in place, the second of them a double-click.
+    void doubleClick() const
+    {
+        for (int clicks : { 1, 2 })
+        {
+            slider.mouseDown (mouse (centre(), clicks, true));
+            slider.mouseUp (mouse (centre(), clicks, false));
+        }
+
+        slider.mouseDoubleClick (mouse (centre(), 2, false));
+    }
+
+    void turnWheel() const
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.5f;
+        slider.mouseWheelMove (mouse (centre(), 0, false), wheel);
+    }
+
+    void pressUpKey() const { slider.keyPressed (juce::KeyPress (juce::KeyPress::upKey)); }
+
+    void type (const juce::String& text) const
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+                box->setText (text, juce::sendNotificationSync);
+    }
+};
+
+// However the user moves a slider, the host hears one gesture: a drag's values all lie between
+// one begin and one end, and a double-click's two clicks tell the host nothing of their own.
+TEST_F (EditorControls, EachWayOfMovingASliderIsOneGesture)
+{
+    auto& e = openStill();
+    const SliderHand hand { e.masterVolSlider };
+
+    struct Case
+    {
+        const char* how;
+        std::function<void()> move;
+        const char* heard;
+    };
+
+    const Case cases[] = {
+        { "drag", [&] { hand.drag (5); }, "begin set set set set set end" },
+        { "press without moving", [&] { hand.drag (0); }, "" },
+        { "double-click", [&] { hand.doubleClick(); }, "begin set end" },
+        { "mouse wheel", [&] { hand.turnWheel(); }, "begin set end" },
+        { "typed value", [&] { hand.type ("1.5"); }, "begin set end" },
+        { "arrow key", [&] { hand.pressUpKey(); }, "begin set end" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        processor.masterVol->setValueNotifyingHost (processor.masterVol->convertTo0to1 (0.5f));
+        tick();
+
+        GestureLog host (processor, processor.masterVol->getParameterIndex());
+        c.move();
+        pumpMessages (5);
+
+        EXPECT_EQ (host.events.joinIntoString (" "), c.heard);
+        EXPECT_EQ (processor.masterVol->get() != 0.5f, host.events.size() > 0);
+    }
+}
+
+// The linked delay time moves with the dragged one, in a gesture of its own that lasts the drag.
+TEST_F (EditorControls, ADragOfALinkedDelayTimeIsOneGestureForEachTime)
+{
+    auto& e = openStill();
+    GestureLog left (processor, processor.delayL->getParameterIndex()), right (processor, processor.delayR->getParameterIndex());
+
+    SliderHand { e.delayLSlider }.drag (3);
+
+    EXPECT_EQ (left.events.joinIntoString (" "), "begin set set set end");
+    EXPECT_EQ (right.events.joinIntoString (" "), "begin set set set end");
+    EXPECT_EQ (processor.delayR->get(), processor.delayL->get());
+}
+
+// A window closed while the mouse still holds a slider ends the drag's gesture.
+TEST_F (EditorControls, ClosingTheWindowMidDragEndsTheGesture)
+{
+    auto& e = openStill();
+    GestureLog host (processor, processor.masterVol->getParameterIndex());
+    const SliderHand hand { e.masterVolSlider };
+
+    e.masterVolSlider.mouseDown (hand.mouse (hand.centre(), 1, true));
+    e.masterVolSlider.mouseDrag (hand.mouse (hand.centre().translated (0.0f, 30.0f), 1, true, true));
+    close();
+
+    EXPECT_EQ (host.events.joinIntoString (" "), "begin set end");
+}
+
+//==============================================================================
 // Guitar type 1 (an electric) shows as "Electric", item 2, and stays 1: opening the window and the
 // refresh's echoes leave the type and the sound alone; only a user's choice changes them.
 TEST_F (EditorControls, OpeningOnType1KeepsTheTypeAndTheSound)
@@ -196,6 +323,55 @@ TEST_F (EditorControls, TheBoxSwitchesTheGuitarWithItsResets)
         EXPECT_TRUE (processor.resonanceReverbResetPending.load());
         EXPECT_EQ (e.pickupSlider.getY() < 2000, c.electric);
         EXPECT_EQ (e.autoChopButton.getY() < 2000, c.electric);
+    }
+}
+
+// With type 1 the box already shows "Electric", so choosing it selects nothing new: the choice
+// itself switches to type 2, with the resets of a new type. With type 2 the same choice does
+// nothing; from another type it switches to 2 as any choice does.
+TEST_F (EditorControls, ChoosingElectricFromType1SwitchesTo2)
+{
+    processor.prepareToPlay (44100.0, 512);   // the start-up preset loads here
+    processor.guitarType = 1;
+    processor.guitarTypePrev = 1;
+    auto& e = openStill();
+    tick();
+
+    // What the box's menu does with a chosen item once it has closed: it selects the item's id,
+    // then runs the item's action. (The menu itself needs a window manager to be shown.)
+    auto choose = [&] (int id)
+    {
+        for (juce::PopupMenu::MenuItemIterator items (*e.guitarTypeBox.getRootMenu()); items.next();)
+        {
+            if (const auto& item = items.getItem(); item.itemID == id)
+            {
+                e.guitarTypeBox.setSelectedId (id);
+
+                if (item.action)
+                    item.action();
+            }
+        }
+
+        pumpMessages (20);
+    };
+
+    struct Case { const char* from; int item; int type; bool resets; };
+    const Case cases[] = {
+        { "type 1", 2, 2, true }, { "type 2", 2, 2, false }, { "type 2", 5, 5, true }, { "type 5", 2, 2, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + ", item " + juce::String (c.item));
+        processor.pendingEditorRequests = 0;
+        processor.effectFilterResetPending = false;
+
+        choose (c.item);
+
+        EXPECT_EQ (processor.guitarType.get(), c.type);
+        EXPECT_EQ ((pendingRequests() & P::allNotesOffRequest) != 0, c.resets);
+        EXPECT_EQ (processor.effectFilterResetPending.load(), c.resets);
+        EXPECT_EQ (e.pickupSlider.getY() < 2000, c.type == 2);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "editor/EditTracking.h"
 #include "editor/PresetFileLists.h"
 #include "editor/PresetKindTable.h"
+#include "presets/PresetStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -363,5 +364,80 @@ TEST_F (EditorPresetBrowserTest, ASwitchOfPagesHidesTheFactoryResetPanel)
 
     EXPECT_FALSE (e.factoryResetPanel.isShown());
     EXPECT_GE (e.resetSamplesPanel.getY(), 2000);
+}
+//==================================================================================================
+// A main preset loaded from the window may bring another background or guitar body; the load's
+// bookkeeping leaves the edit tracking nothing to notice, so the load itself repaints the window.
+class MainLoadRepaintTest : public taliq::test::HandDrivenEditorFixture
+{
+protected:
+    struct Change
+    {
+        const char* what;
+        std::function<void (TaliqAudioProcessor&, bool target)> set;
+        std::function<bool (TaliqAudioProcessor&)> isTarget;
+    };
+
+    struct Load
+    {
+        const char* how;
+        std::function<juce::File (TaliqAudioProcessor&)> file;   // where the load reads from
+        std::function<void (TaliqAudioProcessorEditor&)> load;
+    };
+
+    // The item of the main load menu with that text, chosen as from the menu.
+    static void choose (TaliqAudioProcessorEditor& e, const juce::String& text)
+    {
+        const auto menu = e.loadMenuOf (0);
+        const auto* item = findItem (menu.items(), text);
+        ASSERT_NE (item, nullptr) << text;
+        item->action();
+    }
+};
+
+TEST_F (MainLoadRepaintTest, EveryMainLoadFromTheWindowRepaintsTheWholeWindowOnce)
+{
+    auto& e = openStill();
+    const auto folder = presetKindFolder (0);
+
+    const Change changes[] = {
+        { "background theme", [] (TaliqAudioProcessor& p, bool t) { p.bgIsCat = t; }, [] (TaliqAudioProcessor& p) { return p.bgIsCat.get(); } },
+        { "glasses", [] (TaliqAudioProcessor& p, bool t) { p.noGlasses = t; }, [] (TaliqAudioProcessor& p) { return p.noGlasses.get(); } },
+        { "guitar type 1 to 2", [] (TaliqAudioProcessor& p, bool t) { p.guitarType = t ? 2 : 1; }, [] (TaliqAudioProcessor& p) { return p.guitarType.get() == 2; } },
+        { "guitar type 2 to 1", [] (TaliqAudioProcessor& p, bool t) { p.guitarType = t ? 1 : 2; }, [] (TaliqAudioProcessor& p) { return p.guitarType.get() == 1; } },
+    };
+
+    const Load loads[] = {
+        { "sample slot 3", [] (TaliqAudioProcessor& p) { return taliq::presets::sampleSlotFile (p, taliq::presets::PresetKind::main, 3); },
+          [this] (TaliqAudioProcessorEditor& w) { click (w.sampleSlotButtons[3]); } },
+        { "quick slot 4", [] (TaliqAudioProcessor&) { return taliq::presets::quickSlotFile (taliq::presets::PresetKind::main, 4); },
+          [this] (TaliqAudioProcessorEditor& w) { click (w.quickLoadButtons[4]); } },
+        { "menu item", [folder] (TaliqAudioProcessor&) { return folder.getChildFile ("Target.taliq"); },
+          [] (TaliqAudioProcessorEditor& w) { choose (w, "Target"); } },
+        { "_default", [folder] (TaliqAudioProcessor&) { return folder.getChildFile ("_default.taliq"); },
+          [] (TaliqAudioProcessorEditor& w) { choose (w, "_default"); } },
+    };
+
+    for (const auto& load : loads)
+    {
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE (juce::String (load.how) + ", " + change.what);
+
+            change.set (processor, true);
+            const auto file = load.file (processor);
+            ASSERT_TRUE (e.presetOperations.writeFile (0, file));
+            change.set (processor, false);
+            tick();
+
+            const int before = e.wholeWindowRepaints;
+            processor.pendingEditorRequests = 0;
+            load.load (e);
+
+            EXPECT_TRUE (change.isTarget (processor));
+            EXPECT_EQ (e.wholeWindowRepaints - before, 1);
+            EXPECT_NE (processor.pendingEditorRequests.load() & TaliqAudioProcessor::playStateResetRequest, 0u);
+        }
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
-// Host parameters written from the window: one gesture per change, values limited and snapped as
-// the parameter's range says, and the refresh's write-back never undoing the host's automation.
+// Host parameters written from the window: one gesture per change or per drag, values limited and
+// snapped as the parameter's range says, and the refresh's write-back never undoing the host's
+// automation.
 
 #include "editor/ParameterGesture.h"
 
@@ -90,6 +91,44 @@ TEST (ParameterGesture, ToggleFlipsAndReportsEveryClick)
     EXPECT_FALSE (writeFromControl (parameter, false));
     EXPECT_EQ (host.events, twoGestures);
     parameter.removeListener (&host);
+}
+
+// A drag is one gesture for each parameter it changes, however many values it writes; a press
+// that changes nothing tells the host nothing, and after the drag a write is a gesture again.
+TEST (ParameterGesture, ADragIsOneGesturePerParameterItChanges)
+{
+    juce::AudioParameterFloat left ("delayL", "Delay L", { 0.0f, 2.0f, 0.01f }, 0.5f);
+    juce::AudioParameterFloat right ("delayR", "Delay R", { 0.0f, 2.0f, 0.01f }, 0.5f);
+    HostLog leftHost, rightHost;
+    left.addListener (&leftHost);
+    right.addListener (&rightHost);
+
+    DragGesture drag;
+    drag.start();
+    EXPECT_FALSE (writeFromControl (left, 0.5, &drag));
+    EXPECT_EQ (leftHost.events, nothing);
+
+    for (double value : { 0.6, 0.7, 0.8 })
+        EXPECT_TRUE (writeFromControl (left, value, &drag));
+
+    EXPECT_TRUE (writeFromControl (right, 0.8, &drag));
+    EXPECT_EQ (leftHost.events, (std::vector<juce::String> { "begin", "set", "set", "set" })) << "still held";
+    drag.end();
+
+    EXPECT_EQ (leftHost.events, (std::vector<juce::String> { "begin", "set", "set", "set", "end" }));
+    EXPECT_EQ (rightHost.events, oneGesture);
+
+    leftHost.events.clear();
+    EXPECT_TRUE (writeFromControl (left, 1.0, &drag));
+    EXPECT_EQ (leftHost.events, oneGesture);
+
+    leftHost.events.clear();
+    drag.start();
+    drag.end();
+    EXPECT_EQ (leftHost.events, nothing);
+
+    left.removeListener (&leftHost);
+    right.removeListener (&rightHost);
 }
 
 TEST (ParameterGesture, WriteBackNeverUndoesTheHostsAutomation)

@@ -1,6 +1,9 @@
-// Texts the window shows for values: decibels, note values, tempi, and the key-switch captions.
+// Texts the window shows for values: decibels, note values, tempi, frequencies and the key-switch
+// captions; and every slider's text drawn whole in its box.
 
+#include "EditorTestSupport.h"
 #include "editor/ControlValueTexts.h"
+#include "editor/SliderTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,37 @@ TEST (ValueTexts, TempoShowsTheHostsWhileTheSettingIsZero)
     EXPECT_EQ (tempoText (90.0, 120.0f), "90");
 }
 
+TEST (ValueTexts, FrequenciesFromTenKilohertzReadInKilohertz)
+{
+    struct Case { double hertz; const char* text; };
+    const Case cases[] = {
+        { 20.0, "20" }, { 440.4, "440" }, { 9999.0, "9999" }, { 9999.4, "9999" },
+        { 9999.6, "10k" },   // the box would have shown 10000
+        { 10000.0, "10k" }, { 10049.0, "10k" }, { 10050.0, "10.1k" }, { 12500.0, "12.5k" },
+        { 19999.9, "20k" }, { 20000.0, "20k" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (frequencyText (c.hertz), juce::String (c.text)) << c.hertz;
+}
+
+TEST (ValueTexts, TypedFrequenciesInHertzOrKilohertz)
+{
+    struct Case { const char* text; double hertz; };
+    const Case cases[] = {
+        { "20000", 20000.0 }, { "20k", 20000.0 }, { "20K", 20000.0 }, { "12.5k", 12500.0 }, { " 12.5 k ", 12500.0 },
+        { "440", 440.0 }, { "440 Hz", 440.0 }, { "2kHz", 2000.0 }, { "+1k", 1000.0 }, { "0.5k", 500.0 },
+        { "", 0.0 }, { "k", 0.0 }, { "abc", 0.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (frequencyFromText (c.text), c.hertz) << c.text;
+
+    // What the box shows reads back to within the tenth of a kilohertz it was rounded to.
+    for (double hertz : { 20.0, 999.0, 9999.0, 10000.0, 12345.6, 17777.0, 20000.0 })
+        EXPECT_NEAR (frequencyFromText (frequencyText (hertz)), hertz, 50.0) << hertz;
+}
+
 TEST (ValueTexts, PlayModeCaptions)
 {
     const char* const expected[] = {
@@ -67,5 +101,107 @@ TEST (ValueTexts, PositionHints)
 
     for (int key : { -2, 4, 9, 11, 13, 22 })
         EXPECT_FALSE (positionHintText (key).has_value()) << key;
+}
+//==================================================================================================
+// The window's sliders with the text boxes they are laid out with.
+class ValueTextsInTheWindow : public taliq::test::HandDrivenEditorFixture
+{
+protected:
+    static juce::Label* textBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+
+        return nullptr;
+    }
+
+    // The text as the label draws it: its look-and-feel's font in the width left inside the
+    // label's border, squeezed as far as JUCE squeezes a line before it cuts it short with an
+    // ellipsis. Empty when the text is drawn whole.
+    static juce::String cutText (juce::Label& label)
+    {
+        auto& look = label.getLookAndFeel();
+        const auto font = look.getLabelFont (label);
+        const auto area = look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+        const auto text = label.getText().trim();
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              label.getJustificationType(), juce::jmax (1, (int) (area.getHeight() / font.getHeight())),
+                              label.getMinimumHorizontalScale());
+
+        juce::String drawn;
+
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            drawn << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+        return drawn == text ? juce::String() : drawn;
+    }
+
+    // The slider's member name, for the messages.
+    juce::String nameOf (const juce::Slider* slider)
+    {
+        for (const auto& row : sliderTargets())
+            if (editor->sliderNamed (row.sliderName) == slider)
+                return row.sliderName;
+
+        return "slider " + juce::String (editor->getIndexOfChildComponent (slider));
+    }
+};
+
+TEST_F (ValueTextsInTheWindow, EverySliderTextFitsItsBoxAtItsEndsAndItsDoubleClickValue)
+{
+    auto& e = openStill();
+    int slidersWithText = 0;
+
+    for (auto* child : e.getChildren())
+    {
+        auto* slider = dynamic_cast<juce::Slider*> (child);
+
+        if (slider == nullptr || slider->getTextBoxPosition() == juce::Slider::NoTextBox)
+            continue;
+
+        auto* box = textBoxOf (*slider);
+        ASSERT_NE (box, nullptr);
+        ASSERT_GT (box->getWidth(), 0) << nameOf (slider) << " is laid out";
+        ++slidersWithText;
+
+        for (double value : { slider->getMinimum(), slider->getMaximum(), slider->getDoubleClickReturnValue() })
+        {
+            slider->setValue (value, juce::dontSendNotification);
+            EXPECT_EQ (cutText (*box), juce::String())
+                << nameOf (slider) << " at " << value << ": \"" << box->getText()
+                << "\" in a box " << box->getWidth() << " wide";
+        }
+    }
+
+    EXPECT_GT (slidersWithText, 100);
+}
+
+// The frequency knobs read and take kilohertz, and still take plain hertz.
+TEST_F (ValueTextsInTheWindow, FrequencyBoxesTakeHertzAndKilohertz)
+{
+    auto& e = openStill();
+
+    for (auto* slider : { &e.filterLP1FreqSlider, &e.filterEQ5FreqSlider, &e.myLPFreqSlider, &e.myEQ01FreqSlider })
+    {
+        auto* box = textBoxOf (*slider);
+        ASSERT_NE (box, nullptr);
+
+        struct Case { const char* typed; double value; const char* shown; };
+        const Case cases[] = { { "12.5k", 12500.0, "12.5k" }, { "20000", 20000.0, "20k" }, { "440", 440.0, "440" },
+                               { "20k", 20000.0, "20k" }, { "50k", 20000.0, "20k" } };
+
+        for (const auto& c : cases)
+        {
+            box->setText (c.typed, juce::sendNotificationSync);
+            EXPECT_DOUBLE_EQ (slider->getValue(), c.value) << c.typed;
+            EXPECT_EQ (box->getText(), c.shown) << c.typed;
+        }
+    }
+
+    EXPECT_FLOAT_EQ (processor.filterLP1_freq->get(), 20000.0f);
+    EXPECT_FLOAT_EQ (processor.myLP_f.get(), 20000.0f);
 }
 } // namespace

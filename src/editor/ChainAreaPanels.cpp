@@ -12,7 +12,8 @@ constexpr float titleFontHeight = 28.0f;
 
 SliderStyle frequencyKnob (double doubleClick, double skew)
 {
-    return { .doubleClickValue = doubleClick, .decimals = 0, .skewMidPoint = skew, .textBoxWidth = 37 };
+    return { .doubleClickValue = doubleClick, .decimals = 0, .skewMidPoint = skew, .textBoxWidth = 37,
+             .textFromValue = frequencyText, .valueFromText = frequencyFromText };
 }
 
 SliderStyle qKnob (double doubleClick) { return { .doubleClickValue = doubleClick, .decimals = 2, .textBoxWidth = 37 }; }

@@ -23,12 +23,27 @@ void TaliqAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     const double value = slider->getValue();
     const bool userEdit = bound->refreshed.isUserEdit (value);
 
-    writeSliderValue (*audioProcessor, *bound->target, value, &bound->refreshed);
+    writeSliderValue (*audioProcessor, *bound->target, value, &bound->refreshed, &bound->drag);
 
     // Until the refresh shows the slider again, every value it takes is the user's, also one
     // that happens to equal what the refresh showed last (a drag away and back).
     if (userEdit)
         bound->refreshed.forget();
+}
+
+// The slider reports every way the user changes it as a drag: the mouse from press to release,
+// and, as a drag of their own, a double-click, a typed value, a turn of the wheel. The values of
+// one drag are one gesture for the host.
+void TaliqAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (auto* bound = boundSliderFor (slider))
+        bound->drag.start();
+}
+
+void TaliqAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    if (auto* bound = boundSliderFor (slider))
+        bound->drag.end();
 }
 
 void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
@@ -45,18 +60,27 @@ void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
     // "Electric" stands for types 1 and 2: while the box shows the type in force, that type
     // stays, so the refresh showing type 1 never turns it into 2.
     const int current = p.guitarType.get();
-    const int type = guitarTypeBoxItem (current) == selected ? current : selected;
+    takeGuitarType (guitarTypeBoxItem (current) == selected ? current : selected);
+}
 
+void TaliqAudioProcessorEditor::electricChosen()
+{
+    if (audioProcessor->guitarType.get() == 1)
+        takeGuitarType (2);
+}
+
+void TaliqAudioProcessorEditor::takeGuitarType (int type)
+{
     // Only a type the window has not yet taken in stops the notes and resets the filters: the
     // box showing the type it opened with (or last handled) leaves the sound alone.
     if (type != handledGuitarType)
-        p.changeGuitarType (type);
+        audioProcessor->changeGuitarType (type);
 
     handledGuitarType = type;
 
     // The pickup row and Auto Chop belong to the electric types; the page layout places them
     // by the type now set.
-    repaint();
+    repaintWholeWindow();
     showPage();
 }
 
@@ -145,6 +169,12 @@ void TaliqAudioProcessorEditor::toggleChordMode()
 void TaliqAudioProcessorEditor::resetPlayStateAfterLoad()
 {
     audioProcessor->requestPlayStateReset();
+    repaintWholeWindow();
+}
+
+void TaliqAudioProcessorEditor::repaintWholeWindow()
+{
+    ++wholeWindowRepaints;
     repaint();
 }
 
@@ -169,7 +199,7 @@ void TaliqAudioProcessorEditor::toggleOptionByName (juce::Button* button, const 
     else
         return;
 
-    repaint();
+    repaintWholeWindow();
 }
 
 void TaliqAudioProcessorEditor::selectGuitarTypeButton (int type)
@@ -186,5 +216,5 @@ void TaliqAudioProcessorEditor::selectGuitarTypeButton (int type)
 
     juce::TextButton* buttons[] = { &guitarType1Button, &guitarType2Button, &guitarType3Button };
     applyColourSet (*buttons[type - 1], onColours);
-    repaint();
+    repaintWholeWindow();
 }

@@ -47,6 +47,40 @@ juce::String tempoText (double value, float hostTempo)
     return juce::String (value == 0.0 ? (double) hostTempo : value);
 }
 
+juce::String frequencyText (double hertz)
+{
+    // Decided on the whole hertz the box would show, so 9999.6 reads "10k", never "10000".
+    if (juce::roundToInt (hertz) < 10000)
+        return juce::String (juce::roundToInt (hertz));
+
+    const double kilohertz = std::round (hertz / 100.0) / 10.0;
+    auto text = juce::String (kilohertz, 1);
+
+    if (text.endsWith (".0"))
+        text = text.dropLastCharacters (2);
+
+    return text + "k";
+}
+
+double frequencyFromText (const juce::String& text)
+{
+    auto number = text.trim();
+
+    if (number.endsWithIgnoreCase ("hz"))
+        number = number.dropLastCharacters (2).trimEnd();
+
+    const bool kilohertz = number.endsWithIgnoreCase ("k");
+
+    if (kilohertz)
+        number = number.dropLastCharacters (1).trimEnd();
+
+    while (number.startsWithChar ('+'))
+        number = number.substring (1).trimStart();
+
+    const double value = number.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
+    return kilohertz ? value * 1000.0 : value;
+}
+
 std::optional<juce::String> playModeCaption (int playMode)
 {
     if (playMode < 36 || playMode > 44)

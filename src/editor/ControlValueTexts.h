@@ -4,9 +4,9 @@
 
 #include <optional>
 
-// Texts the window shows for values: the text boxes of sliders that read in decibels, note values
-// or tempi, and the captions of the key-switch display. None carries a unit; the labels beside
-// the controls name it.
+// Texts the window shows for values: the text boxes of sliders that read in decibels, note values,
+// tempi or frequencies, and the captions of the key-switch display. None carries a unit beyond the
+// frequencies' "k"; the labels beside the controls name it.
 namespace taliq::editor
 {
 // A linear gain in decibels, rounded down to a tenth: "0.0" at 1, "-6.1" at 0.5, "6.0" at 2,
@@ -19,6 +19,14 @@ juce::String noteValueText (double value);
 
 // The alternate-picking tempo: the value itself, or the host's tempo while the value is 0.
 juce::String tempoText (double value, float hostTempo);
+
+// A frequency knob's text: whole hertz below 10 kHz ("440", "9999"), and from 10 kHz up kilohertz
+// to a tenth with a "k" ("12.5k", "20k"), which the knobs' narrow boxes hold where "20000" is cut.
+juce::String frequencyText (double hertz);
+
+// A frequency typed into a knob's box: hertz ("20000"), or kilohertz with a "k" ("20k", "12.5 k");
+// a trailing "Hz" is allowed. What is not a number reads as 0, as a plain slider reads it.
+double frequencyFromText (const juce::String& text);
 
 // The caption above the playing-mode keys for playMode 36 to 44 ("< Solo >"); none for other
 // values.

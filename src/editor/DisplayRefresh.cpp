@@ -18,7 +18,7 @@ void TaliqAudioProcessorEditor::refreshFromProcessor()
     if (needsRepaint)
     {
         needsRepaint = false;
-        repaint();
+        repaintWholeWindow();
     }
 
     showPresetMarks();

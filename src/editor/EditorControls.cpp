@@ -80,6 +80,9 @@ void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange ra
     if (style.textFromValue)
         slider.textFromValueFunction = style.textFromValue;
 
+    if (style.valueFromText)
+        slider.valueFromTextFunction = style.valueFromText;
+
     if (style.twoStepStart && value == range.minimum)
     {
         // At the lower end the value would not change, so the text box would keep its first text:

@@ -65,6 +65,7 @@ struct SliderStyle
     uint32_t trackColour = 0;      // 0: the look-and-feel's
     bool twoStepStart = false;     // move away from the range's lower end and back (value-text sliders)
     std::function<juce::String (double)> textFromValue = {};   // empty: the plain number
+    std::function<double (const juce::String&)> valueFromText = {};   // empty: the plain number
 };
 
 struct SliderRange

@@ -63,6 +63,9 @@ void TaliqAudioProcessorEditor::wirePresetBrowser()
         }
     }
 
+    // A main preset loaded from the window may bring another background and guitar body.
+    presetSlots.onMainLoaded = [this] { resetPlayStateAfterLoad(); };
+
     // The name editor shows the dialog's starting name; OK takes what has been typed since.
     presetDialogs.onShow = [this]
     {

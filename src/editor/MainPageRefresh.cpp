@@ -93,7 +93,7 @@ void TaliqAudioProcessorEditor::refreshMainPage()
     catBgToggle.setToggleState (p.bgIsCat.get(), juce::dontSendNotification);
 
     if (trackMainPageEdits (p).needsRepaint)
-        repaint();
+        repaintWholeWindow();
 
     refreshKeySwitchDisplay();
     refreshChordReadouts();

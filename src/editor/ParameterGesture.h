@@ -2,22 +2,72 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
-// Host parameters written from the window. Each write is one gesture (begin, set, end), so a
-// host that records automation records the window's edits; a write that would not change the
-// stored value (after the parameter's range and step) does nothing and tells the host nothing.
-// Message thread only.
+// Host parameters written from the window. A write outside a drag is one gesture (begin, set,
+// end), so a host that records automation records the window's edits; the writes of a drag are
+// one gesture together (DragGesture). A write that would not change the stored value (after the
+// parameter's range and step) does nothing and tells the host nothing. Message thread only.
 namespace taliq::editor
 {
-// Sets the parameter to a plain value, limited to its range and snapped to its step. True when
-// the value changed and the host was told.
-inline bool setParameterFromWindow (juce::RangedAudioParameter& parameter, float plainValue)
+//==============================================================================
+// A control held by the mouse, from the press to the release (also the short press a slider
+// makes of a double-click, a typed value or a turn of the mouse wheel). Each parameter the drag
+// changes is one gesture for the host: begun at its first change, ended when the drag ends, so a
+// host recording in touch or latch mode sees one touch for the whole drag, not one per step. A
+// press that changes nothing tells the host nothing.
+class DragGesture
+{
+public:
+    void start() noexcept { held = true; }
+    bool isHeld() const noexcept { return held; }
+
+    // Sets the parameter within the drag, beginning its gesture at the drag's first change of it.
+    void set (juce::RangedAudioParameter& parameter, float normalised)
+    {
+        if (std::find (begun.begin(), begun.end(), &parameter) == begun.end())
+        {
+            parameter.beginChangeGesture();
+            begun.push_back (&parameter);
+        }
+
+        parameter.setValueNotifyingHost (normalised);
+    }
+
+    // Ends the gesture of every parameter the drag changed.
+    void end()
+    {
+        held = false;
+        const auto changed = std::exchange (begun, {});
+
+        for (auto* parameter : changed)
+            parameter->endChangeGesture();
+    }
+
+private:
+    bool held = false;
+    std::vector<juce::RangedAudioParameter*> begun;
+};
+
+// Sets the parameter to a plain value, limited to its range and snapped to its step: within the
+// drag when one holds the control, else as a gesture of its own. True when the value changed and
+// the host was told.
+inline bool setParameterFromWindow (juce::RangedAudioParameter& parameter, float plainValue,
+                                    DragGesture* drag = nullptr)
 {
     const float normalised = parameter.convertTo0to1 (plainValue);
 
     if (normalised == parameter.getValue())
         return false;
+
+    if (drag != nullptr && drag->isHeld())
+    {
+        drag->set (parameter, normalised);
+        return true;
+    }
 
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (normalised);
@@ -26,29 +76,29 @@ inline bool setParameterFromWindow (juce::RangedAudioParameter& parameter, float
 }
 
 // A slider's value to a float parameter. A value that is not a number writes nothing.
-inline bool writeFromControl (juce::AudioParameterFloat& parameter, double value)
+inline bool writeFromControl (juce::AudioParameterFloat& parameter, double value, DragGesture* drag = nullptr)
 {
     if (std::isnan (value))
         return false;
 
-    return setParameterFromWindow (parameter, (float) value);
+    return setParameterFromWindow (parameter, (float) value, drag);
 }
 
 // A slider's value to an int parameter: limited to the range, then truncated toward zero. A
 // value that is not a number writes nothing.
-inline bool writeFromControl (juce::AudioParameterInt& parameter, double value)
+inline bool writeFromControl (juce::AudioParameterInt& parameter, double value, DragGesture* drag = nullptr)
 {
     if (std::isnan (value))
         return false;
 
     const auto limited = juce::jlimit ((double) parameter.getRange().getStart(),
                                        (double) parameter.getRange().getEnd(), value);
-    return setParameterFromWindow (parameter, (float) (int) std::trunc (limited));
+    return setParameterFromWindow (parameter, (float) (int) std::trunc (limited), drag);
 }
 
-inline bool writeFromControl (juce::AudioParameterBool& parameter, bool on)
+inline bool writeFromControl (juce::AudioParameterBool& parameter, bool on, DragGesture* drag = nullptr)
 {
-    return setParameterFromWindow (parameter, on ? 1.0f : 0.0f);
+    return setParameterFromWindow (parameter, on ? 1.0f : 0.0f, drag);
 }
 
 // A switch button's click: the parameter takes the opposite state. Returns the new state.
@@ -90,14 +140,15 @@ private:
     bool hasShown = false;
 };
 
-// A control's handler for a host parameter: writes the value as a gesture when the user moved the
-// control, and nothing when the refresh did. True when the parameter changed.
+// A control's handler for a host parameter: writes the value (within the drag, when the user holds
+// the control) when the user moved the control, and nothing when the refresh did. True when the
+// parameter changed.
 template <typename Parameter, typename Value>
-bool writeUserEdit (Parameter& parameter, const RefreshedControl& control, Value value)
+bool writeUserEdit (Parameter& parameter, const RefreshedControl& control, Value value, DragGesture* drag = nullptr)
 {
     if (! control.isUserEdit ((double) value))
         return false;
 
-    return writeFromControl (parameter, value);
+    return writeFromControl (parameter, value, drag);
 }
 } // namespace taliq::editor

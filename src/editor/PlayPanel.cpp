@@ -172,6 +172,16 @@ void TaliqAudioProcessorEditor::buildGuitarTypeBox()
     guitarTypeBox.setEditableText (false);
     guitarTypeBox.addListener (this);
 
+    // Besides selecting its item, the box's menu runs the item's action once it has closed: the
+    // one way to see "Electric" chosen while the box already shows it.
+    for (juce::PopupMenu::MenuItemIterator items (*guitarTypeBox.getRootMenu()); items.next();)
+        if (auto& item = items.getItem(); item.itemID == 2)
+            item.action = [safeThis = juce::Component::SafePointer<TaliqAudioProcessorEditor> (this)]
+            {
+                if (safeThis != nullptr)
+                    safeThis->electricChosen();
+            };
+
     // Type 1 has no item of its own and shows as the electric guitar. Opening the window changes
     // no sound, so the processor keeps its type.
     if (const auto item = guitarTypeBoxItem (p.guitarType.get()))

@@ -60,6 +60,14 @@ TaliqAudioProcessorEditor::~TaliqAudioProcessorEditor()
 {
     displayTimer.stopTimer();
 
+    // A window closed while the mouse holds a slider ends the drag's gestures, so the host is
+    // not left waiting for the touch to end; the slider's own end of the drag comes too late.
+    for (auto& bound : boundSliders)
+    {
+        bound.slider->removeListener (this);
+        bound.drag.end();
+    }
+
     // Sliders let go of their look-and-feel first; the look-and-feels, declared before every
     // control, are destroyed after all of them.
     for (auto* slider : slidersWithLookAndFeel())

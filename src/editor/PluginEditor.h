@@ -47,6 +47,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
     // Page switching: flips the processor's page flag and lays the window out for the new page.
@@ -93,16 +95,28 @@ public:
     void toggleOptionByName (juce::Button* button, const juce::String& name);
     void selectGuitarTypeButton (int type);
 
+    // "Electric" chosen from the guitar-type box's menu. While the type is 1 the box already shows
+    // "Electric", so the choice selects nothing new and no comboBoxChanged follows; the choice
+    // itself then switches to type 2.
+    void electricChosen();
+
     // After every main preset load from the window: the chord selection is dropped and every
     // note stops (at the audio thread's next block); the whole window repaints.
     void resetPlayStateAfterLoad();
 
-    // A slider the handler knows: what it writes, and what the refresh last showed in it.
+    // Every repaint of the whole window (its background theme, guitar body or layout changed)
+    // goes through here, which counts them for the tests.
+    void repaintWholeWindow();
+    int wholeWindowRepaints = 0;
+
+    // A slider the handler knows: what it writes, what the refresh last showed in it, and the
+    // host gestures of the drag that holds it.
     struct BoundSlider
     {
         juce::Slider* slider;
         const taliq::editor::SliderTarget* target;
         taliq::editor::RefreshedControl refreshed;
+        taliq::editor::DragGesture drag;
     };
 
     // The slider of a member name ("harmonicsVolSliders[3]" for an array element); nullptr when
@@ -736,6 +750,9 @@ private:
 
     // The guitar type the window last took in: an echo of the box showing it changes nothing.
     int32_t handledGuitarType = 0;
+
+    // Switches to a type chosen in the box, with the resets of a new type, and lays the page out.
+    void takeGuitarType (int type);
     taliq::editor::WaveformPreview waveformPreview;
 
     // Construction, area by area, in the order the window adds its children.

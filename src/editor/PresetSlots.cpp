@@ -68,7 +68,12 @@ void PresetSlotActions::clearPresetName (int kind)
 
 void PresetSlotActions::afterMainLoad (int kind)
 {
-    if (kind == mainKind)
+    if (kind != mainKind)
+        return;
+
+    if (onMainLoaded)
+        onMainLoaded();
+    else
         processor.requestPlayStateReset();
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 class TaliqAudioProcessor;
 
 // The preset row's actions that need no dialog: the three rows of ten slot buttons of each kind,
@@ -18,7 +20,7 @@ public:
     PresetSlotActions (TaliqAudioProcessor& processor, PresetOperations& operations);
 
     // Slot n from 1 to 10 of the sample row, the quick-load row and the quick-save row. A load of
-    // the main kind also resets the playing state (chord selection, sounding notes).
+    // the main kind is followed by onMainLoaded.
     void sampleSlotClicked (int kind, int slot);
     void quickLoadClicked (int kind, int slot);
     void quickSaveClicked (int kind, int slot);
@@ -34,6 +36,11 @@ public:
 
     // Empties the kind's name; it then shows as a preset that matches its file. Slot marks stay.
     void clearPresetName (int kind);
+
+    // What follows every main load these actions make: the window's own reset after a load, which
+    // also repaints the whole window, as a main preset may change its background and guitar body.
+    // Left empty (no window), the playing state is reset alone (chord selection, sounding notes).
+    std::function<void()> onMainLoaded;
 
 private:
     void afterMainLoad (int kind);

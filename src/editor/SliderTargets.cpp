@@ -140,12 +140,13 @@ int truncated (double value) noexcept
     return (int) std::trunc (value);
 }
 
-bool writeParameterOf (P& p, const SliderTargetBinding& binding, double value, const RefreshedControl* control)
+bool writeParameterOf (P& p, const SliderTargetBinding& binding, double value, const RefreshedControl* control,
+                       DragGesture* drag)
 {
-    const auto write = [control, value] (auto& parameter)
+    const auto write = [control, value, drag] (auto& parameter)
     {
-        return control != nullptr ? writeUserEdit (parameter, *control, value)
-                                  : writeFromControl (parameter, value);
+        return control != nullptr ? writeUserEdit (parameter, *control, value, drag)
+                                  : writeFromControl (parameter, value, drag);
     };
 
     if (const auto* floatParam = std::get_if<FloatParam> (&binding))
@@ -158,10 +159,10 @@ bool writeParameterOf (P& p, const SliderTargetBinding& binding, double value, c
 }
 
 // The other delay time follows while the two are linked.
-void followLinkedDelay (P& p, juce::AudioParameterFloat& other, double value)
+void followLinkedDelay (P& p, juce::AudioParameterFloat& other, double value, DragGesture* drag)
 {
     if (p.is_delayLink->get())
-        writeFromControl (other, value);
+        writeFromControl (other, value, drag);
 }
 } // namespace
 
@@ -180,7 +181,7 @@ const SliderTarget* findSliderTarget (juce::StringRef sliderName)
 }
 
 bool writeSliderValue (TaliqAudioProcessor& processor, const SliderTarget& row, double value,
-                       const RefreshedControl* control)
+                       const RefreshedControl* control, DragGesture* drag)
 {
     const auto& binding = row.binding;
 
@@ -215,12 +216,12 @@ bool writeSliderValue (TaliqAudioProcessor& processor, const SliderTarget& row, 
     if (control != nullptr && ! control->isUserEdit (value))
         return false;
 
-    const bool written = writeParameterOf (processor, binding, value, control);
+    const bool written = writeParameterOf (processor, binding, value, control, drag);
 
     if (row.extra == SliderExtra::delayLinkToRight)
-        followLinkedDelay (processor, *processor.delayR, value);
+        followLinkedDelay (processor, *processor.delayR, value, drag);
     else if (row.extra == SliderExtra::delayLinkToLeft)
-        followLinkedDelay (processor, *processor.delayL, value);
+        followLinkedDelay (processor, *processor.delayL, value, drag);
 
     return written;
 }

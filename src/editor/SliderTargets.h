@@ -50,9 +50,10 @@ const std::vector<SliderTarget>& sliderTargets();
 const SliderTarget* findSliderTarget (juce::StringRef sliderName);
 
 // The slider handler: writes the value to the slider's target and does its extra work. A host
-// parameter is written as one gesture, and, when the control is given, only for a user's edit
-// (see RefreshedControl); plain fields take the value whatever moved the slider. Returns true when
-// the target was written (or the voices rebuilt).
+// parameter is written as one gesture, or within the drag when one is given and holds the slider
+// (the linked delay time with it), and, when the control is given, only for a user's edit (see
+// RefreshedControl); plain fields take the value whatever moved the slider. Returns true when the
+// target was written (or the voices rebuilt).
 bool writeSliderValue (TaliqAudioProcessor& processor, const SliderTarget& row, double value,
-                       const RefreshedControl* control = nullptr);
+                       const RefreshedControl* control = nullptr, DragGesture* drag = nullptr);
 } // namespace taliq::editor

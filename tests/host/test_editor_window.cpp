@@ -3,6 +3,7 @@
 // is drawn from; its page button and chain tabs are clicked as a user clicks them. The snapshots
 // are kept in the build tree.
 
+#include "GestureLog.h"
 #include "HostedTaliq.h"
 #include "ScreenCapture.h"
 #include "SignalAnalysis.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -167,6 +169,16 @@ protected:
     void click (int x, int y)
     {
         const auto origin = window->getScreenPosition();
+        taliq::host::screen::clickAt (origin.x + x, origin.y + y);
+        pumpMessages (100);
+    }
+
+    // Two clicks in quick succession at one point.
+    void doubleClick (int x, int y)
+    {
+        const auto origin = window->getScreenPosition();
+        taliq::host::screen::clickAt (origin.x + x, origin.y + y);
+        pumpMessages (30);
         taliq::host::screen::clickAt (origin.x + x, origin.y + y);
         pumpMessages (100);
     }
@@ -387,5 +399,48 @@ TEST_F (HostedWindow, HostAutomationMovesItsKnob)
     // Nothing else of the window moved.
     EXPECT_EQ (compareWithPicture (automated, picture ("taliq_bg_1.png"), { 0, 0 }, { 170, 592, 290, 98 }).matching,
                compareWithPicture (shown, picture ("taliq_bg_1.png"), { 0, 0 }, { 170, 592, 290, 98 }).matching);
+}
+
+// The end of a gesture arrives through the message loop, later on a busy machine: up to 5 s.
+void waitForTheEnd (const taliq::test::GestureLog& log)
+{
+    for (int waited = 0; waited < 5000 && ! log.events.contains ("end"); waited += 50)
+        pumpMessages (50);
+
+    pumpMessages (200);
+}
+
+// A drag of the master volume knob is one touch for the host: one begin, the drag's values, one
+// end, so a host recording in touch or latch mode records one movement. A double-click on the
+// knob is one gesture with its one value.
+TEST_F (HostedWindow, ADragOrADoubleClickOnAKnobIsOneGestureForTheHost)
+{
+    auto& masterVol = parameter ("masterVol");
+
+    auto startAtHalf = [&]
+    {
+        masterVol.setValueNotifyingHost (0.25f);   // 0.5 of 0 to 2
+        pumpMessages (300);
+    };
+
+    startAtHalf();
+    taliq::test::GestureLog dragged (*plugin, masterVol.getParameterIndex());
+    drag ({ 636, 50 }, { 636, 20 }, 6);
+    waitForTheEnd (dragged);
+
+    EXPECT_EQ (dragged.events.size() - 2, (int) std::count (dragged.events.begin(), dragged.events.end(), "set"))
+        << dragged.events.joinIntoString (" ");
+    EXPECT_GE (dragged.events.size(), 5) << "several values";
+    EXPECT_EQ (dragged.events[0], "begin");
+    EXPECT_EQ (dragged.events[dragged.events.size() - 1], "end");
+    EXPECT_GT (masterVol.getValue(), 0.3f);
+
+    startAtHalf();
+    taliq::test::GestureLog doubleClicked (*plugin, masterVol.getParameterIndex());
+    doubleClick (636, 50);
+    waitForTheEnd (doubleClicked);
+
+    EXPECT_EQ (doubleClicked.events.joinIntoString (" "), "begin set end");
+    EXPECT_FLOAT_EQ (masterVol.getValue(), 0.5f) << "the knob's double-click value, 1";
 }
 } // namespace
