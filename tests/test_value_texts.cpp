@@ -23,6 +23,23 @@ TEST (ValueTexts, DecibelsRoundDownToATenth)
         EXPECT_EQ (decibelText (c.gain), juce::String (c.text)) << c.gain;
 }
 
+// The decibel boxes show decibels, so what is typed there is decibels too: retyping the shown "0.0"
+// keeps unity gain rather than silencing the instrument.
+TEST (ValueTexts, TypedDecibelsGiveTheirGain)
+{
+    struct Case { const char* text; double gain; };
+    const Case cases[] = {
+        { "0.0", 1.0 }, { "0", 1.0 }, { "-6.0206", 0.5 }, { "+6.0206", 2.0 }, { " 6.0206 dB ", 2.0 },
+        { "-20", 0.1 }, { "-inf", 0.0 }, { "-INF dB", 0.0 }, { "", 1.0 }, { "abc", 1.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (gainFromDecibelText (c.text), c.gain, 1e-5) << c.text;
+
+    for (double gain : { 0.0, 0.1, 0.5, 1.0, 2.0, 6.0 })
+        EXPECT_NEAR (gainFromDecibelText (decibelText (gain)), gain, gain * 0.012) << gain;
+}
+
 TEST (ValueTexts, NoteValuesByExactValue)
 {
     const char* const expected[] = { "", "1/2", "1/2 T", "1/4 .", "1/4", "1/8 .", "1/4 T",
@@ -203,5 +220,27 @@ TEST_F (ValueTextsInTheWindow, FrequencyBoxesTakeHertzAndKilohertz)
 
     EXPECT_FLOAT_EQ (processor.filterLP1_freq->get(), 20000.0f);
     EXPECT_FLOAT_EQ (processor.myLP_f.get(), 20000.0f);
+}
+
+// The two volume knobs read decibels and take them typed.
+TEST_F (ValueTextsInTheWindow, DecibelBoxesTakeDecibels)
+{
+    auto& e = openStill();
+
+    for (auto* slider : { &e.masterVolSlider, &e.ampVolSlider })
+    {
+        auto* box = textBoxOf (*slider);
+        ASSERT_NE (box, nullptr);
+
+        struct Case { const char* typed; double value; const char* shown; };
+        const Case cases[] = { { "0.0", 1.0, "0.0" }, { "-6.0206", 0.5, "-6.1" }, { "-inf", 0.0, "-inf" } };
+
+        for (const auto& c : cases)
+        {
+            box->setText (c.typed, juce::sendNotificationSync);
+            EXPECT_NEAR (slider->getValue(), c.value, 0.01) << c.typed;
+            EXPECT_EQ (box->getText(), c.shown) << c.typed;
+        }
+    }
 }
 } // namespace

@@ -131,7 +131,7 @@ void TaliqAudioProcessorEditor::buildAmpPanel()
     addAndMakeVisible (ampVolSlider);
     setUpParameterSlider (ampVolSlider,
                           { .doubleClickValue = 1, .decimals = 2, .skewMidPoint = 1, .textBoxWidth = 36, .twoStepStart = true,
-                            .textFromValue = decibelText },
+                            .textFromValue = decibelText, .valueFromText = gainFromDecibelText },
                           *p.ampVol, knob36LookAndFeel, *this);
 }
 

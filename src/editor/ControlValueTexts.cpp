@@ -33,6 +33,27 @@ juce::String decibelText (double gain)
     return text;
 }
 
+double gainFromDecibelText (const juce::String& text)
+{
+    auto number = text.trim();
+
+    if (number.endsWithIgnoreCase ("db"))
+        number = number.dropLastCharacters (2).trimEnd();
+
+    if (number.startsWithIgnoreCase ("-inf"))
+        return 0.0;
+
+    while (number.startsWithChar ('+'))
+        number = number.substring (1).trimStart();
+
+    const auto digits = number.initialSectionContainingOnly ("0123456789.-");
+
+    if (! digits.containsAnyOf ("0123456789"))
+        return 1.0;
+
+    return std::pow (10.0, digits.getDoubleValue() / 20.0);
+}
+
 juce::String noteValueText (double value)
 {
     for (int n = 1; n <= 12; ++n)

@@ -13,6 +13,10 @@ namespace taliq::editor
 // "-inf" at 0.
 juce::String decibelText (double gain);
 
+// A level typed into a decibel box, as the box shows it ("-6.1", "+3", "0 dB", "-inf"): the linear
+// gain it names, so retyping the shown text keeps the level. What is not a number reads as 0 dB.
+double gainFromDecibelText (const juce::String& text);
+
 // The note value of a note-length setting 1 to 12 ("1/2" ... "1/32"); the empty text for any
 // value that is not exactly one of them.
 juce::String noteValueText (double value);

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/TitleLettering.h"
 #include "processor/PluginProcessor.h"
 
 using namespace taliq::editor;
@@ -33,7 +34,7 @@ void TaliqAudioProcessorEditor::paint (juce::Graphics& g)
         }
     }
 
-    g.drawImageAt (titleImage, 0, 45);
+    g.drawImageAt (titleImage, 0, taliq::title::titleTop);
 
     g.setColour (juce::Colour (0xff888888));
     g.drawLine (1.0f, 1.0f, 1.0f, 719.0f);

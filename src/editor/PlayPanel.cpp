@@ -199,7 +199,7 @@ void TaliqAudioProcessorEditor::buildMasterVolume()
     addAndMakeVisible (masterVolSlider);
     setUpParameterSlider (masterVolSlider,
                           { .doubleClickValue = 1, .decimals = 2, .textBox = juce::Slider::TextBoxBelow,
-                            .textBoxWidth = 50, .twoStepStart = true, .textFromValue = decibelText },
+                            .textBoxWidth = 50, .twoStepStart = true, .textFromValue = decibelText, .valueFromText = gainFromDecibelText },
                           *audioProcessor->masterVol, knob50LookAndFeel, *this);
 }
 
