@@ -10,6 +10,8 @@ packages=(
     libxtst-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    # mkfs.vfat: a preset test renames on a small vfat folder where the machine lets it mount one
+    dosfstools
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "editor/EditTracking.h"
 #include "editor/PresetFileLists.h"
 #include "editor/PresetOperations.h"
+#include "platform/Files.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,21 @@ inline juce::File makePresetFile (int kind, const juce::String& relativePath, co
     file.replaceWithText (text);
     return file;
 }
+
+// Stands in for the file system's answer to "are these one file", as a folder that ignores case
+// gives it, for as long as it lives.
+struct CaseBlindSameFileCheck
+{
+    CaseBlindSameFileCheck()
+    {
+        platform::setSameFileCheckForTesting ([] (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().equalsIgnoreCase (b.getFullPathName()) && (a.exists() || b.exists());
+        });
+    }
+
+    ~CaseBlindSameFileCheck() { taliq::platform::setSameFileCheckForTesting ({}); }
+};
 
 // The preset names of a file list, in order.
 inline std::vector<juce::String> namesOf (const juce::Array<juce::File>& files)

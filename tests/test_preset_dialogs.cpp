@@ -1,9 +1,15 @@
 #include "PresetBrowserTestSupport.h"
 #include "editor/EditTracking.h"
 #include "editor/PresetDialogs.h"
+#include "editor/ProcessorPresetOperations.h"
+#include "presets/KeyValueText.h"
+#include "presets/PresetKeys.h"
+#include "presets/PresetStorage.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace
 {
@@ -375,5 +381,225 @@ TEST_F (PresetDialogTest, PathsOutsideTheKindFolderAreRefused)
 
     EXPECT_EQ (outside.loadFileAsString(), "outside");
     EXPECT_TRUE (writtenFiles().empty());
+}
+//==============================================================================
+// Hidden files of a folder and everything below it: what an interrupted or failed write leaves.
+juce::Array<juce::File> hiddenFilesBelow (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, true, ".*");
+}
+
+// A name of the given length in bytes of UTF-8: three-byte characters ("\u20ac"), then as many
+// ASCII letters as the length leaves.
+juce::String nameOfBytes (int bytes, bool threeByteCharacters)
+{
+    if (! threeByteCharacters)
+        return juce::String::repeatedString ("a", bytes);
+
+    return juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), bytes / 3)
+         + juce::String::repeatedString ("a", bytes % 3);
+}
+
+// A name typed into "Save as New", and one typed into the save dialog, saved by the real writer:
+// either a file that the kind's list shows, holding every key and read back in full, or refused
+// with nothing written; never a temporary file left behind, and never a file no menu lists.
+TEST_F (PresetDialogTest, TypedSaveNamesSaveAsListedReloadableFilesOrAreRefused)
+{
+    taliq::editor::ProcessorPresetOperations realOps (processor);
+    PresetDialogPanel realPanel (processor, realOps);
+    const auto folder = presetKindFolder (mainKind);
+
+    // What each name is saved as ("" when it is refused): by "Save as New", which always adds the
+    // extension, and by the save dialog, which adds it unless the name ends in it exactly.
+    struct Case { juce::String typed, asNew, fromDialog; };
+    std::vector<Case> cases = {
+        { "Lead",       "Lead.taliq",       "Lead.taliq" },
+        { "Lead.taliq", "Lead.taliq.taliq", "Lead.taliq" },
+        { "Lead.TALIQ", "Lead.TALIQ.taliq", "Lead.TALIQ.taliq" },
+        { "Lead.Taliq", "Lead.Taliq.taliq", "Lead.Taliq.taliq" },
+        { "Lead.b",     "Lead.b.taliq",     "Lead.b.taliq" },
+        { ".",          "_tmp.taliq",       "_tmp.taliq" },
+        { ".hidden",    "hidden.taliq",     "hidden.taliq" },
+        { "..x",        "x.taliq",          "x.taliq" },
+    };
+
+    // ".taliq" takes 6 bytes and the temporary's additions 14: 235 bytes is the longest name.
+    for (const bool threeByte : { false, true })
+    {
+        const auto longest = nameOfBytes (235, threeByte);
+        cases.push_back ({ longest, longest + ".taliq", longest + ".taliq" });
+
+        for (const int bytes : { 236, 241, 249, 255, 256 })
+            cases.push_back ({ nameOfBytes (bytes, threeByte), "", "" });
+    }
+
+    for (const auto& c : cases)
+    {
+        for (const bool dialog : { false, true })
+        {
+            SCOPED_TRACE ((dialog ? "save dialog: " : "save as new: ") + c.typed.toStdString() + " ("
+                          + std::to_string (c.typed.getNumBytesAsUTF8()) + " bytes)");
+            folder.deleteRecursively();
+            folder.createDirectory();
+            processor.guitarType = 3;  // a playing setting, which a main file read only in its chain would miss
+            bool saved = false;
+
+            if (dialog)
+            {
+                taliq::presets::handleSaveDialogResult (processor, taliq::presets::PresetKind::main,
+                                                        folder.getFullPathName() + "/" + c.typed);
+            }
+            else
+            {
+                realPanel.showSaveAsNewDialog (basePath (mainKind), mainKind, presetKindExtension (mainKind));
+                realPanel.setNameEditorText (c.typed);
+                saved = realPanel.ok();
+            }
+
+            const auto expected = dialog ? c.fromDialog : c.asNew;
+            EXPECT_TRUE (hiddenFilesBelow (folder).isEmpty());
+
+            if (expected.isEmpty())
+            {
+                EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+
+                if (! dialog)
+                {
+                    EXPECT_FALSE (saved);
+                    EXPECT_EQ (realPanel.message(), "Could not save the preset.");
+                }
+
+                continue;
+            }
+
+            const auto file = folder.getChildFile (expected);
+            EXPECT_TRUE (dialog || saved);
+            ASSERT_TRUE (file.existsAsFile());
+            EXPECT_EQ (namesOf (kindFileList (mainKind)), std::vector<juce::String> { presetName (file) });
+
+            const auto lines = taliq::text::readLines (file);
+            ASSERT_TRUE (lines.has_value());
+
+            for (const auto& key : taliq::presets::mainPresetKeys())
+                EXPECT_TRUE (taliq::text::findValue (*lines, key.name).has_value()) << key.name;
+
+            processor.guitarType = 1;
+            EXPECT_TRUE (realOps.readFile (mainKind, file));
+            EXPECT_EQ (processor.guitarType.get(), 3);
+            EXPECT_EQ (processor.nowPresetName, presetName (file));
+        }
+    }
+}
+
+TEST_F (PresetDialogTest, ACaseOnlyRenameOfOneFileGoesThroughAFreeName)
+{
+    const taliq::test::CaseBlindSameFileCheck caseBlind;
+    const auto lead = makePresetFile (mainKind, "Lead.taliq", "lead");
+    makePresetFile (mainKind, "LEAD_rename1.taliq", "in the way");
+
+    EXPECT_TRUE (rename (lead, "LEAD"));
+    EXPECT_EQ (mainFile ("LEAD.taliq").loadFileAsString(), "lead");
+    EXPECT_EQ (mainFile ("LEAD_rename1.taliq").loadFileAsString(), "in the way");
+    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { "LEAD", "LEAD_rename1" }));
+}
+
+TEST_F (PresetDialogTest, RenameToANameTooLongToSaveIsRefused)
+{
+    const auto lead = makePresetFile (mainKind, "Lead.taliq", "lead");
+
+    EXPECT_FALSE (rename (lead, nameOfBytes (236, false)));
+    EXPECT_EQ (panel.message(), PresetDialogPanel::renameFailedMessage);
+    EXPECT_EQ (lead.loadFileAsString(), "lead");
+
+    EXPECT_TRUE (rename (lead, nameOfBytes (235, true)));
+    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { nameOfBytes (235, true) }));
+}
+
+// A vfat image mounted over a folder, where the machine allows it (root, a loop device, mkfs.vfat
+// and the kernel's vfat); unmounted again when it goes.
+class VfatMount
+{
+public:
+    explicit VfatMount (const juce::File& mountPoint)
+        : folder (mountPoint), image (mountPoint.getSiblingFile ("vfat.img"))
+    {
+        if (::geteuid() != 0)
+        {
+            problem = "mounting needs root";
+            return;
+        }
+
+        juce::String mkfs;
+
+        for (auto* path : { "/usr/sbin/mkfs.vfat", "/sbin/mkfs.vfat", "/usr/bin/mkfs.vfat" })
+            if (juce::File (path).existsAsFile())
+                mkfs = path;
+
+        if (mkfs.isEmpty())
+        {
+            problem = "mkfs.vfat is missing (dosfstools)";
+            return;
+        }
+
+        folder.createDirectory();
+
+        if (! run ({ mkfs, "-C", image.getFullPathName(), "2048" })
+            || ! run ({ "mount", "-t", "vfat", "-o", "loop", image.getFullPathName(), folder.getFullPathName() }))
+            return;
+
+        mounted = true;
+    }
+
+    ~VfatMount()
+    {
+        if (mounted)
+            run ({ "umount", folder.getFullPathName() });
+
+        image.deleteFile();
+    }
+
+    bool isMounted() const noexcept { return mounted; }
+    const juce::String& whyNot() const noexcept { return problem; }
+
+private:
+    bool run (const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            problem = command[0] + " could not be started";
+            return false;
+        }
+
+        const auto output = process.readAllProcessOutput();
+
+        if (process.waitForProcessToFinish (30000) && process.getExitCode() == 0)
+            return true;
+
+        problem = command[0] + " failed: " + output.trim();
+        return false;
+    }
+
+    juce::File folder, image;
+    bool mounted = false;
+    juce::String problem;
+};
+
+TEST_F (PresetDialogTest, ACaseOnlyRenameOnAFolderThatIgnoresCaseKeepsTheFile)
+{
+    const VfatMount vfat (presetKindFolder (mainKind));
+
+    if (! vfat.isMounted())
+        GTEST_SKIP() << "no vfat folder to try a case-only rename on (" << vfat.whyNot()
+                     << "); the two steps are tested against a stand-in check instead";
+
+    const auto lead = makePresetFile (mainKind, "Lead.taliq", "lead");
+    ASSERT_TRUE (mainFile ("LEAD.taliq").existsAsFile()) << "the folder tells case apart";
+
+    EXPECT_TRUE (rename (lead, "LEAD"));
+    EXPECT_EQ (mainFile ("LEAD.taliq").loadFileAsString(), "lead");
+    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { "LEAD" }));
+    EXPECT_TRUE (hiddenFilesBelow (presetKindFolder (mainKind)).isEmpty());
 }
 } // namespace

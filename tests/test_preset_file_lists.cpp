@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include <unistd.h>
 
 namespace
@@ -92,26 +95,37 @@ TEST_F (PresetFileListTest, SlotFilesAreInTheListButInNoGroup)
     EXPECT_EQ (namesOf (menuSelection (list, false)), (std::vector<juce::String> { "Lead" }));
 }
 
-TEST_F (PresetFileListTest, EachKindListsItsOwnAndSiblingPatternOnly)
+// The extensions in any letter case, by the rule the readers use; never a hidden file (what an
+// interrupted write leaves) nor anything in a hidden folder.
+TEST_F (PresetFileListTest, EachKindListsItsOwnAndSiblingExtensionsInAnyCaseAndNoHiddenFile)
 {
     const char* const own[] = { ".taliq", ".taliqmi", ".taliqma", ".taliqmc", ".taliqme" };
     const char* const sibling[] = { ".quelt", ".queltmi", ".queltma", ".queltmc", ".queltme" };
 
     for (int kind = 0; kind < presetKindCount; ++kind)
     {
-        makePresetFile (kind, juce::String ("Own") + own[kind]);
-        makePresetFile (kind, juce::String ("Sibling") + sibling[kind]);
-        makePresetFile (kind, juce::String ("Other") + own[(kind + 1) % presetKindCount]);
+        const juce::String ownExtension (own[kind]), siblingExtension (sibling[kind]);
+        makePresetFile (kind, "Own" + ownExtension);
+        makePresetFile (kind, "Upper" + ownExtension.toUpperCase());
+        makePresetFile (kind, "Sibling" + siblingExtension);
+        makePresetFile (kind, "Funk" + siblingExtension);
+        makePresetFile (kind, "Funk" + ownExtension.toUpperCase());
+        makePresetFile (kind, "Other" + juce::String (own[(kind + 1) % presetKindCount]));
         makePresetFile (kind, "Text.txt");
-        makePresetFile (kind, "Upper.TALIQ");
-        presetKindFolder (kind).getChildFile (juce::String ("Folder") + own[kind]).createDirectory();
+        makePresetFile (kind, ".Hidden" + ownExtension);
+        makePresetFile (kind, ".Lead_temp0a1b2c3d" + ownExtension);
+        makePresetFile (kind, ".git/Inside" + ownExtension);
+        presetKindFolder (kind).getChildFile ("Folder" + ownExtension).createDirectory();
     }
 
     for (int kind = 0; kind < presetKindCount; ++kind)
     {
         SCOPED_TRACE (kind);
         const auto list = kindFileList (kind);
-        EXPECT_EQ (namesOf (list), (std::vector<juce::String> { "Own", "Sibling" }));
+        EXPECT_EQ (namesOf (list), (std::vector<juce::String> { "Funk", "Funk", "Own", "Sibling", "Upper" }));
+
+        // Of equal names, the kind's own file comes first.
+        EXPECT_EQ (list[0].getFileExtension(), juce::String (own[kind]).toUpperCase());
         EXPECT_EQ (list[1].getFileExtension(), sibling[kind]);
     }
 }
@@ -160,6 +174,12 @@ TEST_F (PresetFileListTest, TypedNamesAreCleanedToOneFileName)
         { "~~root",            "root" },
         { "/~x",               "x" },
         { "a~b",               "a~b" },
+        { ".",                 "_tmp" },
+        { ".hidden",           "hidden" },
+        { "..x",               "x" },
+        { ".~.x",              "x" },
+        { " .x",               " .x" },
+        { "Lead.",             "Lead." },
         { "line\nbreak\t\r",   "linebreak" },
         { juce::String::fromUTF8 ("bell\x07" "del\x7f"), "belldel" },
         { juce::String::fromUTF8 ("Gr\xc3\xbc" "n"), juce::String::fromUTF8 ("Gr\xc3\xbc" "n") },
@@ -263,5 +283,66 @@ TEST_F (PresetFileListTest, OnlyPathsInsideTheFolderPass)
         SCOPED_TRACE (c.file.getFullPathName().toStdString());
         EXPECT_EQ (liesInsideFolder (c.file, folder), c.inside);
     }
+}
+
+// A rename never replaces another file, and when both names are one file it passes through a free
+// name of the new one; should the second step fail, the file is back under its old name.
+TEST_F (PresetFileListTest, RenamingKeepsEveryFile)
+{
+    struct Case
+    {
+        const char* label;
+        bool caseBlind;
+        std::vector<std::pair<const char*, const char*>> before; // name and text
+        const char* to;
+        bool renamed;
+        std::vector<std::pair<const char*, const char*>> after;
+    };
+
+    const Case cases[] = {
+        { "to a free name", false, { { "Lead.taliq", "lead" } }, "Solo.taliq", true, { { "Solo.taliq", "lead" } } },
+        { "onto another preset", false, { { "Lead.taliq", "lead" }, { "Solo.taliq", "solo" } }, "Solo.taliq", false,
+          { { "Lead.taliq", "lead" }, { "Solo.taliq", "solo" } } },
+        { "to its own name", false, { { "Lead.taliq", "lead" } }, "Lead.taliq", true, { { "Lead.taliq", "lead" } } },
+        { "case only, one file", true, { { "Lead.taliq", "lead" } }, "LEAD.taliq", true, { { "LEAD.taliq", "lead" } } },
+        { "case only, the passing name taken", true, { { "Lead.taliq", "lead" }, { "LEAD_rename1.taliq", "other" } },
+          "LEAD.taliq", true, { { "LEAD.taliq", "lead" }, { "LEAD_rename1.taliq", "other" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        mainFolder().deleteRecursively();
+        std::optional<taliq::test::CaseBlindSameFileCheck> caseBlind;
+
+        if (c.caseBlind)
+            caseBlind.emplace();
+
+        for (const auto& [name, text] : c.before)
+            makePresetFile (mainKind, name, text);
+
+        EXPECT_EQ (renamePresetFile (mainFolder().getChildFile (c.before[0].first), mainFolder().getChildFile (c.to)), c.renamed);
+
+        std::map<juce::String, juce::String> expected, found;
+
+        for (const auto& [name, text] : c.after)
+            expected[name] = text;
+
+        for (const auto& file : mainFolder().findChildFiles (juce::File::findFilesAndDirectories, true))
+            found[file.getFileName()] = file.loadFileAsString();
+
+        EXPECT_EQ (found, expected);
+    }
+
+    // The second step cannot take the new name (something unforeseen stands there): the file goes
+    // back to where it was.
+    mainFolder().deleteRecursively();
+    const taliq::test::CaseBlindSameFileCheck caseBlind;
+    const auto lead = makePresetFile (mainKind, "Lead.taliq", "lead");
+    makePresetFile (mainKind, "LEAD.taliq/inside", "x");
+
+    EXPECT_FALSE (renamePresetFile (lead, mainFolder().getChildFile ("LEAD.taliq")));
+    EXPECT_EQ (lead.loadFileAsString(), "lead");
+    EXPECT_FALSE (mainFolder().getChildFile ("LEAD_rename1.taliq").exists());
 }
 } // namespace

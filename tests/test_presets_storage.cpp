@@ -3,6 +3,9 @@
 // remembers in settings.ini, the start-up load of main slot 1, and a write that is killed midway.
 
 #include "PresetTestSupport.h"
+#include "editor/PresetFileLists.h"
+#include "platform/Files.h"
+#include "presets/FactoryPresets.h"
 #include "presets/KeyValueText.h"
 #include "presets/PresetDialog.h"
 #include "presets/PresetFiles.h"
@@ -11,7 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace
 {
@@ -250,19 +259,33 @@ TEST_F (PresetStorageTest, SaveDialogWritesTheFileAndRemembersItsFolder)
     }
 }
 
+// A main file of our own extension, in any letter case, gives every key; a sibling product's only
+// its chain. The menus list the files by the same rule.
 TEST_F (PresetStorageTest, LoadDialogReadsTheFileByItsExtensionAndRemembersItsFolder)
 {
-    const auto chosen = home.home().getChildFile ("elsewhere").getChildFile ("Old.quelt");
-    writeTextFile (chosen, presetTextOf ({ "guitarType=4", "reverbWet=0.5" }));
+    const struct { const char* name; int guitarType; } cases[] = {
+        { "Old.quelt", 2 }, { "Old.QUELT", 2 }, { "Lead.taliq", 4 }, { "Lead.TALIQ", 4 }, { "Lead.Taliq", 4 },
+    };
+
     taliq::settings::check (processor.settingsVersion);
 
-    loadMainPreset (processor, 0, false);
-    dialog->answer (chosen.getFullPathName());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto chosen = home.home().getChildFile ("elsewhere").getChildFile (c.name);
+        writeTextFile (chosen, presetTextOf ({ "guitarType=4", "reverbWet=0.5" }));
+        processor.guitarType = 2;
+        processor.reverbWet->setValueNotifyingHost (0.0f);
 
-    EXPECT_EQ (processor.guitarType.get(), 2);       // a foreign main file gives its chain only
-    EXPECT_EQ (processor.reverbWet->get(), 0.5f);
-    EXPECT_EQ (processor.nowPresetName, "Old");
-    EXPECT_EQ ((*taliq::text::readLines (settings()))[3], "presetDir=" + chosen.getParentDirectory().getFullPathName() + "/");
+        loadMainPreset (processor, 0, false);
+        dialog->answer (chosen.getFullPathName());
+
+        EXPECT_EQ (processor.guitarType.get(), c.guitarType);
+        EXPECT_EQ (processor.reverbWet->get(), 0.5f);
+        EXPECT_EQ (processor.nowPresetName, chosen.getFileNameWithoutExtension());
+        EXPECT_EQ ((*taliq::text::readLines (settings()))[3], "presetDir=" + chosen.getParentDirectory().getFullPathName() + "/");
+        chosen.deleteFile();
+    }
 }
 
 // Cancelling, or choosing a file that cannot be read, changes no setting, no mark and no byte of
@@ -362,6 +385,136 @@ TEST_F (StartupPresetTest, OnlyTheFirstPrepareLoadsAndNotAfterARestoredState)
 }
 
 //==============================================================================
+// Every write, of a preset or of settings.ini, has its whole text on the disk in the temporary
+// file before that takes the file's place, and leaves no temporary behind.
+TEST_F (PresetStorageTest, WritesPutTheirWholeTextInTheTemporaryBeforeItTakesThePlace)
+{
+    struct Seen { juce::File temporary; juce::String temporaryText, targetText; };
+    std::vector<Seen> seen;
+    juce::File target;
+    taliq::platform::setBeforeReplaceHookForTesting ([&] (const juce::File& temporary)
+    {
+        seen.push_back ({ temporary, temporary.loadFileAsString(), target.loadFileAsString() });
+    });
+
+    const auto preset = folderOf (PresetKind::cabinet).getChildFile ("Lead.taliqmc");
+    const struct { const char* what; juce::File file; std::function<void()> write; } writes[] = {
+        { "a preset", preset, [&] { EXPECT_TRUE (writeCabinetPreset (processor, preset)); } },
+        { "settings.ini", settings(), [&] { taliq::settings::rewriteLines ({ { 9, "presetCabinetDir=/x/" } }); } },
+    };
+
+    for (const auto& w : writes)
+    {
+        SCOPED_TRACE (w.what);
+        writeTextFile (w.file, "old text\n");
+        target = w.file;
+        seen.clear();
+
+        w.write();
+
+        ASSERT_EQ (seen.size(), 1u);
+        EXPECT_EQ (seen[0].temporary.getParentDirectory(), w.file.getParentDirectory());
+        EXPECT_TRUE (taliq::text::isTemporaryFileName (seen[0].temporary.getFileName()));
+        EXPECT_EQ (seen[0].temporaryText, w.file.loadFileAsString());
+        EXPECT_EQ (seen[0].targetText, "old text\n");
+        EXPECT_FALSE (seen[0].temporary.exists());
+    }
+
+    taliq::platform::setBeforeReplaceHookForTesting ({});
+}
+
+TEST (PresetFileReplacement, TemporaryNamesAreOursAndFitTheNameLimit)
+{
+    const auto folder = taliq::test::scratchRoot();
+    EXPECT_EQ (taliq::text::temporaryFileFor (folder.getChildFile ("Lead.taliq"), 0x0a1b2c3d),
+               folder.getChildFile (".Lead_temp0a1b2c3d.taliq"));
+    EXPECT_EQ (taliq::text::temporaryFileFor (folder.getChildFile ("settings.ini"), 0xffffffff),
+               folder.getChildFile (".settings_tempffffffff.ini"));
+
+    const struct { const char* name; bool temporary; } names[] = {
+        { ".Lead_temp0a1b2c3d.taliq", true },
+        { ".Lead_tempa.taliq", true },         // as writers before this one named them
+        { ".Lead.TALIQ_temp12345678.taliq", true },
+        { "Lead_temp0a1b2c3d.taliq", false },  // not hidden: a preset of that name
+        { ".Lead_temp.taliq", false },
+        { ".Lead_temp123456789.taliq", false },
+        { ".Lead_temp0A1B2C3D.taliq", false },
+        { ".Lead_tempo.taliq", false },
+        { "._temp1.taliq", false },
+        { ".hidden.taliq", false },
+    };
+
+    for (const auto& n : names)
+        EXPECT_EQ (taliq::text::isTemporaryFileName (n.name), n.temporary) << n.name;
+
+    // The temporary adds 14 bytes, so a file name of 241 bytes of UTF-8 is the longest.
+    const auto euro = juce::String::fromUTF8 ("\xe2\x82\xac");
+    const struct { juce::String name; bool fits; } lengths[] = {
+        { juce::String::repeatedString ("a", 235) + ".taliq", true },
+        { juce::String::repeatedString ("a", 236) + ".taliq", false },
+        { juce::String::repeatedString (euro, 78) + "a.taliq", true },
+        { juce::String::repeatedString (euro, 78) + "aa.taliq", false },
+        { juce::String::repeatedString (euro, 80) + ".taliq", false },  // 80 characters, 246 bytes
+    };
+
+    for (const auto& l : lengths)
+        EXPECT_EQ (taliq::text::fitsFileNameLimit (folder.getChildFile (l.name)), l.fits) << l.name.getNumBytesAsUTF8();
+}
+
+// At start-up the temporaries of interrupted writes go, in every kind's folder and beside
+// settings.ini; a file of any other name, and a temporary a write still holds, stay.
+TEST (StaleTemporaries, StartUpRemovesOnlyOurOwnThatNoWriteHolds)
+{
+    taliq::test::ScopedTempHome home;
+    const auto taliqFolder = home.taliqFolder();
+
+    const char* const removed[] = {
+        "Preset/.Lead_temp0a1b2c3d.taliq",
+        "Preset/.Old_tempff.quelt",
+        "Preset/Sub/.Deep_temp1.taliq",
+        "Preset MyEffect/.Echo_temp12345678.taliqme",
+        "Preset MyAmp/.Crunch_temp9.TALIQMA",
+        ".settings_temp0a1b2c3d.ini",
+    };
+    const char* const kept[] = {
+        "Preset/Lead_temp0a1b2c3d.taliq",
+        "Preset/.Lead_temp0a1b2c3d.txt",
+        "Preset/.Lead_temp0a1b2c3d.taliqma",
+        "Preset/.hidden.taliq",
+        "Preset/.Lead_tempxyz.taliq",
+        "Preset MyEffect/.Held_temp0a1b2c3d.taliqme",
+        ".Lead_temp0a1b2c3d.taliq",
+        ".other_temp0a1b2c3d.ini",
+    };
+
+    for (auto* name : removed)
+        writeTextFile (taliqFolder.getChildFile (name), "left by a killed write");
+
+    for (auto* name : kept)
+        writeTextFile (taliqFolder.getChildFile (name), "kept");
+
+    const auto outside = home.documents().getChildFile (".Lead_temp0a1b2c3d.taliq");
+    writeTextFile (outside, "kept");
+
+    // A write in progress holds its temporary locked.
+    const auto held = taliqFolder.getChildFile ("Preset MyEffect/.Held_temp0a1b2c3d.taliqme");
+    const int heldFd = ::open (held.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (heldFd, 0);
+    ASSERT_EQ (::flock (heldFd, LOCK_EX), 0);
+
+    { P startUp; }
+    ::close (heldFd);
+
+    for (auto* name : removed)
+        EXPECT_FALSE (taliqFolder.getChildFile (name).exists()) << name;
+
+    for (auto* name : kept)
+        EXPECT_EQ (taliqFolder.getChildFile (name).loadFileAsString(), "kept") << name;
+
+    EXPECT_TRUE (outside.existsAsFile());
+}
+
+//==============================================================================
 // A writer killed while it writes leaves the file it was replacing whole: either the old text
 // or the new one, never a cut. The writer is this test program run again as a child process,
 // rewriting one file in a loop until it is killed.
@@ -390,6 +543,59 @@ TEST (PresetFileReplacement, ChildRewritesOneFileUntilKilled)
 
     for (int i = 0;; ++i)
         taliq::text::replaceWholeFile (file, texts[i % 2]);
+}
+
+// The child of KilledWriterLeavesNoMenuEntry: in the parent's home, saves main quick slot 1 and is
+// killed with its temporary file written, right before the rename.
+const char* const killedSaveHomeVariable = "TALIQ_PRESET_KILLED_SAVE_HOME";
+
+TEST (PresetFileReplacement, ChildIsKilledBeforeItsSaveTakesThePlace)
+{
+    const auto* parentHome = std::getenv (killedSaveHomeVariable);
+
+    if (parentHome == nullptr)
+        GTEST_SKIP() << "runs only as the child of KilledWriterLeavesNoMenuEntry";
+
+    ::setenv ("HOME", parentHome, 1);
+    P processor;
+    taliq::platform::setBeforeReplaceHookForTesting ([] (const juce::File&)
+    {
+        taliq::test::scratchRoot().deleteRecursively();
+        ::kill (::getpid(), SIGKILL);
+    });
+    saveMainPreset (processor, 1);
+}
+
+TEST (PresetFileReplacement, KilledWriterLeavesNoMenuEntryAndTheNextStartUpRemovesItsTemporary)
+{
+    taliq::test::ScopedTempHome home;
+    const auto folder = presets::presetFolder (PresetKind::main);
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    { P firstStart; }  // the factory presets in place, as a user has them
+
+    ::setenv (killedSaveHomeVariable, home.home().getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess writer;
+    const bool started = writer.start (juce::StringArray { program, "--gtest_filter=PresetFileReplacement.ChildIsKilledBeforeItsSaveTakesThePlace" }, 0);
+    ::unsetenv (killedSaveHomeVariable);
+    ASSERT_TRUE (started);
+    ASSERT_TRUE (writer.waitForProcessToFinish (60000));
+
+    const auto left = folder.findChildFiles (juce::File::findFiles, true, ".*");
+    ASSERT_EQ (left.size(), 1) << "the child left no temporary file";
+    EXPECT_TRUE (taliq::text::isTemporaryFileName (left[0].getFileName()));
+    EXPECT_FALSE (presets::quickSlotFile (PresetKind::main, 1).exists());
+
+    // Neither the list nor either group of the menus shows it.
+    const auto list = taliq::editor::kindFileList (0);
+
+    for (const auto& file : list)
+        EXPECT_FALSE (file.getFileName().startsWithChar ('.')) << file.getFullPathName();
+
+    EXPECT_EQ (taliq::editor::menuSelection (list, true).size() + taliq::editor::menuSelection (list, false).size(),
+               (int) presets::factoryKind (PresetKind::main).presets.size() - 11);
+
+    { P nextStart; }
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, true, ".*").isEmpty());
 }
 
 TEST (PresetFileReplacement, KilledWriterLeavesTheFileWhole)

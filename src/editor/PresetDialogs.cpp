@@ -3,6 +3,7 @@
 #include "editor/EditTracking.h"
 #include "editor/PresetFileLists.h"
 #include "editor/RefreshRules.h"
+#include "presets/KeyValueText.h"
 #include "processor/PluginProcessor.h"
 
 namespace taliq::editor
@@ -96,7 +97,8 @@ bool PresetDialogPanel::overwritePreset()
 
 bool PresetDialogPanel::writeInsideKindFolder (const juce::File& target)
 {
-    if (! liesInsideFolder (target, presetKindFolder (kind)) || target.isDirectory())
+    if (! liesInsideFolder (target, presetKindFolder (kind)) || target.isDirectory()
+        || ! text::fitsFileNameLimit (target))
         return false;
 
     if (const auto parent = target.getParentDirectory(); ! parent.isDirectory() && ! parent.createDirectory())
@@ -117,19 +119,16 @@ bool PresetDialogPanel::renamePreset()
     const auto wanted = file.getSiblingFile (cleanPresetName (nameText) + extension);
     const auto target = freePresetPath (kind, file, wanted);
 
-    if (! liesInsideFolder (file, folder) || ! liesInsideFolder (target, folder))
+    // A name too long for the temporary of a later overwrite is refused here already.
+    if (! liesInsideFolder (file, folder) || ! liesInsideFolder (target, folder) || ! text::fitsFileNameLimit (target))
         return false;
 
     if (! file.existsAsFile())
         return false;
 
     // The free path keeps an existing target only when it is this very file (a case-only
-    // rename); anything else there now arrived since, and must not be replaced.
-    if (target.getFullPathName() != file.getFullPathName() && target.exists()
-        && target.getFileIdentifier() != file.getFileIdentifier())
-        return false;
-
-    return file.moveFileTo (target);
+    // rename); anything else there now arrived since, and is never replaced.
+    return renamePresetFile (file, target);
 }
 
 bool PresetDialogPanel::deletePreset()

@@ -15,7 +15,10 @@ class TaliqAudioProcessor;
 //
 // A name typed by the user can only name a file inside the kind's folder: it is cleaned first,
 // and every path is checked to lie inside the folder before anything is written, moved or deleted.
-// Nothing replaces another preset: a taken name gets "_2", "_3", ... . An action that fails keeps
+// A name whose file, or the temporary file a write goes through, would not fit in 255 bytes is
+// refused before anything is written. Nothing replaces another preset: a taken name gets "_2",
+// "_3", ... , and a rename that changes only case keeps the file on folders that ignore case.
+// An action that fails keeps
 // the panel open with a short message (OK tries again, Cancel gives up); one that succeeds hides it.
 // Message thread only.
 namespace taliq::editor

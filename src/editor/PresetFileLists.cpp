@@ -1,5 +1,6 @@
 #include "editor/PresetFileLists.h"
 
+#include "platform/Files.h"
 #include "presets/PresetStorage.h"
 
 #include <algorithm>
@@ -38,14 +39,19 @@ namespace
         return target != juce::File() && target.isAChildOf (resolvedFolder);
     }
 
-    void collect (juce::Array<juce::File>& list, const juce::File& folder, const juce::String& pattern)
+    // Every file below the folder that is no hidden file and lies in no hidden folder: what an
+    // interrupted write leaves (".Lead_temp0a1b2c3d.taliq") is no preset.
+    juce::Array<juce::File> visibleFilesBelow (const juce::File& folder)
     {
         const auto resolvedFolder = resolved (folder);
+        juce::Array<juce::File> files;
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, pattern,
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*",
                                                         juce::File::FollowSymlinks::no))
             if (staysInside (file, resolvedFolder))
-                list.add (file);
+                files.add (file);
+
+        return files;
     }
 
     int twoDigitSlot (const juce::String& name, const char* prefix)
@@ -71,27 +77,24 @@ namespace
     // another file on a case-sensitive file system.
     bool isSameFileOnDisk (const juce::File& a, const juce::File& b)
     {
-        if (a.getFullPathName() == b.getFullPathName())
-            return true;
+        return a.getFullPathName() == b.getFullPathName() || platform::isSameFile (a, b);
+    }
 
-        if (! a.exists() || ! b.exists())
-            return false;
-
-        const auto idA = a.getFileIdentifier();
-        return idA != 0 && idA == b.getFileIdentifier();
+    presets::PresetKind presetKind (int kind)
+    {
+        jassert (isPresetKind (kind));
+        return static_cast<presets::PresetKind> (kind);
     }
 } // namespace
 
 juce::File presetKindFolder (int kind)
 {
-    jassert (isPresetKind (kind));
-    return presets::presetFolder (static_cast<presets::PresetKind> (kind));
+    return presets::presetFolder (presetKind (kind));
 }
 
 juce::String presetKindExtension (int kind)
 {
-    jassert (isPresetKind (kind));
-    return presets::presetExtension (static_cast<presets::PresetKind> (kind));
+    return presets::presetExtension (presetKind (kind));
 }
 
 juce::String presetName (const juce::File& file)
@@ -122,8 +125,13 @@ juce::Array<juce::File> kindFileList (int kind)
     if (! folder.isDirectory())
         return list;
 
-    for (const auto& pattern : presets::presetLoadPatterns (static_cast<presets::PresetKind> (kind)))
-        collect (list, folder, pattern);
+    // The kind's own files first, then the sibling family's, each by its extension in any case.
+    const auto files = visibleFilesBelow (folder);
+
+    for (const bool own : { true, false })
+        for (const auto& file : files)
+            if (presets::isKindFile (presetKind (kind), file) && presets::isOwnKindFile (presetKind (kind), file) == own)
+                list.add (file);
 
     std::vector<juce::File> sorted (list.begin(), list.end());
     std::stable_sort (sorted.begin(), sorted.end(), [] (const juce::File& a, const juce::File& b)
@@ -167,7 +175,8 @@ juce::String cleanPresetName (const juce::String& typedName)
     while (name.contains (".."))
         name = name.replace ("..", "");
 
-    while (name.startsWithChar ('~'))
+    // A name beginning with a dot would be a hidden file, which no menu lists.
+    while (name.startsWithChar ('~') || name.startsWithChar ('.'))
         name = name.substring (1);
 
     return name.isEmpty() ? juce::String ("_tmp") : name;
@@ -201,6 +210,39 @@ juce::File freePresetPath (int kind, const juce::File& current, const juce::File
                                            + presetKindExtension (kind));
 
     return candidate;
+}
+
+bool renamePresetFile (const juce::File& from, const juce::File& to)
+{
+    if (from.getFullPathName() == to.getFullPathName())
+        return from.existsAsFile();
+
+    if (! platform::isSameFile (from, to))
+        return platform::renameWithoutReplacing (from, to);
+
+    // Both names are one file, as on a folder that ignores case. A move that removes what stands
+    // at the new name first would remove the preset itself; so the file takes a free name of its
+    // own first and then the new one. The passing name is an ordinary, listed preset name, so a
+    // crash between the two steps leaves the preset where the menus show it.
+    for (int n = 1; n <= 99; ++n)
+    {
+        const auto passing = to.getSiblingFile (to.getFileNameWithoutExtension() + "_rename" + juce::String (n)
+                                                + to.getFileExtension());
+
+        if (passing.exists())
+            continue;
+
+        if (! platform::renameWithoutReplacing (from, passing))
+            return false;
+
+        if (platform::renameWithoutReplacing (passing, to))
+            return true;
+
+        platform::renameWithoutReplacing (passing, from);
+        return false;
+    }
+
+    return false;
 }
 
 bool liesInsideFolder (const juce::File& file, const juce::File& folder)

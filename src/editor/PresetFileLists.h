@@ -27,18 +27,21 @@ bool isSlotName (const juce::String& name);
 int sampleSlotNumber (const juce::String& name);
 int quickSlotNumber (const juce::String& name);
 
-// Every file of the kind's own pattern, then of its sibling pattern, anywhere below the folder,
-// ordered by preset name (code points, case-sensitive), then by folder path ignoring case.
-// Symbolic links are not followed out of the folder: a linked sub-folder is not entered, and a
-// linked file whose target lies outside is left out. A missing folder gives an empty list.
+// Every file of the kind's own extension, then of its sibling extension (each in any letter case,
+// the rule by which the readers take them), anywhere below the folder, ordered by preset name
+// (code points, case-sensitive), then by folder path ignoring case. Hidden files and hidden
+// folders are left out. Symbolic links are not followed out of the folder: a linked sub-folder is
+// not entered, and a linked file whose target lies outside is left out. A missing folder gives an
+// empty list.
 juce::Array<juce::File> kindFileList (int kind);
 
 // The non-slot files of one group, in list order: names beginning with "_", or all the others.
 juce::Array<juce::File> menuSelection (const juce::Array<juce::File>& list, bool underscoreGroup);
 
 // A typed name made safe to join to a folder: control characters, the nine characters no file
-// name may hold on some system (\ / : * ? " < > |), every ".." and leading "~" are removed;
-// what stays empty becomes "_tmp". Spaces, single dots and length stay as typed.
+// name may hold on some system (\ / : * ? " < > |), every "..", and leading "~" and "." are
+// removed; what stays empty becomes "_tmp". Spaces, inner dots and length stay as typed (a name
+// too long to save is refused by the write).
 juce::String cleanPresetName (const juce::String& typedName);
 
 // The file to write for `wanted` without touching another preset. When `wanted` is `current`
@@ -47,6 +50,12 @@ juce::String cleanPresetName (const juce::String& typedName);
 // all at that path, makes it <name>_2, <name>_3, ... with the kind's own extension, in the wanted
 // file's folder.
 juce::File freePresetPath (int kind, const juce::File& current, const juce::File& wanted);
+
+// Moves a preset file to a new name in the same folder without ever replacing another file. When
+// both names are one file on the disk (a rename that changes only case, on a folder that ignores
+// case), it goes in two steps through a free name, and is put back under its old name should the
+// second step fail. False when the file kept its old name.
+bool renamePresetFile (const juce::File& from, const juce::File& to);
 
 // True when `file` is below `folder`, both by its path and once every symbolic link of its parent
 // folders is resolved. Checked before any write, rename or delete.

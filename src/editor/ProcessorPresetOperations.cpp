@@ -18,11 +18,11 @@ namespace
         bool (*read) (P&, const juce::File&);
     };
 
-    // The main reader takes the extension from the file: a sibling product's main file gives only
-    // its chain keys.
+    // A sibling product's main file gives only its chain keys; a file of our own gives every key,
+    // whatever the case of its extension's letters, as the menus list it by the same rule.
     bool readMainFile (P& p, const juce::File& file)
     {
-        return readMainPreset (p, file, file.getFileExtension());
+        return readMainPreset (p, file, presets::readingExtension (presets::PresetKind::main, file));
     }
 
     const KindFileOperations kindFileOperations[presetKindCount] = {

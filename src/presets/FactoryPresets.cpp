@@ -162,6 +162,8 @@ void installFactoryPresets (TaliqAudioProcessor& processor)
     if (! settings::settingsFile().existsAsFile())
         writeDefaultSettingsFile (processor);
 
+    taliq::presets::removeStaleTemporaryFiles();
+
     for (const auto& kind : taliq::presets::factoryKinds())
         taliq::presets::installKind (processor, kind);
 }

@@ -65,7 +65,8 @@ namespace factory
 
 // Writes every missing factory file, and rewrites a kind's existing ones when the settings file
 // records for it an empty, zero or older version than the built-in one. Files of other names are
-// never touched. Runs in every processor construction, right after the settings check.
+// never touched. Runs in every processor construction, right after the settings check, and first
+// clears away the temporary files that interrupted writes left in the preset folders.
 void installFactoryPresets (TaliqAudioProcessor& processor);
 
 // Records version 0 for every kind and installs again, so every factory file is rewritten from its

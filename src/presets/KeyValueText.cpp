@@ -1,5 +1,9 @@
 #include "presets/KeyValueText.h"
 
+#include "platform/Files.h"
+
+#include <random>
+
 namespace taliq::text
 {
 juce::StringArray splitLines (const juce::String& text)
@@ -77,27 +81,53 @@ std::optional<juce::StringArray> readLines (const juce::File& file)
 
 bool replaceWholeFile (const juce::File& file, const juce::String& text)
 {
-    if (file.isDirectory())
+    if (file.isDirectory() || ! fitsFileNameLimit (file))
         return false;
 
-    // juce::File::replaceWithText moves the temporary file into place even when writing it
-    // failed, so on a full disk it would swap a good file for a cut one; here a temporary file
-    // that was not written whole is dropped and the old file stays.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const auto utf8 = text.toUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+    std::random_device randomSource;
 
+    // A name is taken only when another write chose the same eight digits at the same moment.
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
+        switch (platform::replaceFileThroughTemporary (file, temporaryFileFor (file, randomSource()), utf8.getAddress(), size))
+        {
+            case platform::ReplaceResult::replaced:       return true;
+            case platform::ReplaceResult::failed:         return false;
+            case platform::ReplaceResult::temporaryTaken: break;
+        }
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    return false;
+}
+
+juce::File temporaryFileFor (const juce::File& file, uint32_t number)
+{
+    const auto digits = juce::String::toHexString (number).paddedLeft ('0', 8);
+    return file.getSiblingFile ("." + file.getFileNameWithoutExtension() + "_temp" + digits + file.getFileExtension());
+}
+
+bool isTemporaryFileName (const juce::String& fileName)
+{
+    if (! fileName.startsWithChar ('.'))
+        return false;
+
+    const auto lastDot = fileName.lastIndexOfChar ('.');
+    const auto stem = lastDot > 0 ? fileName.substring (0, lastDot) : fileName;
+    const auto marker = stem.lastIndexOf ("_temp");
+
+    if (marker < 2)
+        return false;
+
+    const auto digits = stem.substring (marker + 5);
+    return digits.length() >= 1 && digits.length() <= 8 && digits.containsOnly ("0123456789abcdef");
+}
+
+bool fitsFileNameLimit (const juce::File& file)
+{
+    const auto bytes = [] (const juce::File& f) { return (int) f.getFileName().getNumBytesAsUTF8(); };
+    return bytes (file) <= maxFileNameBytes && bytes (temporaryFileFor (file, 0)) <= maxFileNameBytes;
 }
 
 juce::String joinLines (const juce::StringArray& lines)

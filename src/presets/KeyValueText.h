@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <optional>
 
 // The plain text files the instrument keeps (settings.ini and the preset files of every kind):
@@ -24,11 +25,27 @@ std::optional<juce::String> findValue (const juce::StringArray& lines, const juc
 // mark selects UTF-8 or UTF-16; otherwise the text is taken as UTF-8.
 std::optional<juce::StringArray> readLines (const juce::File& file);
 
-// Replaces the whole file in one step: the text goes into a temporary file beside it, which then
-// takes the file's place, so a crash, a kill or a full disk leaves either the old file or the new
-// one, never half of either. UTF-8 without byte-order mark, line ends as given. False when the
-// file could not be replaced (a folder in its place, a missing or read-only folder).
+// Replaces the whole file in one step: the text goes into a temporary file beside it, which is
+// flushed to the disk and then takes the file's place, so a crash, a kill, a full disk or a power
+// cut leaves either the old file or the new one, never half of either. UTF-8 without byte-order
+// mark, line ends as given. False, with nothing written, when the file could not be replaced (a
+// folder in its place, a missing or read-only folder, a name too long for its temporary).
 bool replaceWholeFile (const juce::File& file, const juce::String& text);
+
+// The longest file name, in bytes of UTF-8, that the file systems presets are kept on accept.
+inline constexpr int maxFileNameBytes = 255;
+
+// The temporary file that `replaceWholeFile` writes first: hidden, beside the file, named
+// "." + name + "_temp" + 8 hex digits + extension (".Lead_temp0a1b2c3d.taliq" for "Lead.taliq"),
+// so it is 14 bytes longer than the file's own name.
+juce::File temporaryFileFor (const juce::File& file, uint32_t number);
+
+// Whether a file's name has the form of such a temporary (1 to 8 hex digits, as writers before
+// this one also left them).
+bool isTemporaryFileName (const juce::String& fileName);
+
+// Whether the file's name and the name of its temporary both fit in maxFileNameBytes.
+bool fitsFileNameLimit (const juce::File& file);
 
 // Lines joined into one text, each followed by "\n".
 juce::String joinLines (const juce::StringArray& lines);

@@ -1,9 +1,13 @@
 #include "presets/PresetStorage.h"
 
+#include "platform/Files.h"
+#include "presets/KeyValueText.h"
 #include "presets/PresetDialog.h"
 #include "presets/PresetFiles.h"
 #include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
+
+#include <iterator>
 
 namespace taliq::presets
 {
@@ -16,6 +20,7 @@ namespace
     {
         const char* folder;
         const char* extension;
+        const char* siblingExtension; // files of the sibling family, in the same text format
         const char* savePattern;
         const char* loadPatterns;
         const char* settingsKey;  // the kind's dialog folder in settings.ini
@@ -28,19 +33,19 @@ namespace
     };
 
     const KindStorage kinds[] = {
-        { "Preset", ".taliq", "*.taliq", "*.taliq;*.quelt", "presetDir", 3,
+        { "Preset", ".taliq", ".quelt", "*.taliq", "*.taliq;*.quelt", "presetDir", 3,
           &P::presetSampleButtonNum, &P::presetQuickButtonNum, &P::presetSampleOffset,
           writeMainPreset, readMainPreset },
-        { "Preset MyInsert", ".taliqmi", "*.taliqmi", "*.taliqmi;*.queltmi", "presetInsertDir", 5,
+        { "Preset MyInsert", ".taliqmi", ".queltmi", "*.taliqmi", "*.taliqmi;*.queltmi", "presetInsertDir", 5,
           &P::presetInsertSampleButtonNum, &P::presetInsertQuickButtonNum, &P::presetInsertSampleOffset,
           writeInsertPreset, [] (P& p, const juce::File& f, const juce::String&) { return readInsertPreset (p, f); } },
-        { "Preset MyAmp", ".taliqma", "*.taliqma", "*.taliqma;*.queltma", "presetAmpDir", 7,
+        { "Preset MyAmp", ".taliqma", ".queltma", "*.taliqma", "*.taliqma;*.queltma", "presetAmpDir", 7,
           &P::presetAmpSampleButtonNum, &P::presetAmpQuickButtonNum, &P::presetAmpSampleOffset,
           writeAmpPreset, [] (P& p, const juce::File& f, const juce::String&) { return readAmpPreset (p, f); } },
-        { "Preset MyCabinet", ".taliqmc", "*.taliqmc", "*.taliqmc;*.queltmc", "presetCabinetDir", 9,
+        { "Preset MyCabinet", ".taliqmc", ".queltmc", "*.taliqmc", "*.taliqmc;*.queltmc", "presetCabinetDir", 9,
           &P::presetCabinetSampleButtonNum, &P::presetCabinetQuickButtonNum, &P::presetCabinetSampleOffset,
           writeCabinetPreset, [] (P& p, const juce::File& f, const juce::String&) { return readCabinetPreset (p, f); } },
-        { "Preset MyEffect", ".taliqme", "*.taliqme", "*.taliqme;*.queltme", "presetEffectDir", 11,
+        { "Preset MyEffect", ".taliqme", ".queltme", "*.taliqme", "*.taliqme;*.queltme", "presetEffectDir", 11,
           &P::presetEffectSampleButtonNum, &P::presetEffectQuickButtonNum, &P::presetEffectSampleOffset,
           writeEffectPreset, [] (P& p, const juce::File& f, const juce::String&) { return readEffectPreset (p, f); } },
     };
@@ -121,11 +126,6 @@ juce::String presetExtension (PresetKind kind)
     return storageOf (kind).extension;
 }
 
-juce::StringArray presetLoadPatterns (PresetKind kind)
-{
-    return juce::StringArray::fromTokens (storageOf (kind).loadPatterns, ";", {});
-}
-
 juce::File quickSlotFile (PresetKind kind, int slot)
 {
     return presetFolder (kind).getChildFile ("_Quick" + twoDigits (slot) + presetExtension (kind));
@@ -135,6 +135,70 @@ juce::File sampleSlotFile (const P& processor, PresetKind kind, int slot)
 {
     const auto number = slot + processor.*storageOf (kind).sampleOffset;
     return presetFolder (kind).getChildFile ("_Sample" + twoDigits (number) + presetExtension (kind));
+}
+
+bool isOwnKindFile (PresetKind kind, const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (storageOf (kind).extension);
+}
+
+bool isKindFile (PresetKind kind, const juce::File& file)
+{
+    return isOwnKindFile (kind, file) || file.getFileExtension().equalsIgnoreCase (storageOf (kind).siblingExtension);
+}
+
+juce::String readingExtension (PresetKind kind, const juce::File& file)
+{
+    return isOwnKindFile (kind, file) ? presetExtension (kind) : file.getFileExtension();
+}
+
+juce::File fileToSave (PresetKind kind, const juce::File& chosen)
+{
+    auto name = chosen.getFileName();
+
+    while (name.startsWithChar ('.'))
+        name = name.substring (1);
+
+    if (name.isEmpty())
+        name = "_tmp";
+
+    // Compared exactly: "Lead.TALIQ" becomes "Lead.TALIQ.taliq", as the dialogs' patterns and a
+    // folder that tells case apart know only the extension in small letters.
+    if (! name.endsWith (presetExtension (kind)))
+        name += presetExtension (kind);
+
+    return chosen.getSiblingFile (name);
+}
+
+void removeStaleTemporaryFiles()
+{
+    const auto removeIn = [] (const juce::File& folder, bool searchBelow, auto&& belongsHere)
+    {
+        if (! folder.isDirectory())
+            return;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, searchBelow, ".*", juce::File::findFiles,
+                                                                juce::File::FollowSymlinks::no))
+        {
+            const auto& file = entry.getFile();
+
+            if (text::isTemporaryFileName (file.getFileName()) && belongsHere (file) && ! file.isSymbolicLink())
+                platform::removeUnlessInUse (file);
+        }
+    };
+
+    for (size_t k = 0; k < std::size (kinds); ++k)
+    {
+        const auto kind = (PresetKind) k;
+        removeIn (presetFolder (kind), true, [kind] (const juce::File& file) { return isKindFile (kind, file); });
+    }
+
+    const auto settingsFile = settings::settingsFile();
+    removeIn (settingsFile.getParentDirectory(), false, [&] (const juce::File& file)
+    {
+        return file.getFileName().startsWith ("." + settingsFile.getFileNameWithoutExtension() + "_temp")
+            && file.getFileExtension() == settingsFile.getFileExtension();
+    });
 }
 
 void savePreset (P& processor, PresetKind kind, int slot)
@@ -186,12 +250,8 @@ void handleSaveDialogResult (P& processor, PresetKind kind, const juce::String& 
     if (! juce::File::isAbsolutePath (chosenPath))
         return;
 
-    juce::File file (chosenPath);
-    const auto extension = presetExtension (kind);
-
     // A name typed without the extension would be saved where the kind's menus never list it.
-    if (! file.hasFileExtension (extension))
-        file = file.getSiblingFile (file.getFileName() + extension);
+    const auto file = fileToSave (kind, juce::File (chosenPath));
 
     if (storageOf (kind).write (processor, file))
         rememberDialogFolder (kind, file);
@@ -204,7 +264,7 @@ void handleLoadDialogResult (P& processor, PresetKind kind, const juce::String& 
 
     const juce::File file (chosenPath);
 
-    if (storageOf (kind).read (processor, file, file.getFileExtension()))
+    if (storageOf (kind).read (processor, file, readingExtension (kind, file)))
         rememberDialogFolder (kind, file);
 }
 } // namespace taliq::presets

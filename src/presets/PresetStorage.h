@@ -21,9 +21,26 @@ namespace taliq::presets
 juce::File presetFolder (PresetKind kind);
 juce::String presetExtension (PresetKind kind);
 
-// The file patterns a kind's files are opened by: its own ("*.taliq") and, in the same text
-// format, the sibling family's ("*.quelt"), in that order.
-juce::StringArray presetLoadPatterns (PresetKind kind);
+// Which files are a kind's: its own extension and the sibling family's, each in any letter case,
+// as a file saved by name on a system that ignores case may carry it ("Lead.TALIQ"). The menus list
+// these files and the readers take them, both by this one rule.
+bool isOwnKindFile (PresetKind kind, const juce::File& file);
+bool isKindFile (PresetKind kind, const juce::File& file);
+
+// The extension a kind's reader is given for a file: the kind's own for a file of its own
+// (whatever the case of its letters), else the file's own extension. The main reader reads every
+// key of the first and only the chain keys of the second.
+juce::String readingExtension (PresetKind kind, const juce::File& file);
+
+// The file a name chosen for saving names: leading dots removed (a hidden file is never listed;
+// nothing left gives "_tmp"), and the kind's extension added unless the name already ends in it
+// exactly, case included ("Lead.TALIQ" gives "Lead.TALIQ.taliq").
+juce::File fileToSave (PresetKind kind, const juce::File& chosen);
+
+// Removes what writes that were killed or cut off by a power loss left behind: the hidden
+// temporary files of our own naming (".Lead_temp0a1b2c3d.taliq") below every kind's folder and
+// beside settings.ini, unless a write still holds one. No other file is touched. Runs at start-up.
+void removeStaleTemporaryFiles();
 
 // "_Quick" + NN(slot) and "_Sample" + NN(slot + the kind's sample offset), with the extension,
 // in the kind's folder; NN is the number with a "0" in front below 10.
@@ -40,8 +57,8 @@ void savePreset (TaliqAudioProcessor& processor, PresetKind kind, int slot);
 void loadPreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, bool quick);
 
 // What a dialog's result does: the chosen path (empty when cancelled) is written or read, and
-// after a success its folder becomes the kind's dialog folder in settings.ini. A saved name
-// without the kind's extension gets it.
+// after a success its folder becomes the kind's dialog folder in settings.ini. A saved name is
+// taken as `fileToSave` gives it.
 void handleSaveDialogResult (TaliqAudioProcessor& processor, PresetKind kind, const juce::String& chosenPath);
 void handleLoadDialogResult (TaliqAudioProcessor& processor, PresetKind kind, const juce::String& chosenPath);
 } // namespace taliq::presets

@@ -183,4 +183,46 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     for (auto* plugin : { source.get(), opened.get(), unchanged.get() })
         plugin->releaseResources();
 }
+
+// A save killed between writing its temporary file and putting it in place leaves the hidden
+// temporary beside the presets, and no slot file; the next instance's start-up removes it and
+// touches nothing else.
+TEST (HostedPresets, TheNextStartUpRemovesWhatAKilledSaveLeft)
+{
+    taliq::test::ScopedTempHome home;
+    const auto mainFolder = home.taliqFolder().getChildFile ("Preset");
+
+    auto first = loadTaliq();
+    ASSERT_TRUE (first != nullptr);
+    const auto stateFile = home.home().getChildFile ("first.state");
+    const auto firstState = ownStateOf (*first);
+    ASSERT_TRUE (stateFile.replaceWithData (firstState.getData(), firstState.getSize()));
+    first.reset();
+
+    juce::ChildProcess writer;
+    ASSERT_TRUE (writer.start (juce::StringArray { TALIQ_PRESET_WRITER, stateFile.getFullPathName(), "--killed-before-replace" }, 0));
+    ASSERT_TRUE (writer.waitForProcessToFinish (60000));
+
+    const auto hiddenFiles = [&] { return mainFolder.findChildFiles (juce::File::findFiles, true, ".*"); };
+    ASSERT_EQ (hiddenFiles().size(), 1) << "the killed save left no temporary file";
+    EXPECT_TRUE (hiddenFiles()[0].getFileName().startsWith ("._Quick01_temp"));
+    EXPECT_FALSE (mainFolder.getChildFile ("_Quick01.taliq").exists());
+    const auto presets = [&]
+    {
+        juce::StringArray names;
+
+        for (const auto& file : mainFolder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true))
+            names.add (file.getFileName() + ":" + file.loadFileAsString());
+
+        names.sort (false);
+        return names;
+    };
+    const auto presetsBefore = presets();
+    ASSERT_FALSE (presetsBefore.isEmpty());
+
+    auto next = loadTaliq();
+    ASSERT_TRUE (next != nullptr);
+    EXPECT_TRUE (hiddenFiles().isEmpty());
+    EXPECT_EQ (presets(), presetsBefore);
+}
 } // namespace

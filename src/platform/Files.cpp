@@ -1,0 +1,201 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace taliq::platform
+{
+namespace
+{
+    std::mutex seamMutex;
+    std::function<void (const juce::File&)> beforeReplaceHook;
+    std::function<bool (const juce::File&, const juce::File&)> sameFileCheck;
+
+    const char* pathOf (const juce::File& file)
+    {
+        return file.getFullPathName().toRawUTF8();
+    }
+
+    // Closes the descriptor when it goes out of scope.
+    struct Descriptor
+    {
+        int fd = -1;
+        ~Descriptor() { if (fd >= 0) ::close (fd); }
+    };
+
+    bool sameInode (const struct stat& a, const struct stat& b) noexcept
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+
+    // Whether the path still names the file open at fd: a clean-up may have removed it between
+    // its creation and the lock.
+    bool pathNamesDescriptor (const juce::File& file, int fd)
+    {
+        struct stat byPath, byDescriptor;
+        return ::lstat (pathOf (file), &byPath) == 0 && ::fstat (fd, &byDescriptor) == 0
+            && sameInode (byPath, byDescriptor);
+    }
+
+    bool writeAll (int fd, const void* data, size_t size)
+    {
+        auto* bytes = static_cast<const char*> (data);
+
+        while (size > 0)
+        {
+            const auto written = ::write (fd, bytes, size);
+
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return false;
+            }
+
+            bytes += written;
+            size -= (size_t) written;
+        }
+
+        return true;
+    }
+
+    bool flushDescriptor (int fd)
+    {
+        while (::fsync (fd) != 0)
+            if (errno != EINTR)
+                return false;
+
+        return true;
+    }
+
+    // A rename is on the disk only once the folder that holds the names is. Some file systems
+    // cannot flush a folder; the rename still stands there, so that is no failure.
+    void flushFolder (const juce::File& folder)
+    {
+        Descriptor dir { ::open (pathOf (folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+
+        if (dir.fd >= 0)
+            flushDescriptor (dir.fd);
+    }
+
+    void runBeforeReplaceHook (const juce::File& temporary)
+    {
+        std::function<void (const juce::File&)> hook;
+
+        {
+            const std::lock_guard<std::mutex> lock (seamMutex);
+            hook = beforeReplaceHook;
+        }
+
+        if (hook != nullptr)
+            hook (temporary);
+    }
+} // namespace
+
+ReplaceResult replaceFileThroughTemporary (const juce::File& target, const juce::File& temporary,
+                                           const void* data, size_t size)
+{
+    Descriptor out { ::open (pathOf (temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644) };
+
+    if (out.fd < 0)
+        return errno == EEXIST ? ReplaceResult::temporaryTaken : ReplaceResult::failed;
+
+    // Held until the descriptor closes, after the rename. A file system without locks still
+    // gets its write; a clean-up there leaves every temporary alone, as it cannot lock one.
+    while (::flock (out.fd, LOCK_EX) != 0 && errno == EINTR) {}
+
+    if (! pathNamesDescriptor (temporary, out.fd))
+        return ReplaceResult::temporaryTaken;
+
+    const auto dropTemporary = [&]
+    {
+        ::unlink (pathOf (temporary));
+        return ReplaceResult::failed;
+    };
+
+    if (! writeAll (out.fd, data, size) || ! flushDescriptor (out.fd))
+        return dropTemporary();
+
+    runBeforeReplaceHook (temporary);
+
+    if (::rename (pathOf (temporary), pathOf (target)) != 0)
+        return dropTemporary();
+
+    flushFolder (target.getParentDirectory());
+    return ReplaceResult::replaced;
+}
+
+void setBeforeReplaceHookForTesting (std::function<void (const juce::File&)> hook)
+{
+    const std::lock_guard<std::mutex> lock (seamMutex);
+    beforeReplaceHook = std::move (hook);
+}
+
+bool removeUnlessInUse (const juce::File& file)
+{
+    Descriptor in { ::open (pathOf (file), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) };
+
+    if (in.fd < 0)
+        return false;
+
+    // A writer holds its temporary locked from creation to rename; a killed one holds nothing.
+    if (::flock (in.fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+
+    struct stat info;
+
+    if (::fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode) || ! pathNamesDescriptor (file, in.fd))
+        return false;
+
+    return ::unlink (pathOf (file)) == 0;
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    {
+        const std::lock_guard<std::mutex> lock (seamMutex);
+
+        if (sameFileCheck != nullptr)
+            return sameFileCheck (a, b);
+    }
+
+    struct stat infoA, infoB;
+    return ::stat (pathOf (a), &infoA) == 0 && ::stat (pathOf (b), &infoB) == 0 && sameInode (infoA, infoB);
+}
+
+void setSameFileCheckForTesting (std::function<bool (const juce::File&, const juce::File&)> check)
+{
+    const std::lock_guard<std::mutex> lock (seamMutex);
+    sameFileCheck = std::move (check);
+}
+
+bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+   #if defined (__linux__)
+    bool renamed = ::renameat2 (AT_FDCWD, pathOf (from), AT_FDCWD, pathOf (to), RENAME_NOREPLACE) == 0;
+   #else
+    bool renamed = false;
+    errno = ENOSYS;
+   #endif
+
+    // A file system that cannot refuse the replacement itself: look first.
+    if (! renamed && (errno == EINVAL || errno == ENOSYS))
+    {
+        struct stat info;
+        renamed = ::lstat (pathOf (to), &info) != 0 && errno == ENOENT
+               && ::rename (pathOf (from), pathOf (to)) == 0;
+    }
+
+    if (renamed)
+        flushFolder (to.getParentDirectory());
+
+    return renamed;
+}
+} // namespace taliq::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <functional>
+
+// The file-system calls the preset and settings files need beyond what juce::File offers: writes
+// that reach the disk before they count as done, renames that never replace another file, and
+// telling whether two paths name one file. Message thread, or whichever thread writes a preset;
+// never the audio thread.
+namespace taliq::platform
+{
+enum class ReplaceResult
+{
+    replaced,       // the target now holds the data, flushed to the disk
+    temporaryTaken, // something already stands at the temporary's path: try another name
+    failed          // nothing changed at the target, and no temporary is left behind
+};
+
+// Writes `data` into `temporary`, a new file beside `target`, flushes it to the disk, puts it in
+// the target's place in one rename and then flushes the folder, so that after a crash or a power
+// cut the target holds either its old content or the whole new one. The temporary is locked while
+// it exists, so that a clean-up of stale temporaries (`removeUnlessInUse`) leaves it alone.
+ReplaceResult replaceFileThroughTemporary (const juce::File& target, const juce::File& temporary,
+                                           const void* data, size_t size);
+
+// For tests: runs after the temporary has been written and flushed, right before the rename. An
+// empty function removes it.
+void setBeforeReplaceHookForTesting (std::function<void (const juce::File& temporary)> hook);
+
+// Removes a file left behind by a write, unless a writer still holds it. True when it was removed.
+bool removeUnlessInUse (const juce::File& file);
+
+// True when both paths name one file on the disk (the same device and inode): on a folder that
+// ignores case, "Lead.taliq" and "LEAD.taliq" do. False when either is missing.
+bool isSameFile (const juce::File& a, const juce::File& b);
+
+// For tests: stands in for `isSameFile`. An empty function restores the real check.
+void setSameFileCheckForTesting (std::function<bool (const juce::File&, const juce::File&)> check);
+
+// Renames `from` to `to` in one step, and only when nothing stands at `to` (on a folder that
+// ignores case, not even `from` under other letters). Then flushes the folder. False when nothing
+// was renamed.
+bool renameWithoutReplacing (const juce::File& from, const juce::File& to);
+} // namespace taliq::platform
