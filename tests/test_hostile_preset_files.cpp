@@ -83,7 +83,7 @@ TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSi
             const auto stateBefore = hostStateText (p);
 
             {
-                taliq::test::ScopedUnprivilegedFiles otherUser (c.placement == taliq::test::Placement::unreadable);
+                taliq::test::ScopedUnprivilegedFiles otherUser (c.placement == Placement::unreadable);
 
                 if (! otherUser.works)
                 {
@@ -133,7 +133,7 @@ TEST (HostilePresetFiles, TheSettingsFileIsReadOnlyWhenItIsAPlainFileOfASensible
             if (c.placement == Placement::unreadable && ::geteuid() == 0)
                 ::chmod (settings::productFolder().getFullPathName().toRawUTF8(), 0777);
 
-            taliq::test::ScopedUnprivilegedFiles otherUser (c.placement == taliq::test::Placement::unreadable);
+            taliq::test::ScopedUnprivilegedFiles otherUser (c.placement == Placement::unreadable);
 
             if (! otherUser.works)
             {
