@@ -480,8 +480,10 @@ TEST_F (PresetDialogTest, TypedSaveNamesSaveAsListedReloadableFilesOrAreRefused)
             const auto lines = taliq::text::readLines (file);
             ASSERT_TRUE (lines.has_value());
 
+            const taliq::text::KeyValues values (*lines);
+
             for (const auto& key : taliq::presets::mainPresetKeys())
-                EXPECT_TRUE (taliq::text::findValue (*lines, key.name).has_value()) << key.name;
+                EXPECT_TRUE (values.find (key.name).has_value()) << key.name;
 
             processor.guitarType = 1;
             EXPECT_TRUE (realOps.readFile (mainKind, file));

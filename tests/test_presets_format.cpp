@@ -2,6 +2,7 @@
 // rules by which a file's lines are read back.
 
 #include "PresetTestSupport.h"
+#include "presets/KeyValueText.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetFormat.h"
 
@@ -166,6 +167,29 @@ TEST_F (PresetFormatTest, SwitchesAreOnFromHalfTheirStoredValue)
     const auto text = written (writeEffectPreset);
     EXPECT_TRUE (text.contains ("\nis_reverb=1\n"));
     EXPECT_TRUE (text.contains ("\nis_delay=0\n"));
+}
+
+//==============================================================================
+// A line's key and value are its first two tokens as juce::StringArray::addTokens cuts them at
+// "=" with the double quote as quote character, though the rest of the line is never split.
+TEST (PresetKeyLines, KeyAndValueAreTheFirstTwoTokensOfTheLine)
+{
+    const char* const lines[] = {
+        "a=b", "a=b=c", "a", "=", "==", "=b", "a=", "\"a=b\"=c", "a=\"b=c\"=d", "a=\"b", "\"", "a\"=b\"=c=d",
+        "x=\"\"=y", "x=\"=\"\"=\"=z", " a = b ", "\\", "a=b\r",
+    };
+
+    for (const auto* line : lines)
+    {
+        juce::StringArray tokens;
+        tokens.addTokens (line, "=", "\"");
+        const auto [key, value] = taliq::text::splitKeyValue (line);
+        EXPECT_EQ (key, tokens[0]) << line;
+        EXPECT_EQ (value, tokens[1]) << line;
+    }
+
+    const auto text = juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9=\xe2\x82\xac=1");
+    EXPECT_EQ (taliq::text::splitKeyValue (text).second, juce::String::fromUTF8 ("\xe2\x82\xac"));
 }
 
 //==============================================================================

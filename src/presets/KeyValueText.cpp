@@ -1,6 +1,7 @@
 #include "presets/KeyValueText.h"
 
 #include "platform/Files.h"
+#include "platform/RegularFileRead.h"
 
 #include <random>
 
@@ -41,42 +42,53 @@ juce::StringArray splitLines (const juce::String& text)
     return lines;
 }
 
-juce::StringArray splitKeyValue (const juce::String& line)
+std::pair<juce::String, juce::String> splitKeyValue (const juce::String& line)
 {
-    juce::StringArray tokens;
-    tokens.addTokens (line, "=", "\"");
-    return tokens;
+    // The tokens are cut as juce::StringArray::addTokens cuts them, but only the first two: a
+    // line of a million "=" costs no million tokens.
+    const juce::StringRef breaks ("="), quotes ("\"");
+    auto start = line.getCharPointer();
+    auto end = juce::CharacterFunctions::findEndOfToken (start, breaks.text, quotes.text);
+    juce::String key (start, end);
+
+    if (end.isEmpty())
+        return { key, {} };
+
+    start = ++end;
+    end = juce::CharacterFunctions::findEndOfToken (start, breaks.text, quotes.text);
+    return { key, juce::String (start, end) };
 }
 
-std::optional<juce::String> findValue (const juce::StringArray& lines, const juce::String& key)
+KeyValues::KeyValues (const juce::StringArray& lines)
 {
     for (int i = 1; i < lines.size(); ++i)
     {
-        const auto& line = lines[i];
+        const auto& line = lines.getReference (i);
 
         if (line.isEmpty() || line == "\\")
-            return std::nullopt;
+            break;
 
-        const auto tokens = splitKeyValue (line);
-
-        if (tokens[0] == key)
-            return tokens[1];
+        auto [key, value] = splitKeyValue (line);
+        values.try_emplace (std::move (key), std::move (value));
     }
+}
+
+std::optional<juce::String> KeyValues::find (const juce::String& key) const
+{
+    if (const auto found = values.find (key); found != values.end())
+        return found->second;
 
     return std::nullopt;
 }
 
 std::optional<juce::StringArray> readLines (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto bytes = platform::readRegularFile (file, largestReadableFile);
+
+    if (! bytes.has_value())
         return std::nullopt;
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return std::nullopt;
-
-    return splitLines (in.readEntireStreamAsString());
+    return splitLines (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
 }
 
 bool replaceWholeFile (const juce::File& file, const juce::String& text)

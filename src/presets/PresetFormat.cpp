@@ -203,6 +203,8 @@ double readValue (const P& processor, const PresetKey& key, const juce::String& 
 
 void applyPresetLines (P& processor, const juce::StringArray& lines, KeyTable keys)
 {
+    const text::KeyValues values (lines);
+
     for (size_t row = 0; row < keys.size(); ++row)
     {
         const auto& key = keys[row];
@@ -210,7 +212,7 @@ void applyPresetLines (P& processor, const juce::StringArray& lines, KeyTable ke
         if (appearsEarlier (keys, row))
             continue;
 
-        if (const auto valueText = text::findValue (lines, key.name))
+        if (const auto valueText = values.find (key.name))
         {
             const auto value = readValue (processor, key, *valueText);
             std::visit ([&] (const auto& b) { apply (processor, b, value); }, key.binding);

@@ -39,7 +39,7 @@ juce::File settingsFile()
 
 std::optional<juce::String> lookup (const juce::String& key)
 {
-    return text::findValue (readLines (settingsFile()), key);
+    return text::KeyValues (readLines (settingsFile())).find (key);
 }
 
 void rewriteLines (std::initializer_list<std::pair<int, juce::String>> replacements)
@@ -85,7 +85,7 @@ void check (int settingsVersion)
     }
 
     const auto lines = readLines (file);
-    const auto stamp = platform::textToInt (splitKeyValue (lines[0])[1]);
+    const auto stamp = platform::textToInt (splitKeyValue (lines[0]).second);
 
     if (stamp == 0 || stamp < settingsVersion)
         writeDefaults (settingsVersion);

@@ -34,8 +34,9 @@ void rewriteLines (std::initializer_list<std::pair<int, juce::String>> replaceme
 // Replaces the file with the 12 default lines carrying the given format stamp.
 void writeDefaults (int settingsVersion);
 
-// Writes the defaults when the file is missing, is a folder, or carries a stamp of 0 or older
-// than settingsVersion.
+// Writes the defaults when the file is missing, cannot be read (a device, a pipe, a file larger
+// than the readers take, one without read permission) or carries a stamp of 0 or older than
+// settingsVersion; a folder in the file's place is left as it is.
 void check (int settingsVersion);
 } // namespace taliq::settings
 

@@ -1,5 +1,6 @@
 // Main presets through the built bundle: a preset saved from one instance's settings is opened by
-// a fresh instance when it is first prepared, which then holds the same settings and plays alike.
+// a fresh instance when it is first prepared, which then holds the same settings and plays alike;
+// a main quick slot 1 that is an endless device or a named pipe leaves the start-up unloaded.
 
 #include "HostedTaliq.h"
 #include "SignalAnalysis.h"
@@ -8,8 +9,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -224,5 +229,86 @@ TEST (HostedPresets, TheNextStartUpRemovesWhatAKilledSaveLeft)
     ASSERT_TRUE (next != nullptr);
     EXPECT_TRUE (hiddenFiles().isEmpty());
     EXPECT_EQ (presets(), presetsBefore);
+}
+
+//==============================================================================
+// The start-up load runs inside the host's first prepare, so a quick file that never ends or
+// never opens would take the host down or hold it for good. Each instrument starts in a child
+// process, so that a crash or a hang fails the test instead of ending or stalling the run.
+const char* const startupHomeVariable = "TALIQ_HOSTILE_STARTUP_HOME";
+const char* const startupQuickVariable = "TALIQ_HOSTILE_STARTUP_QUICK";
+
+TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
+{
+    const auto* homePath = std::getenv (startupHomeVariable);
+    const auto* quick = std::getenv (startupQuickVariable);
+
+    if (homePath == nullptr || quick == nullptr)
+        GTEST_SKIP() << "runs only as the child of StartsUnloadedWhenQuickSlotOneIsAnEndlessDeviceOrAPipe";
+
+    ::setenv ("HOME", homePath, 1);
+    auto plugin = loadTaliq();
+    ASSERT_TRUE (plugin != nullptr);
+
+    plugin->prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
+    plugin->processBlock (buffer, midi);
+
+    const auto settings = settingsOf (*plugin);
+    ASSERT_TRUE (settings != nullptr);
+    const bool plain = juce::String (quick) == "plain";
+    EXPECT_EQ (settings->getStringAttribute ("nowPresetName"), plain ? "_Quick01" : "");
+    EXPECT_EQ (settings->getIntAttribute ("presetQuickButtonNum"), plain ? 1 : -1);
+    EXPECT_EQ (settings->getIntAttribute ("guitarType"), plain ? 3 : 2);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+
+    plugin->releaseResources();
+}
+
+TEST (HostedPresets, StartsUnloadedWhenQuickSlotOneIsAnEndlessDeviceOrAPipe)
+{
+    // A plain quick file shows that the child does load what it can read.
+    const char* const quicks[] = { "plain", "endless device", "named pipe" };
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+
+    for (const auto* quick : quicks)
+    {
+        SCOPED_TRACE (quick);
+        taliq::test::ScopedTempHome home;
+        const auto file = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        const auto path = file.getFullPathName().toRawUTF8();
+
+        if (juce::String (quick) == "plain")
+            ASSERT_TRUE (file.replaceWithText ("***** Do not rewrite this file! *****\nguitarType=3\n", false, false, nullptr));
+        else if (juce::String (quick) == "endless device")
+            ASSERT_EQ (::symlink ("/dev/zero", path), 0);
+        else
+            ASSERT_EQ (::mkfifo (path, 0644), 0);
+
+        ::setenv (startupHomeVariable, home.home().getFullPathName().toRawUTF8(), 1);
+        ::setenv (startupQuickVariable, quick, 1);
+        juce::ChildProcess child;
+        const bool started = child.start (juce::StringArray { program, "--gtest_filter=HostedPresets.ChildStartsBesideTheQuickFileItFinds" });
+        ::unsetenv (startupHomeVariable);
+        ::unsetenv (startupQuickVariable);
+        ASSERT_TRUE (started);
+
+        // Far longer than a start takes; the output is small enough never to fill the pipe.
+        const bool finished = child.waitForProcessToFinish (120000);
+
+        if (! finished)
+            child.kill();
+
+        ASSERT_TRUE (finished) << "the instrument's start-up hung";
+        const auto output = child.readAllProcessOutput();
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    }
 }
 } // namespace
