@@ -57,7 +57,7 @@ TEST (Fuzz, RandomMidiAndParametersLeaveTheOutputFinite)
     float loudest = 0.0f;
     int run = 0;
 
-    for (double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    for (double rate : { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 96000.0, 192000.0 })
     {
         TaliqAudioProcessor processor;
         Driver driver (processor, accessTo (processor));
