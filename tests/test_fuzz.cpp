@@ -37,7 +37,8 @@ StateAccess accessTo (TaliqAudioProcessor& p)
 // of the equalisers (Q up to 4, about +12 dB at the corner), the amplifier reverb and the effect
 // section's delay and reverb add to that. Over 480 such runs from 30 seeds the loudest peak was
 // 6.6; 16 (+24 dB) leaves room for that and still catches a stage that multiplies where it
-// should add (the faults this guards against went to 1e3 and far beyond).
+// should add (the faults this guards against went to 1e3 and far beyond). The rates from 8 to
+// 22.05 kHz, added later, brought the loudest of these runs to 8 to 10.
 constexpr float unityPeakBound = 16.0f;
 } // namespace
 
@@ -57,7 +58,7 @@ TEST (Fuzz, RandomMidiAndParametersLeaveTheOutputFinite)
     float loudest = 0.0f;
     int run = 0;
 
-    for (double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    for (double rate : { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 96000.0, 192000.0 })
     {
         TaliqAudioProcessor processor;
         Driver driver (processor, accessTo (processor));

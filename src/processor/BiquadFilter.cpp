@@ -246,6 +246,22 @@ void BiquadFilter::setHighShelfRun (float newFreq, float newQ, const float* newG
 
 void BiquadFilter::designPeak (float newFreq, float newBandwidth, float newGainDb, float newSampleRate)
 {
+    freq = newFreq;
+    bandwidth = newBandwidth;
+    gainDb = newGainDb;
+    sampleRate = newSampleRate;
+
+    // A peak above what the rate carries boosts or cuts nothing the rate can hold. Held at the
+    // top of the band instead, every such peak of a bank would land on the same frequency and
+    // their gains would add up there (a dozen harmonic peaks at 8 kHz, a few hundred dB).
+    if (newFreq > newSampleRate * maxFrequencyRatio)
+    {
+        a0 = b0 = 1.0f;
+        a1 = a2 = b1 = b2 = 0.0f;
+        normalise();
+        return;
+    }
+
     const auto& a = angleOf (newFreq, newSampleRate);
     const float w = a.w;
     const float cosW = a.cosW;
@@ -265,10 +281,5 @@ void BiquadFilter::designPeak (float newFreq, float newBandwidth, float newGainD
     b1 = a1;
     b0 = 1.0f + alpha * A;
     b2 = 1.0f - alpha * A;
-
-    freq = newFreq;
-    bandwidth = newBandwidth;
-    gainDb = newGainDb;
-    sampleRate = newSampleRate;
     normalise();
 }

@@ -21,7 +21,9 @@
 
     Designs are kept stable: the design frequency is held between 1 Hz and 0.49 of the sample
     rate, Q and octave width are held at 0.01 or more, the gain within +-120 dB (beyond that
-    10^(g/40) leaves the float range), and the peak's bandwidth term is held finite. The cache
+    10^(g/40) leaves the float range), and the peak's bandwidth term is held finite. A peak asked
+    above 0.49 of the rate is not held there but passes the signal unchanged (identity
+    coefficients), so that peaks meant for above the band cannot pile up at its top. The cache
     still records the inputs as given.
 
     The fields are public: owners inspect and reset them in groups.
@@ -64,7 +66,8 @@ public:
             designHighShelf (newFreq, newQ, newGainDb, newSampleRate);
     }
 
-    /** Peaking EQ; bandwidth is the width in octaves. */
+    /** Peaking EQ; bandwidth is the width in octaves. Pass-through when newFreq lies above
+        maxFrequencyRatio x newSampleRate. */
     void setPeak (float newFreq, float newBandwidth, float newGainDb, float newSampleRate)
     {
         if (! (newFreq == freq && newBandwidth == bandwidth && newGainDb == gainDb && newSampleRate == sampleRate))
