@@ -644,6 +644,24 @@ public:
     // Adds voices to every slot (all five layers together) until it holds mNumVoises.
     void topUpVoices();
 
+    // The block-start steps of the unison bend, the slide and the strum sequencer, less any held
+    // back by a block of no samples; false when the block must end at once, silent.
+    bool stepTimedEngines (int numSamples);
+
+    // The timed engines started but not yet stepped, as bits of TimedEngine.
+    enum TimedEngine : uint32_t
+    {
+        unisonBendEngine = 1u << 0,
+        slideEngine      = 1u << 1,
+        strumEngine      = 1u << 2
+    };
+
+    uint32_t timedEnginesWaitingToStart() const;
+
+    // Engines started by the MIDI of a block of no samples; the next block with samples does not
+    // step them at its start, as it would not for the same events at its first sample.
+    uint32_t timedEnginesHeldBack = 0;
+
     // Steps of one block, in the order processBlock runs them.
     void applyGuitarTypeRules();
     void copySettingsToVoice();
