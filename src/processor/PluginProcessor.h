@@ -635,7 +635,8 @@ public:
     // The 50 ms timer's tick: the Delay effect's times, feedback and wet into the delay line.
     void syncEffectParameters();
 
-    // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread).
+    // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread), behind
+    // voicesRebuilding; the old notes' notes-off is a request the audio thread carries out.
     void rebuildVoices();
 
     // Releases, with their tails, the voices playing midiChannel on every synthesiser.

@@ -59,8 +59,13 @@ void TaliqAudioProcessor::topUpVoices()
 
 void TaliqAudioProcessor::rebuildVoices()
 {
-    allNotesOffAllSynths();
+    // The flag goes up before any voice goes: a block that begins from here on plays and renders
+    // nothing and leaves its requests for the first block after the rebuild, and a block already
+    // under way meets each synthesiser's lock, so no voice renders while it is being removed. The
+    // notes-off and the forgetting of the held keys are the audio thread's, carried out at that
+    // first block; the voices are built here, where allocating belongs.
     voicesRebuilding = true;
+    raiseEditorRequests (allNotesOffRequest | forgetHeldNotesRequest);
 
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
@@ -69,9 +74,6 @@ void TaliqAudioProcessor::rebuildVoices()
     topUpVoices();
 
     voicesRebuilding = false;
-
-    // The held-key count belongs to the audio thread; it forgets the held keys at its next block.
-    raiseEditorRequests (forgetHeldNotesRequest);
 }
 
 void TaliqAudioProcessor::allNotesOffAllSynths()
