@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // One band of the cabinet equaliser: its filter and the settings it is designed with, copied from
 // the cabinet values before every sample. qOrOct is the Q of a shelf or the high cut and the width
@@ -82,6 +83,10 @@ public:
     int32_t startupPresetSlot = 1;
     juce::String nowPresetName;
     bool startupPresetPending = true;
+    // The parameters the start-up load changed (by parameter index), written once by the prepare
+    // that loads it before it raises startupValuesToAnnounce; the message thread reads them after.
+    std::vector<bool> startupChangedParameters;
+    std::atomic<bool> startupValuesToAnnounce { false };
     bool settingPage = false;
     bool chainAreaOpen = false;
     bool insertTabSelected = false, ampTabSelected = true, effectTabSelected = false, cabinetTabSelected = false;
@@ -634,6 +639,10 @@ public:
 
     // The 50 ms timer's tick: the Delay effect's times, feedback and wet into the delay line.
     void syncEffectParameters();
+
+    // Message thread, at the timer's tick: once after the start-up load, tells the host again the
+    // value of every parameter the load changed, each as a gesture of its own.
+    void announceStartupValues();
 
     // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread), behind
     // voicesRebuilding; the old notes' notes-off is a request the audio thread carries out.

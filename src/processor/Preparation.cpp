@@ -2,6 +2,8 @@
 
 #include "presets/PresetStorage.h"
 
+#include <vector>
+
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate;
@@ -44,8 +46,45 @@ void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // state first; nothing is loaded when the slot has no file.
     if (startupPresetPending)
     {
+        const auto& parameters = getParameters();
+        std::vector<float> before;
+        before.reserve ((size_t) parameters.size());
+
+        for (auto* parameter : parameters)
+            before.push_back (parameter->getValue());
+
         loadMainPreset (*this, startupPresetSlot, true);
         startupPresetPending = false;
+
+        // A host need not take the changes it is told of while it prepares the instance (JUCE's
+        // own VST3 hosting does not): it keeps showing, and may later send back, the values from
+        // before the load. The parameters the load changed are told again from the message
+        // thread, at the timer's next tick after the prepare has returned.
+        startupChangedParameters.assign ((size_t) parameters.size(), false);
+
+        for (int i = 0; i < parameters.size(); ++i)
+            startupChangedParameters[(size_t) i] = parameters[i]->getValue() != before[(size_t) i];
+
+        startupValuesToAnnounce.store (true, std::memory_order_release);
+    }
+}
+
+void TaliqAudioProcessor::announceStartupValues()
+{
+    if (! startupValuesToAnnounce.exchange (false, std::memory_order_acquire))
+        return;
+
+    const auto& parameters = getParameters();
+
+    for (int i = 0; i < parameters.size() && i < (int) startupChangedParameters.size(); ++i)
+    {
+        if (! startupChangedParameters[(size_t) i])
+            continue;
+
+        auto* parameter = parameters[i];
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->getValue());
+        parameter->endChangeGesture();
     }
 }
 
