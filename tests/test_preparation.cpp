@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -117,6 +119,42 @@ TEST_F (PreparationTest, SettingsVoiceTakesTheModeReleases)
 {
     EXPECT_FLOAT_EQ (processor.settingsVoice.noteReleaseTime, 0.02f);
     EXPECT_FLOAT_EQ (processor.settingsVoice.muteReleaseFactor, 0.5f);
+}
+
+// The parameters the start-up load changed are told to the host once more, from the timer's
+// tick after the prepare, each in a gesture of its own; the others are left alone.
+TEST_F (PreparationTest, TheStartUpLoadsChangesAreToldAgainOnce)
+{
+    struct Heard : juce::AudioProcessorListener
+    {
+        std::vector<std::pair<int, float>> changes;
+        int begins = 0, ends = 0;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.emplace_back (index, value); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    } heard;
+
+    const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
+    ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\npickup=1\n"));
+
+    processor.prepareToPlay (48000.0, 512);
+    processor.addListener (&heard);
+    processor.announceStartupValues();
+    processor.announceStartupValues();
+    processor.prepareToPlay (48000.0, 512);
+    processor.announceStartupValues();
+    processor.removeListener (&heard);
+
+    // pickup was already 1: only the two changed parameters are told, once each.
+    const auto told = [] (juce::AudioProcessorParameter& parameter) { return std::pair { parameter.getParameterIndex(), parameter.getValue() }; };
+    const std::vector<std::pair<int, float>> expected { told (*processor.masterVol), told (*processor.downTuning) };
+    EXPECT_EQ (processor.masterVol->get(), 0.5f);
+    EXPECT_EQ (processor.downTuning->get(), -2);
+    EXPECT_EQ (heard.changes, expected);
+    EXPECT_EQ (heard.begins, 2);
+    EXPECT_EQ (heard.ends, 2);
 }
 
 //==============================================================================
