@@ -456,4 +456,133 @@ TEST_F (MidiPassTest, TheLastReleasedKeySoundsTheReleaseNoiseUnlessNoiseOffIsHel
     play ({ on (25), on (60), off (60) });
     EXPECT_TRUE (log.startsOnLayer (4).empty());
 }
+
+//==============================================================================
+// A host delivers events in a block of no samples while no audio is due. Those events count,
+// switch and play exactly as the same events at the first sample of the next block: two
+// instruments, seeded alike, take the same steps, one with each step's events in an empty
+// block before its block, the other with them at that block's first sample.
+struct EmptyBlockCase
+{
+    const char* name;
+    std::vector<std::vector<juce::MidiMessage>> steps;
+    const char* finalChordName;   // the name shown at the end (nullptr: not in chord mode)
+};
+
+class EmptyBlockTest : public ::testing::Test
+{
+protected:
+    static constexpr int blockSize = 512;
+    static constexpr int blocksPerStep = 8;   // long enough for a strum's six strings
+
+    ScopedTempHome home;
+    uint64_t nowMs = 1000000;
+
+    void SetUp() override { taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; }); }
+    void TearDown() override { taliq::platform::setMillisecondClockForTesting ({}); }
+
+    static std::unique_ptr<TaliqAudioProcessor> seededInstrument()
+    {
+        auto p = std::make_unique<TaliqAudioProcessor>();
+        p->startupPresetPending = false;
+        p->prepareToPlay (44100.0, blockSize);
+        p->humanizeRandom.setSeed (1234);
+        p->settingsVoice.setRandomSeeds (5, 6);
+
+        for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+            for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+            {
+                auto& synth = p->stringSynths[layer][slot];
+
+                for (int i = 0; i < synth.getNumVoices(); ++i)
+                    if (auto* v = dynamic_cast<SamplerVoice*> (synth.getVoice (i)))
+                        v->setRandomSeeds (100 * layer + 10 * slot + i, 7);
+            }
+
+        return p;
+    }
+
+    // One block; its events all at its first sample.
+    static std::vector<float> render (TaliqAudioProcessor& p, const std::vector<juce::MidiMessage>& events, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        juce::MidiBuffer midi;
+
+        for (const auto& e : events)
+            midi.addEvent (e, 0);
+
+        p.processBlock (buffer, midi);
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples };
+    }
+
+    static void expectSameState (TaliqAudioProcessor& early, TaliqAudioProcessor& atStart)
+    {
+        EXPECT_EQ (early.heldNoteCount, atStart.heldNoteCount);
+        EXPECT_EQ (early.heldChordKeyCount, atStart.heldChordKeyCount);
+        EXPECT_EQ (early.heldStrumKeyCount, atStart.heldStrumKeyCount);
+        EXPECT_EQ ((bool) early.isChordMode, (bool) atStart.isChordMode);
+        EXPECT_EQ ((int) early.playMode, (int) atStart.playMode);
+        EXPECT_EQ (early.modWheelValue, atStart.modWheelValue);
+        EXPECT_EQ (early.slashChordName.toString(), atStart.slashChordName.toString());
+    }
+};
+
+TEST_F (EmptyBlockTest, EventsInAnEmptyBlockActAsAtTheNextBlocksStart)
+{
+    const EmptyBlockCase cases[] = {
+        { "chord mode, a C major strum, then A minor",
+          { { on (19, 40) }, { off (19) }, { on (36), on (40), on (43) }, { on (72, 100) }, { off (72) },
+            { off (36), off (40), off (43) }, { on (45), on (48), on (52) }, { on (72, 90) } },
+          "Am" },
+        { "a muted strum sounds while held and is damped on release",
+          { { on (19, 40) }, { on (36), on (40), on (43) }, { on (74, 100) }, { off (74) } },
+          "C" },
+        { "a key switch, then notes in its mode",
+          { { on (38) }, { off (38) }, { on (52) }, { off (52), on (55) }, { off (55) } },
+          nullptr },
+        { "the mod wheel and the sustain pedal",
+          { { cc (1, 90) }, { on (52) }, { cc (64, 127) }, { off (52) }, { on (57) }, { cc (64, 0), off (57) } },
+          nullptr },
+        { "PANIC clears the held keys",
+          { { on (52) }, { on (55) }, { on (21) }, { off (21) }, { off (52), off (55) }, { on (59) } },
+          nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        nowMs = 1000000;
+        auto early = seededInstrument();
+        auto atStart = seededInstrument();
+        double energy = 0.0;
+
+        for (size_t step = 0; step < c.steps.size(); ++step)
+        {
+            SCOPED_TRACE ("step " + std::to_string (step));
+            nowMs += 150;
+            const auto& events = c.steps[step];
+
+            const auto emptyOut = render (*early, events, 0);
+            EXPECT_TRUE (emptyOut.empty());
+
+            for (int b = 0; b < blocksPerStep; ++b)
+            {
+                const auto heard = render (*early, {}, blockSize);
+                const auto expected = render (*atStart, b == 0 ? events : std::vector<juce::MidiMessage> {}, blockSize);
+                ASSERT_EQ (heard, expected) << "block " << b;
+
+                for (auto x : heard)
+                    energy += (double) x * x;
+            }
+
+            expectSameState (*early, *atStart);
+        }
+
+        EXPECT_GT (energy, 1.0e-3);
+        EXPECT_EQ ((bool) early->isChordMode, c.finalChordName != nullptr);
+
+        if (c.finalChordName != nullptr)
+            EXPECT_EQ (early->slashChordName.toString(), c.finalChordName);
+    }
+}
 } // namespace

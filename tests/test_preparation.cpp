@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace
 {
 class PreparationTest : public ::testing::Test
@@ -113,5 +119,174 @@ TEST_F (PreparationTest, SettingsVoiceTakesTheModeReleases)
 {
     EXPECT_FLOAT_EQ (processor.settingsVoice.noteReleaseTime, 0.02f);
     EXPECT_FLOAT_EQ (processor.settingsVoice.muteReleaseFactor, 0.5f);
+}
+
+// The parameters the start-up load changed are told to the host once more, from the timer's
+// tick after the prepare, each in a gesture of its own; the others are left alone.
+TEST_F (PreparationTest, TheStartUpLoadsChangesAreToldAgainOnce)
+{
+    struct Heard : juce::AudioProcessorListener
+    {
+        std::vector<std::pair<int, float>> changes;
+        int begins = 0, ends = 0;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.emplace_back (index, value); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    } heard;
+
+    const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
+    ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\npickup=1\n"));
+
+    processor.prepareToPlay (48000.0, 512);
+    processor.addListener (&heard);
+    processor.announceStartupValues();
+    processor.announceStartupValues();
+    processor.prepareToPlay (48000.0, 512);
+    processor.announceStartupValues();
+    processor.removeListener (&heard);
+
+    // pickup was already 1: only the two changed parameters are told, once each.
+    const auto told = [] (juce::AudioProcessorParameter& parameter) { return std::pair { parameter.getParameterIndex(), parameter.getValue() }; };
+    const std::vector<std::pair<int, float>> expected { told (*processor.masterVol), told (*processor.downTuning) };
+    EXPECT_EQ (processor.masterVol->get(), 0.5f);
+    EXPECT_EQ (processor.downTuning->get(), -2);
+    EXPECT_EQ (heard.changes, expected);
+    EXPECT_EQ (heard.begins, 2);
+    EXPECT_EQ (heard.ends, 2);
+}
+
+//==============================================================================
+// A voice-count change while a note sounds: the message thread only builds the new voices; the
+// audio thread silences the old notes at its next block, and nothing sounds again before a new
+// note. The voices render before the chain, whose reverbs may still ring: the silent-sample count
+// shows what they played.
+TEST_F (PreparationTest, AVoiceCountChangeSilencesTheGridUntilTheNextNote)
+{
+    processor.startupPresetPending = false;
+    processor.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    const auto play = [&] (std::initializer_list<juce::MidiMessage> events)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& e : events)
+            midi.addEvent (e, 0);
+
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return false;
+
+        return true;
+    };
+
+    const auto anyVoiceHeldByThePedal = [&]
+    {
+        for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+            for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+                for (int i = 0; i < processor.stringSynths[layer][slot].getNumVoices(); ++i)
+                    if (processor.stringSynths[layer][slot].getVoice (i)->isSustainPedalDown())
+                        return true;
+
+        return false;
+    };
+
+    ASSERT_TRUE (play ({ juce::MidiMessage::noteOn (1, 52, (juce::uint8) 110), juce::MidiMessage::controllerEvent (1, 64, 127) }));
+    ASSERT_TRUE (play ({}));
+    ASSERT_EQ (processor.silentSampleCount, 0);
+    ASSERT_TRUE (anyVoiceHeldByThePedal());
+
+    EXPECT_TRUE (processor.changeVoiceCount (6));
+    expectGrid (1, 6);
+    EXPECT_NE (processor.pendingEditorRequests.load() & TaliqAudioProcessor::allNotesOffRequest, 0u);
+
+    for (int block = 1; block <= 4; ++block)
+    {
+        ASSERT_TRUE (play ({}));
+        EXPECT_EQ (processor.silentSampleCount, 512 * block);
+    }
+
+    EXPECT_EQ (processor.pendingEditorRequests.load(), 0u);
+
+    // The notes-off lifted the pedal that was down: the next note sounds, held by its key alone.
+    ASSERT_TRUE (play ({ juce::MidiMessage::noteOn (1, 55, (juce::uint8) 110) }));
+    EXPECT_EQ (processor.silentSampleCount, 0);
+    EXPECT_FALSE (anyVoiceHeldByThePedal());
+    EXPECT_FALSE (processor.voicesRebuilding);
+}
+
+// The audio thread plays notes without pause while the message thread moves the voice count up
+// and down: every block stays finite, nothing deadlocks, and once the notes stop the grid holds
+// the last count with no voice left sounding. Run under a thread sanitizer, this is the race
+// check of the rebuild against the blocks.
+TEST (VoiceRebuildWhilePlaying, MovingTheVoiceCountWhileNotesSound)
+{
+    taliq::test::ScopedTempHome home;
+    TaliqAudioProcessor processor;
+    processor.startupPresetPending = false;
+    processor.prepareToPlay (44100.0, 256);
+
+    std::atomic<bool> running { true }, sendingNotes { true };
+    std::atomic<int> blocks { 0 }, unfiniteBlocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int n = 0; running; ++n)
+        {
+            midi.clear();
+
+            if (sendingNotes && n % 3 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 50 + (n % 24), (juce::uint8) 100), n % 200);
+
+            processor.processBlock (buffer, midi);
+
+            if (! std::isfinite (buffer.getMagnitude (0, 256)) || ! std::isfinite (buffer.getMagnitude (1, 256)))
+                ++unfiniteBlocks;
+
+            ++blocks;
+        }
+    });
+
+    const auto waitForBlocks = [&] (int count)
+    {
+        const int target = blocks + count;
+
+        while (blocks < target)
+            std::this_thread::yield();
+    };
+
+    for (int i = 0; i < 60; ++i)
+    {
+        processor.changeVoiceCount (1 + (i * 7) % 8);
+        waitForBlocks (1 + i % 3);
+    }
+
+    sendingNotes = false;
+    waitForBlocks (2);
+    processor.changeVoiceCount (3);
+    waitForBlocks (3);
+    running = false;
+    audio.join();
+
+    EXPECT_EQ (unfiniteBlocks.load(), 0);
+    EXPECT_EQ (processor.pendingEditorRequests.load(), 0u);
+
+    for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+        for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+        {
+            auto& synth = processor.stringSynths[layer][slot];
+            ASSERT_EQ (synth.getNumVoices(), 3);
+
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FALSE (synth.getVoice (i)->isVoiceActive()) << layer << "/" << slot;
+        }
 }
 } // namespace

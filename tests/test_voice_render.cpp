@@ -57,6 +57,12 @@ TEST_F (ProcessorRenderTest, SustainedNotesSoundAtThePitchRule)
 {
     processor.prepareToPlay (rate, blockSize);
 
+    // The start-up load's requests (the notes-off of its voice rebuild) are carried out by the
+    // first block, before any note of this test starts.
+    juce::AudioBuffer<float> first (2, blockSize);
+    juce::MidiBuffer none;
+    processor.processBlock (first, none);
+
     for (int string = 1; string <= 7; ++string)
     {
         for (int fret : { 0, 12 })

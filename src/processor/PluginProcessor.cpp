@@ -16,7 +16,11 @@ TaliqAudioProcessor::TaliqAudioProcessor()
     createParameters();
 
     // The tick reads parameters, so the timer starts only once they exist.
-    effectSyncTimer.callback = [this] (CustomTimer&) { syncEffectParameters(); };
+    effectSyncTimer.callback = [this] (CustomTimer&)
+    {
+        syncEffectParameters();
+        announceStartupValues();
+    };
     effectSyncTimer.startTimer (50);
 
     checkSettingsFile (*this);

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // One band of the cabinet equaliser: its filter and the settings it is designed with, copied from
 // the cabinet values before every sample. qOrOct is the Q of a shelf or the high cut and the width
@@ -82,6 +83,10 @@ public:
     int32_t startupPresetSlot = 1;
     juce::String nowPresetName;
     bool startupPresetPending = true;
+    // The parameters the start-up load changed (by parameter index), written once by the prepare
+    // that loads it before it raises startupValuesToAnnounce; the message thread reads them after.
+    std::vector<bool> startupChangedParameters;
+    std::atomic<bool> startupValuesToAnnounce { false };
     bool settingPage = false;
     bool chainAreaOpen = false;
     bool insertTabSelected = false, ampTabSelected = true, effectTabSelected = false, cabinetTabSelected = false;
@@ -635,7 +640,12 @@ public:
     // The 50 ms timer's tick: the Delay effect's times, feedback and wet into the delay line.
     void syncEffectParameters();
 
-    // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread).
+    // Message thread, at the timer's tick: once after the start-up load, tells the host again the
+    // value of every parameter the load changed, each as a gesture of its own.
+    void announceStartupValues();
+
+    // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread), behind
+    // voicesRebuilding; the old notes' notes-off is a request the audio thread carries out.
     void rebuildVoices();
 
     // Releases, with their tails, the voices playing midiChannel on every synthesiser.
@@ -643,6 +653,24 @@ public:
 
     // Adds voices to every slot (all five layers together) until it holds mNumVoises.
     void topUpVoices();
+
+    // The block-start steps of the unison bend, the slide and the strum sequencer, less any held
+    // back by a block of no samples; false when the block must end at once, silent.
+    bool stepTimedEngines (int numSamples);
+
+    // The timed engines started but not yet stepped, as bits of TimedEngine.
+    enum TimedEngine : uint32_t
+    {
+        unisonBendEngine = 1u << 0,
+        slideEngine      = 1u << 1,
+        strumEngine      = 1u << 2
+    };
+
+    uint32_t timedEnginesWaitingToStart() const;
+
+    // Engines started by the MIDI of a block of no samples; the next block with samples does not
+    // step them at its start, as it would not for the same events at its first sample.
+    uint32_t timedEnginesHeldBack = 0;
 
     // Steps of one block, in the order processBlock runs them.
     void applyGuitarTypeRules();

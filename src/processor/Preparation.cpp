@@ -2,6 +2,8 @@
 
 #include "presets/PresetStorage.h"
 
+#include <vector>
+
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate;
@@ -44,8 +46,45 @@ void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // state first; nothing is loaded when the slot has no file.
     if (startupPresetPending)
     {
+        const auto& parameters = getParameters();
+        std::vector<float> before;
+        before.reserve ((size_t) parameters.size());
+
+        for (auto* parameter : parameters)
+            before.push_back (parameter->getValue());
+
         loadMainPreset (*this, startupPresetSlot, true);
         startupPresetPending = false;
+
+        // A host need not take the changes it is told of while it prepares the instance (JUCE's
+        // own VST3 hosting does not): it keeps showing, and may later send back, the values from
+        // before the load. The parameters the load changed are told again from the message
+        // thread, at the timer's next tick after the prepare has returned.
+        startupChangedParameters.assign ((size_t) parameters.size(), false);
+
+        for (int i = 0; i < parameters.size(); ++i)
+            startupChangedParameters[(size_t) i] = parameters[i]->getValue() != before[(size_t) i];
+
+        startupValuesToAnnounce.store (true, std::memory_order_release);
+    }
+}
+
+void TaliqAudioProcessor::announceStartupValues()
+{
+    if (! startupValuesToAnnounce.exchange (false, std::memory_order_acquire))
+        return;
+
+    const auto& parameters = getParameters();
+
+    for (int i = 0; i < parameters.size() && i < (int) startupChangedParameters.size(); ++i)
+    {
+        if (! startupChangedParameters[(size_t) i])
+            continue;
+
+        auto* parameter = parameters[i];
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->getValue());
+        parameter->endChangeGesture();
     }
 }
 
@@ -59,8 +98,13 @@ void TaliqAudioProcessor::topUpVoices()
 
 void TaliqAudioProcessor::rebuildVoices()
 {
-    allNotesOffAllSynths();
+    // The flag goes up before any voice goes: a block that begins from here on plays and renders
+    // nothing and leaves its requests for the first block after the rebuild, and a block already
+    // under way meets each synthesiser's lock, so no voice renders while it is being removed. The
+    // notes-off and the forgetting of the held keys are the audio thread's, carried out at that
+    // first block; the voices are built here, where allocating belongs.
     voicesRebuilding = true;
+    raiseEditorRequests (allNotesOffRequest | forgetHeldNotesRequest);
 
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
@@ -69,9 +113,6 @@ void TaliqAudioProcessor::rebuildVoices()
     topUpVoices();
 
     voicesRebuilding = false;
-
-    // The held-key count belongs to the audio thread; it forgets the held keys at its next block.
-    raiseEditorRequests (forgetHeldNotesRequest);
 }
 
 void TaliqAudioProcessor::allNotesOffAllSynths()

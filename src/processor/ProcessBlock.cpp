@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 bool TaliqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -22,19 +23,15 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     buffer.clear();
     applyPendingEffectResets();
 
-    // A host may send an empty block; nothing below may step or divide by its length.
-    if (numSamples <= 0)
+    // A host sends a block of no samples to deliver events while no audio is due. Its MIDI is
+    // played as if it came at the start of the next block: both passes and all their counts run,
+    // but nothing that steps or divides by the block's length.
+    const bool emptyBlock = numSamples <= 0;
+
+    if (! emptyBlock && ! stepTimedEngines (numSamples))
         return;
 
-    // The timed engines step before the block's MIDI; either ends a silenced block at once.
-    if (isAutoUnisonBend->get() && isUnisonBendActive && ! stepUnisonBend (numSamples))
-        return;
-
-    if (isSlideActive && ! stepSlide (numSamples))
-        return;
-
-    if (strumStep != 0)
-        runChordStrum (numSamples);
+    const auto waitingBeforeMidi = timedEnginesWaitingToStart();
 
     runMidiPrePass (midiMessages);
 
@@ -42,6 +39,20 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         return;
 
     runMidiMainPass (midiMessages);
+
+    if (emptyBlock)
+    {
+        // An engine these events started takes its first step with the next block's start, as it
+        // would for the same events at that block's first sample.
+        timedEnginesHeldBack |= timedEnginesWaitingToStart() & ~waitingBeforeMidi;
+
+        // The synthesisers take their controllers and pedals without rendering.
+        for (int slot = 1; slot < numStringSlots; ++slot)
+            for (int layer = 0; layer < numLayers; ++layer)
+                stringSynths[layer][slot].renderNextBlock (buffer, midiMessages, 0, 0);
+
+        return;
+    }
 
     updatePitchFactors (numSamples);
 
@@ -53,6 +64,40 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     countSilentSamples (buffer);
     runOutputChain (buffer);
     silenceAndResetIfNotFinite (buffer);
+}
+
+bool TaliqAudioProcessor::stepTimedEngines (int numSamples)
+{
+    const auto heldBack = std::exchange (timedEnginesHeldBack, 0u);
+    const auto runs = [heldBack] (uint32_t engine) { return (heldBack & engine) == 0; };
+
+    // The timed engines step before the block's MIDI; either ends a silenced block at once.
+    if (runs (unisonBendEngine) && isAutoUnisonBend->get() && isUnisonBendActive && ! stepUnisonBend (numSamples))
+        return false;
+
+    if (runs (slideEngine) && isSlideActive && ! stepSlide (numSamples))
+        return false;
+
+    if (runs (strumEngine) && strumStep != 0)
+        runChordStrum (numSamples);
+
+    return true;
+}
+
+uint32_t TaliqAudioProcessor::timedEnginesWaitingToStart() const
+{
+    uint32_t waiting = 0;
+
+    if (isUnisonBendActive && unisonBendSampleCount == 0)
+        waiting |= unisonBendEngine;
+
+    if (isSlideActive && slideSampleCount == 0)
+        waiting |= slideEngine;
+
+    if (strumStep != 0 && chordVoicing.strumSampleCount == 0)
+        waiting |= strumEngine;
+
+    return waiting;
 }
 
 void TaliqAudioProcessor::applyGuitarTypeRules()

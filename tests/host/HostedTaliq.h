@@ -11,6 +11,12 @@
 #include <stdexcept>
 #include <string>
 
+namespace juce
+{
+// JUCE's own step of the message loop (juce_events); the test binary has no modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 // The built bundle loaded as a host loads it, for the end-to-end tests.
 namespace taliq::test
 {
@@ -38,6 +44,16 @@ inline juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
         return hosted->getParameterID();
 
     return {};
+}
+
+// Runs the host's message loop for a while: the plug-in's timers and window work there.
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
 }
 
 // Each test gets a fresh instance and its own scratch HOME (the plug-in keeps its settings and

@@ -12,12 +12,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace juce
-{
-// JUCE's own step of the message loop (juce_events); the test binary has no modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 namespace screen = taliq::host::screen;
@@ -33,14 +27,7 @@ const juce::Point<int> savePresetButton { 150, 20 };
 const juce::Point<int> nameEditor { 360, 315 };
 const juce::Point<int> nameDialogOk { 317, 340 };
 
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-}
+using taliq::test::pumpMessages;
 
 // Pumps until the condition holds, for at most the given time; the plug-in works on its own
 // timers, so a busy machine may take a while.

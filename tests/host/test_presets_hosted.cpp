@@ -109,6 +109,44 @@ double brightness (const std::vector<float>& x)
     return taliq::test::rms (change) / taliq::test::rms (x);
 }
 
+// The start-up preset is loaded while the host prepares the instance; the host must end up
+// showing, and later sending back, the values the instrument plays with, not the defaults.
+TEST (HostedPresets, TheHostReadsTheValuesOfTheStartUpPreset)
+{
+    taliq::test::ScopedTempHome home;
+    auto plugin = loadTaliq();
+    ASSERT_TRUE (plugin != nullptr);
+
+    const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
+    ASSERT_TRUE (quick01.replaceWithText ("***** Do not rewrite this file! *****\nguitarType=5\nmasterVol=0.5\n"));
+
+    auto& volume = *taliq::host::findParameter (*plugin, "masterVol");
+    ASSERT_EQ (volume.getText (volume.getValue(), 16), "1.00");
+
+    plugin->prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::MidiBuffer noMidi;
+        plugin->processBlock (buffer, noMidi);
+        taliq::test::pumpMessages (60);
+    }
+
+    EXPECT_EQ (volume.getText (volume.getValue(), 16), "0.50");
+
+    // What the host holds goes back to the instrument with the next block and changes nothing.
+    juce::MidiBuffer noMidi;
+    plugin->processBlock (buffer, noMidi);
+    const auto settings = settingsOf (*plugin);
+    ASSERT_TRUE (settings != nullptr);
+    EXPECT_EQ (settings->getStringAttribute ("masterVol"), "0.5");
+    EXPECT_EQ (settings->getIntAttribute ("guitarType"), 5);
+    EXPECT_EQ (settings->getStringAttribute ("nowPresetName"), "_Quick01");
+
+    plugin->releaseResources();
+}
+
 TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
 {
     taliq::test::ScopedTempHome home;

@@ -304,6 +304,62 @@ TEST_F (HostedTaliq, PlaysSilenceWithoutMidiAndReportsNoTail)
     EXPECT_LE (peak, 1.0e-6f);
 }
 
+// Events a host delivers in blocks of no samples, while no audio is due, play as in ordinary
+// blocks: chord mode on, the C major keys and an open strum, each in an empty block before its
+// block, strum the chord as loudly as the same events at the start of those blocks.
+TEST_F (HostedTaliq, PlaysChordModeFromEventsInBlocksOfNoSamples)
+{
+    const std::vector<std::vector<juce::MidiMessage>> steps {
+        { juce::MidiMessage::noteOn (1, 19, (juce::uint8) 40) }, { juce::MidiMessage::noteOff (1, 19) },
+        { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100),
+          juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100) },
+        { juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100) },
+    };
+
+    const auto strumLevel = [&] (juce::AudioPluginInstance& instance, bool inEmptyBlocks)
+    {
+        instance.enableAllBuses();
+        instance.prepareToPlay (testSampleRate, testBlockSize);
+        juce::AudioBuffer<float> buffer (2, testBlockSize), empty (2, 0);
+        double energy = 0.0;
+
+        for (const auto& step : steps)
+        {
+            for (int block = 0; block < 20; ++block)
+            {
+                juce::MidiBuffer midi;
+
+                if (block == 0)
+                {
+                    for (const auto& message : step)
+                        midi.addEvent (message, 0);
+
+                    if (inEmptyBlocks)
+                    {
+                        instance.processBlock (empty, midi);
+                        midi.clear();
+                    }
+                }
+
+                instance.processBlock (buffer, midi);
+                energy += std::pow (buffer.getRMSLevel (0, 0, testBlockSize), 2.0);
+            }
+        }
+
+        instance.releaseResources();
+        return std::sqrt (energy);
+    };
+
+    juce::String error;
+    auto ordinary = taliq::test::loadTaliq (error);
+    ASSERT_NE (ordinary, nullptr) << error;
+
+    const auto heard = strumLevel (*plugin, true);
+    const auto expected = strumLevel (*ordinary, false);
+    ASSERT_GT (expected, 0.1);
+    EXPECT_NEAR (heard / expected, 1.0, 0.25);
+}
+
 // A played note through the whole plug-in: the "Solo" key switch, then one key held for three
 // seconds and let go. It sounds an octave below its MIDI pitch and dies away after the note-off.
 TEST_F (HostedTaliq, PlaysAMidiNoteAtItsPitchAndReleasesIt)
