@@ -55,6 +55,9 @@ struct HandDrivenEditorFixture : public EditorFixture
     {
         processor.setRateAndBufferSizeDetails (44100.0, 512);
         processor.prepareToPlay (44100.0, 512);
+        // The start-up preset's values reach the host at the processor's next timer tick; told
+        // now, they cannot land in the gestures a test listens for.
+        processor.announceStartupValues();
         auto& e = open();
         e.displayTimer.stopTimer();
         pumpMessages (5);   // the construction's own asynchronous updates

@@ -15,24 +15,11 @@
 #include <functional>
 #include <memory>
 
-namespace juce
-{
-// JUCE's own step of the message loop (juce_events); the test binary has no modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 // The plug-in's timers and X events run on the host's message loop, through the run loop the
 // VST3 hosting hands to the plug-in's window.
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-}
+using taliq::test::pumpMessages;
 
 juce::Image picture (const char* name)
 {
