@@ -83,7 +83,9 @@ TEST_F (PresetMenuTest, AnEmptyFolderGivesOnlyTheFixedItems)
     EXPECT_FALSE (load.items()[2].enabled);
     EXPECT_FALSE (presetKindFolder (mainKind).exists());
 
-    const auto& blank = buildSaveMenu (mainKind, slots, dialogs).items()[4];
+    // The menu is kept: its items live only as long as it does.
+    const auto save = buildSaveMenu (mainKind, slots, dialogs);
+    const auto& blank = save.items()[4];
     EXPECT_TRUE (blank.enabled);
     EXPECT_FALSE (blank.action);
 }

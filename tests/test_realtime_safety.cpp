@@ -3,35 +3,65 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 // Counts heap allocations made by the thread that raised the flag, so a test can prove that a
-// stretch of audio-thread work allocates nothing.
+// stretch of audio-thread work allocates nothing. Every replaceable form of new and delete is
+// replaced, so that whatever form allocates a block (the library's temporary buffers use the
+// nothrow form), the matching delete frees it from the same heap.
 namespace
 {
 thread_local bool countingAllocations = false;
 std::atomic<int> allocationCount { 0 };
 
-void* allocate (std::size_t size)
+void* allocate (std::size_t size, std::align_val_t alignment = {}) noexcept
 {
     if (countingAllocations)
         ++allocationCount;
 
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+    size = std::max<std::size_t> (size, 1);
+    const auto align = static_cast<std::size_t> (alignment);
+
+    if (align == 0)
+        return std::malloc (size);
+
+    // aligned_alloc asks for a size that is a multiple of the alignment.
+    return std::aligned_alloc (align, (size + align - 1) / align * align);
+}
+
+void* allocateOrThrow (std::size_t size, std::align_val_t alignment = {})
+{
+    if (auto* p = allocate (size, alignment))
         return p;
 
     throw std::bad_alloc();
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, a); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, a); }
+
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
 
 namespace
 {
