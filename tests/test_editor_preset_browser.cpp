@@ -437,7 +437,53 @@ TEST_F (MainLoadRepaintTest, EveryMainLoadFromTheWindowRepaintsTheWholeWindowOnc
             EXPECT_TRUE (change.isTarget (processor));
             EXPECT_EQ (e.wholeWindowRepaints - before, 1);
             EXPECT_NE (processor.pendingEditorRequests.load() & TaliqAudioProcessor::playStateResetRequest, 0u);
+
+            tick();
+            EXPECT_EQ (e.wholeWindowRepaints - before, 1) << "the refresh repaints nothing more";
         }
+    }
+}
+
+// A background or body brought by another road than the window's own loads (the file dialog's
+// answer, a host restoring its state) is repainted whole at the next refresh, once.
+TEST_F (MainLoadRepaintTest, ALookChangedByAnotherRoadIsRepaintedWholeAtTheNextRefresh)
+{
+    auto& e = openStill();
+    const auto file = presetKindFolder (0).getChildFile ("Other.taliq");
+
+    struct Road
+    {
+        const char* how;
+        std::function<void()> load;
+    };
+
+    juce::MemoryBlock state;
+    const Road roads[] = {
+        { "file dialog", [&] { taliq::presets::handleLoadDialogResult (processor, taliq::presets::PresetKind::main, file.getFullPathName()); } },
+        { "host state", [&] { processor.setStateInformation (state.getData(), (int) state.getSize()); } },
+    };
+
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.how);
+        // Types 1 and 2 share the box's "Electric", so only the painting tells them apart.
+        processor.bgIsCat = true;
+        processor.guitarType = 1;
+        ASSERT_TRUE (e.presetOperations.writeFile (0, file));
+        processor.getStateInformation (state);
+        processor.bgIsCat = false;
+        processor.guitarType = 2;
+        tick();
+
+        const int before = e.wholeWindowRepaints;
+        road.load();
+        ASSERT_TRUE (processor.bgIsCat.get());
+        ASSERT_EQ (processor.guitarType.get(), 1);
+
+        tick();
+        EXPECT_EQ (e.wholeWindowRepaints - before, 1);
+        tick();
+        EXPECT_EQ (e.wholeWindowRepaints - before, 1);
     }
 }
 } // namespace

@@ -174,8 +174,15 @@ void TaliqAudioProcessorEditor::resetPlayStateAfterLoad()
 
 void TaliqAudioProcessorEditor::repaintWholeWindow()
 {
+    lookLastRepainted = lookOfProcessor();
     ++wholeWindowRepaints;
     repaint();
+}
+
+TaliqAudioProcessorEditor::WindowLook TaliqAudioProcessorEditor::lookOfProcessor() const
+{
+    const auto& p = *audioProcessor;
+    return { p.settingPage, p.bgIsCat.get(), p.noGlasses.get(), p.guitarType.get() };
 }
 
 void TaliqAudioProcessorEditor::toggleOptionByName (juce::Button* button, const juce::String& name)

@@ -15,7 +15,7 @@ using namespace taliq::editor;
 
 void TaliqAudioProcessorEditor::refreshFromProcessor()
 {
-    if (needsRepaint)
+    if (needsRepaint || lookOfProcessor() != lookLastRepainted)
     {
         needsRepaint = false;
         repaintWholeWindow();

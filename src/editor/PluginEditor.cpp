@@ -49,6 +49,7 @@ TaliqAudioProcessorEditor::TaliqAudioProcessorEditor (TaliqAudioProcessor& proce
     bindSliders();
     wireControls();
     handledGuitarType = audioProcessor->guitarType.get();
+    lookLastRepainted = lookOfProcessor();   // the window's first paint shows it whole
     isSliderPressed = [] (const juce::Slider& slider) { return slider.isMouseButtonDown(); };
     nowMilliseconds = [] { return (uint64_t) juce::Time::getMillisecondCounterHiRes(); };
 

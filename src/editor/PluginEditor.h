@@ -109,6 +109,21 @@ public:
     void repaintWholeWindow();
     int wholeWindowRepaints = 0;
 
+    // What the whole window's picture depends on: the page, the background theme and the guitar
+    // body. The refresh repaints the whole window when these differ from what its last whole
+    // repaint showed, so a load that comes by another road (the file dialog, a host's state)
+    // leaves no patchwork either.
+    struct WindowLook
+    {
+        bool settingPage = false, cat = false, noGlasses = false;
+        int guitarType = 0;
+
+        bool operator== (const WindowLook&) const = default;
+    };
+
+    WindowLook lookOfProcessor() const;
+    WindowLook lookLastRepainted;
+
     // A slider the handler knows: what it writes, what the refresh last showed in it, and the
     // host gestures of the drag that holds it.
     struct BoundSlider
