@@ -1,7 +1,7 @@
 #include "HostileFileSupport.h"
 #include "TestSupport.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
-#include "platform/RegularFileRead.h"
 
 #include <gtest/gtest.h>
 

@@ -206,7 +206,7 @@ void TaliqAudioProcessorEditor::bindSliders()
             continue;
 
         boundSliderIndex[slider] = boundSliders.size();
-        boundSliders.push_back ({ slider, &target, {} });
+        boundSliders.push_back ({ slider, &target, {}, {} });
 
         // What the construction put into the slider counts as shown: its echo is no edit.
         boundSliders.back().refreshed.show (slider->getValue());

@@ -1,6 +1,7 @@
 #include "editor/ControlValueTexts.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace taliq::editor
 {
@@ -18,6 +19,21 @@ const char* const playModeCaptions[9] = {
     "< Power Chord >", "< Power Chord Mute >", "< Power Chord 5th >", "< Power Chord 5th Mute >",
     "< Slide and Noise >", "< Power Chord 4th >", "< Power Chord 4th Mute >", "< Solo >", "< Solo Mute >"
 };
+
+// A number typed into a box as the box shows it: spaces around it, a trailing unit in any case
+// ("dB", "Hz") and leading "+" signs are dropped.
+juce::String typedNumber (const juce::String& text, const char* unit)
+{
+    auto number = text.trim();
+
+    if (number.endsWithIgnoreCase (unit))
+        number = number.dropLastCharacters ((int) std::strlen (unit)).trimEnd();
+
+    while (number.startsWithChar ('+'))
+        number = number.substring (1).trimStart();
+
+    return number;
+}
 } // namespace
 
 juce::String decibelText (double gain)
@@ -35,16 +51,10 @@ juce::String decibelText (double gain)
 
 double gainFromDecibelText (const juce::String& text)
 {
-    auto number = text.trim();
-
-    if (number.endsWithIgnoreCase ("db"))
-        number = number.dropLastCharacters (2).trimEnd();
+    const auto number = typedNumber (text, "db");
 
     if (number.startsWithIgnoreCase ("-inf"))
         return 0.0;
-
-    while (number.startsWithChar ('+'))
-        number = number.substring (1).trimStart();
 
     const auto digits = number.initialSectionContainingOnly ("0123456789.-");
 
@@ -85,18 +95,11 @@ juce::String frequencyText (double hertz)
 
 double frequencyFromText (const juce::String& text)
 {
-    auto number = text.trim();
-
-    if (number.endsWithIgnoreCase ("hz"))
-        number = number.dropLastCharacters (2).trimEnd();
-
+    auto number = typedNumber (text, "hz");
     const bool kilohertz = number.endsWithIgnoreCase ("k");
 
     if (kilohertz)
         number = number.dropLastCharacters (1).trimEnd();
-
-    while (number.startsWithChar ('+'))
-        number = number.substring (1).trimStart();
 
     const double value = number.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
     return kilohertz ? value * 1000.0 : value;

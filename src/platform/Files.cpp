@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
@@ -96,6 +98,47 @@ namespace
 
         if (hook != nullptr)
             hook (temporary);
+    }
+
+    // Reads the descriptor to its end, or until more than `maxBytes` bytes arrived, which refuses
+    // it whole; `expected` sizes the first buffer.
+    std::optional<juce::MemoryBlock> readUpTo (int fd, int64_t expected, int64_t maxBytes)
+    {
+        const auto ceiling = (size_t) maxBytes + 1;
+        juce::MemoryBlock bytes (juce::jlimit<size_t> (1, ceiling, (size_t) expected + 1));
+        size_t filled = 0;
+
+        for (;;)
+        {
+            if (filled == bytes.getSize())
+            {
+                if (filled >= ceiling)
+                    return std::nullopt;
+
+                bytes.setSize (std::min (ceiling, 2 * filled));
+            }
+
+            const auto count = ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
+
+            if (count < 0 && errno == EINTR)
+                continue;
+
+            if (count < 0)
+                return std::nullopt;
+
+            if (count == 0)
+                break;
+
+            filled += (size_t) count;
+        }
+
+        bytes.setSize (filled);
+        return bytes;
+    }
+
+    bool isRegularWithin (const struct stat& status, int64_t maxBytes)
+    {
+        return S_ISREG (status.st_mode) && (int64_t) status.st_size <= maxBytes;
     }
 } // namespace
 
@@ -197,5 +240,30 @@ bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
         flushFolder (to.getParentDirectory());
 
     return renamed;
+}
+
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes)
+{
+    if (maxBytes < 0 || file.getFullPathName().isEmpty())
+        return std::nullopt;
+
+    // The checks and the open take the same resolved path, so a link cannot lead the open
+    // elsewhere than what was checked.
+    const std::unique_ptr<char, decltype (&std::free)> resolved (::realpath (file.getFullPathName().toRawUTF8(), nullptr),
+                                                                  &std::free);
+    struct stat status {};
+
+    // Checked before opening: opening some devices already acts on them.
+    if (resolved == nullptr || ::stat (resolved.get(), &status) != 0 || ! isRegularWithin (status, maxBytes))
+        return std::nullopt;
+
+    // Without waiting, in case a pipe took the file's place since the check; what was opened is
+    // then checked again.
+    const Descriptor opened { ::open (resolved.get(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) };
+
+    if (opened.fd < 0 || ::fstat (opened.fd, &status) != 0 || ! isRegularWithin (status, maxBytes))
+        return std::nullopt;
+
+    return readUpTo (opened.fd, (int64_t) status.st_size, maxBytes);
 }
 } // namespace taliq::platform

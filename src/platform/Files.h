@@ -3,10 +3,13 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
-// The file-system calls the preset and settings files need beyond what juce::File offers: writes
-// that reach the disk before they count as done, renames that never replace another file, and
+// The file-system calls the preset and settings files need beyond what juce::File offers: reads
+// that take only regular files of a bounded size and never wait, writes that reach the disk
+// before they count as done, renames that never replace another file, and
 // telling whether two paths name one file. Message thread, or whichever thread writes a preset;
 // never the audio thread.
 namespace taliq::platform
@@ -43,4 +46,11 @@ void setSameFileCheckForTesting (std::function<bool (const juce::File&, const ju
 // ignores case, not even `from` under other letters). Then flushes the folder. False when nothing
 // was renamed.
 bool renameWithoutReplacing (const juce::File& from, const juce::File& to);
+
+// The whole content of a regular file of at most `maxBytes` bytes, links followed. Nothing for
+// anything else: a missing path, a folder, a device, a pipe or a socket, a file that cannot be
+// opened or read, or one larger than `maxBytes`. Neither the open nor the reads ever wait on a
+// pipe or a device, and no more than `maxBytes` + 1 bytes are read, however large the file is
+// or grows while it is read.
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes);
 } // namespace taliq::platform

@@ -1,7 +1,6 @@
 #include "presets/KeyValueText.h"
 
 #include "platform/Files.h"
-#include "platform/RegularFileRead.h"
 
 #include <random>
 

@@ -31,7 +31,8 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (! emptyBlock && ! stepTimedEngines (numSamples))
         return;
 
-    const auto waitingBeforeMidi = timedEnginesWaitingToStart();
+    // Only an empty block needs to know which engines its own events start.
+    const auto waitingBeforeMidi = emptyBlock ? timedEnginesWaitingToStart() : 0u;
 
     runMidiPrePass (midiMessages);
 
