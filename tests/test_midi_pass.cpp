@@ -56,10 +56,10 @@ struct PassCase
 TEST_F (MidiPassTest, ChannelFilterAndEarlyEnds)
 {
     const PassCase cases[] = {
-        { "a note on another channel ends the block's events", 43,
-          { on (60, 100, 2), on (64) }, {}, {}, 0, 127 },
-        { "a note-off on another channel ends them too", 43,
-          { cc (11, 90), off (60, 64, 2), cc (1, 20) }, {}, { { 0xb0, 11 } }, 0, 90 },
+        { "a note on another channel is skipped and the block goes on", 43,
+          { on (60, 100, 2), on (64) }, { 64 }, { { 0x90, 0 } }, 0, 127 },
+        { "a note-off on another channel is skipped too", 43,
+          { cc (11, 90), off (60, 64, 2), cc (1, 20) }, {}, { { 0xb0, 11 }, { 0xb0, 1 } }, 20, 90 },
         { "controllers count from any channel; played notes are forwarded as note 0", 43,
           { cc (1, 70, 5), on (60), off (60) }, { 60 }, { { 0xb4, 1 }, { 0x90, 0 }, { 0x80, 0 } }, 70, 127 },
         { "a key switch keeps its own number", 43,
@@ -95,14 +95,102 @@ TEST_F (MidiPassTest, ChannelFilterAndEarlyEnds)
     }
 }
 
-TEST_F (MidiPassTest, ANoteDroppedAfterAForeignChannelIsNeverPlayed)
+// The instrument's own notes sound and stop exactly as they would without the other channels'
+// notes mixed into the same blocks; those notes themselves are never played.
+TEST_F (MidiPassTest, NotesOnOtherChannelsLeaveTheOwnChannelsNotesAsTheyWere)
 {
-    prepare();
-    p().playMode = 43;
-    block ({ on (60, 100, 2), on (64) });
-    block();
-    EXPECT_TRUE (playedNotes().empty());
-    EXPECT_TRUE (p().isNoteHeld[64]);   // the held-key bookkeeping still saw it
+    using Blocks = std::vector<std::vector<juce::MidiMessage>>;
+
+    struct ChannelCase
+    {
+        const char* name;
+        int mode;
+        Blocks mixed;
+    };
+
+    const ChannelCase cases[] = {
+        { "another channel's note-on before the own note-on", 43,
+          { { on (60, 100, 2), on (64) }, { off (60, 64, 2) }, { off (64) } } },
+        { "own note-on, another channel's note, own note-off", 43,
+          { { on (64), on (67, 90, 3), off (67, 64, 3), off (64) }, {} } },
+        { "another channel's events at the block's end", 43,
+          { { on (64), on (40, 100, 16), off (40, 64, 16) }, { off (64), on (30, 100, 5), off (30, 64, 5) } } },
+        { "a power chord released after another channel's note-on of the same key", 36,
+          { { on (52) }, { on (52, 100, 2), off (52) }, {} } },
+        { "a chord held and strummed between another channel's notes", 43,
+          { { on (19, 10) }, { on (30, 100, 4), on (48), on (52), on (55), off (30, 64, 4), on (65) },
+            {}, {}, {}, {}, { off (65), off (48), off (52), off (55) } } },
+    };
+
+    // The held-key bookkeeping counts every channel's keys by design, so the other channels'
+    // notes here are released again before the counts could tell.
+
+    const auto ownChannelOnly = [] (const Blocks& blocks)
+    {
+        Blocks result;
+
+        for (const auto& events : blocks)
+        {
+            result.emplace_back();
+
+            for (const auto& m : events)
+                if (m.getChannel() == 1)
+                    result.back().push_back (m);
+        }
+
+        return result;
+    };
+
+    const auto play = [this] (int mode, const Blocks& blocks)
+    {
+        processor = std::make_unique<TaliqAudioProcessor>();
+        processor->humanizeRandom.setSeed (1234);
+        nowMs = 1000000;
+        prepare();
+        p().playMode = mode;
+        log.clear();
+
+        std::vector<std::vector<Forwarded>> sent;
+
+        for (const auto& events : blocks)
+        {
+            nowMs += 100;
+            sent.push_back (forwarded (block (events)));
+        }
+
+        return sent;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        const auto expectedForwarded = play (c.mode, ownChannelOnly (c.mixed));
+        const auto expected = log;
+
+        const auto mixedForwarded = play (c.mode, c.mixed);
+
+        EXPECT_EQ (mixedForwarded, expectedForwarded);
+        ASSERT_EQ (log.starts.size(), expected.starts.size());
+        ASSERT_EQ (log.stops.size(), expected.stops.size());
+
+        for (size_t i = 0; i < log.starts.size(); ++i)
+        {
+            EXPECT_EQ (log.starts[i].layer, expected.starts[i].layer);
+            EXPECT_EQ (log.starts[i].slot, expected.starts[i].slot);
+            EXPECT_EQ (log.starts[i].sounding(), expected.starts[i].sounding());
+            EXPECT_EQ (log.starts[i].velocity, expected.starts[i].velocity);
+            EXPECT_EQ (log.starts[i].string, expected.starts[i].string);
+        }
+
+        for (size_t i = 0; i < log.stops.size(); ++i)
+        {
+            EXPECT_EQ (log.stops[i].slot, expected.stops[i].slot);
+            EXPECT_EQ (log.stops[i].note, expected.stops[i].note);
+        }
+
+        EXPECT_FALSE (expected.starts.empty());
+    }
 }
 
 TEST_F (MidiPassTest, VelocityZeroIsANoteOff)

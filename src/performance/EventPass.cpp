@@ -167,11 +167,13 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
         }
 
         auto message = event.getMessage();
+        const auto step = handleMainPassEvent (message);
 
-        if (! handleMainPassEvent (message))
+        if (step == PassStep::end)
             break;
 
-        performanceMidi.addEvent (message, event.samplePosition);
+        if (step == PassStep::forward)
+            performanceMidi.addEvent (message, event.samplePosition);
     }
 
     // The handled events are never more than the host gave, so its buffer has room for them.
@@ -180,34 +182,33 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
     performanceMidi.clear();
 }
 
-bool TaliqAudioProcessor::handleMainPassEvent (juce::MidiMessage& message)
+TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleMainPassEvent (juce::MidiMessage& message)
 {
-    if (message.isNoteOn (false))
+    const bool isNoteOn = message.isNoteOn (false);
+
+    if (isNoteOn || message.isNoteOff (true))
     {
-        if (! handleNoteOnEvent (message))
-            return false;
-    }
-    else if (message.isNoteOff (true))
-    {
-        if (! handleNoteOffEvent (message))
-            return false;
+        midiChannel = message.getChannel();
+        midiNote = message.getNoteNumber();
+        midiVelocity = (float) message.getVelocity();
+
+        // Only the instrument's channel plays. A note on another channel is neither played nor
+        // forwarded, and the block's later events still count: a second track or an MPE
+        // controller merged into the same input must not swallow the instrument's own notes.
+        if (midiChannel != myChannelNum)
+            return PassStep::skip;
+
+        if (! (isNoteOn ? handleNoteOnEvent (message) : handleNoteOffEvent (message)))
+            return PassStep::end;
     }
 
     handleControllerEvent (message);
-    return true;
+    return PassStep::forward;
 }
 
 //==============================================================================
 bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
 {
-    midiChannel = message.getChannel();
-    midiNote = message.getNoteNumber();
-    midiVelocity = (float) message.getVelocity();
-
-    // Only the instrument's channel plays; a note from another channel ends the block's events.
-    if (midiChannel != myChannelNum)
-        return false;
-
     for (int slot = 1; slot < numStringSlots; ++slot)
     {
         stringSynths[2][slot].handleSustainPedal (midiChannel, false);
@@ -290,13 +291,6 @@ bool TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
 //==============================================================================
 bool TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
 {
-    midiChannel = message.getChannel();
-    midiNote = message.getNoteNumber();
-    midiVelocity = (float) message.getVelocity();
-
-    if (midiChannel != myChannelNum)
-        return false;
-
     if (midiNote == panicKey)
         isPanicHeld = false;
 

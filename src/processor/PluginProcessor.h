@@ -574,8 +574,11 @@ public:
     // Open note of string 1 to 7; -1 for other strings.
     static int openNoteOfString (int string);
 
-    // One event of the main pass; false ends the pass before this event is forwarded.
-    bool handleMainPassEvent (juce::MidiMessage& message);
+    // One event of the main pass: forwarded to the synthesisers, skipped (a note on another
+    // channel), or the end of the pass before this event is forwarded. The note handlers' false
+    // ends the pass.
+    enum class PassStep { forward, skip, end };
+    PassStep handleMainPassEvent (juce::MidiMessage& message);
     bool handleNoteOnEvent (juce::MidiMessage& message);
     bool handleNoteOffEvent (juce::MidiMessage& message);
     bool handlePlayedNoteOn (juce::MidiMessage& message);
