@@ -10,8 +10,9 @@ packages=(
     libxtst-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
-    # mkfs.vfat: a preset test renames on a small vfat folder where the machine lets it mount one
-    dosfstools
+    # mkfs.vfat, mkfs.exfat and exFAT through FUSE: preset tests rename and list on small
+    # case-blind folders where the machine lets them mount one
+    dosfstools exfatprogs exfat-fuse
 )
 
 missing=()

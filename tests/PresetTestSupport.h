@@ -5,8 +5,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 // Helpers for the preset tests: the processor's settings read back through its host state (so a
 // test does not depend on the preset code's own bindings), and preset texts and files.
@@ -64,6 +67,29 @@ inline juce::String presetTextOf (std::initializer_list<const char*> keyLines)
 
     return text;
 }
+
+// Stands in for the preset operations' file dialog: records what it was opened with and answers
+// the way a user would, when the test says so.
+class FakeDialog : public presets::PresetDialog
+{
+public:
+    void open (TaliqAudioProcessor&, const presets::DialogRequest& request, ResultHandler handler) override
+    {
+        requests.push_back (request);
+        pending = std::move (handler);
+    }
+
+    void answer (const juce::String& chosenPath)
+    {
+        ASSERT_TRUE (pending != nullptr);
+        auto handler = std::move (pending);
+        pending = nullptr;
+        handler (chosenPath);
+    }
+
+    std::vector<presets::DialogRequest> requests;
+    ResultHandler pending;
+};
 
 inline void writeTextFile (const juce::File& file, const juce::String& text)
 {

@@ -2,6 +2,7 @@
 // and factory reset panel of an opened editor, acting on the real preset kinds in a scratch home.
 
 #include "EditorTestSupport.h"
+#include "PresetTestSupport.h"
 #include "editor/EditTracking.h"
 #include "editor/PresetFileLists.h"
 #include "editor/PresetKindTable.h"
@@ -307,6 +308,46 @@ TEST_F (EditorPresetBrowserTest, AFailedActionKeepsThePanelOpenWithItsMessage)
     click (e.nameDialogCancelButton);
     EXPECT_FALSE (dialogShown());
     EXPECT_GE (e.nameDialogEditor.getY(), 2000);
+}
+
+// A quick save and a file dialog's save that could not write say so on the name dialog's panel,
+// with the name they were to write and OK alone; a dialog that answers once the window has gone
+// tells no one.
+TEST_F (EditorPresetBrowserTest, ARefusedQuickOrDialogSaveIsToldOnThePanel)
+{
+    auto dialog = std::make_unique<taliq::test::FakeDialog>();
+    auto& fileDialog = *dialog;
+    processor.presetDialog = std::move (dialog);
+    kindFile (2, "_Quick05").getChildFile ("inside").create();
+
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        { "quick save", [&] { click (e.ampQuickSaveButtons[5]); } },
+        { "save dialog", [&] { chooseFromSaveMenu (2, "Save Amp File...");
+                               fileDialog.answer (kindFile (2, "_Quick05").getFullPathName()); pumpMessages (30); } },
+    };
+
+    for (const auto& [road, save] : roads)
+    {
+        SCOPED_TRACE (road);
+        save();
+
+        ASSERT_TRUE (dialogShown());
+        EXPECT_EQ (e.nameDialogMessageLabel.getText(), PresetDialogPanel::saveFailedMessage);
+        EXPECT_EQ (e.nameDialogNameLabel.getText(), "_Quick05");
+        EXPECT_EQ (e.nameDialogNameLabel.getY(), e.nameDialogBaseY + 18);
+        EXPECT_EQ (e.nameDialogOkButton.getBounds(), juce::Rectangle<int> (330, 330, 60, 20));
+        EXPECT_GE (e.nameDialogCancelButton.getY(), 2000);
+        EXPECT_GE (e.nameDialogEditor.getY(), 2000);
+
+        click (e.nameDialogOkButton);
+        EXPECT_FALSE (dialogShown());
+        EXPECT_TRUE (kindFile (2, "_Quick05").isDirectory());
+    }
+
+    chooseFromSaveMenu (2, "Save Amp File...");
+    close();
+    fileDialog.answer (kindFile (2, "_Quick05").getFullPathName());
+    EXPECT_TRUE (kindFile (2, "_Quick05").isDirectory());
 }
 
 //==================================================================================================

@@ -1,15 +1,19 @@
 #include "PresetBrowserTestSupport.h"
+#include "PresetTestSupport.h"
 #include "editor/EditTracking.h"
 #include "editor/PresetDialogs.h"
+#include "editor/PresetSlots.h"
 #include "editor/ProcessorPresetOperations.h"
 #include "presets/KeyValueText.h"
 #include "presets/PresetKeys.h"
 #include "presets/PresetStorage.h"
+#include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -88,6 +92,8 @@ TEST_F (PresetDialogTest, OpeningSetsQuestionNameAndEditor)
           "Are you sure to Rename the preset?", "Lead", "Lead" },
         { "delete", [&] { panel.showDeleteDialog (lead, 0); }, PresetDialog::remove,
           "Are you sure to Delete the preset?", "Lead", "typed" },
+        { "a save refused on another road", [&] { panel.showSaveRefused (lead); }, PresetDialog::saveRefused,
+          "Could not save the preset.", "Lead", "typed" },
     };
 
     for (const auto& c : cases)
@@ -119,6 +125,8 @@ TEST_F (PresetDialogTest, BoundsFollowTheDialogShown)
           { R (251, 285, 218, 68), R (251, 285, 218, 20), R (251, 2000, 218, 24), R (285, 303, 150, 24), R (287, 330, 60, 20), R (372, 330, 60, 20) } },
         { "save as new", [&] { panel.showSaveAsNewDialog (basePath (0), 0, ".taliq"); },
           { R (251, 285, 218, 68), R (251, 285, 218, 20), R (251, 2000, 218, 24), R (285, 303, 150, 24), R (287, 330, 60, 20), R (372, 330, 60, 20) } },
+        { "a save refused on another road", [&] { panel.showSaveRefused (lead); },
+          { R (251, 285, 218, 68), R (251, 285, 218, 20), R (251, 303, 218, 24), R (310, 2000, 100, 24), R (330, 330, 60, 20), R (251, 2000, 60, 20) } },
     };
 
     for (const auto& c : cases)
@@ -447,7 +455,8 @@ TEST_F (PresetDialogTest, TypedSaveNamesSaveAsListedReloadableFilesOrAreRefused)
             if (dialog)
             {
                 taliq::presets::handleSaveDialogResult (processor, taliq::presets::PresetKind::main,
-                                                        folder.getFullPathName() + "/" + c.typed);
+                                                        folder.getFullPathName() + "/" + c.typed,
+                                                        [&saved] (const juce::File&, bool written) { saved = written; });
             }
             else
             {
@@ -462,10 +471,10 @@ TEST_F (PresetDialogTest, TypedSaveNamesSaveAsListedReloadableFilesOrAreRefused)
             if (expected.isEmpty())
             {
                 EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+                EXPECT_FALSE (saved);
 
                 if (! dialog)
                 {
-                    EXPECT_FALSE (saved);
                     EXPECT_EQ (realPanel.message(), "Could not save the preset.");
                 }
 
@@ -473,7 +482,7 @@ TEST_F (PresetDialogTest, TypedSaveNamesSaveAsListedReloadableFilesOrAreRefused)
             }
 
             const auto file = folder.getChildFile (expected);
-            EXPECT_TRUE (dialog || saved);
+            EXPECT_TRUE (saved);
             ASSERT_TRUE (file.existsAsFile());
             EXPECT_EQ (namesOf (kindFileList (mainKind)), std::vector<juce::String> { presetName (file) });
 
@@ -493,16 +502,151 @@ TEST_F (PresetDialogTest, TypedSaveNamesSaveAsListedReloadableFilesOrAreRefused)
     }
 }
 
-TEST_F (PresetDialogTest, ACaseOnlyRenameOfOneFileGoesThroughAFreeName)
+// A case-only rename from the dialog, with the file system's answer to "are these one file"
+// stood in for both ways: the preset keeps its content, under the new name when it can, and no
+// other file is ever replaced.
+// Every road by which a preset is saved, renamed or deleted tells when it was refused, with the
+// panel's message, and leaves every file as it was. A save by another road than the panel's own
+// (the file dialog, a quick slot) is told on the panel with the name it was to have and only OK.
+TEST_F (PresetDialogTest, EveryRefusalOfEveryRoadSaysSoAndWritesNothing)
 {
-    const taliq::test::CaseBlindSameFileCheck caseBlind;
-    const auto lead = makePresetFile (mainKind, "Lead.taliq", "lead");
-    makePresetFile (mainKind, "LEAD_rename1.taliq", "in the way");
+    taliq::editor::ProcessorPresetOperations realOps (processor);
+    PresetDialogPanel realPanel (processor, realOps);
+    PresetSlotActions slots (processor, realOps);
+    slots.onSaveRefused = [&realPanel] (const juce::File& file) { realPanel.showSaveRefused (file); };  // as the window does
 
-    EXPECT_TRUE (rename (lead, "LEAD"));
-    EXPECT_EQ (mainFile ("LEAD.taliq").loadFileAsString(), "lead");
-    EXPECT_EQ (mainFile ("LEAD_rename1.taliq").loadFileAsString(), "in the way");
-    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { "LEAD", "LEAD_rename1" }));
+    auto dialog = std::make_unique<taliq::test::FakeDialog>();
+    auto& fileDialog = *dialog;
+    processor.presetDialog = std::move (dialog);
+
+    const auto folder = presetKindFolder (mainKind);
+    const auto tooLong = nameOfBytes (236, false);
+    const auto folderInPlaceOf = [] (const char* name) { makePresetFile (mainKind, juce::String (name) + "/inside", "x"); };
+    const auto renameTo = [&] (const juce::File& file, const juce::String& name)
+    {
+        realPanel.showRenameDialog (file, mainKind, ".taliq");
+        realPanel.setNameEditorText (name);
+        realPanel.ok();
+    };
+
+    struct Case
+    {
+        const char* road;
+        std::function<void()> setUp, act;
+        const char* message;
+        std::optional<juce::String> nameTold; // by a refusal of another road than the panel's own
+    };
+
+    const Case cases[] = {
+        { "save as new: a name too long", {},
+          [&] { realPanel.showSaveAsNewDialog (basePath (mainKind), mainKind, ".taliq"); realPanel.setNameEditorText (tooLong); realPanel.ok(); },
+          PresetDialogPanel::saveFailedMessage, std::nullopt },
+        { "overwrite: a folder in the preset's place", [&] { folderInPlaceOf ("Lead.taliq"); },
+          [&] { realPanel.showOverwriteDialog (mainFile ("Lead.taliq"), mainKind); realPanel.ok(); },
+          PresetDialogPanel::saveFailedMessage, std::nullopt },
+        { "save dialog: a name too long", {},
+          [&] { slots.openSaveDialog (mainKind); fileDialog.answer (folder.getChildFile (tooLong).getFullPathName()); },
+          PresetDialogPanel::saveFailedMessage, tooLong },
+        { "save dialog: a folder in the file's place", [&] { folderInPlaceOf ("Lead.taliq"); },
+          [&] { slots.openSaveDialog (mainKind); fileDialog.answer (mainFile ("Lead").getFullPathName()); },
+          PresetDialogPanel::saveFailedMessage, "Lead" },
+        { "save dialog: a folder that is not there", {},
+          [&] { slots.openSaveDialog (mainKind); fileDialog.answer (folder.getChildFile ("gone/Lead.taliq").getFullPathName()); },
+          PresetDialogPanel::saveFailedMessage, "Lead" },
+        { "save dialog: a place that is no local file", {},
+          [&] { slots.openSaveDialog (mainKind); fileDialog.answer ("https://example.invalid/Lead.taliq"); },
+          PresetDialogPanel::saveFailedMessage, "" },
+        { "quick save: a folder in the slot file's place", [&] { folderInPlaceOf ("_Quick03.taliq"); },
+          [&] { slots.quickSaveClicked (mainKind, 3); },
+          PresetDialogPanel::saveFailedMessage, "_Quick03" },
+        { "rename: a name too long", [&] { makePresetFile (mainKind, "Lead.taliq", "lead"); },
+          [&] { renameTo (mainFile ("Lead.taliq"), tooLong); },
+          PresetDialogPanel::renameFailedMessage, std::nullopt },
+        { "rename: the file is gone", {},
+          [&] { renameTo (mainFile ("Gone.taliq"), "Back"); },
+          PresetDialogPanel::renameFailedMessage, std::nullopt },
+        { "delete: a folder in the preset's place", [&] { folderInPlaceOf ("Lead.taliq"); },
+          [&] { realPanel.showDeleteDialog (mainFile ("Lead.taliq"), mainKind); realPanel.ok(); },
+          PresetDialogPanel::deleteFailedMessage, std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.road);
+        home.taliqFolder().deleteRecursively();
+        folder.createDirectory();
+        taliq::settings::check (processor.settingsVersion);
+        realPanel.cancel();
+        markAllKinds();
+
+        if (c.setUp != nullptr)
+            c.setUp();
+
+        const auto before = taliq::test::snapshotTree (home.home());
+        c.act();
+
+        EXPECT_EQ (taliq::test::snapshotTree (home.home()), before);
+        EXPECT_TRUE (slotsKept (mainKind));
+        EXPECT_TRUE (realPanel.isShown());
+        EXPECT_EQ (realPanel.message(), c.message);
+
+        if (c.nameTold.has_value())
+        {
+            EXPECT_EQ (realPanel.shownDialog(), PresetDialog::saveRefused);
+            EXPECT_EQ (realPanel.nameLabelText(), *c.nameTold);
+            EXPECT_TRUE (realPanel.ok());
+            EXPECT_FALSE (realPanel.isShown());
+        }
+    }
+}
+
+TEST_F (PresetDialogTest, ACaseOnlyRenameKeepsEveryFileWhicheverWayTheSamenessCheckAnswers)
+{
+    using Files = std::map<juce::String, juce::String>;
+
+    const struct { const char* label; bool toldOne, otherSpelled; bool renamed; Files after; } cases[] = {
+        { "one file, told one", true, false, true, { { "LEAD.taliq", "lead" }, { "LEAD_rename1.taliq", "in the way" } } },
+        { "one file, told two", false, false, true, { { "LEAD.taliq", "lead" }, { "LEAD_rename1.taliq", "in the way" } } },
+        { "another file so spelled, told one", true, true, false,
+          { { "Lead.taliq", "lead" }, { "LEAD.taliq", "other" }, { "LEAD_rename1.taliq", "in the way" } } },
+        { "another file so spelled, told two", false, true, true,
+          { { "LEAD_2.taliq", "lead" }, { "LEAD.taliq", "other" }, { "LEAD_rename1.taliq", "in the way" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        presetKindFolder (mainKind).deleteRecursively();
+        const auto lead = makePresetFile (mainKind, "Lead.taliq", "lead");
+        makePresetFile (mainKind, "LEAD_rename1.taliq", "in the way");
+
+        if (c.otherSpelled)
+            makePresetFile (mainKind, "LEAD.taliq", "other");
+
+        std::optional<taliq::test::CaseBlindSameFileCheck> caseBlind;
+
+        if (c.toldOne)
+            caseBlind.emplace();
+        else
+            taliq::platform::setSameFileCheckForTesting ([] (const juce::File&, const juce::File&) { return false; });
+
+        EXPECT_EQ (rename (lead, "LEAD"), c.renamed);
+        taliq::platform::setSameFileCheckForTesting ({});
+        EXPECT_EQ (panel.isShown(), ! c.renamed);
+
+        if (! c.renamed)
+        {
+            EXPECT_EQ (panel.message(), PresetDialogPanel::renameFailedMessage);
+        }
+
+        Files found;
+
+        for (const auto& file : presetKindFolder (mainKind).findChildFiles (juce::File::findFiles, true))
+            found[file.getFileName()] = file.loadFileAsString();
+
+        EXPECT_EQ (found, c.after);
+        panel.cancel();
+    }
 }
 
 TEST_F (PresetDialogTest, RenameToANameTooLongToSaveIsRefused)
@@ -517,91 +661,38 @@ TEST_F (PresetDialogTest, RenameToANameTooLongToSaveIsRefused)
     EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { nameOfBytes (235, true) }));
 }
 
-// A vfat image mounted over a folder, where the machine allows it (root, a loop device, mkfs.vfat
-// and the kernel's vfat); unmounted again when it goes.
-class VfatMount
+// On a real folder that ignores case, of either kind: one that gives both spellings one inode
+// (vfat) and one that gives each its own (exFAT through FUSE, as some network shares do too).
+class CaseBlindFolderTest : public PresetDialogTest,
+                            public ::testing::WithParamInterface<taliq::test::CaseBlindMount::Kind>
 {
-public:
-    explicit VfatMount (const juce::File& mountPoint)
-        : folder (mountPoint), image (mountPoint.getSiblingFile ("vfat.img"))
-    {
-        if (::geteuid() != 0)
-        {
-            problem = "mounting needs root";
-            return;
-        }
-
-        juce::String mkfs;
-
-        for (auto* path : { "/usr/sbin/mkfs.vfat", "/sbin/mkfs.vfat", "/usr/bin/mkfs.vfat" })
-            if (juce::File (path).existsAsFile())
-                mkfs = path;
-
-        if (mkfs.isEmpty())
-        {
-            problem = "mkfs.vfat is missing (dosfstools)";
-            return;
-        }
-
-        folder.createDirectory();
-
-        if (! run ({ mkfs, "-C", image.getFullPathName(), "2048" })
-            || ! run ({ "mount", "-t", "vfat", "-o", "loop", image.getFullPathName(), folder.getFullPathName() }))
-            return;
-
-        mounted = true;
-    }
-
-    ~VfatMount()
-    {
-        if (mounted)
-            run ({ "umount", folder.getFullPathName() });
-
-        image.deleteFile();
-    }
-
-    bool isMounted() const noexcept { return mounted; }
-    const juce::String& whyNot() const noexcept { return problem; }
-
-private:
-    bool run (const juce::StringArray& command)
-    {
-        juce::ChildProcess process;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        {
-            problem = command[0] + " could not be started";
-            return false;
-        }
-
-        const auto output = process.readAllProcessOutput();
-
-        if (process.waitForProcessToFinish (30000) && process.getExitCode() == 0)
-            return true;
-
-        problem = command[0] + " failed: " + output.trim();
-        return false;
-    }
-
-    juce::File folder, image;
-    bool mounted = false;
-    juce::String problem;
 };
 
-TEST_F (PresetDialogTest, ACaseOnlyRenameOnAFolderThatIgnoresCaseKeepsTheFile)
+TEST_P (CaseBlindFolderTest, ACaseOnlyRenameKeepsTheFileAndAClashIsNumbered)
 {
-    const VfatMount vfat (presetKindFolder (mainKind));
+    const taliq::test::CaseBlindMount mount (GetParam(), presetKindFolder (mainKind));
 
-    if (! vfat.isMounted())
-        GTEST_SKIP() << "no vfat folder to try a case-only rename on (" << vfat.whyNot()
-                     << "); the two steps are tested against a stand-in check instead";
+    if (! mount.isMounted())
+        GTEST_SKIP() << "no such folder to rename on here (" << mount.whyNot()
+                     << "); the rename is tested against a stand-in check instead";
 
-    const auto lead = makePresetFile (mainKind, "Lead.taliq", "lead");
+    const auto lead = makePresetFile (mainKind, "lead.taliq", "lead");
     ASSERT_TRUE (mainFile ("LEAD.taliq").existsAsFile()) << "the folder tells case apart";
+    EXPECT_TRUE (taliq::platform::isSameFile (lead, mainFile ("LEAD.taliq")));
+    EXPECT_FALSE (taliq::platform::isSameFile (lead, makePresetFile (mainKind, "Solo.taliq", "solo")));
 
-    EXPECT_TRUE (rename (lead, "LEAD"));
-    EXPECT_EQ (mainFile ("LEAD.taliq").loadFileAsString(), "lead");
-    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { "LEAD" }));
+    EXPECT_TRUE (rename (lead, "Lead"));
+    EXPECT_EQ (mainFile ("Lead.taliq").loadFileAsString(), "lead");
+    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { "Lead", "Solo" }));
+
+    // Another preset under other letters is another file: the new name is numbered.
+    EXPECT_TRUE (rename (mainFile ("Solo.taliq"), "lead"));
+    EXPECT_EQ (namesOf (kindFileList (mainKind)), (std::vector<juce::String> { "Lead", "lead_2" }));
+    EXPECT_EQ (mainFile ("Lead.taliq").loadFileAsString(), "lead");
+    EXPECT_EQ (mainFile ("lead_2.taliq").loadFileAsString(), "solo");
     EXPECT_TRUE (hiddenFilesBelow (presetKindFolder (mainKind)).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P (Folders, CaseBlindFolderTest,
+                          taliq::test::everyCaseBlindMount(), taliq::test::nameOfMount);
 } // namespace

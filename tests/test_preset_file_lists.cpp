@@ -13,14 +13,14 @@ using namespace taliq::editor;
 using taliq::test::makePresetFile;
 using taliq::test::namesOf;
 
-class PresetFileListTest : public ::testing::Test
+// Empty kind folders; the processor only tells the slot files' numbering.
+class PresetFileListTest : public taliq::test::PresetBrowserTest
 {
 protected:
-    taliq::test::ScopedTempHome home;
-
     static constexpr int mainKind = 0;
 
     juce::File mainFolder() const { return presetKindFolder (mainKind); }
+    SlotFiles mainSlots() const { return SlotFiles (processor, mainKind); }
 };
 
 TEST_F (PresetFileListTest, KindFoldersLieUnderTheProductFolder)
@@ -38,8 +38,8 @@ TEST_F (PresetFileListTest, OrdersByNameCaseSensitivelyAndGroupsUnderscoreNamesF
 
     const auto list = kindFileList (mainKind);
     EXPECT_EQ (namesOf (list), (std::vector<juce::String> { "A", "B", "_x", "a", "b" }));
-    EXPECT_EQ (namesOf (menuSelection (list, true)), (std::vector<juce::String> { "_x" }));
-    EXPECT_EQ (namesOf (menuSelection (list, false)), (std::vector<juce::String> { "A", "B", "a", "b" }));
+    EXPECT_EQ (namesOf (menuSelection (list, mainSlots(), true)), (std::vector<juce::String> { "_x" }));
+    EXPECT_EQ (namesOf (menuSelection (list, mainSlots(), false)), (std::vector<juce::String> { "A", "B", "a", "b" }));
 }
 
 TEST_F (PresetFileListTest, EqualNamesAreOrderedByFolderIgnoringCase)
@@ -57,42 +57,59 @@ TEST_F (PresetFileListTest, EqualNamesAreOrderedByFolderIgnoringCase)
     EXPECT_EQ (namesOf (list), (std::vector<juce::String> { "Funk", "Funk", "Funk" }));
 }
 
-TEST_F (PresetFileListTest, SlotNamesAreExactAndCaseSensitive)
+// A slot's file is the one its load opens: the kind's folder itself, the own extension, the
+// name exactly (on a folder that tells case apart). Other files bearing a slot's name are presets.
+TEST_F (PresetFileListTest, SlotFilesAreTheFilesTheSlotLoadsOpen)
 {
-    const struct { const char* name; bool isSlot; int sample, quick; } cases[] = {
-        { "_default",   true,  0,  0 },
-        { "_Sample01",  true,  1,  0 },
-        { "_Sample10",  true,  10, 0 },
-        { "_Quick02",   true,  0,  2 },
-        { "_Quick10",   true,  0,  10 },
-        { "_Sample11",  false, 0,  0 },
-        { "_Sample00",  false, 0,  0 },
-        { "_Sample1",   false, 0,  0 },
-        { "_Sample03x", false, 0,  0 },
-        { "_sample01",  false, 0,  0 },
-        { "_Default",   false, 0,  0 },
-        { "_quick02",   false, 0,  0 },
-        { "Sample01",   false, 0,  0 },
+    const struct { const char* path; int sample, quick; bool offered; } cases[] = {
+        { "_default.taliq",      0,  0,  true },
+        { "Old/_default.quelt",  0,  0,  true },
+        { "_Sample01.taliq",     1,  0,  true },
+        { "_Sample10.taliq",     10, 0,  true },
+        { "_Quick02.taliq",      0,  2,  true },
+        { "_Quick10.taliq",      0,  10, true },
+        { "_Sample11.taliq",     0,  0,  false },
+        { "_Sample00.taliq",     0,  0,  false },
+        { "_Sample1.taliq",      0,  0,  false },
+        { "_Sample03x.taliq",    0,  0,  false },
+        { "_sample04.taliq",     0,  0,  false },
+        { "_Default.taliq",      0,  0,  false },
+        { "_quick05.taliq",      0,  0,  false },
+        { "Sample06.taliq",      0,  0,  false },
+        { "_Sample07.quelt",     0,  0,  false },
+        { "_Sample08.TALIQ",     0,  0,  false },
+        { "_Quick09.Taliq",      0,  0,  false },
+        { "Old/_Quick03.taliq",  0,  0,  false },
     };
+
+    const auto slots = mainSlots();
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        EXPECT_EQ (isSlotName (c.name), c.isSlot);
-        EXPECT_EQ (sampleSlotNumber (c.name), c.sample);
-        EXPECT_EQ (quickSlotNumber (c.name), c.quick);
+        SCOPED_TRACE (c.path);
+        const auto file = makePresetFile (mainKind, c.path);
+        EXPECT_EQ (slots.sampleSlotOf (file), c.sample);
+        EXPECT_EQ (slots.quickSlotOf (file), c.quick);
+        EXPECT_EQ (slots.isOfferedAsSlot (file), c.offered);
     }
+
+    // The sample slots follow the kind's sample offset, as their loads do.
+    processor.presetSampleOffset = 2;
+    EXPECT_EQ (mainSlots().sampleSlotOf (mainFolder().getChildFile ("_Sample10.taliq")), 8);
+    EXPECT_EQ (mainSlots().sampleSlotOf (mainFolder().getChildFile ("_Sample01.taliq")), 0);
 }
 
 TEST_F (PresetFileListTest, SlotFilesAreInTheListButInNoGroup)
 {
-    for (auto* name : { "_default.taliq", "_Sample03.quelt", "Old/_Quick02.taliq", "_Sample11.taliq", "_sample01.taliq", "Lead.taliq" })
+    for (auto* name : { "_default.taliq", "_Sample03.quelt", "Old/_Quick02.taliq", "_Sample04.taliq", "_Sample11.taliq",
+                        "_sample01.taliq", "Lead.taliq" })
         makePresetFile (mainKind, name);
 
     const auto list = kindFileList (mainKind);
-    EXPECT_EQ (list.size(), 6);
-    EXPECT_EQ (namesOf (menuSelection (list, true)), (std::vector<juce::String> { "_Sample11", "_sample01" }));
-    EXPECT_EQ (namesOf (menuSelection (list, false)), (std::vector<juce::String> { "Lead" }));
+    EXPECT_EQ (list.size(), 7);
+    EXPECT_EQ (namesOf (menuSelection (list, mainSlots(), true)),
+               (std::vector<juce::String> { "_Quick02", "_Sample03", "_Sample11", "_sample01" }));
+    EXPECT_EQ (namesOf (menuSelection (list, mainSlots(), false)), (std::vector<juce::String> { "Lead" }));
 }
 
 // The extensions in any letter case, by the rule the readers use; never a hidden file (what an
@@ -286,13 +303,17 @@ TEST_F (PresetFileListTest, OnlyPathsInsideTheFolderPass)
 }
 
 // A rename never replaces another file, and when both names are one file it passes through a free
-// name of the new one; should the second step fail, the file is back under its old name.
+// name of the new one; should the second step fail, the file is back under its old name. The file
+// system's answer to "are these one file" is taken as it is, or stood in for both ways: right or
+// wrong, it never costs a file.
 TEST_F (PresetFileListTest, RenamingKeepsEveryFile)
 {
+    enum class Sameness { asTheFolderTells, one, two };
+
     struct Case
     {
         const char* label;
-        bool caseBlind;
+        Sameness sameness;
         std::vector<std::pair<const char*, const char*>> before; // name and text
         const char* to;
         bool renamed;
@@ -300,13 +321,18 @@ TEST_F (PresetFileListTest, RenamingKeepsEveryFile)
     };
 
     const Case cases[] = {
-        { "to a free name", false, { { "Lead.taliq", "lead" } }, "Solo.taliq", true, { { "Solo.taliq", "lead" } } },
-        { "onto another preset", false, { { "Lead.taliq", "lead" }, { "Solo.taliq", "solo" } }, "Solo.taliq", false,
+        { "to a free name", Sameness::asTheFolderTells, { { "Lead.taliq", "lead" } }, "Solo.taliq", true, { { "Solo.taliq", "lead" } } },
+        { "onto another preset", Sameness::asTheFolderTells, { { "Lead.taliq", "lead" }, { "Solo.taliq", "solo" } }, "Solo.taliq", false,
           { { "Lead.taliq", "lead" }, { "Solo.taliq", "solo" } } },
-        { "to its own name", false, { { "Lead.taliq", "lead" } }, "Lead.taliq", true, { { "Lead.taliq", "lead" } } },
-        { "case only, one file", true, { { "Lead.taliq", "lead" } }, "LEAD.taliq", true, { { "LEAD.taliq", "lead" } } },
-        { "case only, the passing name taken", true, { { "Lead.taliq", "lead" }, { "LEAD_rename1.taliq", "other" } },
+        { "to its own name", Sameness::asTheFolderTells, { { "Lead.taliq", "lead" } }, "Lead.taliq", true, { { "Lead.taliq", "lead" } } },
+        { "case only, one file", Sameness::one, { { "Lead.taliq", "lead" } }, "LEAD.taliq", true, { { "LEAD.taliq", "lead" } } },
+        { "case only, told two files", Sameness::two, { { "Lead.taliq", "lead" } }, "LEAD.taliq", true, { { "LEAD.taliq", "lead" } } },
+        { "case only, the passing name taken", Sameness::one, { { "Lead.taliq", "lead" }, { "LEAD_rename1.taliq", "other" } },
           "LEAD.taliq", true, { { "LEAD.taliq", "lead" }, { "LEAD_rename1.taliq", "other" } } },
+        { "case only onto another file, told one", Sameness::one, { { "Lead.taliq", "lead" }, { "LEAD.taliq", "other" } },
+          "LEAD.taliq", false, { { "Lead.taliq", "lead" }, { "LEAD.taliq", "other" } } },
+        { "case only onto another file, told two", Sameness::two, { { "Lead.taliq", "lead" }, { "LEAD.taliq", "other" } },
+          "LEAD.taliq", false, { { "Lead.taliq", "lead" }, { "LEAD.taliq", "other" } } },
     };
 
     for (const auto& c : cases)
@@ -315,13 +341,16 @@ TEST_F (PresetFileListTest, RenamingKeepsEveryFile)
         mainFolder().deleteRecursively();
         std::optional<taliq::test::CaseBlindSameFileCheck> caseBlind;
 
-        if (c.caseBlind)
+        if (c.sameness == Sameness::one)
             caseBlind.emplace();
+        else if (c.sameness == Sameness::two)
+            taliq::platform::setSameFileCheckForTesting ([] (const juce::File&, const juce::File&) { return false; });
 
         for (const auto& [name, text] : c.before)
             makePresetFile (mainKind, name, text);
 
         EXPECT_EQ (renamePresetFile (mainFolder().getChildFile (c.before[0].first), mainFolder().getChildFile (c.to)), c.renamed);
+        taliq::platform::setSameFileCheckForTesting ({});
 
         std::map<juce::String, juce::String> expected, found;
 

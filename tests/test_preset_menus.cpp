@@ -1,13 +1,16 @@
 #include "PresetBrowserTestSupport.h"
+#include "PresetTestSupport.h"
 #include "editor/EditTracking.h"
 #include "editor/PresetDialogs.h"
 #include "editor/PresetMenus.h"
 #include "editor/PresetSlots.h"
+#include "editor/ProcessorPresetOperations.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace
@@ -117,7 +120,7 @@ TEST_F (PresetMenuTest, FactoryFilesFillTheSampleSubmenuAndUserPresetsFollowInGr
 {
     installFactoryFiles();
     makePresetFile (mainKind, "_Quick05.taliq");
-    makePresetFile (mainKind, "Old/_Quick02.taliq");
+    makePresetFile (mainKind, "_Quick02.taliq");
 
     const auto load = buildLoadMenu (mainKind, slots);
     EXPECT_EQ (outline (load.items()),
@@ -231,7 +234,7 @@ TEST_F (PresetMenuTest, FixedItemsRunTheKindsOperations)
 TEST_F (PresetMenuTest, SampleSubmenuItemsLoadBySlotAndDefaultByFile)
 {
     const auto defaultFile = makePresetFile (mainKind, "Old/_default.taliq");
-    makePresetFile (mainKind, "_Sample03.quelt");
+    makePresetFile (mainKind, "_Sample03.taliq");
     makePresetFile (mainKind, "_Quick05.taliq");
 
     const auto samples = buildLoadMenu (mainKind, slots).items()[2].subMenu;
@@ -349,4 +352,171 @@ TEST_F (PresetMenuTest, ShownItemsActOnlyWhileTheirOwnerExists)
         EXPECT_EQ (ops.records.size(), alive ? 1u : 0u);
     }
 }
+
+//==============================================================================
+// What a menu lists under a slot's name is what its item loads, for every kind, on the kinds' real
+// slots and readers. Each file holds a value of its own for one key of the kind, which tells the
+// file that was read. A slot item lists the very file its slot's load reads; a file that only
+// bears a slot's name is a user preset, listed and loaded as such; a hidden one is not listed.
+class SlotNamedFilesTest : public taliq::test::PresetBrowserTest
+{
+protected:
+    static constexpr int mainKind = 0;
+
+    ProcessorPresetOperations realOps { processor };
+    PresetSlotActions realSlots { processor, realOps };
+    PresetDialogPanel realDialogs { processor, realOps };
+
+    enum class Listed { asSlot, asPreset, hidden };
+
+    struct SlotNamed
+    {
+        juce::String path;
+        Listed listed;
+    };
+
+    // A key of each kind's own, and the step between the files' values.
+    struct KindKey { const char* key; double step; };
+    static constexpr KindKey kindKeys[presetKindCount] = {
+        { "reverbWet", 0.05 }, { "filterHP1_freq", 100.0 }, { "driveVal", 5.0 }, { "myHP_f", 100.0 }, { "delayL", 0.1 },
+    };
+
+    // The slot-named files of a kind; with `caseBlind`, on a folder that ignores case, where the
+    // slot's own name with other letters is the slot's file itself.
+    static std::vector<SlotNamed> slotNamedFiles (int kind, bool caseBlind)
+    {
+        const auto own = presetKindExtension (kind);
+        const auto capitalised = "." + own.substring (1, 2).toUpperCase() + own.substring (2);
+        const auto sibling = own.replace (".taliq", ".quelt");
+
+        return {
+            { "_default" + own, Listed::asSlot },
+            { "_Quick02" + own, Listed::asSlot },
+            { "_Quick03" + own.toUpperCase(), caseBlind ? Listed::asSlot : Listed::asPreset },
+            { "Old/_Quick04" + own, Listed::asPreset },
+            { "._Quick05" + own, Listed::hidden },
+            { ".old/_Quick06" + own, Listed::hidden },
+            { "_Sample07" + sibling, Listed::asPreset },
+            { "_Sample08" + own, Listed::asSlot },
+            { "_Sample09" + capitalised, caseBlind ? Listed::asSlot : Listed::asPreset },
+            { "Deep/er/_Sample01" + own, Listed::asPreset },
+        };
+    }
+
+    double valueOf (int kind) { return taliq::test::settingOf (processor, kindKeys[kind].key); }
+
+    // A preset text holding the kind's key at `steps` times its step.
+    static juce::String textWithValue (int kind, double steps)
+    {
+        const auto line = juce::String (kindKeys[kind].key) + "=" + juce::String (kindKeys[kind].step * steps);
+        return taliq::test::presetTextOf ({ line.toRawUTF8() });
+    }
+
+    // Every slot-named file of the table, each with its own value, in the kind's emptied folder.
+    std::vector<SlotNamed> writeSlotNamedFiles (int kind, bool caseBlind)
+    {
+        const auto files = slotNamedFiles (kind, caseBlind);
+
+        for (const auto& entry : presetKindFolder (kind).findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            entry.deleteRecursively();
+
+        for (size_t i = 0; i < files.size(); ++i)
+            makePresetFile (kind, files[i].path, textWithValue (kind, (double) (i + 1)));
+
+        return files;
+    }
+
+    void checkWhatIsListedLoads (int kind, bool caseBlind)
+    {
+        const auto files = writeSlotNamedFiles (kind, caseBlind);
+        const auto load = buildLoadMenu (kind, realSlots);
+        const auto& fields = presetKinds[(size_t) kind];
+
+        // The items that bear a slot's name, in the submenu or among the user presets.
+        std::vector<std::pair<const PresetMenuItem*, Listed>> items;
+
+        for (const auto& item : load.items()[2].subMenu)
+            if (item.type == Type::item)
+                items.emplace_back (&item, Listed::asSlot);
+
+        for (const auto& item : load.items())
+            if (item.type == Type::item && item.text.startsWith ("_"))
+                items.emplace_back (&item, Listed::asPreset);
+
+        // Read before each item, so an item that reads nothing is seen: a value of no file's.
+        const auto noFilesValue = home.home().getChildFile ("none" + presetKindExtension (kind));
+        noFilesValue.replaceWithText (textWithValue (kind, 20.0));
+
+        std::vector<int> loadedBy (files.size(), 0);
+
+        for (const auto& [item, where] : items)
+        {
+            SCOPED_TRACE (item->text.toStdString() + (where == Listed::asSlot ? " in the sample submenu" : " among the presets"));
+            ASSERT_TRUE (realOps.readFile (kind, noFilesValue));
+            processor.*fields.sampleSlot = processor.*fields.quickSlot = 9;
+            item->action();
+
+            const auto index = (size_t) std::lround (valueOf (kind) / kindKeys[kind].step) - 1;
+            ASSERT_LT (index, files.size()) << "no file of the table was read";
+            ++loadedBy[index];
+
+            EXPECT_EQ (juce::File (files[index].path).getFileNameWithoutExtension(), item->text);
+            EXPECT_EQ (files[index].listed, where);
+            EXPECT_EQ (processor.*fields.name, item->text);
+
+            // A slot item marks its slot as the slot's button does; "_default" and the presets none.
+            const auto slotNumber = item->text.getTrailingIntValue();
+            const bool slotItem = where == Listed::asSlot && item->text != "_default";
+            EXPECT_EQ (processor.*fields.sampleSlot, slotItem && item->text.startsWith ("_Sample") ? slotNumber : -1);
+            EXPECT_EQ (processor.*fields.quickSlot, slotItem && item->text.startsWith ("_Quick") ? slotNumber : -1);
+        }
+
+        // Every listed file loads through one item, a hidden one through none.
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ (loadedBy[i], files[i].listed == Listed::hidden ? 0 : 1) << files[i].path;
+
+        // The save menu offers what the load menu lists as presets, for overwrite, rename and delete.
+        std::vector<juce::String> offered, expected;
+
+        const auto save = buildSaveMenu (kind, realSlots, realDialogs);
+
+        for (const auto& item : save.items())
+            if (item.type == Type::subMenu)
+                offered.push_back (item.text);
+
+        for (const auto& file : files)
+            if (file.listed == Listed::asPreset)
+                expected.push_back (juce::File (file.path).getFileNameWithoutExtension());
+
+        std::sort (expected.begin(), expected.end(), [] (const auto& a, const auto& b) { return a.compare (b) < 0; });
+        EXPECT_EQ (offered, expected);
+    }
+};
+
+TEST_F (SlotNamedFilesTest, EveryKindLoadsWhatItsMenusList)
+{
+    for (int kind = 0; kind < presetKindCount; ++kind)
+    {
+        SCOPED_TRACE ("kind " + std::to_string (kind));
+        checkWhatIsListedLoads (kind, false);
+    }
+}
+
+class SlotNamedFilesOnACaseBlindFolderTest : public SlotNamedFilesTest,
+                                             public ::testing::WithParamInterface<taliq::test::CaseBlindMount::Kind>
+{
+};
+
+TEST_P (SlotNamedFilesOnACaseBlindFolderTest, TheSlotFileUnderOtherLettersIsTheSlots)
+{
+    const taliq::test::CaseBlindMount mount (GetParam(), presetKindFolder (mainKind));
+
+    if (! mount.isMounted())
+        GTEST_SKIP() << "no such folder to list here (" << mount.whyNot() << ")";
+
+    checkWhatIsListedLoads (mainKind, true);
+}
+
+INSTANTIATE_TEST_SUITE_P (Folders, SlotNamedFilesOnACaseBlindFolderTest,
+                          taliq::test::everyCaseBlindMount(), taliq::test::nameOfMount);
 } // namespace

@@ -27,30 +27,9 @@ namespace
 namespace presets = taliq::presets;
 using presets::PresetKind;
 using P = TaliqAudioProcessor;
+using taliq::test::FakeDialog;
 using taliq::test::presetTextOf;
 using taliq::test::writeTextFile;
-
-// Answers the dialog the way a user would, when the test says so.
-class FakeDialog : public presets::PresetDialog
-{
-public:
-    void open (P&, const presets::DialogRequest& request, ResultHandler handler) override
-    {
-        requests.push_back (request);
-        pending = std::move (handler);
-    }
-
-    void answer (const juce::String& chosenPath)
-    {
-        ASSERT_TRUE (pending != nullptr);
-        auto handler = std::move (pending);
-        pending = nullptr;
-        handler (chosenPath);
-    }
-
-    std::vector<presets::DialogRequest> requests;
-    ResultHandler pending;
-};
 
 class PresetStorageTest : public ::testing::Test
 {
@@ -98,6 +77,19 @@ TEST_F (PresetStorageTest, SlotFilesAreNamedWithTwoDigitsInTheKindsFolder)
     }
 }
 
+// What a save tells its caller once it is over.
+struct ReportedSave
+{
+    juce::File file;
+    bool written = false;
+    int count = 0;
+
+    presets::SaveReport taker()
+    {
+        return [this] (const juce::File& f, bool w) { file = f; written = w; ++count; };
+    }
+};
+
 TEST_F (PresetStorageTest, QuickSaveReplacesTheSlotFileAndMarksTheSlot)
 {
     const auto file = folderOf (PresetKind::amp).getChildFile ("_Quick03.taliqma");
@@ -105,7 +97,11 @@ TEST_F (PresetStorageTest, QuickSaveReplacesTheSlotFileAndMarksTheSlot)
     processor.presetAmpSampleButtonNum = 4;
     taliq::test::setPlain (processor, "driveVal", 55.5f);
 
-    saveAmpPreset (processor, 3);
+    ReportedSave reported;
+    presets::savePreset (processor, PresetKind::amp, 3, reported.taker());
+    EXPECT_EQ (reported.count, 1);
+    EXPECT_EQ (reported.file, file);
+    EXPECT_TRUE (reported.written);
 
     EXPECT_TRUE (file.loadFileAsString().contains ("\ndriveVal=55.5\n"));
     EXPECT_EQ (processor.presetAmpSampleButtonNum, -1);
@@ -118,7 +114,11 @@ TEST_F (PresetStorageTest, QuickSaveThatCannotWriteLeavesTheMarks)
     folderOf (PresetKind::effect).getChildFile ("_Quick02.taliqme").createDirectory();
     processor.presetEffectSampleButtonNum = 4;
 
-    saveEffectPreset (processor, 2);
+    ReportedSave reported;
+    presets::savePreset (processor, PresetKind::effect, 2, reported.taker());
+    EXPECT_EQ (reported.count, 1);
+    EXPECT_EQ (reported.file, folderOf (PresetKind::effect).getChildFile ("_Quick02.taliqme"));
+    EXPECT_FALSE (reported.written);
 
     EXPECT_EQ (processor.presetEffectSampleButtonNum, 4);
     EXPECT_EQ (processor.presetEffectQuickButtonNum, -1);
@@ -292,13 +292,15 @@ TEST_F (PresetStorageTest, LoadDialogReadsTheFileByItsExtensionAndRemembersItsFo
 // settings.ini.
 TEST_F (PresetStorageTest, CancelledOrFailedDialogsChangeNothing)
 {
-    struct Case { const char* what; bool save; juce::String answer; };
+    // A save tells its caller of a failure, never of a cancel.
+    struct Case { const char* what; bool save; juce::String answer; int reports; };
     const Case cases[] = {
-        { "save cancelled", true, "" },
-        { "load cancelled", false, "" },
-        { "load of a missing file", false, home.home().getChildFile ("missing.taliqma").getFullPathName() },
-        { "save into a missing folder", true, home.home().getChildFile ("no").getChildFile ("x").getFullPathName() },
-        { "a result that is no local file", false, "https://example.invalid/x.taliqma" },
+        { "save cancelled", true, "", 0 },
+        { "load cancelled", false, "", 0 },
+        { "load of a missing file", false, home.home().getChildFile ("missing.taliqma").getFullPathName(), 0 },
+        { "save into a missing folder", true, home.home().getChildFile ("no").getChildFile ("x").getFullPathName(), 1 },
+        { "a load result that is no local file", false, "https://example.invalid/x.taliqma", 0 },
+        { "a save result that is no local file", true, "https://example.invalid/x.taliqma", 1 },
     };
 
     taliq::settings::check (processor.settingsVersion);
@@ -310,13 +312,16 @@ TEST_F (PresetStorageTest, CancelledOrFailedDialogsChangeNothing)
         SCOPED_TRACE (c.what);
         processor.nowPresetAmpName = "kept";
         processor.presetNameNum = 1;
+        ReportedSave reported;
 
         if (c.save)
-            saveAmpPreset (processor, 0);
+            presets::savePreset (processor, PresetKind::amp, 0, reported.taker());
         else
             loadAmpPreset (processor, 0, false);
 
         dialog->answer (c.answer);
+        EXPECT_EQ (reported.count, c.reports);
+        EXPECT_FALSE (reported.written);
 
         EXPECT_EQ (settings().loadFileAsString(), before);
         EXPECT_EQ (processor.nowPresetAmpName, "kept");
@@ -585,14 +590,13 @@ TEST (PresetFileReplacement, KilledWriterLeavesNoMenuEntryAndTheNextStartUpRemov
     EXPECT_TRUE (taliq::text::isTemporaryFileName (left[0].getFileName()));
     EXPECT_FALSE (presets::quickSlotFile (PresetKind::main, 1).exists());
 
-    // Neither the list nor either group of the menus shows it.
+    // The list the menus are built from does not show it: it holds the factory presets alone.
     const auto list = taliq::editor::kindFileList (0);
 
     for (const auto& file : list)
         EXPECT_FALSE (file.getFileName().startsWithChar ('.')) << file.getFullPathName();
 
-    EXPECT_EQ (taliq::editor::menuSelection (list, true).size() + taliq::editor::menuSelection (list, false).size(),
-               (int) presets::factoryKind (PresetKind::main).presets.size() - 11);
+    EXPECT_EQ (list.size(), (int) presets::factoryKind (PresetKind::main).presets.size());
 
     { P nextStart; }
     EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, true, ".*").isEmpty());

@@ -66,6 +66,9 @@ void TaliqAudioProcessorEditor::wirePresetBrowser()
     // A main preset loaded from the window may bring another background and guitar body.
     presetSlots.onMainLoaded = [this] { resetPlayStateAfterLoad(); };
 
+    // A quick save or a file dialog's save that wrote nothing is told on the name dialog's panel.
+    presetSlots.onSaveRefused = [this] (const juce::File& file) { presetDialogs.showSaveRefused (file); };
+
     // The name editor shows the dialog's starting name; OK takes what has been typed since.
     presetDialogs.onShow = [this]
     {

@@ -43,6 +43,15 @@ void PresetDialogPanel::showDeleteDialog (const juce::File& path, int k)
     announceShown();
 }
 
+void PresetDialogPanel::showSaveRefused (const juce::File& target)
+{
+    shown = PresetDialog::saveRefused;
+    messageText = saveFailedMessage;
+    nameLabel = presetName (target);
+    file = juce::File();
+    announceShown();
+}
+
 void PresetDialogPanel::announceShown()
 {
     if (onShow != nullptr)
@@ -67,11 +76,12 @@ bool PresetDialogPanel::ok()
 
     switch (shown)
     {
-        case PresetDialog::saveAsNew: done = saveNewPreset(); break;
-        case PresetDialog::overwrite: done = overwritePreset(); break;
-        case PresetDialog::rename:    done = renamePreset(); failure = renameFailedMessage; break;
-        case PresetDialog::remove:    done = deletePreset(); failure = deleteFailedMessage; break;
-        case PresetDialog::none:      return false;
+        case PresetDialog::saveAsNew:   done = saveNewPreset(); break;
+        case PresetDialog::overwrite:   done = overwritePreset(); break;
+        case PresetDialog::rename:      done = renamePreset(); failure = renameFailedMessage; break;
+        case PresetDialog::remove:      done = deletePreset(); failure = deleteFailedMessage; break;
+        case PresetDialog::saveRefused: done = true; break;
+        case PresetDialog::none:        return false;
     }
 
     if (done)
@@ -155,12 +165,24 @@ PresetDialogPanel::Bounds PresetDialogPanel::bounds (int editorWidth, int baseY)
     {
         case PresetDialog::overwrite:
         case PresetDialog::remove:
-            return { { cx - 109, a, 218, 68 },
-                     { cx - 109, a, 218, 20 },
-                     { cx - 109, a + 18, 218, 24 },
-                     { cx - 50, hiddenY, 100, 24 },
-                     { cx - 73, a + 45, 60, 20 },
-                     { cx + 12, a + 45, 60, 20 } };
+        case PresetDialog::saveRefused:
+        {
+            Bounds withName { { cx - 109, a, 218, 68 },
+                              { cx - 109, a, 218, 20 },
+                              { cx - 109, a + 18, 218, 24 },
+                              { cx - 50, hiddenY, 100, 24 },
+                              { cx - 73, a + 45, 60, 20 },
+                              { cx + 12, a + 45, 60, 20 } };
+
+            // A told refusal has nothing to cancel: OK alone, in the middle.
+            if (shown == PresetDialog::saveRefused)
+            {
+                withName.okButton = { cx - 30, a + 45, 60, 20 };
+                withName.cancelButton = { cx - 109, hiddenY, 60, 20 };
+            }
+
+            return withName;
+        }
 
         case PresetDialog::rename:
         case PresetDialog::saveAsNew:

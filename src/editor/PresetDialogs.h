@@ -18,8 +18,9 @@ class TaliqAudioProcessor;
 // A name whose file, or the temporary file a write goes through, would not fit in 255 bytes is
 // refused before anything is written. Nothing replaces another preset: a taken name gets "_2",
 // "_3", ... , and a rename that changes only case keeps the file on folders that ignore case.
-// An action that fails keeps
-// the panel open with a short message (OK tries again, Cancel gives up); one that succeeds hides it.
+// An action that fails keeps the panel open with a short message (OK tries again, Cancel gives
+// up); one that succeeds hides it. A save that failed on another road (the file dialog, a quick
+// slot) is told on the same panel, with the same message and only OK to close it.
 // Message thread only.
 namespace taliq::editor
 {
@@ -29,7 +30,8 @@ enum class PresetDialog
     saveAsNew,
     overwrite,
     rename,
-    remove
+    remove,
+    saveRefused // tells of a save by another road that wrote nothing; OK closes it
 };
 
 class PresetDialogPanel
@@ -43,6 +45,10 @@ public:
     void showRenameDialog (const juce::File& path, int kind, const juce::String& extension);
     void showDeleteDialog (const juce::File& path, int kind);
 
+    // Tells that a save through the file dialog or into a quick slot wrote nothing, with the name
+    // of the file it was to write; it replaces any dialog shown.
+    void showSaveRefused (const juce::File& file);
+
     // Runs once a dialog has opened, with its question and names set: the window puts its
     // components in view from them.
     std::function<void()> onShow;
@@ -51,7 +57,8 @@ public:
     void setNameEditorText (const juce::String& text) { nameText = text; }
     const juce::String& nameEditorText() const noexcept { return nameText; }
 
-    // The OK button: the shown dialog's action. Returns true when it succeeded (and the panel hid).
+    // The OK button: the shown dialog's action. Returns true when it succeeded (and the panel hid);
+    // a told refusal just hides.
     bool ok();
 
     // The Cancel button: hides the panel; nothing else changes.

@@ -54,27 +54,14 @@ namespace
         return files;
     }
 
-    int twoDigitSlot (const juce::String& name, const char* prefix)
-    {
-        if (! name.startsWith (prefix))
-            return 0;
-
-        const auto digits = name.substring (juce::String (prefix).length());
-
-        if (digits.length() != 2 || ! digits.containsOnly ("0123456789"))
-            return 0;
-
-        const auto number = digits.getIntValue();
-        return number >= 1 && number <= 10 ? number : 0;
-    }
-
     bool isControlCharacter (juce::juce_wchar c) noexcept
     {
         return c < 0x20 || c == 0x7f;
     }
 
     // Whether two paths name one file on disk, so a case-only rename is told from a clash with
-    // another file on a case-sensitive file system.
+    // another file on a case-sensitive file system, and a slot's file is known under the letters
+    // a folder that ignores case lists it by.
     bool isSameFileOnDisk (const juce::File& a, const juce::File& b)
     {
         return a.getFullPathName() == b.getFullPathName() || platform::isSameFile (a, b);
@@ -102,19 +89,44 @@ juce::String presetName (const juce::File& file)
     return file.getFileNameWithoutExtension();
 }
 
-int sampleSlotNumber (const juce::String& name)
+SlotFiles::SlotFiles (const TaliqAudioProcessor& processor, int kind)
 {
-    return twoDigitSlot (name, "_Sample");
+    for (int slot = 1; slot <= 10; ++slot)
+    {
+        sampleFiles.add (presets::sampleSlotFile (processor, presetKind (kind), slot));
+        quickFiles.add (presets::quickSlotFile (presetKind (kind), slot));
+    }
 }
 
-int quickSlotNumber (const juce::String& name)
+int SlotFiles::sampleSlotOf (const juce::File& listed) const
 {
-    return twoDigitSlot (name, "_Quick");
+    return slotOf (sampleFiles, listed);
 }
 
-bool isSlotName (const juce::String& name)
+int SlotFiles::quickSlotOf (const juce::File& listed) const
 {
-    return name == "_default" || sampleSlotNumber (name) != 0 || quickSlotNumber (name) != 0;
+    return slotOf (quickFiles, listed);
+}
+
+bool SlotFiles::isOfferedAsSlot (const juce::File& listed) const
+{
+    return presetName (listed) == "_default" || sampleSlotOf (listed) != 0 || quickSlotOf (listed) != 0;
+}
+
+int SlotFiles::slotOf (const juce::Array<juce::File>& slotFiles, const juce::File& listed)
+{
+    // Compared by name first: only a name that differs in case alone asks the file system.
+    const auto& path = listed.getFullPathName();
+
+    for (int i = 0; i < slotFiles.size(); ++i)
+    {
+        const auto& slotPath = slotFiles.getReference (i).getFullPathName();
+
+        if (path.equalsIgnoreCase (slotPath) && isSameFileOnDisk (listed, slotFiles.getReference (i)))
+            return i + 1;
+    }
+
+    return 0;
 }
 
 juce::Array<juce::File> kindFileList (int kind)
@@ -146,17 +158,13 @@ juce::Array<juce::File> kindFileList (int kind)
     return juce::Array<juce::File> (sorted.data(), (int) sorted.size());
 }
 
-juce::Array<juce::File> menuSelection (const juce::Array<juce::File>& list, bool underscoreGroup)
+juce::Array<juce::File> menuSelection (const juce::Array<juce::File>& list, const SlotFiles& slots, bool underscoreGroup)
 {
     juce::Array<juce::File> selection;
 
     for (const auto& file : list)
-    {
-        const auto name = presetName (file);
-
-        if (! isSlotName (name) && name.startsWith ("_") == underscoreGroup)
+        if (! slots.isOfferedAsSlot (file) && presetName (file).startsWith ("_") == underscoreGroup)
             selection.add (file);
-    }
 
     return selection;
 }

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+class TaliqAudioProcessor;
+
 // The preset files of a kind as the browser's menus list them, and the file names its dialogs
 // make from what the user types. Everything is read afresh on each use; nothing is cached, so a
 // file added or removed shows in the next menu. Message thread only.
@@ -19,13 +21,29 @@ juce::String presetKindExtension (int kind);
 // A preset's name: its file name without the extension.
 juce::String presetName (const juce::File& file);
 
-// "_default", "_Sample01" to "_Sample10" and "_Quick01" to "_Quick10", exactly, case included.
-// Slot files are reached through the slot buttons and the sample submenu, never as user presets.
-bool isSlotName (const juce::String& name);
+// The files a kind's slot loads read: "_SampleNN" (NN after the processor's sample offset) and
+// "_QuickNN" with the kind's own extension, in the kind's folder itself. A listed file is one of
+// them only when the slot load opens that very file: the same path, or, on a folder that ignores
+// case, the same file under other letters. A file that only bears a slot's name (in a sub-folder,
+// with the sibling extension, or with other letters where case counts) is an ordinary preset.
+class SlotFiles
+{
+public:
+    SlotFiles (const TaliqAudioProcessor& processor, int kind);
 
-// The slot number 1 to 10 of a "_SampleNN" or "_QuickNN" name; 0 for any other name.
-int sampleSlotNumber (const juce::String& name);
-int quickSlotNumber (const juce::String& name);
+    // The slot 1 to 10 whose load reads the listed file; 0 for any other file.
+    int sampleSlotOf (const juce::File& listed) const;
+    int quickSlotOf (const juce::File& listed) const;
+
+    // What the menus offer in the sample submenu only, never among the user presets: the file of a
+    // sample or quick slot, or a "_default" file (loaded as listed, wherever it lies).
+    bool isOfferedAsSlot (const juce::File& listed) const;
+
+private:
+    static int slotOf (const juce::Array<juce::File>& slotFiles, const juce::File& listed);
+
+    juce::Array<juce::File> sampleFiles, quickFiles; // slots 1 to 10 at indices 0 to 9
+};
 
 // Every file of the kind's own extension, then of its sibling extension (each in any letter case,
 // the rule by which the readers take them), anywhere below the folder, ordered by preset name
@@ -35,8 +53,9 @@ int quickSlotNumber (const juce::String& name);
 // empty list.
 juce::Array<juce::File> kindFileList (int kind);
 
-// The non-slot files of one group, in list order: names beginning with "_", or all the others.
-juce::Array<juce::File> menuSelection (const juce::Array<juce::File>& list, bool underscoreGroup);
+// The files of one group that are not offered as slots, in list order: names beginning with "_",
+// or all the others.
+juce::Array<juce::File> menuSelection (const juce::Array<juce::File>& list, const SlotFiles& slots, bool underscoreGroup);
 
 // A typed name made safe to join to a folder: control characters, the nine characters no file
 // name may hold on some system (\ / : * ? " < > |), every "..", and leading "~" and "." are

@@ -138,6 +138,8 @@ PresetMenu buildSaveMenu (int kind, PresetSlotActions& slots, PresetDialogPanel&
     auto* slotActions = &slots;
     auto* panel = &dialogs;
 
+    const auto slotFiles = slots.slotFiles (kind);
+
     PresetMenu menu;
     menu.addItem (texts.saveDialog, [slotActions, kind] { slotActions->openSaveDialog (kind); });
     menu.addSeparator();
@@ -153,7 +155,7 @@ PresetMenu buildSaveMenu (int kind, PresetSlotActions& slots, PresetDialogPanel&
 
     for (const bool underscoreGroup : { true, false })
     {
-        for (const auto& file : menuSelection (list, underscoreGroup))
+        for (const auto& file : menuSelection (list, slotFiles, underscoreGroup))
         {
             const auto path = file.getFullPathName();
             PresetMenu fileMenu;
@@ -176,12 +178,14 @@ PresetMenu buildLoadMenu (int kind, PresetSlotActions& slots)
     const auto& texts = presetMenuTexts[(size_t) kind];
     auto* slotActions = &slots;
 
+    const auto slotFiles = slots.slotFiles (kind);
+
     PresetMenu menu;
     menu.addItem (texts.loadDialog, [slotActions, kind] { slotActions->openLoadDialog (kind); });
     menu.addSeparator();
 
-    // The slot items load by slot number, so the kind's own slot file is read whatever the
-    // listed file's folder or extension; "_default" loads the listed file itself.
+    // Each item loads the file it lists: a slot item runs its slot's load, which reads that very
+    // file; "_default" loads the listed file itself.
     PresetMenu samples;
 
     for (const auto& file : list)
@@ -192,13 +196,13 @@ PresetMenu buildLoadMenu (int kind, PresetSlotActions& slots)
     samples.addSeparator();
 
     for (const auto& file : list)
-        if (const auto slot = sampleSlotNumber (presetName (file)); slot != 0)
+        if (const auto slot = slotFiles.sampleSlotOf (file); slot != 0)
             samples.addItem (presetName (file), [slotActions, kind, slot] { slotActions->sampleSlotClicked (kind, slot); });
 
     samples.addSeparator();
 
     for (const auto& file : list)
-        if (const auto slot = quickSlotNumber (presetName (file)); slot != 0)
+        if (const auto slot = slotFiles.quickSlotOf (file); slot != 0)
             samples.addItem (presetName (file), [slotActions, kind, slot] { slotActions->quickLoadClicked (kind, slot); });
 
     menu.addSubMenu (texts.sampleSubMenu, std::move (samples));
@@ -210,7 +214,7 @@ PresetMenu buildLoadMenu (int kind, PresetSlotActions& slots)
 
     for (const bool underscoreGroup : { true, false })
     {
-        for (const auto& file : menuSelection (list, underscoreGroup))
+        for (const auto& file : menuSelection (list, slotFiles, underscoreGroup))
         {
             menu.addItem (presetName (file), [slotActions, path = file.getFullPathName(), kind]
                           { slotActions->loadPresetFile (juce::File (path), kind); });

@@ -58,10 +58,12 @@ private:
 };
 
 // The save menu: the save dialog, save as new, a blank row, then an Overwrite / Rename / Delete
-// submenu for every user preset, the names beginning with "_" first. Slot files are not offered.
+// submenu for every user preset, the names beginning with "_" first. The files of the slots and
+// "_default" are not offered (SlotFiles).
 PresetMenu buildSaveMenu (int kind, PresetSlotActions& slots, PresetDialogPanel& dialogs);
 
-// The load menu: the open dialog, the sample submenu ("_default", the sample slots, the saved
-// quick slots), clearing the name, then every user preset, the names beginning with "_" first.
+// The load menu: the open dialog, the sample submenu ("_default", the files of the sample slots,
+// the files of the saved quick slots), clearing the name, then every user preset, the names
+// beginning with "_" first. Every item loads the file it lists.
 PresetMenu buildLoadMenu (int kind, PresetSlotActions& slots);
 } // namespace taliq::editor

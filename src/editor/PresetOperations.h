@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // What the preset browser asks of the preset kinds: their slot loads and saves, their file dialogs,
 // their readers and writers, and the factory reset. The browser decides which file and which slot;
 // these do the reading and writing and keep each kind's name and slot bookkeeping as a load or save
@@ -18,8 +20,13 @@ public:
     // the sample file when the quick file is missing) or sample slot n, and records the slot.
     virtual void loadSlot (int kind, int slot, bool quick) = 0;
 
-    // Slot 0 opens the kind's save dialog; slot n saves into quick slot n and records it.
-    virtual void saveSlot (int kind, int slot) = 0;
+    // Once a save is over: the file it was to write (none for a dialog answer that is no local
+    // file) and whether it was written. A cancelled dialog reports nothing.
+    using SaveReport = std::function<void (const juce::File& file, bool written)>;
+
+    // Slot 0 opens the kind's save dialog; slot n saves into quick slot n and records it. Either
+    // road reports its outcome to `report`, the dialog's once the user has chosen.
+    virtual void saveSlot (int kind, int slot, SaveReport report) = 0;
 
     // The kind's writer: replaces the file in one step (a temporary file, then a replace) with the
     // kind's current settings. False when nothing was written.

@@ -31,7 +31,7 @@ void PresetSlotActions::quickLoadClicked (int kind, int slot)
 
 void PresetSlotActions::quickSaveClicked (int kind, int slot)
 {
-    ops.saveSlot (kind, slot);
+    ops.saveSlot (kind, slot, refusalReport());
 }
 
 void PresetSlotActions::openLoadDialog (int kind)
@@ -41,7 +41,22 @@ void PresetSlotActions::openLoadDialog (int kind)
 
 void PresetSlotActions::openSaveDialog (int kind)
 {
-    ops.saveSlot (kind, 0);
+    ops.saveSlot (kind, 0, refusalReport());
+}
+
+SlotFiles PresetSlotActions::slotFiles (int kind) const
+{
+    return SlotFiles (processor, kind);
+}
+
+// The dialog's answer may come after the window, and these actions with it, are gone.
+PresetOperations::SaveReport PresetSlotActions::refusalReport()
+{
+    return [self = juce::WeakReference<PresetSlotActions> (this)] (const juce::File& file, bool written)
+    {
+        if (! written && self != nullptr && self->onSaveRefused != nullptr)
+            self->onSaveRefused (file);
+    };
 }
 
 void PresetSlotActions::loadPresetFile (const juce::File& file, int kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PresetFileLists.h"
 #include "editor/PresetOperations.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -29,6 +30,9 @@ public:
     void openLoadDialog (int kind);
     void openSaveDialog (int kind);
 
+    // The files the kind's slot loads read, for the menus to tell them from other files.
+    SlotFiles slotFiles (int kind) const;
+
     // A listed preset file (a user preset or "_default"): read by the kind's reader, the main kind
     // by its extension. Once read, no slot marker is shown for it, as the file is no slot.
     void loadPresetFile (const juce::File& file, int kind);
@@ -42,11 +46,19 @@ public:
     // Left empty (no window), the playing state is reset alone (chord selection, sounding notes).
     std::function<void()> onMainLoaded;
 
+    // A quick save or a save through the file dialog that wrote nothing, with the file it was to
+    // write (none when the dialog chose no local file): the window tells the user. It comes only
+    // while these actions exist, also when the dialog answers after the window closed.
+    std::function<void (const juce::File&)> onSaveRefused;
+
 private:
     void afterMainLoad (int kind);
+    PresetOperations::SaveReport refusalReport();
 
     TaliqAudioProcessor& processor;
     PresetOperations& ops;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetSlotActions)
 };
 
 //==============================================================================

@@ -45,9 +45,9 @@ void ProcessorPresetOperations::loadSlot (int kind, int slot, bool quick)
     presets::loadPreset (processor, presetKind (kind), slot, quick);
 }
 
-void ProcessorPresetOperations::saveSlot (int kind, int slot)
+void ProcessorPresetOperations::saveSlot (int kind, int slot, SaveReport report)
 {
-    presets::savePreset (processor, presetKind (kind), slot);
+    presets::savePreset (processor, presetKind (kind), slot, std::move (report));
 }
 
 bool ProcessorPresetOperations::writeFile (int kind, const juce::File& file)

@@ -13,7 +13,7 @@ public:
     explicit ProcessorPresetOperations (TaliqAudioProcessor& p) : processor (p) {}
 
     void loadSlot (int kind, int slot, bool quick) override;
-    void saveSlot (int kind, int slot) override;
+    void saveSlot (int kind, int slot, SaveReport report) override;
     bool writeFile (int kind, const juce::File& file) override;
     bool readFile (int kind, const juce::File& file) override;
     void resetFactoryPresets() override;

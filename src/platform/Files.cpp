@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -136,6 +138,28 @@ namespace
         return bytes;
     }
 
+    // Whether the file's folder holds an entry spelled exactly as the file's name, byte for byte.
+    bool isListedAsSpelled (const juce::File& file)
+    {
+        struct Closer
+        {
+            void operator() (DIR* d) const { ::closedir (d); }
+        };
+
+        const std::unique_ptr<DIR, Closer> folder (::opendir (pathOf (file.getParentDirectory())));
+
+        if (folder == nullptr)
+            return false;
+
+        const auto name = file.getFileName();
+
+        while (const auto* entry = ::readdir (folder.get()))
+            if (std::strcmp (entry->d_name, name.toRawUTF8()) == 0)
+                return true;
+
+        return false;
+    }
+
     bool isRegularWithin (const struct stat& status, int64_t maxBytes)
     {
         return S_ISREG (status.st_mode) && (int64_t) status.st_size <= maxBytes;
@@ -210,7 +234,18 @@ bool isSameFile (const juce::File& a, const juce::File& b)
     }
 
     struct stat infoA, infoB;
-    return ::stat (pathOf (a), &infoA) == 0 && ::stat (pathOf (b), &infoB) == 0 && sameInode (infoA, infoB);
+
+    if (::stat (pathOf (a), &infoA) != 0 || ::stat (pathOf (b), &infoB) != 0)
+        return false;
+
+    if (sameInode (infoA, infoB))
+        return true;
+
+    // Some folders that ignore case give each spelling of a name its own inode (exFAT through
+    // FUSE, some network shares). Two spellings that differ only in case and are both found name
+    // one file unless the folders list both: a folder that tells case apart lists every name it
+    // finds, one that ignores case holds only one of them.
+    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName()) && ! (isListedAsSpelled (a) && isListedAsSpelled (b));
 }
 
 void setSameFileCheckForTesting (std::function<bool (const juce::File&, const juce::File&)> check)

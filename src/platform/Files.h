@@ -35,8 +35,10 @@ void setBeforeReplaceHookForTesting (std::function<void (const juce::File& tempo
 // Removes a file left behind by a write, unless a writer still holds it. True when it was removed.
 bool removeUnlessInUse (const juce::File& file);
 
-// True when both paths name one file on the disk (the same device and inode): on a folder that
-// ignores case, "Lead.taliq" and "LEAD.taliq" do. False when either is missing.
+// True when both paths name one file on the disk: on a folder that ignores case, "Lead.taliq" and
+// "LEAD.taliq" do. Either the same device and inode, or, where such a folder gives each spelling
+// an inode of its own, two spellings of one path that differ only in case and that the folders do
+// not both list. False when either is missing.
 bool isSameFile (const juce::File& a, const juce::File& b);
 
 // For tests: stands in for `isSameFile`. An empty function restores the real check.

@@ -82,7 +82,7 @@ namespace
         return presetFolder (kind);
     }
 
-    void openDialog (P& processor, PresetKind kind, bool save)
+    void openDialog (P& processor, PresetKind kind, bool save, SaveReport report = {})
     {
         if (! settings::settingsFile().existsAsFile())
             writeDefaultSettingsFile (processor);
@@ -98,10 +98,10 @@ namespace
             processor.presetDialog = makeNativePresetDialog();
 
         auto* p = &processor;
-        processor.presetDialog->open (processor, request, [p, kind, save] (const juce::String& chosenPath)
+        processor.presetDialog->open (processor, request, [p, kind, save, report = std::move (report)] (const juce::String& chosenPath)
         {
             if (save)
-                handleSaveDialogResult (*p, kind, chosenPath);
+                handleSaveDialogResult (*p, kind, chosenPath, report);
             else
                 handleLoadDialogResult (*p, kind, chosenPath);
         });
@@ -201,23 +201,28 @@ void removeStaleTemporaryFiles()
     });
 }
 
-void savePreset (P& processor, PresetKind kind, int slot)
+void savePreset (P& processor, PresetKind kind, int slot, SaveReport report)
 {
     makeFolders (kind);
 
     if (slot == 0)
     {
-        openDialog (processor, kind, true);
+        openDialog (processor, kind, true, std::move (report));
         return;
     }
 
     const auto& storage = storageOf (kind);
+    const auto file = quickSlotFile (kind, slot);
+    const bool written = storage.write (processor, file);
 
-    if (storage.write (processor, quickSlotFile (kind, slot)))
+    if (written)
     {
         processor.*storage.sampleSlot = -1;
         processor.*storage.quickSlot = slot;
     }
+
+    if (report != nullptr)
+        report (file, written);
 }
 
 void loadPreset (P& processor, PresetKind kind, int slot, bool quick)
@@ -244,17 +249,32 @@ void loadPreset (P& processor, PresetKind kind, int slot, bool quick)
     }
 }
 
-void handleSaveDialogResult (P& processor, PresetKind kind, const juce::String& chosenPath)
+void handleSaveDialogResult (P& processor, PresetKind kind, const juce::String& chosenPath, const SaveReport& report)
 {
-    // Cancelled, or a place that is no local file.
-    if (! juce::File::isAbsolutePath (chosenPath))
+    const auto tell = [&report] (const juce::File& file, bool written)
+    {
+        if (report != nullptr)
+            report (file, written);
+    };
+
+    if (chosenPath.isEmpty())
         return;
+
+    // A place that is no local file cannot be written.
+    if (! juce::File::isAbsolutePath (chosenPath))
+    {
+        tell ({}, false);
+        return;
+    }
 
     // A name typed without the extension would be saved where the kind's menus never list it.
     const auto file = fileToSave (kind, juce::File (chosenPath));
+    const bool written = storageOf (kind).write (processor, file);
 
-    if (storageOf (kind).write (processor, file))
+    if (written)
         rememberDialogFolder (kind, file);
+
+    tell (file, written);
 }
 
 void handleLoadDialogResult (P& processor, PresetKind kind, const juce::String& chosenPath)

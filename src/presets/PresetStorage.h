@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 
 class TaliqAudioProcessor;
 
@@ -47,9 +48,14 @@ void removeStaleTemporaryFiles();
 juce::File quickSlotFile (PresetKind kind, int slot);
 juce::File sampleSlotFile (const TaliqAudioProcessor& processor, PresetKind kind, int slot);
 
+// Once a save is over: the file it was to write (none for a dialog answer that is no local file)
+// and whether it was written. A cancelled dialog reports nothing.
+using SaveReport = std::function<void (const juce::File& file, bool written)>;
+
 // Slot 0 opens the kind's save dialog; slot n saves into quick slot n, replacing its file. A
-// save that could not write leaves the slot marks as they were.
-void savePreset (TaliqAudioProcessor& processor, PresetKind kind, int slot);
+// save that could not write leaves the slot marks as they were. Either road tells `report` how
+// it went, the dialog's once the user has chosen.
+void savePreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, SaveReport report = {});
 
 // Slot 0 opens the kind's open dialog. Slot n with `quick` loads quick slot n, or the sample
 // file of slot n when the quick file is missing, and marks quick slot n; without `quick` it
@@ -58,8 +64,9 @@ void loadPreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, bool
 
 // What a dialog's result does: the chosen path (empty when cancelled) is written or read, and
 // after a success its folder becomes the kind's dialog folder in settings.ini. A saved name is
-// taken as `fileToSave` gives it.
-void handleSaveDialogResult (TaliqAudioProcessor& processor, PresetKind kind, const juce::String& chosenPath);
+// taken as `fileToSave` gives it, and the save's outcome goes to `report` unless it was cancelled.
+void handleSaveDialogResult (TaliqAudioProcessor& processor, PresetKind kind, const juce::String& chosenPath,
+                             const SaveReport& report = {});
 void handleLoadDialogResult (TaliqAudioProcessor& processor, PresetKind kind, const juce::String& chosenPath);
 } // namespace taliq::presets
 
