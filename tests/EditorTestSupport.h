@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "editor/PluginEditor.h"
+#include "editor/PresetMenus.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,56 @@ struct HostEar : public juce::AudioProcessorListener
     juce::AudioProcessor& processor;
     juce::Array<int> changed, begun, ended;
 };
+
+// The menu item of that text, looked for depth first through the submenus; nullptr when none.
+inline const editor::PresetMenuItem* findItem (const std::vector<editor::PresetMenuItem>& items, const juce::String& text)
+{
+    for (const auto& item : items)
+    {
+        if (item.text == text)
+            return &item;
+
+        if (const auto* inner = findItem (item.subMenu, text))
+            return inner;
+    }
+
+    return nullptr;
+}
+
+// Opens a box's menu inside its window rather than as a window of its own, which a display
+// without a window manager cannot give it; the menu is the box's own all the same.
+struct MenuInsideTheWindow : public juce::LookAndFeel_V4
+{
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override
+    {
+        return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withParentComponent (box.getTopLevelComponent());
+    }
+};
+
+// Chooses an item of a box as a user does with the keyboard: the box's menu opens on the item it
+// shows, the arrow keys move to the item and Return picks it; the menu's answer and the item's
+// action then come from the message loop.
+inline void chooseInBox (juce::ComboBox& box, int itemId)
+{
+    MenuInsideTheWindow look;
+    box.setLookAndFeel (&look);
+    box.showPopup();
+    pumpMessages (20);
+
+    if (auto* menu = juce::Component::getCurrentlyModalComponent())
+    {
+        const int steps = box.indexOfItemId (itemId) - box.indexOfItemId (box.getSelectedId());
+
+        for (int i = 0; i < std::abs (steps); ++i)
+            menu->keyPressed (juce::KeyPress (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
+
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (20);
+    }
+
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu has closed";
+    box.setLookAndFeel (nullptr);
+}
 
 inline uint32_t fillOf (const juce::Component& c) { return c.findColour (juce::TextButton::buttonColourId).getARGB(); }
 inline uint32_t textColourOf (const juce::Label& l) { return l.findColour (juce::Label::textColourId).getARGB(); }
