@@ -27,6 +27,22 @@ inline void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+// Runs the message loop until every message queued now, and what those post in turn for a few
+// rounds, has been handled, however busy the machine.
+inline void pumpQueuedMessages (int rounds = 3)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto handled = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([handled] { *handled = true; });
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! *handled && juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+}
+
 // A processor in a scratch home with its window opened the way a host opens it. Each test sets
 // the processor up first, then calls open().
 struct EditorFixture : public ::testing::Test
@@ -134,7 +150,7 @@ inline void chooseInBox (juce::ComboBox& box, int itemId)
     MenuInsideTheWindow look;
     box.setLookAndFeel (&look);
     box.showPopup();
-    pumpMessages (20);
+    pumpQueuedMessages();
 
     if (auto* menu = juce::Component::getCurrentlyModalComponent())
     {
@@ -144,7 +160,11 @@ inline void chooseInBox (juce::ComboBox& box, int itemId)
             menu->keyPressed (juce::KeyPress (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
 
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessages (20);
+        pumpQueuedMessages();
+    }
+    else
+    {
+        ADD_FAILURE() << "the box's menu did not open";
     }
 
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu has closed";
