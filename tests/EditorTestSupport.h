@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "editor/PluginEditor.h"
+#include "editor/PresetMenus.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,22 @@ inline void pumpMessages (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+}
+
+// Runs the message loop until every message queued now, and what those post in turn for a few
+// rounds, has been handled, however busy the machine.
+inline void pumpQueuedMessages (int rounds = 3)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto handled = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([handled] { *handled = true; });
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! *handled && juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
 }
 
 // A processor in a scratch home with its window opened the way a host opens it. Each test sets
@@ -99,6 +116,60 @@ struct HostEar : public juce::AudioProcessorListener
     juce::AudioProcessor& processor;
     juce::Array<int> changed, begun, ended;
 };
+
+// The menu item of that text, looked for depth first through the submenus; nullptr when none.
+inline const editor::PresetMenuItem* findItem (const std::vector<editor::PresetMenuItem>& items, const juce::String& text)
+{
+    for (const auto& item : items)
+    {
+        if (item.text == text)
+            return &item;
+
+        if (const auto* inner = findItem (item.subMenu, text))
+            return inner;
+    }
+
+    return nullptr;
+}
+
+// Opens a box's menu inside its window rather than as a window of its own, which a display
+// without a window manager cannot give it; the menu is the box's own all the same.
+struct MenuInsideTheWindow : public juce::LookAndFeel_V4
+{
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override
+    {
+        return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withParentComponent (box.getTopLevelComponent());
+    }
+};
+
+// Chooses an item of a box as a user does with the keyboard: the box's menu opens on the item it
+// shows, the arrow keys move to the item and Return picks it; the menu's answer and the item's
+// action then come from the message loop.
+inline void chooseInBox (juce::ComboBox& box, int itemId)
+{
+    MenuInsideTheWindow look;
+    box.setLookAndFeel (&look);
+    box.showPopup();
+    pumpQueuedMessages();
+
+    if (auto* menu = juce::Component::getCurrentlyModalComponent())
+    {
+        const int steps = box.indexOfItemId (itemId) - box.indexOfItemId (box.getSelectedId());
+
+        for (int i = 0; i < std::abs (steps); ++i)
+            menu->keyPressed (juce::KeyPress (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
+
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpQueuedMessages();
+    }
+    else
+    {
+        ADD_FAILURE() << "the box's menu did not open";
+    }
+
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu has closed";
+    box.setLookAndFeel (nullptr);
+}
 
 inline uint32_t fillOf (const juce::Component& c) { return c.findColour (juce::TextButton::buttonColourId).getARGB(); }
 inline uint32_t textColourOf (const juce::Label& l) { return l.findColour (juce::Label::textColourId).getARGB(); }

@@ -174,6 +174,49 @@ TEST_F (EditTrackingTest, AutoReleasePlusNeverStaysOnWithoutAutoRelease)
     EXPECT_TRUE (processor.isAutoReleaseP->get());
 }
 
+// What the audio thread's guitar-type rules make of a load's values (type 1 plays as 2, the
+// acoustic and classical guitars drop Auto Chop) finishes the load; the same values changed any
+// other way are edits.
+TEST_F (EditTrackingTest, TheGuitarTypeRulesAfterALoadAreNoEdit)
+{
+    using P = TaliqAudioProcessor;
+    auto loadOf = [] (int32_t type, bool autoChop)
+    {
+        return [type, autoChop] (P& p)
+        {
+            p.guitarType = type;
+            p.guitarTypePrev = type;
+            *p.isAutoChop = autoChop;
+            p.isAutoChopPrev = autoChop;
+        };
+    };
+
+    struct Case { const char* what; std::function<void (P&)> load, change; uint32_t cleared; };
+    const Case cases[] = {
+        { "type 1 played as 2",                   loadOf (1, false), [] (P& p) { p.applyGuitarTypeRules(); }, 0 },
+        { "type 1 with Auto Chop, played as 2",   loadOf (1, true),  [] (P& p) { p.applyGuitarTypeRules(); }, 0 },
+        { "Acoustic Finger drops Auto Chop",      loadOf (3, true),  [] (P& p) { p.applyGuitarTypeRules(); }, 0 },
+        { "Acoustic Pick drops Auto Chop",        loadOf (4, true),  [] (P& p) { p.applyGuitarTypeRules(); }, 0 },
+        { "Classical drops Auto Chop",            loadOf (5, true),  [] (P& p) { p.applyGuitarTypeRules(); }, 0 },
+        { "Electric keeps Auto Chop",             loadOf (2, true),  [] (P& p) { p.applyGuitarTypeRules(); }, 0 },
+        { "type 1 chosen as Classical",           loadOf (1, false), [] (P& p) { p.guitarType = 5; }, mainKindBit },
+        { "type 2 turned into 1",                 loadOf (2, false), [] (P& p) { p.guitarType = 1; }, mainKindBit },
+        { "Auto Chop switched off on an electric", loadOf (2, true), [] (P& p) { *p.isAutoChop = false; }, mainKindBit },
+        { "Auto Chop switched on for an acoustic", loadOf (4, false), [] (P& p) { *p.isAutoChop = true; }, mainKindBit },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.load (processor);
+        markAllKinds();
+        c.change (processor);
+
+        EXPECT_EQ (trackMainPageEdits (processor).kindsEdited, c.cleared);
+        EXPECT_EQ (markedKinds(), allKinds & ~c.cleared);
+    }
+}
+
 // Every host parameter the window shows is tracked once, on exactly one page.
 TEST_F (EditTrackingTest, TablesCoverEveryValueOnce)
 {

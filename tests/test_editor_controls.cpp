@@ -6,8 +6,11 @@
 #include "GestureLog.h"
 #include "editor/CabinetEqualiserActions.h"
 #include "editor/EditTracking.h"
+#include "editor/PresetFileLists.h"
 #include "editor/SliderTargets.h"
 #include "editor/SwitchButtons.h"
+#include "presets/PresetFiles.h"
+#include "presets/PresetStorage.h"
 
 #include <variant>
 
@@ -337,24 +340,6 @@ TEST_F (EditorControls, ChoosingElectricFromType1SwitchesTo2)
     auto& e = openStill();
     tick();
 
-    // What the box's menu does with a chosen item once it has closed: it selects the item's id,
-    // then runs the item's action. (The menu itself needs a window manager to be shown.)
-    auto choose = [&] (int id)
-    {
-        for (juce::PopupMenu::MenuItemIterator items (*e.guitarTypeBox.getRootMenu()); items.next();)
-        {
-            if (const auto& item = items.getItem(); item.itemID == id)
-            {
-                e.guitarTypeBox.setSelectedId (id);
-
-                if (item.action)
-                    item.action();
-            }
-        }
-
-        pumpMessages (20);
-    };
-
     struct Case { const char* from; int item; int type; bool resets; };
     const Case cases[] = {
         { "type 1", 2, 2, true }, { "type 2", 2, 2, false }, { "type 2", 5, 5, true }, { "type 5", 2, 2, true },
@@ -366,12 +351,91 @@ TEST_F (EditorControls, ChoosingElectricFromType1SwitchesTo2)
         processor.pendingEditorRequests = 0;
         processor.effectFilterResetPending = false;
 
-        choose (c.item);
+        taliq::test::chooseInBox (e.guitarTypeBox, c.item);
 
         EXPECT_EQ (processor.guitarType.get(), c.type);
         EXPECT_EQ ((pendingRequests() & P::allNotesOffRequest) != 0, c.resets);
         EXPECT_EQ (processor.effectFilterResetPending.load(), c.resets);
         EXPECT_EQ (e.pickupSlider.getY() < 2000, c.type == 2);
+    }
+}
+
+// Type 1 may arrive by a road that leaves the box on "Electric" (a load or a host's state over
+// type 2), or the window may open at it: choosing "Electric" then switches to type 2 all the same,
+// with the resets of a new type, while the refresh showing type 1 keeps it.
+TEST_F (EditorControls, ElectricChosenAtType1GivesType2HoweverType1Arrived)
+{
+    using taliq::presets::PresetKind;
+    processor.prepareToPlay (44100.0, 512);   // the start-up preset loads here, once
+
+    // A main preset in each place a load reads from, and a host's state, all holding type 1.
+    processor.guitarType = 1;
+    const auto listedFile = taliq::editor::presetKindFolder (0).getChildFile ("Type One.taliq");
+
+    for (const auto& file : { taliq::presets::sampleSlotFile (processor, PresetKind::main, 3),
+                              taliq::presets::quickSlotFile (PresetKind::main, 4), listedFile })
+        ASSERT_TRUE (writeMainPreset (processor, file));
+
+    juce::MemoryBlock typeOneState;
+    processor.getStateInformation (typeOneState);
+
+    struct Road
+    {
+        const char* how;
+        std::function<void (TaliqAudioProcessorEditor&)> bringTypeOne;   // empty: the window opens at it
+    };
+
+    const Road roads[] = {
+        { "the window opened at it", {} },
+        { "sample slot", [this] (TaliqAudioProcessorEditor& e) { click (e.sampleSlotButtons[3]); } },
+        { "quick slot", [this] (TaliqAudioProcessorEditor& e) { click (e.quickLoadButtons[4]); } },
+        { "load menu", [] (TaliqAudioProcessorEditor& e)
+          {
+              const auto menu = e.loadMenuOf (0);
+              const auto* item = taliq::test::findItem (menu.items(), "Type One");
+              ASSERT_NE (item, nullptr);
+              item->action();
+          } },
+        { "file dialog", [&] (TaliqAudioProcessorEditor&)
+          { taliq::presets::handleLoadDialogResult (processor, PresetKind::main, listedFile.getFullPathName()); } },
+        { "host state", [&] (TaliqAudioProcessorEditor&)
+          { processor.setStateInformation (typeOneState.getData(), (int) typeOneState.getSize()); } },
+    };
+
+    for (const auto& road : roads)
+    {
+        for (int start : { 1, 2, 3, 5 })
+        {
+            const bool opensAtTypeOne = road.bringTypeOne == nullptr;
+
+            if (opensAtTypeOne && start != 1)
+                continue;
+
+            SCOPED_TRACE (juce::String (road.how) + ", from type " + juce::String (start));
+            close();
+            processor.guitarType = start;
+            processor.guitarTypePrev = start;
+            auto& e = openStill();
+            tick();
+
+            if (! opensAtTypeOne)
+                road.bringTypeOne (e);
+
+            tick();
+            tick();
+            ASSERT_EQ (processor.guitarType.get(), 1) << "the refresh showing type 1 keeps it";
+            ASSERT_EQ (e.guitarTypeBox.getSelectedId(), 2);
+
+            processor.pendingEditorRequests = 0;
+            processor.effectFilterResetPending = false;
+            taliq::test::chooseInBox (e.guitarTypeBox, 2);
+            tick();
+
+            EXPECT_EQ (processor.guitarType.get(), 2);
+            EXPECT_NE (pendingRequests() & P::allNotesOffRequest, 0u);
+            EXPECT_TRUE (processor.effectFilterResetPending.load());
+            EXPECT_LT (e.pickupSlider.getY(), 2000);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <vector>
+
 namespace
 {
 juce::Image paintOf (juce::Component& c, int width, int height)
@@ -163,5 +165,109 @@ TEST_F (EditorPainting, ResizedParksTheDialogAndLaysThePageOutAgain)
     EXPECT_EQ (e.nameDialogEditor.getBounds(), juce::Rectangle<int> (310, 2000, 100, 20));
     EXPECT_EQ (e.nameDialogCancelButton.getBounds(), juce::Rectangle<int> (251, 2000, 60, 20));
     EXPECT_EQ (e.soLockButton.getPosition(), juce::Point<int> (162, 385));
+}
+
+//==================================================================================================
+// The preset names: edited ones in bold italic, drawn bold and slanted with the fonts at hand.
+
+// How much ink a drawing of text holds, and its slant: the shear (pixels across per pixel up)
+// that, taken back out, stands its strokes most upright, found as the one that piles the ink into
+// the fewest columns. About 0 for upright text, about 0.2 for a usual italic.
+struct Ink
+{
+    double amount = 0.0;
+    double slant = 0.0;
+};
+
+Ink inkOf (const juce::Image& image)
+{
+    Ink ink;
+    double bestPile = -1.0;
+    const double middle = image.getHeight() * 0.5;
+
+    for (int step = -20; step <= 20; ++step)
+    {
+        const double shear = step * 0.02;
+        std::vector<double> columns ((size_t) image.getWidth() * 2, 0.0);
+        double total = 0.0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const double a = image.getPixelAt (x, y).getFloatAlpha();
+                const auto column = (size_t) juce::jlimit (0, (int) columns.size() - 1,
+                                                           juce::roundToInt (x + shear * (y - middle)) + image.getWidth() / 2);
+                columns[column] += a;
+                total += a;
+            }
+        }
+
+        double pile = 0.0;
+
+        for (double c : columns)
+            pile += c * c;
+
+        if (pile > bestPile)
+        {
+            bestPile = pile;
+            ink = { total, shear };
+        }
+    }
+
+    return ink;
+}
+
+Ink inkOfLabel (juce::Label& label)
+{
+    return inkOf (label.createComponentSnapshot (label.getLocalBounds()));
+}
+
+using PresetNameDrawing = taliq::test::HandDrivenEditorFixture;
+
+TEST_F (PresetNameDrawing, AnEditedNameIsDrawnBoldAndSlanted)
+{
+    auto& e = openStill();
+    processor.nowPresetName = "Edited Name";
+    processor.presetNameNum = 1;
+    tick();
+    const auto bold = inkOfLabel (e.presetNameLabel);
+
+    processor.presetNameNum = -1;
+    tick();
+    ASSERT_TRUE (e.presetNameLabel.getFont().isItalic());
+    const auto edited = inkOfLabel (e.presetNameLabel);
+
+    e.presetNameLabel.setFont (juce::Font (24.0f, juce::Font::plain));
+    const auto plain = inkOfLabel (e.presetNameLabel);
+
+    ASSERT_LT (plain.amount, bold.amount * 0.85) << "the plain face is lighter than the bold one";
+    EXPECT_GT (edited.amount, bold.amount * 0.9) << "as heavy as the unedited name";
+    EXPECT_GT (edited.slant - bold.slant, 0.1) << "slanted where the bold name stands upright";
+}
+
+// A family with no slanted face at all is drawn sheared.
+TEST_F (PresetNameDrawing, AFamilyWithoutASlantedFaceIsSlantedWhenDrawn)
+{
+    juce::String family;
+
+    for (const auto& name : juce::Font::findAllTypefaceNames())
+        if (taliq::fonts::needsSynthesisedSlant (juce::Font (name, 24.0f, juce::Font::bold | juce::Font::italic)))
+            family = name;
+
+    if (family.isEmpty())
+        GTEST_SKIP() << "every family at hand has a slanted face";
+
+    auto& e = openStill();
+    processor.nowPresetName = "Edited Name";
+    tick();
+
+    e.presetNameLabel.setFont (juce::Font (family, 24.0f, juce::Font::bold));
+    const auto upright = inkOfLabel (e.presetNameLabel);
+    e.presetNameLabel.setFont (juce::Font (family, 24.0f, juce::Font::bold | juce::Font::italic));
+    const auto slanted = inkOfLabel (e.presetNameLabel);
+
+    EXPECT_NEAR (slanted.slant - upright.slant, taliq::fonts::synthesisedSlant, 0.05) << family;
+    EXPECT_NEAR (slanted.amount, upright.amount, upright.amount * 0.1) << family;
 }
 } // namespace

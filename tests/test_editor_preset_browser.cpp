@@ -20,20 +20,7 @@ juce::File kindFile (int kind, const juce::String& name)
     return presetKindFolder (kind).getChildFile (name + presetKindExtension (kind));
 }
 
-// The item of that text, looked for depth first through the submenus.
-const PresetMenuItem* findItem (const std::vector<PresetMenuItem>& items, const juce::String& text)
-{
-    for (const auto& item : items)
-    {
-        if (item.text == text)
-            return &item;
-
-        if (const auto* inner = findItem (item.subMenu, text))
-            return inner;
-    }
-
-    return nullptr;
-}
+using taliq::test::findItem;
 
 bool hasTopLevelEntry (const PresetMenu& menu, const juce::String& text)
 {

@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "editor/ButtonColours.h"
 #include "editor/RefreshRules.h"
+#include "presets/FactoryPresets.h"
 
 #include <thread>
 
@@ -116,6 +117,71 @@ TEST_F (EditorRefresh, ALoadThatWritesThePrevCopiesKeepsItsMarks)
 
     EXPECT_EQ (processor.presetNameNum, 1);
     EXPECT_EQ (processor.presetCabinetNameNum, 1);
+}
+
+// Every factory main preset, loaded by its sample slot or from the load menu (or restored with a
+// host's state), shows its name unedited once the audio thread's next blocks have applied the
+// guitar-type rules to it (the acoustic and classical presets hold Auto Chop on); a user's edit
+// after it still marks the name edited.
+TEST_F (EditorRefresh, EveryFactoryMainPresetLoadsUnedited)
+{
+    using taliq::presets::PresetKind;
+    auto& e = openStill();
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+
+    struct Load
+    {
+        juce::String how;
+        std::function<void()> load;
+    };
+
+    std::vector<Load> loads;
+
+    for (int slot = 1; slot <= 10; ++slot)
+        loads.push_back ({ "sample slot " + juce::String (slot), [this, &e, slot] { click (e.sampleSlotButtons[slot]); } });
+
+    for (const auto& preset : taliq::presets::factoryKind (PresetKind::main).presets)
+    {
+        const auto name = juce::String (preset.fileName).upToLastOccurrenceOf (".", false, false);
+        loads.push_back ({ "menu item " + name, [&e, name]
+                           {
+                               const auto menu = e.loadMenuOf (0);
+                               const auto* item = taliq::test::findItem (menu.items(), name);
+                               ASSERT_NE (item, nullptr);
+                               item->action();
+                           } });
+    }
+
+    // A host's state of an acoustic guitar with Auto Chop on, as the state of a project saved
+    // before the rules had run.
+    processor.guitarType = 3;
+    *processor.isAutoChop = true;
+    processor.presetNameNum = 4;
+    juce::MemoryBlock acousticState;
+    processor.getStateInformation (acousticState);
+    loads.push_back ({ "host state", [&] { processor.setStateInformation (acousticState.getData(), (int) acousticState.getSize()); } });
+
+    for (const auto& load : loads)
+    {
+        SCOPED_TRACE (load.how);
+        load.load();
+
+        for (int i = 0; i < 3; ++i)
+        {
+            processor.processBlock (block, midi);
+            tick();
+        }
+
+        EXPECT_NE (processor.presetNameNum, -1);
+        EXPECT_FALSE (e.presetNameLabel.getFont().isItalic());
+
+        e.masterVolSlider.setValue (e.masterVolSlider.getValue() * 0.5 + 0.1, juce::sendNotificationSync);
+        tick();
+        tick();
+        EXPECT_EQ (processor.presetNameNum, -1) << "an edit";
+        EXPECT_TRUE (e.presetNameLabel.getFont().isItalic());
+    }
 }
 
 // A setting-page value is compared only while its page shows.

@@ -30,14 +30,35 @@ TEST (ValueTexts, TypedDecibelsGiveTheirGain)
     struct Case { const char* text; double gain; };
     const Case cases[] = {
         { "0.0", 1.0 }, { "0", 1.0 }, { "-6.0206", 0.5 }, { "+6.0206", 2.0 }, { " 6.0206 dB ", 2.0 },
-        { "-20", 0.1 }, { "-inf", 0.0 }, { "-INF dB", 0.0 }, { "", 1.0 }, { "abc", 1.0 },
+        { "-20", 0.1 }, { "-inf", 0.0 }, { "-INF dB", 0.0 }, { "-6abc", 0.501187 },
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (gainFromDecibelText (c.text), c.gain, 1e-5) << c.text;
+        EXPECT_NEAR (gainFromDecibelText (c.text).value_or (-1.0), c.gain, 1e-5) << c.text;
 
     for (double gain : { 0.0, 0.1, 0.5, 1.0, 2.0, 6.0 })
-        EXPECT_NEAR (gainFromDecibelText (decibelText (gain)), gain, gain * 0.012) << gain;
+        EXPECT_NEAR (gainFromDecibelText (decibelText (gain)).value_or (-1.0), gain, gain * 0.012) << gain;
+}
+
+// A plain box reads the number its text starts with, as a plain slider does.
+TEST (ValueTexts, TypedPlainNumbers)
+{
+    struct Case { const char* text; double value; };
+    const Case cases[] = { { "12.5", 12.5 }, { " +3 ", 3.0 }, { "-0.25", -0.25 }, { "7 ms", 7.0 }, { "0", 0.0 }, { ".5", 0.5 } };
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (numberFromText (c.text).value_or (-1.0), c.value) << c.text;
+}
+
+// Text that holds no number names no value in any box's reading, so the box keeps its own.
+TEST (ValueTexts, TextWithoutANumberNamesNoValue)
+{
+    for (const char* text : { "abc", "", "  ", "-", "+", ".", "k", "dB", "Hz", "kHz", "- dB", "inf" })
+    {
+        EXPECT_FALSE (numberFromText (text).has_value()) << text;
+        EXPECT_FALSE (gainFromDecibelText (text).has_value()) << text;
+        EXPECT_FALSE (frequencyFromText (text).has_value()) << text;
+    }
 }
 
 TEST (ValueTexts, NoteValuesByExactValue)
@@ -79,15 +100,14 @@ TEST (ValueTexts, TypedFrequenciesInHertzOrKilohertz)
     const Case cases[] = {
         { "20000", 20000.0 }, { "20k", 20000.0 }, { "20K", 20000.0 }, { "12.5k", 12500.0 }, { " 12.5 k ", 12500.0 },
         { "440", 440.0 }, { "440 Hz", 440.0 }, { "2kHz", 2000.0 }, { "+1k", 1000.0 }, { "0.5k", 500.0 },
-        { "", 0.0 }, { "k", 0.0 }, { "abc", 0.0 },
     };
 
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (frequencyFromText (c.text), c.hertz) << c.text;
+        EXPECT_DOUBLE_EQ (frequencyFromText (c.text).value_or (-1.0), c.hertz) << c.text;
 
     // What the box shows reads back to within the tenth of a kilohertz it was rounded to.
     for (double hertz : { 20.0, 999.0, 9999.0, 10000.0, 12345.6, 17777.0, 20000.0 })
-        EXPECT_NEAR (frequencyFromText (frequencyText (hertz)), hertz, 50.0) << hertz;
+        EXPECT_NEAR (frequencyFromText (frequencyText (hertz)).value_or (-1.0), hertz, 50.0) << hertz;
 }
 
 TEST (ValueTexts, PlayModeCaptions)
@@ -242,5 +262,46 @@ TEST_F (ValueTextsInTheWindow, DecibelBoxesTakeDecibels)
             EXPECT_EQ (box->getText(), c.shown) << c.typed;
         }
     }
+}
+
+// Typed text that holds no number leaves every box's value as it was: the box shows it again and
+// the host hears nothing. (A slider reads such text as 0: the Master Vol box jumped to 0 dB, a
+// frequency box to its lowest value.)
+TEST_F (ValueTextsInTheWindow, TextWithoutANumberLeavesEveryValueAsItWas)
+{
+    auto& e = openStill();
+    taliq::test::HostEar host (processor);
+    int editableBoxes = 0;
+
+    for (auto* child : e.getChildren())
+    {
+        auto* slider = dynamic_cast<juce::Slider*> (child);
+
+        if (slider == nullptr || slider->getTextBoxPosition() == juce::Slider::NoTextBox || ! slider->isTextBoxEditable())
+            continue;
+
+        auto* box = textBoxOf (*slider);
+        ASSERT_NE (box, nullptr);
+        ++editableBoxes;
+
+        // Away from 0 and from the lowest value, where a box that read the text as 0 would land.
+        const double low = slider->getMinimum(), span = slider->getMaximum() - low;
+        slider->setValue (low + 0.63 * span, juce::sendNotificationSync);
+        const double value = slider->getValue();
+        ASSERT_NE (value, 0.0) << nameOf (slider);
+        const auto shown = box->getText();
+        host.clear();
+
+        for (const char* typed : { "abc", "", "-", "k", "dB" })
+        {
+            box->setText (typed, juce::sendNotificationSync);
+            EXPECT_EQ (slider->getValue(), value) << nameOf (slider) << " given \"" << typed << "\"";
+            EXPECT_EQ (box->getText(), shown) << nameOf (slider) << " given \"" << typed << "\"";
+        }
+
+        EXPECT_TRUE (host.begun.isEmpty() && host.changed.isEmpty()) << nameOf (slider);
+    }
+
+    EXPECT_GT (editableBoxes, 100);
 }
 } // namespace

@@ -65,8 +65,14 @@ void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
 
 void TaliqAudioProcessorEditor::electricChosen()
 {
-    if (audioProcessor->guitarType.get() == 1)
-        takeGuitarType (2);
+    if (audioProcessor->guitarType.get() != 1)
+        return;
+
+    // Type 1 may have come by a road that left the box on "Electric" (a load or a host's state
+    // over type 2), so the type the window last took in says nothing here: the box shows type 1,
+    // and the choice leaves it for type 2 with the resets of a new type.
+    handledGuitarType = 1;
+    takeGuitarType (2);
 }
 
 void TaliqAudioProcessorEditor::takeGuitarType (int type)

@@ -34,6 +34,17 @@ juce::String typedNumber (const juce::String& text, const char* unit)
 
     return number;
 }
+
+// The number a typed text starts with; none when its start holds no digit.
+std::optional<double> leadingNumber (const juce::String& number)
+{
+    const auto digits = number.initialSectionContainingOnly ("0123456789.,-");
+
+    if (! digits.containsAnyOf ("0123456789"))
+        return std::nullopt;
+
+    return digits.getDoubleValue();
+}
 } // namespace
 
 juce::String decibelText (double gain)
@@ -49,19 +60,24 @@ juce::String decibelText (double gain)
     return text;
 }
 
-double gainFromDecibelText (const juce::String& text)
+std::optional<double> numberFromText (const juce::String& text)
+{
+    return leadingNumber (typedNumber (text, ""));
+}
+
+std::optional<double> gainFromDecibelText (const juce::String& text)
 {
     const auto number = typedNumber (text, "db");
 
     if (number.startsWithIgnoreCase ("-inf"))
         return 0.0;
 
-    const auto digits = number.initialSectionContainingOnly ("0123456789.-");
+    const auto decibels = leadingNumber (number);
 
-    if (! digits.containsAnyOf ("0123456789"))
-        return 1.0;
+    if (! decibels.has_value())
+        return std::nullopt;
 
-    return std::pow (10.0, digits.getDoubleValue() / 20.0);
+    return std::pow (10.0, *decibels / 20.0);
 }
 
 juce::String noteValueText (double value)
@@ -93,7 +109,7 @@ juce::String frequencyText (double hertz)
     return text + "k";
 }
 
-double frequencyFromText (const juce::String& text)
+std::optional<double> frequencyFromText (const juce::String& text)
 {
     auto number = typedNumber (text, "hz");
     const bool kilohertz = number.endsWithIgnoreCase ("k");
@@ -101,8 +117,12 @@ double frequencyFromText (const juce::String& text)
     if (kilohertz)
         number = number.dropLastCharacters (1).trimEnd();
 
-    const double value = number.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
-    return kilohertz ? value * 1000.0 : value;
+    const auto value = leadingNumber (number);
+
+    if (! value.has_value())
+        return std::nullopt;
+
+    return kilohertz ? *value * 1000.0 : *value;
 }
 
 std::optional<juce::String> playModeCaption (int playMode)

@@ -13,9 +13,16 @@ namespace taliq::editor
 // "-inf" at 0.
 juce::String decibelText (double gain);
 
+// The texts typed into value boxes give a value, or none when they hold no number ("abc", "",
+// "-", "dB"): the box then keeps the value it had.
+
+// A number typed into a plain box, read as a plain slider reads it: spaces and leading "+" signs
+// dropped, then the number the text starts with ("12.5", "-3", "7 ms").
+std::optional<double> numberFromText (const juce::String& text);
+
 // A level typed into a decibel box, as the box shows it ("-6.1", "+3", "0 dB", "-inf"): the linear
-// gain it names, so retyping the shown text keeps the level. What is not a number reads as 0 dB.
-double gainFromDecibelText (const juce::String& text);
+// gain it names, so retyping the shown text keeps the level.
+std::optional<double> gainFromDecibelText (const juce::String& text);
 
 // The note value of a note-length setting 1 to 12 ("1/2" ... "1/32"); the empty text for any
 // value that is not exactly one of them.
@@ -29,8 +36,8 @@ juce::String tempoText (double value, float hostTempo);
 juce::String frequencyText (double hertz);
 
 // A frequency typed into a knob's box: hertz ("20000"), or kilohertz with a "k" ("20k", "12.5 k");
-// a trailing "Hz" is allowed. What is not a number reads as 0, as a plain slider reads it.
-double frequencyFromText (const juce::String& text);
+// a trailing "Hz" is allowed.
+std::optional<double> frequencyFromText (const juce::String& text);
 
 // The caption above the playing-mode keys for playMode 36 to 44 ("< Solo >"); none for other
 // values.

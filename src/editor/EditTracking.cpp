@@ -13,7 +13,7 @@ using namespace binding;
 
 // The tracked values of each group in the order the refresh compares them.
 const std::vector<TrackedValue> playSectionValues {
-    { "guitarType",         IntField   { &P::guitarType,         &P::guitarTypePrev },         EditEffect::repaint },
+    { "guitarType",         IntField   { &P::guitarType,         &P::guitarTypePrev },         EditEffect::repaint, RuleOutcome::typeOnePlayedAsTwo },
     { "masterVol",          FloatParam { &P::masterVol,          &P::masterVolPrev } },
     { "downTuning",         IntParam   { &P::downTuning,         &P::downTuningPrev } },
     { "fineTuning",         IntParam   { &P::fineTuning,         &P::fineTuningPrev } },
@@ -23,7 +23,7 @@ const std::vector<TrackedValue> playSectionValues {
     { "autoReleaseTime",    FloatParam { &P::autoReleaseTime,    &P::autoReleaseTimePrev } },
     { "isAutoReleaseP",     BoolParam  { &P::isAutoReleaseP,     &P::isAutoReleasePPrev },     EditEffect::autoReleasePlusOn },
     { "autoReleasePVelo",   FloatParam { &P::autoReleasePVelo,   &P::autoReleasePVeloPrev } },
-    { "isAutoChop",         BoolParam  { &P::isAutoChop,         &P::isAutoChopPrev } },
+    { "isAutoChop",         BoolParam  { &P::isAutoChop,         &P::isAutoChopPrev },         EditEffect::none,    RuleOutcome::autoChopOffAcoustic },
     { "isAutoUnisonBend",   BoolParam  { &P::isAutoUnisonBend,   &P::isAutoUnisonBendPrev } },
     { "pickup",             FloatParam { &P::pickup,             &P::pickupPrev } },
     { "stringNoiseVol",     FloatParam { &P::stringNoiseVol,     &P::stringNoiseVolPrev } },
@@ -258,6 +258,27 @@ void runEffect (P& p, EditEffect effect, bool nowOn, EditReport& report)
             break;
     }
 }
+
+// Whether the change from the Prev copy to the value is what the guitar-type rules do to it. Only
+// a load or a state restore leaves a Prev copy there (type 1, or Auto Chop on for an acoustic
+// guitar): the window sets neither, and a host turning Auto Chop on was an edit when it came.
+// "Electric" chosen at type 1 takes the step the next block would take anyway.
+bool isRuleOutcome (const P& p, RuleOutcome outcome) noexcept
+{
+    switch (outcome)
+    {
+        case RuleOutcome::typeOnePlayedAsTwo:
+            return p.guitarTypePrev == 1 && p.guitarType.get() == P::guitarTypeAsPlayed (1);
+
+        case RuleOutcome::autoChopOffAcoustic:
+            return p.isAutoChopPrev && ! p.isAutoChop->get() && P::isAcousticOrClassical (p.guitarType.get());
+
+        case RuleOutcome::none:
+            break;
+    }
+
+    return false;
+}
 } // namespace
 
 //==============================================================================
@@ -326,8 +347,13 @@ EditReport trackEdits (TaliqAudioProcessor& processor, TrackedGroup group)
             continue;
 
         runEffect (processor, tracked.effect, value.isOn, report);
-        expireSlotMarks (processor, kinds);
-        report.kindsEdited |= kinds;
+
+        if (! isRuleOutcome (processor, tracked.ruleOutcome))
+        {
+            expireSlotMarks (processor, kinds);
+            report.kindsEdited |= kinds;
+        }
+
         movePrev (processor, tracked.binding);
     }
 

@@ -56,11 +56,21 @@ enum class EditEffect
     autoReleasePlusOn   // isAutoReleaseP turned on takes isAutoRelease on too
 };
 
+// A change that the audio thread's guitar-type rules make of what a load or a state restore left
+// finishes the load: it is no edit. The value's Prev copy, written by the load, tells it apart.
+enum class RuleOutcome
+{
+    none,
+    typeOnePlayedAsTwo,      // guitarType 1 becomes 2
+    autoChopOffAcoustic      // isAutoChop turned off for an acoustic or classical guitar
+};
+
 struct TrackedValue
 {
     const char* name;
     TrackedBinding binding;
     EditEffect effect = EditEffect::none;
+    RuleOutcome ruleOutcome = RuleOutcome::none;
 };
 
 // The groups in the order the refresh sets their controls: the main page's five, then the
@@ -93,8 +103,9 @@ struct EditReport
 };
 
 // Compares each value of the group with its Prev copy, in order; on a difference runs the value's
-// effect, clears the marks of the group's kinds and sets the Prev copy to the value. Float values
-// differ when unequal or either is not a number; int parameters compare by their integer value.
+// effect, clears the marks of the group's kinds (unless the guitar-type rules made the change) and
+// sets the Prev copy to the value. Float values differ when unequal or either is not a number; int
+// parameters compare by their integer value.
 EditReport trackEdits (TaliqAudioProcessor& processor, TrackedGroup group);
 
 // The five main-page groups in order, or the setting page's one: only the page shown is tracked.

@@ -1,5 +1,7 @@
 #include "editor/EditorControls.h"
 
+#include "editor/ControlValueTexts.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <iterator>
@@ -80,8 +82,12 @@ void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange ra
     if (style.textFromValue)
         slider.textFromValueFunction = style.textFromValue;
 
-    if (style.valueFromText)
-        slider.valueFromTextFunction = style.valueFromText;
+    // The box takes back the value it showed for a text that names none, so neither the value
+    // nor the host hears of it (a slider would read such a text as 0).
+    slider.valueFromTextFunction = [&slider, read = style.valueFromText ? style.valueFromText : numberFromText] (const juce::String& text)
+    {
+        return read (text).value_or (slider.getValue());
+    };
 
     if (style.twoStepStart && value == range.minimum)
     {

@@ -39,6 +39,46 @@ void drawKnob (juce::Graphics& g, const KnobKind& kind, const juce::Image& body,
 }
 } // namespace taliq::knobs
 
+namespace taliq::fonts
+{
+namespace
+{
+// The family's own name for a slanted face of the weight, if it has one.
+juce::String slantedStyleAtHand (const juce::Font& font)
+{
+    const auto typeface = font.getTypefacePtr();
+
+    if (typeface == nullptr)
+        return {};
+
+    const auto styles = juce::Font::findAllTypefaceStyles (typeface->getName());
+    const char* const names[2][2] = { { "Italic", "Oblique" }, { "Bold Italic", "Bold Oblique" } };
+
+    for (const auto* name : names[font.isBold() ? 1 : 0])
+        if (styles.contains (name, true))
+            return name;
+
+    return {};
+}
+} // namespace
+
+juce::Font faceAtHand (const juce::Font& font)
+{
+    if (! font.isItalic())
+        return font;
+
+    if (const auto style = slantedStyleAtHand (font); style.isNotEmpty())
+        return font.withTypefaceStyle (style);
+
+    return font.withStyle (font.getStyleFlags() & ~juce::Font::italic);
+}
+
+bool needsSynthesisedSlant (const juce::Font& font)
+{
+    return font.isItalic() && slantedStyleAtHand (font).isEmpty();
+}
+} // namespace taliq::fonts
+
 MyLookAndFeel::MyLookAndFeel (int kind)
     : knobKind (kind)
 {
@@ -64,4 +104,24 @@ void MyLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, flo
     const auto body = juce::ImageCache::getFromMemory (kind->bodyData, kind->bodyBytes);
     const auto pointer = juce::ImageCache::getFromMemory (kind->pointerData, kind->pointerBytes);
     taliq::knobs::drawKnob (g, *kind, body, pointer, angle);
+}
+
+juce::Font MyLookAndFeel::getLabelFont (juce::Label& label)
+{
+    return taliq::fonts::faceAtHand (label.getFont());
+}
+
+void MyLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    if (! taliq::fonts::needsSynthesisedSlant (label.getFont()))
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    // Sheared about the label's middle line, so the slanted text keeps its place.
+    const float slant = taliq::fonts::synthesisedSlant;
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::shear (-slant, 0.0f).translated (slant * (float) label.getHeight() * 0.5f, 0.0f));
+    LookAndFeel_V4::drawLabel (g, label);
 }

@@ -6,7 +6,8 @@
     pointer that turns with the value. The knob kind, fixed at construction, picks the picture
     pair and where it sits in the slider (50, 36, -36, 30 or 18; any other kind draws no knob).
     Everything that is not a rotary slider is drawn by LookAndFeel_V4 unchanged, except that
-    linear-slider thumbs are dark red. */
+    linear-slider thumbs are dark red and a label's slanted text is drawn slanted with the fonts
+    at hand (taliq::fonts). */
 class MyLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -15,6 +16,9 @@ public:
 
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    juce::Font getLabelFont (juce::Label& label) override;
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
 
     const juce::int32 knobKind;
 
@@ -46,3 +50,20 @@ const KnobKind* findKnobKind (int kind);
 void drawKnob (juce::Graphics& g, const KnobKind& kind, const juce::Image& body, const juce::Image& pointer,
                float angle);
 } // namespace taliq::knobs
+
+namespace taliq::fonts
+{
+/** The font as the fonts at hand draw it. JUCE asks the system for a slanted face by the names
+    "Italic" and "Bold Italic" only, and falls back to the family's upright regular face, so a
+    family that calls them "Oblique" and "Bold Oblique" (DejaVu Sans, Debian's default) would
+    draw bold italic text plain and upright. A font asking for a slant gets the family's slanted
+    face of its weight by either name; with none at hand, its upright face of that weight. */
+juce::Font faceAtHand (const juce::Font& font);
+
+/** True when the font asks for a slant that no face at hand has: the text is then drawn upright
+    in faceAtHand and sheared by `synthesisedSlant`. */
+bool needsSynthesisedSlant (const juce::Font& font);
+
+/** The shear of a synthesised slant: x moves by this much of the height above the middle line. */
+inline constexpr float synthesisedSlant = 0.2f;
+} // namespace taliq::fonts

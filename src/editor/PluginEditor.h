@@ -97,7 +97,7 @@ public:
 
     // "Electric" chosen from the guitar-type box's menu. While the type is 1 the box already shows
     // "Electric", so the choice selects nothing new and no comboBoxChanged follows; the choice
-    // itself then switches to type 2.
+    // itself then switches to type 2, however type 1 arrived.
     void electricChosen();
 
     // After every main preset load from the window: the chord selection is dropped and every

@@ -675,6 +675,11 @@ public:
     // step them at its start, as it would not for the same events at its first sample.
     uint32_t timedEnginesHeldBack = 0;
 
+    // The guitar-type rules every block applies before it plays: type 1 plays as type 2, and the
+    // acoustic and classical guitars (3 to 5) have no Auto Chop and play solo lines only.
+    static int32_t guitarTypeAsPlayed (int32_t type) noexcept { return type == 1 ? 2 : type; }
+    static bool isAcousticOrClassical (int32_t type) noexcept { return type >= 3 && type <= 5; }
+
     // Steps of one block, in the order processBlock runs them.
     void applyGuitarTypeRules();
     void copySettingsToVoice();

@@ -103,10 +103,10 @@ uint32_t TaliqAudioProcessor::timedEnginesWaitingToStart() const
 
 void TaliqAudioProcessor::applyGuitarTypeRules()
 {
-    if (guitarType == 1)
-        guitarType = 2;
+    if (const auto played = guitarTypeAsPlayed (guitarType); played != guitarType)
+        guitarType = played;
 
-    if (guitarType >= 3 && guitarType <= 5)
+    if (isAcousticOrClassical (guitarType))
     {
         if (isAutoChop->get())
             *isAutoChop = false;
