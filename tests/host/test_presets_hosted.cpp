@@ -1,7 +1,7 @@
 // Main presets through the built bundle: a preset saved from one instance's settings is opened by
 // a fresh instance when it is first prepared, which then holds the same settings and plays alike;
 // a state the host restores wins over that start-up preset, whatever the order; a main quick
-// slot 1 that is an endless device or a named pipe leaves the start-up unloaded.
+// slot 1 that is an endless device or a named pipe gives way to the sample file of slot 1.
 
 #include "HostedTaliq.h"
 #include "SignalAnalysis.h"
@@ -365,7 +365,7 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
     const auto* quick = std::getenv (startupQuickVariable);
 
     if (homePath == nullptr || quick == nullptr)
-        GTEST_SKIP() << "runs only as the child of StartsUnloadedWhenQuickSlotOneIsAnEndlessDeviceOrAPipe";
+        GTEST_SKIP() << "runs only as the child of StartsOnTheSampleFileWhenQuickSlotOneIsAnEndlessDeviceOrAPipe";
 
     ::setenv ("HOME", homePath, 1);
     auto plugin = loadTaliq();
@@ -379,10 +379,12 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
 
     const auto settings = settingsOf (*plugin);
     ASSERT_TRUE (settings != nullptr);
+    // Slot 1's factory sample: the Electric type at master volume 0.55.
     const bool plain = juce::String (quick) == "plain";
-    EXPECT_EQ (settings->getStringAttribute ("nowPresetName"), plain ? "_Quick01" : "");
-    EXPECT_EQ (settings->getIntAttribute ("presetQuickButtonNum"), plain ? 1 : -1);
+    EXPECT_EQ (settings->getStringAttribute ("nowPresetName"), plain ? "_Quick01" : "_Sample01");
+    EXPECT_EQ (settings->getIntAttribute ("presetQuickButtonNum"), 1);
     EXPECT_EQ (settings->getIntAttribute ("guitarType"), plain ? 3 : 2);
+    EXPECT_NEAR (settings->getDoubleAttribute ("masterVol"), plain ? 1.0 : 0.55, 1.0e-6);
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < blockSize; ++i)
@@ -391,7 +393,7 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
     plugin->releaseResources();
 }
 
-TEST (HostedPresets, StartsUnloadedWhenQuickSlotOneIsAnEndlessDeviceOrAPipe)
+TEST (HostedPresets, StartsOnTheSampleFileWhenQuickSlotOneIsAnEndlessDeviceOrAPipe)
 {
     // A plain quick file shows that the child does load what it can read.
     const char* const quicks[] = { "plain", "endless device", "named pipe" };
