@@ -6,6 +6,8 @@
 
 #include "HostileFileSupport.h"
 #include "PresetTestSupport.h"
+#include "editor/PresetSlots.h"
+#include "editor/ProcessorPresetOperations.h"
 #include "presets/KeyValueText.h"
 #include "presets/PresetStorage.h"
 #include "presets/SettingsFile.h"
@@ -73,7 +75,8 @@ TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSi
             taliq::test::ScopedTempHome home;
             P p; // installs the factory presets and settings.ini
 
-            // With a factory sample in its place, a slot whose quick file is missing would load that.
+            // With a factory sample in its place, a slot whose quick file is missing or cannot be
+            // read would load that.
             presets::sampleSlotFile (p, PresetKind::main, 1).deleteFile();
             presets::sampleSlotFile (p, PresetKind::cabinet, 2).deleteFile();
 
@@ -103,6 +106,95 @@ TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSi
                 EXPECT_EQ (hostStateText (p), stateBefore);
                 EXPECT_EQ (plainTextOf (settings::settingsFile()), settingsBefore);
             }
+        }
+    }
+
+    if (skipped)
+        GTEST_SKIP() << taliq::test::cannotMakeUnreadable;
+}
+
+// A quick slot whose file cannot be read is taken as a slot without a file: the start-up load
+// and the window's quick load open the slot's sample file instead and mark the quick slot, as for
+// a missing file. A quick file that can be read (at the limit, empty) is read itself.
+TEST (HostilePresetFiles, AQuickSlotThatCannotBeReadGivesWayToItsSampleFile)
+{
+    struct QuickLoad
+    {
+        const char* what;
+        PresetKind kind;
+        int slot;
+        const char* key; // a setting the quick file and the sample file set apart
+        float quickValue, sampleValue;
+        std::function<void (P&)> load;
+        std::function<float (P&)> value;
+        std::function<juce::String (P&)> name;
+        std::function<int (P&)> quickMark;
+    };
+
+    const auto windowQuickLoad = [] (int kind, int slot)
+    {
+        return [kind, slot] (P& p)
+        {
+            taliq::editor::ProcessorPresetOperations ops (p);
+            taliq::editor::PresetSlotActions (p, ops).quickLoadClicked (kind, slot);
+        };
+    };
+
+    const QuickLoad loads[] = {
+        { "the start-up load", PresetKind::main, 1, "masterVol", 0.7f, 0.3f,
+          [] (P& p) { p.prepareToPlay (44100.0, 256); },
+          [] (P& p) { return p.masterVol->get(); },
+          [] (P& p) { return p.nowPresetName; },
+          [] (P& p) { return (int) p.presetQuickButtonNum; } },
+        { "the window's main quick load", PresetKind::main, 1, "masterVol", 0.7f, 0.3f,
+          windowQuickLoad (0, 1),
+          [] (P& p) { return p.masterVol->get(); },
+          [] (P& p) { return p.nowPresetName; },
+          [] (P& p) { return (int) p.presetQuickButtonNum; } },
+        { "the window's cabinet quick load", PresetKind::cabinet, 2, "myHP_f", 31.0f, 44.0f,
+          windowQuickLoad (3, 2),
+          [] (P& p) { return p.myHP_f.get(); },
+          [] (P& p) { return p.nowPresetCabinetName; },
+          [] (P& p) { return (int) p.presetCabinetQuickButtonNum; } },
+    };
+
+    const auto textSetting = [] (const char* key, float value)
+    {
+        return taliq::test::presetTextOf ({ (juce::String (key) + "=" + juce::String (value)).toRawUTF8() });
+    };
+
+    bool skipped = false;
+
+    for (const auto& load : loads)
+    {
+        for (const auto& c : placementCases)
+        {
+            SCOPED_TRACE (juce::String (load.what) + ", " + c.what);
+            taliq::test::ScopedTempHome home;
+            P p;
+
+            const auto sample = presets::sampleSlotFile (p, load.kind, load.slot);
+            ASSERT_TRUE (sample.replaceWithText (textSetting (load.key, load.sampleValue)));
+            const auto quick = presets::quickSlotFile (load.kind, load.slot);
+            ASSERT_TRUE (taliq::test::place (quick, c.placement, textSetting (load.key, load.quickValue), limit));
+            const auto valueBefore = load.value (p);
+
+            {
+                taliq::test::ScopedUnprivilegedFiles otherUser (c.placement == Placement::unreadable);
+
+                if (! otherUser.works)
+                {
+                    skipped = true;
+                    continue;
+                }
+
+                const taliq::test::HangGuard guard (std::string (load.what) + " of " + c.what);
+                load.load (p);
+            }
+
+            EXPECT_FLOAT_EQ (load.value (p), ! c.readable ? load.sampleValue : c.keyed ? load.quickValue : valueBefore);
+            EXPECT_EQ (load.name (p), (c.readable ? quick : sample).getFileNameWithoutExtension());
+            EXPECT_EQ (load.quickMark (p), load.slot);
         }
     }
 

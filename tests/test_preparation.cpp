@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -121,9 +124,10 @@ TEST_F (PreparationTest, SettingsVoiceTakesTheModeReleases)
     EXPECT_FLOAT_EQ (processor.settingsVoice.muteReleaseFactor, 0.5f);
 }
 
-// The parameters the start-up load changed are told to the host once more, from the timer's
-// tick after the prepare, each in a gesture of its own; the others are left alone.
-TEST_F (PreparationTest, TheStartUpLoadsChangesAreToldAgainOnce)
+// The start-up load's values are in force from the prepare on, but the prepare tells no one of
+// them: the parameters the load changed are told at the timer's next tick, once, each in a gesture
+// of its own. A state restored before that tick cancels the telling.
+TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestoredFirst)
 {
     struct Heard : juce::AudioProcessorListener
     {
@@ -134,27 +138,102 @@ TEST_F (PreparationTest, TheStartUpLoadsChangesAreToldAgainOnce)
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
         void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
-    } heard;
+    };
 
     const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
     ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\npickup=1\n"));
 
+    for (const bool restored : { false, true })
+    {
+        SCOPED_TRACE (restored ? "restored before the tick" : "no restore");
+        TaliqAudioProcessor p;
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        Heard heard;
+        p.addListener (&heard);
+        p.prepareToPlay (48000.0, 512);
+        EXPECT_EQ (p.masterVol->get(), 0.5f);
+        EXPECT_EQ (p.downTuning->get(), -2);
+        EXPECT_TRUE (heard.changes.empty());
+        EXPECT_EQ (heard.begins + heard.ends, 0);
+
+        if (restored)
+        {
+            p.setStateInformation (state.getData(), (int) state.getSize());
+            heard.changes.clear();
+            heard.begins = heard.ends = 0;
+        }
+
+        p.announceStartupValues();
+        p.announceStartupValues();
+        p.prepareToPlay (48000.0, 512);
+        p.announceStartupValues();
+        p.removeListener (&heard);
+
+        // pickup was already 1: only the two changed parameters are told, once each.
+        const auto told = [] (juce::AudioProcessorParameter& parameter) { return std::pair { parameter.getParameterIndex(), parameter.getValue() }; };
+        const auto expected = restored ? std::vector<std::pair<int, float>> {}
+                                       : std::vector<std::pair<int, float>> { told (*p.masterVol), told (*p.downTuning) };
+        EXPECT_EQ (heard.changes, expected);
+        EXPECT_EQ (heard.begins, (int) expected.size());
+        EXPECT_EQ (heard.ends, (int) expected.size());
+        EXPECT_EQ (p.masterVol->get(), restored ? 1.0f : 0.5f);
+    }
+}
+
+// A host may restore on its own thread while the timer's tick is telling the start-up values on
+// the message thread: the restore waits for the telling to end, so the host never hears a
+// start-up value after a restored one.
+TEST_F (PreparationTest, ARestoreWaitsForTheTellingOfTheStartUpValues)
+{
+    // Hears the changes as a host would, one that takes its time over each change the tick tells.
+    struct Heard : juce::AudioProcessorListener
+    {
+        std::mutex lock;
+        std::vector<std::thread::id> tellers; // the thread of each change heard, in order
+        std::atomic<bool> tickHeard { false };
+        const std::thread::id restoringThread = std::this_thread::get_id();
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                tellers.push_back (std::this_thread::get_id());
+            }
+
+            if (std::this_thread::get_id() != restoringThread)
+            {
+                tickHeard = true;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } heard;
+
+    const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
+    ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\nbrightness=0.3\npickingStrength=0.4\n"));
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
     processor.prepareToPlay (48000.0, 512);
     processor.addListener (&heard);
-    processor.announceStartupValues();
-    processor.announceStartupValues();
-    processor.prepareToPlay (48000.0, 512);
-    processor.announceStartupValues();
+
+    std::thread tick ([&] { processor.announceStartupValues(); });
+    const auto tickThread = tick.get_id();
+
+    // The restore comes while the tick is busy with its first change.
+    while (! heard.tickHeard)
+        std::this_thread::yield();
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    tick.join();
     processor.removeListener (&heard);
 
-    // pickup was already 1: only the two changed parameters are told, once each.
-    const auto told = [] (juce::AudioProcessorParameter& parameter) { return std::pair { parameter.getParameterIndex(), parameter.getValue() }; };
-    const std::vector<std::pair<int, float>> expected { told (*processor.masterVol), told (*processor.downTuning) };
-    EXPECT_EQ (processor.masterVol->get(), 0.5f);
-    EXPECT_EQ (processor.downTuning->get(), -2);
-    EXPECT_EQ (heard.changes, expected);
-    EXPECT_EQ (heard.begins, 2);
-    EXPECT_EQ (heard.ends, 2);
+    EXPECT_EQ (std::count (heard.tellers.begin(), heard.tellers.end(), tickThread), 3);
+    const auto firstRestored = std::find (heard.tellers.begin(), heard.tellers.end(), heard.restoringThread);
+    EXPECT_EQ (std::find (firstRestored, heard.tellers.end(), tickThread), heard.tellers.end());
+    EXPECT_EQ (processor.masterVol->get(), 1.0f);
 }
 
 //==============================================================================

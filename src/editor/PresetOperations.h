@@ -17,7 +17,8 @@ public:
     virtual ~PresetOperations() = default;
 
     // Slot 0 opens the kind's open dialog; slot n loads quick slot n (`quick`, falling back to
-    // the sample file when the quick file is missing) or sample slot n, and records the slot.
+    // the sample file when the quick file is missing or cannot be read) or sample slot n, and
+    // records the slot.
     virtual void loadSlot (int kind, int slot, bool quick) = 0;
 
     // Once a save is over: the file it was to write (none for a dialog answer that is no local

@@ -235,14 +235,16 @@ void loadPreset (P& processor, PresetKind kind, int slot, bool quick)
         return;
     }
 
-    auto file = quick ? quickSlotFile (kind, slot) : sampleSlotFile (processor, kind, slot);
-
-    if (quick && ! file.existsAsFile())
-        file = sampleSlotFile (processor, kind, slot);
-
     const auto& storage = storageOf (kind);
+    const auto read = [&] (const juce::File& file) { return storage.read (processor, file, presetExtension (kind)); };
 
-    if (file.existsAsFile() && storage.read (processor, file, presetExtension (kind)))
+    // A reader refuses what it cannot read before it applies anything, so a quick file that is
+    // missing or cannot be read (a folder, a device, a pipe, too large, no permission) gives way
+    // to the slot's sample file alike.
+    const bool loaded = quick ? read (quickSlotFile (kind, slot)) || read (sampleSlotFile (processor, kind, slot))
+                              : read (sampleSlotFile (processor, kind, slot));
+
+    if (loaded)
     {
         processor.*storage.sampleSlot = quick ? -1 : slot;
         processor.*storage.quickSlot = quick ? slot : -1;

@@ -58,8 +58,8 @@ using SaveReport = std::function<void (const juce::File& file, bool written)>;
 void savePreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, SaveReport report = {});
 
 // Slot 0 opens the kind's open dialog. Slot n with `quick` loads quick slot n, or the sample
-// file of slot n when the quick file is missing, and marks quick slot n; without `quick` it
-// loads and marks sample slot n. When no file could be read, nothing changes.
+// file of slot n when the quick file is missing or cannot be read, and marks quick slot n;
+// without `quick` it loads and marks sample slot n. When no file could be read, nothing changes.
 void loadPreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, bool quick);
 
 // What a dialog's result does: the chosen path (empty when cancelled) is written or read, and

@@ -390,12 +390,16 @@ void TaliqAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TaliqAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // From here on the start-up preset neither loads nor is told to the host, whether or not the
+    // block can be read: the host shows what it restored.
+    cancelStartupPreset();
+
     const auto state = readStateBlock (data, sizeInBytes);
 
     // Any well-formed element is read whatever its tag: the tag only names the block when it is
     // written. Anything else (a damaged project, a block cut short) leaves every setting as it
-    // is. The rest of the restore runs either way: the voices match the voice count, the
-    // settings file is in place, and the start-up preset stays unloaded.
+    // is. The rest of the restore runs either way: the voices match the voice count and the
+    // settings file is in place.
     if (state != nullptr)
     {
         for (auto row : readingOrder)
@@ -411,6 +415,4 @@ void TaliqAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         checkSettingsFile (*this);
     else
         writeDefaultSettingsFile (*this);
-
-    startupPresetPending = false;
 }

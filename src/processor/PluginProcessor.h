@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 // One band of the cabinet equaliser: its filter and the settings it is designed with, copied from
@@ -83,10 +84,16 @@ public:
     int32_t startupPresetSlot = 1;
     juce::String nowPresetName;
     bool startupPresetPending = true;
-    // The parameters the start-up load changed (by parameter index), written once by the prepare
-    // that loads it before it raises startupValuesToAnnounce; the message thread reads them after.
+    // While set, the preset readers change parameters without telling the host or any listener.
+    // Set around the start-up load only, and read on the thread that loads.
+    bool parameterChangesUntold = false;
+    // The parameters the start-up load changed (by parameter index) and whether the host is still
+    // to be told of them. The prepare that loads writes them, the message thread's tick tells
+    // them, a state restore cancels the telling: each under startupAnnouncementLock, so a restore
+    // never overlaps a telling and the restored values are the last the host hears.
     std::vector<bool> startupChangedParameters;
     std::atomic<bool> startupValuesToAnnounce { false };
+    std::mutex startupAnnouncementLock;
     bool settingPage = false;
     bool chainAreaOpen = false;
     bool insertTabSelected = false, ampTabSelected = true, effectTabSelected = false, cabinetTabSelected = false;
@@ -643,9 +650,18 @@ public:
     // The 50 ms timer's tick: the Delay effect's times, feedback and wet into the delay line.
     void syncEffectParameters();
 
-    // Message thread, at the timer's tick: once after the start-up load, tells the host again the
-    // value of every parameter the load changed, each as a gesture of its own.
+    // Message thread, at the timer's tick: once after the start-up load, tells the host the value
+    // of every parameter the load changed, each as a gesture of its own; nothing once a state has
+    // been restored.
     void announceStartupValues();
+
+    // What a state restore does first: the start-up preset is no longer loaded, nor told to the
+    // host; a telling under way on the message thread finishes before this returns.
+    void cancelStartupPreset();
+
+    // The start-up load of prepareToPlay: main slot `startupPresetSlot` read with the host left
+    // untold, and the parameters it changed marked for the next tick's telling.
+    void loadStartupPreset();
 
     // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread), behind
     // voicesRebuilding; the old notes' notes-off is a request the audio thread carries out.

@@ -45,33 +45,49 @@ void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // The first prepare after construction opens on main slot 1, unless the host restored a
     // state first; nothing is loaded when the slot has no file.
     if (startupPresetPending)
+        loadStartupPreset();
+}
+
+void TaliqAudioProcessor::loadStartupPreset()
+{
+    const auto& parameters = getParameters();
+    std::vector<float> before;
+    before.reserve ((size_t) parameters.size());
+
+    for (auto* parameter : parameters)
+        before.push_back (parameter->getValue());
+
+    // The host is not told of the load here. A host prepares on its own thread, which for JUCE's
+    // VST3 client is not the message thread (on Linux, until the window is shown): the client
+    // keeps each change and hands it to the host at the next block, and a state the host restores
+    // in between cannot withdraw it, so the host would pass the preset's values back over the
+    // restored ones. The values are set untold, and the parameters they changed are told from the
+    // message thread at the timer's next tick, unless a restore comes first.
     {
-        const auto& parameters = getParameters();
-        std::vector<float> before;
-        before.reserve ((size_t) parameters.size());
-
-        for (auto* parameter : parameters)
-            before.push_back (parameter->getValue());
-
+        const juce::ScopedValueSetter<bool> untold (parameterChangesUntold, true);
         loadMainPreset (*this, startupPresetSlot, true);
-        startupPresetPending = false;
-
-        // A host need not take the changes it is told of while it prepares the instance (JUCE's
-        // own VST3 hosting does not): it keeps showing, and may later send back, the values from
-        // before the load. The parameters the load changed are told again from the message
-        // thread, at the timer's next tick after the prepare has returned.
-        startupChangedParameters.assign ((size_t) parameters.size(), false);
-
-        for (int i = 0; i < parameters.size(); ++i)
-            startupChangedParameters[(size_t) i] = parameters[i]->getValue() != before[(size_t) i];
-
-        startupValuesToAnnounce.store (true, std::memory_order_release);
     }
+
+    startupPresetPending = false;
+
+    const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
+    startupChangedParameters.assign ((size_t) parameters.size(), false);
+
+    for (int i = 0; i < parameters.size(); ++i)
+        startupChangedParameters[(size_t) i] = parameters[i]->getValue() != before[(size_t) i];
+
+    startupValuesToAnnounce.store (true, std::memory_order_release);
 }
 
 void TaliqAudioProcessor::announceStartupValues()
 {
-    if (! startupValuesToAnnounce.exchange (false, std::memory_order_acquire))
+    if (! startupValuesToAnnounce.load (std::memory_order_acquire))
+        return;
+
+    const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
+
+    // A restore may have cancelled the telling while this waited.
+    if (! startupValuesToAnnounce.exchange (false, std::memory_order_acq_rel))
         return;
 
     const auto& parameters = getParameters();
@@ -86,6 +102,13 @@ void TaliqAudioProcessor::announceStartupValues()
         parameter->setValueNotifyingHost (parameter->getValue());
         parameter->endChangeGesture();
     }
+}
+
+void TaliqAudioProcessor::cancelStartupPreset()
+{
+    const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
+    startupPresetPending = false;
+    startupValuesToAnnounce.store (false, std::memory_order_release);
 }
 
 void TaliqAudioProcessor::topUpVoices()

@@ -1,6 +1,7 @@
 // Main presets through the built bundle: a preset saved from one instance's settings is opened by
 // a fresh instance when it is first prepared, which then holds the same settings and plays alike;
-// a main quick slot 1 that is an endless device or a named pipe leaves the start-up unloaded.
+// a state the host restores wins over that start-up preset, whatever the order; a main quick
+// slot 1 that is an endless device or a named pipe gives way to the sample file of slot 1.
 
 #include "HostedTaliq.h"
 #include "SignalAnalysis.h"
@@ -147,6 +148,88 @@ TEST (HostedPresets, TheHostReadsTheValuesOfTheStartUpPreset)
     plugin->releaseResources();
 }
 
+// A host may prepare a new instance before it restores the project's state, with blocks or
+// message-loop ticks in between or none. Whatever the order, the instance ends with the restored
+// values, the host reads them and a save keeps them: the start-up preset (brightness 0.3, master
+// volume 0.55 and six more) never comes back over them.
+TEST (HostedPresets, ARestoredStateWinsOverTheStartUpPresetWhateverTheOrder)
+{
+    taliq::test::ScopedTempHome home;
+
+    // The project: the constructed settings with brightness 0.8, saved by the host.
+    auto source = loadTaliq();
+    ASSERT_TRUE (source != nullptr);
+    setSettings (*source, { { "brightness", "0.8" } });
+    juce::MemoryBlock project;
+    source->getStateInformation (project);
+    const auto expected = settingsOf (*source);
+    ASSERT_TRUE (expected != nullptr);
+    ASSERT_NEAR (expected->getDoubleAttribute ("brightness"), 0.8, 1.0e-6);
+
+    enum Step { prepare, restore, block, tick };
+    const std::vector<Step> orders[] = {
+        { restore, prepare },
+        { prepare, restore },
+        { prepare, tick, restore },
+        { prepare, block, restore },
+        { prepare, block, tick, restore },
+        { tick, prepare, tick, block, tick, restore },
+    };
+
+    for (const auto& order : orders)
+    {
+        static const char* const stepNames[] = { "prepare ", "restore ", "block ", "tick " };
+        juce::String trace;
+
+        for (auto step : order)
+            trace << stepNames[step];
+
+        SCOPED_TRACE (trace);
+        auto plugin = loadTaliq();
+        ASSERT_TRUE (plugin != nullptr);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        const auto runBlock = [&]
+        {
+            juce::MidiBuffer noMidi;
+            plugin->processBlock (buffer, noMidi);
+        };
+
+        for (auto step : order)
+        {
+            switch (step)
+            {
+                case prepare: plugin->prepareToPlay (rate, blockSize); break;
+                case restore: plugin->setStateInformation (project.getData(), (int) project.getSize()); break;
+                case block:   runBlock(); break;
+                case tick:    taliq::test::pumpMessages (120); break;
+            }
+        }
+
+        // Playing on, with the plug-in's timer and the host's messages running between blocks.
+        for (int i = 0; i < 6; ++i)
+        {
+            runBlock();
+            taliq::test::pumpMessages (60);
+        }
+
+        const auto settings = settingsOf (*plugin);
+        ASSERT_TRUE (settings != nullptr);
+
+        for (int i = 0; i < expected->getNumAttributes(); ++i)
+            EXPECT_EQ (settings->getStringAttribute (expected->getAttributeName (i)), expected->getAttributeValue (i))
+                << expected->getAttributeName (i);
+
+        for (auto* parameter : taliq::host::ownParameters (*plugin))
+        {
+            const auto id = taliq::test::parameterIdOf (*parameter);
+            EXPECT_EQ (parameter->getValue(), taliq::host::findParameter (*source, id)->getValue()) << parameter->getName (64);
+        }
+
+        plugin->releaseResources();
+    }
+}
+
 TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
 {
     taliq::test::ScopedTempHome home;
@@ -282,7 +365,7 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
     const auto* quick = std::getenv (startupQuickVariable);
 
     if (homePath == nullptr || quick == nullptr)
-        GTEST_SKIP() << "runs only as the child of StartsUnloadedWhenQuickSlotOneIsAnEndlessDeviceOrAPipe";
+        GTEST_SKIP() << "runs only as the child of StartsOnTheSampleFileWhenQuickSlotOneIsAnEndlessDeviceOrAPipe";
 
     ::setenv ("HOME", homePath, 1);
     auto plugin = loadTaliq();
@@ -296,10 +379,12 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
 
     const auto settings = settingsOf (*plugin);
     ASSERT_TRUE (settings != nullptr);
+    // Slot 1's factory sample: the Electric type at master volume 0.55.
     const bool plain = juce::String (quick) == "plain";
-    EXPECT_EQ (settings->getStringAttribute ("nowPresetName"), plain ? "_Quick01" : "");
-    EXPECT_EQ (settings->getIntAttribute ("presetQuickButtonNum"), plain ? 1 : -1);
+    EXPECT_EQ (settings->getStringAttribute ("nowPresetName"), plain ? "_Quick01" : "_Sample01");
+    EXPECT_EQ (settings->getIntAttribute ("presetQuickButtonNum"), 1);
     EXPECT_EQ (settings->getIntAttribute ("guitarType"), plain ? 3 : 2);
+    EXPECT_NEAR (settings->getDoubleAttribute ("masterVol"), plain ? 1.0 : 0.55, 1.0e-6);
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < blockSize; ++i)
@@ -308,7 +393,7 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
     plugin->releaseResources();
 }
 
-TEST (HostedPresets, StartsUnloadedWhenQuickSlotOneIsAnEndlessDeviceOrAPipe)
+TEST (HostedPresets, StartsOnTheSampleFileWhenQuickSlotOneIsAnEndlessDeviceOrAPipe)
 {
     // A plain quick file shows that the child does load what it can read.
     const char* const quicks[] = { "plain", "endless device", "named pipe" };
