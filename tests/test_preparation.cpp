@@ -126,7 +126,8 @@ TEST_F (PreparationTest, SettingsVoiceTakesTheModeReleases)
 
 // The start-up load's values are in force from the prepare on, but the prepare tells no one of
 // them: the parameters the load changed are told at the timer's next tick, once, each in a gesture
-// of its own. A state restored before that tick cancels the telling.
+// of its own. A state restored before that tick cancels the telling; one restored after it has
+// the restored values of the same parameters told at the next tick, so they are the last heard.
 TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestoredFirst)
 {
     struct Heard : juce::AudioProcessorListener
@@ -143,9 +144,11 @@ TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestored
     const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
     ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\npickup=1\n"));
 
-    for (const bool restored : { false, true })
+    enum class Restore { none, beforeTheTick, afterTheTick };
+
+    for (const auto restore : { Restore::none, Restore::beforeTheTick, Restore::afterTheTick })
     {
-        SCOPED_TRACE (restored ? "restored before the tick" : "no restore");
+        SCOPED_TRACE ((int) restore);
         TaliqAudioProcessor p;
         juce::MemoryBlock state;
         p.getStateInformation (state);
@@ -158,27 +161,42 @@ TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestored
         EXPECT_TRUE (heard.changes.empty());
         EXPECT_EQ (heard.begins + heard.ends, 0);
 
-        if (restored)
+        const auto restoreUnheard = [&]
         {
+            // The restore's own changes reach no host while it sets a state; only the tick's count.
+            const auto before = heard;
             p.setStateInformation (state.getData(), (int) state.getSize());
-            heard.changes.clear();
-            heard.begins = heard.ends = 0;
-        }
+            heard = before;
+        };
+
+        if (restore == Restore::beforeTheTick)
+            restoreUnheard();
 
         p.announceStartupValues();
+
+        if (restore == Restore::afterTheTick)
+            restoreUnheard();
+
         p.announceStartupValues();
         p.prepareToPlay (48000.0, 512);
         p.announceStartupValues();
         p.removeListener (&heard);
 
-        // pickup was already 1: only the two changed parameters are told, once each.
-        const auto told = [] (juce::AudioProcessorParameter& parameter) { return std::pair { parameter.getParameterIndex(), parameter.getValue() }; };
-        const auto expected = restored ? std::vector<std::pair<int, float>> {}
-                                       : std::vector<std::pair<int, float>> { told (*p.masterVol), told (*p.downTuning) };
+        // pickup was already 1: only the two changed parameters are told, once each, and after a
+        // later restore once more with their restored values.
+        const auto told = [] (juce::AudioProcessorParameter& parameter, float value) { return std::pair { parameter.getParameterIndex(), value }; };
+        std::vector<std::pair<int, float>> expected;
+
+        if (restore != Restore::beforeTheTick)
+            expected = { told (*p.masterVol, p.masterVol->getNormalisableRange().convertTo0to1 (0.5f)), told (*p.downTuning, p.downTuning->getNormalisableRange().convertTo0to1 (-2)) };
+
+        if (restore == Restore::afterTheTick)
+            expected.insert (expected.end(), { told (*p.masterVol, p.masterVol->getNormalisableRange().convertTo0to1 (1.0f)), told (*p.downTuning, p.downTuning->getNormalisableRange().convertTo0to1 (0)) });
+
         EXPECT_EQ (heard.changes, expected);
         EXPECT_EQ (heard.begins, (int) expected.size());
         EXPECT_EQ (heard.ends, (int) expected.size());
-        EXPECT_EQ (p.masterVol->get(), restored ? 1.0f : 0.5f);
+        EXPECT_EQ (p.masterVol->get(), restore == Restore::none ? 0.5f : 1.0f);
     }
 }
 

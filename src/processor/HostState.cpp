@@ -415,4 +415,6 @@ void TaliqAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         checkSettingsFile (*this);
     else
         writeDefaultSettingsFile (*this);
+
+    retellRestoredValues();
 }

@@ -93,6 +93,12 @@ public:
     // never overlaps a telling and the restored values are the last the host hears.
     std::vector<bool> startupChangedParameters;
     std::atomic<bool> startupValuesToAnnounce { false };
+    // Once the host has heard the start-up values, a later restore tells it the restored values of
+    // the same parameters at the next tick (startupRetoldValues, by parameter index): a host that
+    // keeps the edits it heard and plays them back after the restore still ends on the restored
+    // values. Under startupAnnouncementLock, as the fields above.
+    bool startupValuesTold = false;
+    std::vector<float> startupRetoldValues;
     std::mutex startupAnnouncementLock;
     bool settingPage = false;
     bool chainAreaOpen = false;
@@ -658,6 +664,10 @@ public:
     // What a state restore does first: the start-up preset is no longer loaded, nor told to the
     // host; a telling under way on the message thread finishes before this returns.
     void cancelStartupPreset();
+
+    // What a state restore does last: when the host has already heard the start-up values, the
+    // restored values of those parameters are told at the next tick.
+    void retellRestoredValues();
 
     // The start-up load of prepareToPlay: main slot `startupPresetSlot` read with the host left
     // untold, and the parameters it changed marked for the next tick's telling.

@@ -91,6 +91,7 @@ void TaliqAudioProcessor::announceStartupValues()
         return;
 
     const auto& parameters = getParameters();
+    const bool retelling = startupRetoldValues.size() == startupChangedParameters.size();
 
     for (int i = 0; i < parameters.size() && i < (int) startupChangedParameters.size(); ++i)
     {
@@ -99,9 +100,28 @@ void TaliqAudioProcessor::announceStartupValues()
 
         auto* parameter = parameters[i];
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->getValue());
+        parameter->setValueNotifyingHost (retelling ? startupRetoldValues[(size_t) i] : parameter->getValue());
         parameter->endChangeGesture();
     }
+
+    startupValuesTold = true;
+    startupRetoldValues.clear();
+}
+
+void TaliqAudioProcessor::retellRestoredValues()
+{
+    const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
+
+    if (! startupValuesTold)
+        return;
+
+    const auto& parameters = getParameters();
+    startupRetoldValues.assign ((size_t) startupChangedParameters.size(), 0.0f);
+
+    for (int i = 0; i < parameters.size() && i < (int) startupRetoldValues.size(); ++i)
+        startupRetoldValues[(size_t) i] = parameters[i]->getValue();
+
+    startupValuesToAnnounce.store (true, std::memory_order_release);
 }
 
 void TaliqAudioProcessor::cancelStartupPreset()
