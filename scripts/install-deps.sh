@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, when any is missing.
+# Installs the Debian 12 packages the build and the tests need, when any is missing: directly as
+# root, through sudo for any other user (it says so before sudo asks for a password).
 set -euo pipefail
 
 packages=(
@@ -20,9 +21,22 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
 fi
+
+as_root=()
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+elif command -v sudo >/dev/null; then
+    echo "Installing through sudo, as this is not root: ${missing[*]}"
+    as_root=(sudo)
+else
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Installing them needs root: run 'apt-get install ${missing[*]}' as root (or install sudo)," \
+        "then run this again." >&2
+    exit 1
+fi
+
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

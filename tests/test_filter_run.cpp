@@ -62,7 +62,9 @@ TEST (FilterRun, SeriesOverARunMatchesSampleBySample)
 
                 // An empty run's vectors have no data, and memcmp must not be handed null.
                 if (length > 0)
+                {
                     ASSERT_EQ (0, std::memcmp (a.data(), b.data(), sizeof (float) * (size_t) length)) << "pass " << pass;
+                }
             }
 
             for (int i = 0; i < count; ++i)

@@ -670,7 +670,9 @@ TEST_F (EmptyBlockTest, EventsInAnEmptyBlockActAsAtTheNextBlocksStart)
         EXPECT_EQ ((bool) early->isChordMode, c.finalChordName != nullptr);
 
         if (c.finalChordName != nullptr)
+        {
             EXPECT_EQ (early->slashChordName.toString(), c.finalChordName);
+        }
     }
 }
 } // namespace

@@ -103,7 +103,9 @@ TEST (PeaksAboveWhatTheRateCarries, PassTheSignalUnchanged)
 
         // Even at 48 kHz some peaks lie above the band.
         if (rate <= 48000.0)
+        {
             EXPECT_GT (leftOut, 0) << rate;
+        }
     }
 }
 

@@ -154,18 +154,34 @@ bool writePng (const juce::Image& image, const juce::File& file)
     stream.flush();
     return true;
 }
+
+void printUsage (std::FILE* out)
+{
+    std::fprintf (out,
+                  "usage: taliq-draw-pictures [output folder, default %s]\n"
+                  "       taliq-draw-pictures --preview file.png [guitar type 1-5, default 2] [cat: 0 none, 1 plain, 2 sunglasses]\n"
+                  "The preview shows the main and the setting page side by side with every control's rectangle\n"
+                  "outlined; a control that covers the title's lettering is drawn red and printed.\n",
+                  TALIQ_PICTURES_FOLDER);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc > 1 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h"))
+    const juce::String first (argc > 1 ? argv[1] : "");
+
+    if (first == "--help" || first == "-h")
     {
-        std::printf ("usage: taliq-draw-pictures [output folder, default %s]\n"
-                     "       taliq-draw-pictures --preview file.png [guitar type 1-5, default 2] [cat: 0 none, 1 plain, 2 sunglasses]\n"
-                     "The preview shows the main and the setting page side by side with every control's rectangle\n"
-                     "outlined; a control that covers the title's lettering is drawn red and printed.\n",
-                     TALIQ_PICTURES_FOLDER);
+        printUsage (stdout);
         return 0;
+    }
+
+    // An option the tool does not know, or a preview without its file, would otherwise be taken
+    // for the output folder's name.
+    if ((first.startsWith ("-") && first != "--preview") || (first == "--preview" && argc < 3))
+    {
+        printUsage (stderr);
+        return 2;
     }
 
     // The processor that renders the waveforms keeps its settings under the home folder: use a
@@ -180,7 +196,7 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         using namespace taliq::pictures;
-        const bool preview = argc > 2 && juce::String (argv[1]) == "--preview";
+        const bool preview = first == "--preview";
         const juce::File folder (argc > 1 && ! preview ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
                                                        : juce::File (TALIQ_PICTURES_FOLDER));
 
