@@ -211,6 +211,12 @@ inline std::string nameOfMount (const ::testing::TestParamInfo<CaseBlindMount::K
     return mount.param == CaseBlindMount::Kind::vfat ? "Vfat" : "ExfatThroughFuse";
 }
 
+// How the test lists (and CTest) show the parameter, in place of its bytes.
+inline void PrintTo (CaseBlindMount::Kind kind, std::ostream* os)
+{
+    *os << (kind == CaseBlindMount::Kind::vfat ? "vfat" : "exFAT through FUSE");
+}
+
 // The preset names of a file list, in order.
 inline std::vector<juce::String> namesOf (const juce::Array<juce::File>& files)
 {
