@@ -295,27 +295,31 @@ struct HostEar : public juce::AudioProcessorListener
     juce::Array<int> changed, begun;
 };
 
-// One second of the note A3 played solo, through the whole chain.
+// One second of the note A3 played solo, through the whole chain, four times over: the humanizer
+// and the alternate picking make each note's level differ by a fifth or more, their mean by less.
 double renderedLevel (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> out;
     juce::AudioBuffer<float> buffer (2, taliq::test::testBlockSize);
 
-    for (int start = 0; start < (int) (1.5 * taliq::test::testSampleRate); start += taliq::test::testBlockSize)
+    for (int note = 0; note < 4; ++note)
     {
-        juce::MidiBuffer midi;
-
-        if (start == 0)
+        for (int start = 0; start < (int) (1.5 * taliq::test::testSampleRate); start += taliq::test::testBlockSize)
         {
-            midi.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100), 0);
-            midi.addEvent (juce::MidiMessage::noteOff (1, 43), 10);
-            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 20);
+            juce::MidiBuffer midi;
+
+            if (start == 0)
+            {
+                midi.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100), 0);
+                midi.addEvent (juce::MidiMessage::noteOff (1, 43), 10);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 20);
+            }
+
+            plugin.processBlock (buffer, midi);
+
+            if (start >= (int) (0.5 * taliq::test::testSampleRate))
+                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + taliq::test::testBlockSize);
         }
-
-        plugin.processBlock (buffer, midi);
-
-        if (start >= (int) (0.5 * taliq::test::testSampleRate))
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + taliq::test::testBlockSize);
     }
 
     juce::MidiBuffer release;
@@ -329,8 +333,17 @@ double renderedLevel (juce::AudioPluginInstance& plugin)
 TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
 {
     plugin->enableAllBuses();
-    plugin->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
     auto& masterVol = parameter ("masterVol");
+    const float constructed = masterVol.getValue();
+    plugin->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
+
+    // The start-up preset's values reach the host at the plug-in's next tick. Wait for them (up to
+    // 5 s on a busy machine), or the tick may tell the preset's volume over the one set below
+    // before that one has reached the plug-in.
+    for (int waited = 0; waited < 5000 && masterVol.getValue() == constructed; waited += 20)
+        pumpMessages (20);
+
+    ASSERT_NE (masterVol.getValue(), constructed) << "the start-up preset's volume reached the host";
     HostEar host;
     plugin->addListener (&host);
 
@@ -358,7 +371,7 @@ TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
     EXPECT_GT (before, 1.0e-4);
     // Louder by the knob's gain, less what the chain after the volume (the start-up preset's
     // effects and their tails) makes of it.
-    EXPECT_GT (after, before * (1.0 + 0.5 * (gain / 0.5 - 1.0)));
+    EXPECT_GT (after, before * (1.0 + 0.5 * (gain / 0.5 - 1.0))) << "gain " << gain << ", before " << before;
 }
 
 // The host automates the master volume; within a few ticks the knob and its text show it.
