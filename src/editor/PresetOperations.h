@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "presets/PresetStorage.h"
 
-#include <functional>
+#include <juce_core/juce_core.h>
 
 // What the preset browser asks of the preset kinds: their slot loads and saves, their file dialogs,
 // their readers and writers, and the factory reset. The browser decides which file and which slot;
@@ -21,9 +21,8 @@ public:
     // records the slot.
     virtual void loadSlot (int kind, int slot, bool quick) = 0;
 
-    // Once a save is over: the file it was to write (none for a dialog answer that is no local
-    // file) and whether it was written. A cancelled dialog reports nothing.
-    using SaveReport = std::function<void (const juce::File& file, bool written)>;
+    // Once a save is over: the file it was to write and whether it was written.
+    using SaveReport = presets::SaveReport;
 
     // Slot 0 opens the kind's save dialog; slot n saves into quick slot n and records it. Either
     // road reports its outcome to `report`, the dialog's once the user has chosen.
