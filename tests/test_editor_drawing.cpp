@@ -246,28 +246,51 @@ TEST_F (PresetNameDrawing, AnEditedNameIsDrawnBoldAndSlanted)
     EXPECT_GT (edited.slant - bold.slant, 0.1) << "slanted where the bold name stands upright";
 }
 
-// A family with no slanted face at all is drawn sheared.
+// A family with no slanted face at all is drawn sheared. The measure of slant reads serifs and
+// stroke shapes too, so the drawing is held against the family's own upright face sheared by the
+// intended amount rather than against a bare number.
+juce::Image shearedSnapshot (juce::Label& label, float slant)
+{
+    juce::Image image (juce::Image::ARGB, label.getWidth(), label.getHeight(), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::shear (-slant, 0.0f).translated (slant * (float) label.getHeight() * 0.5f, 0.0f));
+    label.paintEntireComponent (g, false);
+    return image;
+}
+
 TEST_F (PresetNameDrawing, AFamilyWithoutASlantedFaceIsSlantedWhenDrawn)
 {
-    juce::String family;
+    juce::StringArray families;
 
     for (const auto& name : juce::Font::findAllTypefaceNames())
         if (taliq::fonts::needsSynthesisedSlant (juce::Font (name, 24.0f, juce::Font::bold | juce::Font::italic)))
-            family = name;
+            families.add (name);
 
-    if (family.isEmpty())
+    if (families.isEmpty())
         GTEST_SKIP() << "every family at hand has a slanted face";
 
     auto& e = openStill();
     processor.nowPresetName = "Edited Name";
     tick();
+    int measured = 0;
 
-    e.presetNameLabel.setFont (juce::Font (family, 24.0f, juce::Font::bold));
-    const auto upright = inkOfLabel (e.presetNameLabel);
-    e.presetNameLabel.setFont (juce::Font (family, 24.0f, juce::Font::bold | juce::Font::italic));
-    const auto slanted = inkOfLabel (e.presetNameLabel);
+    for (const auto& family : families)
+    {
+        e.presetNameLabel.setFont (juce::Font (family, 24.0f, juce::Font::bold));
+        const auto upright = inkOfLabel (e.presetNameLabel);
+        const auto intended = inkOf (shearedSnapshot (e.presetNameLabel, taliq::fonts::synthesisedSlant));
+        e.presetNameLabel.setFont (juce::Font (family, 24.0f, juce::Font::bold | juce::Font::italic));
+        const auto slanted = inkOfLabel (e.presetNameLabel);
 
-    EXPECT_NEAR (slanted.slant - upright.slant, taliq::fonts::synthesisedSlant, 0.05) << family;
-    EXPECT_NEAR (slanted.amount, upright.amount, upright.amount * 0.1) << family;
+        // A family without Latin letters (symbols, say) draws nothing the measure can read.
+        if (intended.slant - upright.slant < 0.1)
+            continue;
+
+        ++measured;
+        EXPECT_NEAR (slanted.slant, intended.slant, 0.03) << family;
+        EXPECT_NEAR (slanted.amount, upright.amount, upright.amount * 0.1) << family;
+    }
+
+    EXPECT_GT (measured, 0) << "no family without a slanted face drew letters: " << families.joinIntoString (", ");
 }
 } // namespace
