@@ -21,9 +21,9 @@ struct DemoSound
 // A5 power chord held. In chord mode: A minor, then C, each held by the left hand while the right
 // strums down, up and down, then the stop key. A second of tail follows either.
 // `prepared` runs right after prepareToPlay.
-inline DemoSound renderDemoPhrase (juce::AudioProcessor& processor, bool chordMode, const std::function<void()>& prepared = {})
+inline DemoSound renderDemoPhrase (juce::AudioProcessor& processor, bool chordMode, const std::function<void()>& prepared = {},
+                                   double rate = 48000.0)
 {
-    constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
 
     juce::MidiMessageSequence phrase;

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "DemoPhrase.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,24 @@ TEST_F (PreparationTest, VoiceCountChanges)
     processor.mNumVoises = 0;
     processor.rebuildVoices();
     expectGrid (3, 0);
+}
+
+// The tables reach up to 200 kHz, so the rates above the usual 192 kHz still play, as loud as
+// 44.1 kHz does; from 200 kHz up the instrument is silent.
+TEST_F (PreparationTest, RatesUpTo200kHzPlayAsLoudAs44k)
+{
+    const auto at44k = taliq::test::renderDemoPhrase (processor, false, {}, 44100.0);
+    ASSERT_GT (at44k.rms, 0.01);
+
+    for (double rate : { 192000.0, 199999.0 })
+    {
+        const auto sound = taliq::test::renderDemoPhrase (processor, false, {}, rate);
+        EXPECT_FALSE (processor.wavetablesMissing) << rate;
+        EXPECT_TRUE (sound.finite) << rate;
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (sound.rms / at44k.rms), 0.0, 1.5) << rate;
+    }
+
+    EXPECT_EQ (taliq::test::renderDemoPhrase (processor, false, {}, 200000.0).rms, 0.0);
 }
 
 TEST_F (PreparationTest, NoTablesAt200kHz)
