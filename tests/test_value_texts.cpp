@@ -328,8 +328,8 @@ TEST_F (ValueTextsInTheWindow, DecibelBoxesTakeDecibels)
 
 // Every text a box shows, typed back, gives a value that shows the same text, and the very value
 // where no neighbour on the slider's grid shows that text too. A box that read only the leading
-// number of "1/16" landed on "1/2"; a decibel box that read the floored "15.5" back as its lower
-// edge landed a step below it, on "15.4".
+// number of "1/16" landed on "1/2"; the Master Vol box read the rounded-down "-2.7" back as the
+// lower edge of its band and landed a step below it, on "-2.8".
 TEST_F (ValueTextsInTheWindow, EveryTextABoxShowsTypedBackGivesItsValue)
 {
     processor.bpm = 128.5f;   // the tempo box at 0 shows the host's tempo, which no other value shows
