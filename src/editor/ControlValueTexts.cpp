@@ -1,7 +1,6 @@
 #include "editor/ControlValueTexts.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace taliq::editor
 {
@@ -20,30 +19,35 @@ const char* const playModeCaptions[9] = {
     "< Slide and Noise >", "< Power Chord 4th >", "< Power Chord 4th Mute >", "< Solo >", "< Solo Mute >"
 };
 
-// A number typed into a box as the box shows it: spaces around it, a trailing unit in any case
-// ("dB", "Hz") and leading "+" signs are dropped.
-juce::String typedNumber (const juce::String& text, const char* unit)
+// The text without the unit at its end (any case) and the spaces around; as it was when it does not
+// end in the unit.
+juce::String withoutUnit (const juce::String& text, const juce::String& unit)
 {
     auto number = text.trim();
+    const auto trimmedUnit = unit.trim();
 
-    if (number.endsWithIgnoreCase (unit))
-        number = number.dropLastCharacters ((int) std::strlen (unit)).trimEnd();
-
-    while (number.startsWithChar ('+'))
-        number = number.substring (1).trimStart();
+    if (trimmedUnit.isNotEmpty() && number.endsWithIgnoreCase (trimmedUnit))
+        number = number.dropLastCharacters (trimmedUnit.length()).trimEnd();
 
     return number;
 }
 
-// The number a typed text starts with; none when its start holds no digit.
-std::optional<double> leadingNumber (const juce::String& number)
+// The text as one number: an optional sign, then digits with at most one decimal point or comma.
+std::optional<double> wholeNumber (const juce::String& text)
 {
-    const auto digits = number.initialSectionContainingOnly ("0123456789.,-");
+    const bool negative = text.startsWithChar ('-');
+    const auto digits = negative || text.startsWithChar ('+') ? text.substring (1) : text;
 
-    if (! digits.containsAnyOf ("0123456789"))
+    if (! digits.containsOnly ("0123456789.,") || ! digits.containsAnyOf ("0123456789")
+        || digits.length() - digits.removeCharacters (".,").length() > 1)
         return std::nullopt;
 
-    return digits.getDoubleValue();
+    const double magnitude = digits.replaceCharacter (',', '.').getDoubleValue();
+
+    if (! std::isfinite (magnitude))
+        return std::nullopt;
+
+    return negative ? -magnitude : magnitude;
 }
 } // namespace
 
@@ -60,19 +64,19 @@ juce::String decibelText (double gain)
     return text;
 }
 
-std::optional<double> numberFromText (const juce::String& text)
+std::optional<double> numberFromText (const juce::String& text, const juce::String& unit)
 {
-    return leadingNumber (typedNumber (text, ""));
+    return wholeNumber (withoutUnit (text, unit));
 }
 
 std::optional<double> gainFromDecibelText (const juce::String& text)
 {
-    const auto number = typedNumber (text, "db");
+    const auto level = withoutUnit (text, "dB");
 
-    if (number.startsWithIgnoreCase ("-inf"))
+    if (level.equalsIgnoreCase ("-inf"))
         return 0.0;
 
-    const auto decibels = leadingNumber (number);
+    const auto decibels = wholeNumber (level);
 
     if (! decibels.has_value())
         return std::nullopt;
@@ -87,6 +91,17 @@ juce::String noteValueText (double value)
             return noteValueTexts[n];
 
     return {};
+}
+
+std::optional<double> noteValueFromText (const juce::String& text)
+{
+    const auto typed = text.removeCharacters (" \t");
+
+    for (int n = 1; n <= 12; ++n)
+        if (typed.equalsIgnoreCase (juce::String (noteValueTexts[n]).removeCharacters (" ")))
+            return (double) n;
+
+    return std::nullopt;
 }
 
 juce::String tempoText (double value, float hostTempo)
@@ -111,18 +126,14 @@ juce::String frequencyText (double hertz)
 
 std::optional<double> frequencyFromText (const juce::String& text)
 {
-    auto number = typedNumber (text, "hz");
-    const bool kilohertz = number.endsWithIgnoreCase ("k");
+    if (const auto hertz = numberFromText (text, "Hz"))
+        return hertz;
 
-    if (kilohertz)
-        number = number.dropLastCharacters (1).trimEnd();
+    for (const char* unit : { "kHz", "k" })
+        if (const auto kilohertz = numberFromText (text, unit))
+            return *kilohertz * 1000.0;
 
-    const auto value = leadingNumber (number);
-
-    if (! value.has_value())
-        return std::nullopt;
-
-    return kilohertz ? *value * 1000.0 : *value;
+    return std::nullopt;
 }
 
 std::optional<juce::String> playModeCaption (int playMode)

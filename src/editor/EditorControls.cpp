@@ -55,6 +55,45 @@ double decimalValueOf (float value)
     const auto written = std::to_chars (std::begin (text), std::end (text) - 1, value);
     return written.ec == std::errc() ? std::strtod (text, nullptr) : (double) value;
 }
+
+using ValueReader = std::function<std::optional<double> (const juce::String&)>;
+
+// How many steps of the slider's grid lie between a text's number and a value that shows the text:
+// the number lies inside or at the edge of the band of values that show it (a decibel text is
+// rounded down, a frequency's to the hertz or the tenth of a kilohertz).
+constexpr int stepsToAShownText = 2;
+
+// The value a text typed into the slider's box names; none when the box reads no value from it.
+// A text the box shows goes to a value that shows it, so retyping a text never moves the box to
+// another one: the value the slider has if it shows the text, else the value on the slider's grid
+// nearest to the number that does, else an end of the range (the tempo box shows the host's tempo
+// at 0). Any other number is taken as it is, for the slider to snap and limit.
+std::optional<double> valueNamedBy (juce::Slider& slider, const ValueReader& read, const juce::String& text)
+{
+    const auto number = read (text);
+
+    if (! number.has_value())
+        return std::nullopt;
+
+    auto shows = [&] (double value) { return read (slider.getTextFromValue (value)) == number; };
+
+    if (shows (slider.getValue()))
+        return slider.getValue();
+
+    const juce::NormalisableRange<double> grid (slider.getMinimum(), slider.getMaximum(), slider.getInterval());
+    const double nearest = grid.snapToLegalValue (*number);
+
+    for (int steps = 0; steps <= stepsToAShownText; ++steps)
+        for (double candidate : { nearest - steps * grid.interval, nearest + steps * grid.interval })
+            if (const double value = grid.snapToLegalValue (candidate); shows (value))
+                return value;
+
+    for (double end : { grid.start, grid.end })
+        if (shows (end))
+            return end;
+
+    return number;
+}
 } // namespace
 
 SliderRange rangeOf (const juce::RangedAudioParameter& parameter)
@@ -83,10 +122,19 @@ void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange ra
         slider.textFromValueFunction = style.textFromValue;
 
     // The box takes back the value it showed for a text that names none, so neither the value
-    // nor the host hears of it (a slider would read such a text as 0).
-    slider.valueFromTextFunction = [&slider, read = style.valueFromText ? style.valueFromText : numberFromText] (const juce::String& text)
+    // nor the host hears of it (a slider would read such a text as 0). A plain box reads a number
+    // with its own unit, which the slider has already taken off when it is typed as shown.
+    ValueReader read = style.valueFromText;
+
+    if (! read)
+        read = [unit = juce::String (style.suffix != nullptr ? style.suffix : "")] (const juce::String& text)
+        {
+            return numberFromText (text, unit);
+        };
+
+    slider.valueFromTextFunction = [&slider, read] (const juce::String& text)
     {
-        return read (text).value_or (slider.getValue());
+        return valueNamedBy (slider, read, text).value_or (slider.getValue());
     };
 
     if (style.twoStepStart && value == range.minimum)

@@ -66,7 +66,7 @@ struct SliderStyle
     uint32_t trackColour = 0;      // 0: the look-and-feel's
     bool twoStepStart = false;     // move away from the range's lower end and back (value-text sliders)
     std::function<juce::String (double)> textFromValue = {};   // empty: the plain number
-    std::function<std::optional<double> (const juce::String&)> valueFromText = {};   // empty: the plain number
+    std::function<std::optional<double> (const juce::String&)> valueFromText = {};   // empty: a number with the suffix
 };
 
 struct SliderRange
@@ -82,8 +82,8 @@ double plainValueOf (const juce::RangedAudioParameter& parameter);
 
 // Sets the slider up in the order the window's sliders share: style, range, double-click value,
 // skew, value (asynchronous notification), decimals, suffix, text box, velocity mode,
-// look-and-feel, then the listener. Text typed into its box that holds no number leaves the value
-// as it was.
+// look-and-feel, then the listener. A text typed into its box that the box shows gives a value that
+// shows it; a text that names no value leaves the value as it was.
 void setUpSlider (juce::Slider& slider, const SliderStyle& style, SliderRange range, double value,
                   juce::LookAndFeel& lookAndFeel, juce::Slider::Listener& listener);
 

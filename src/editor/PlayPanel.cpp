@@ -130,7 +130,7 @@ void TaliqAudioProcessorEditor::buildPlayPanelLowerControls()
     setUpLabel (vibValLabel, "Vibrato", plain);
     addAndMakeVisible (vibNoteValSlider);
     setUpParameterSlider (vibNoteValSlider, { .doubleClickValue = 9, .decimals = 0, .textBoxWidth = 40, .twoStepStart = true,
-                            .textFromValue = noteValueText },
+                                              .textFromValue = noteValueText, .valueFromText = noteValueFromText },
                           *p.vibNoteVal, knob36LookAndFeel, *this);
     addAndMakeVisible (vibNoteValLabel);
     setUpLabel (vibNoteValLabel, "Vibrato Rate", plain);

@@ -157,7 +157,8 @@ void TaliqAudioProcessorEditor::buildSettingPageLowerRow()
     setUpParameterSlider (apNoteSlider,
                           { .style = juce::Slider::LinearHorizontal, .doubleClickValue = 10, .decimals = 0,
                             .textBoxWidth = 50, .suffix = "", .velocityMode = false, .textBoxEditable = false,
-                            .trackColour = 0xff273339, .twoStepStart = true, .textFromValue = noteValueText },
+                            .trackColour = 0xff273339, .twoStepStart = true, .textFromValue = noteValueText,
+                            .valueFromText = noteValueFromText },
                           *p.apNote, plainLookAndFeel, *this);
     addAndMakeVisible (apNoteLabel);
     setUpLabel (apNoteLabel, "Alternate Picking Note", plain);
