@@ -202,6 +202,41 @@ TEST (ParameterTexts, NoteLengthsAndSlideOrArming)
     EXPECT_EQ (slideOrArmingToText (2, 10), "");
 }
 
+// The host's text field: each text a parameter shows reads back to its value; any other text
+// leaves the value as it is.
+TEST_F (ParametersTest, HostTextsReadBackToTheirValues)
+{
+    // What a host calls: the parameter's text of a normalised value, and the value of a text.
+    const auto valueOfText = [] (juce::AudioParameterInt& parameter, const char* text)
+    {
+        auto& asHostSeesIt = static_cast<juce::AudioProcessorParameter&> (parameter);
+        return (int) parameter.convertFrom0to1 (asHostSeesIt.getValueForText (text));
+    };
+
+    for (auto* parameter : { processor.vibNoteVal, processor.apNote, processor.slideOrArming })
+    {
+        const auto range = parameter->getRange();
+
+        for (int value = range.getStart(); value <= range.getEnd(); ++value)
+        {
+            *parameter = value;
+            const auto text = parameter->getCurrentValueAsText();
+            *parameter = range.getStart() == value ? range.getEnd() : range.getStart();
+            EXPECT_EQ (valueOfText (*parameter, text.toRawUTF8()), value) << text;
+        }
+
+        *parameter = range.getEnd();
+
+        for (const char* other : { "abc", "", "--5", "1/", "2x", "1/64", "Slid" })
+            EXPECT_EQ (valueOfText (*parameter, other), range.getEnd()) << parameter->getParameterID() << ": " << other;
+    }
+
+    EXPECT_EQ (valueOfText (*processor.vibNoteVal, "1/16"), 10);
+    EXPECT_EQ (valueOfText (*processor.vibNoteVal, " 1/16t "), 11);
+    EXPECT_EQ (valueOfText (*processor.slideOrArming, "arming"), 1);
+    EXPECT_EQ (valueOfText (*processor.apNote, " 3 "), 3) << "a plain whole number is still taken";
+}
+
 TEST_F (ParametersTest, HostSeesValueTextsOfDefaults)
 {
     EXPECT_EQ (processor.vibNoteVal->getCurrentValueAsText(), "1/8 T");

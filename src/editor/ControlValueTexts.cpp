@@ -1,4 +1,5 @@
 #include "editor/ControlValueTexts.h"
+#include "processor/NoteLengths.h"
 
 #include <cmath>
 
@@ -6,13 +7,6 @@ namespace taliq::editor
 {
 namespace
 {
-// Indexed by the note-length setting; entry 0 is unused.
-const char* const noteValueTexts[13] = {
-    "",
-    "1/2", "1/2 T", "1/4 .", "1/4", "1/8 .", "1/4 T",
-    "1/8", "1/16 .", "1/8 T", "1/16", "1/16 T", "1/32"
-};
-
 // Indexed by playMode - 36.
 const char* const playModeCaptions[9] = {
     "< Power Chord >", "< Power Chord Mute >", "< Power Chord 5th >", "< Power Chord 5th Mute >",
@@ -86,20 +80,13 @@ std::optional<double> gainFromDecibelText (const juce::String& text)
 
 juce::String noteValueText (double value)
 {
-    for (int n = 1; n <= 12; ++n)
-        if (value == (double) n)
-            return noteValueTexts[n];
-
-    return {};
+    return value == std::round (value) ? taliq::noteLengthText ((int) value) : juce::String();
 }
 
 std::optional<double> noteValueFromText (const juce::String& text)
 {
-    const auto typed = text.removeCharacters (" \t");
-
-    for (int n = 1; n <= 12; ++n)
-        if (typed.equalsIgnoreCase (juce::String (noteValueTexts[n]).removeCharacters (" ")))
-            return (double) n;
+    if (const auto value = taliq::noteLengthFromText (text))
+        return (double) *value;
 
     return std::nullopt;
 }

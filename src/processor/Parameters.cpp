@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/NoteLengths.h"
 
 namespace
 {
@@ -9,12 +10,16 @@ juce::AudioParameterFloat* makeFloat (const char* id, const char* name, float mi
 }
 
 juce::AudioParameterInt* makeInt (const char* id, const char* name, int min, int max, int defaultValue,
-                                  std::function<juce::String (int, int)> toText = {})
+                                  std::function<juce::String (int, int)> toText = {},
+                                  std::function<int (const juce::String&)> fromText = {})
 {
     auto attributes = juce::AudioParameterIntAttributes();
 
     if (toText)
         attributes = attributes.withStringFromValueFunction (std::move (toText));
+
+    if (fromText)
+        attributes = attributes.withValueFromStringFunction (std::move (fromText));
 
     return new juce::AudioParameterInt (juce::ParameterID { id, 1 }, name, min, max, defaultValue, attributes);
 }
@@ -24,20 +29,39 @@ juce::AudioParameterBool* makeBool (const char* id, const char* name, bool defau
     return new juce::AudioParameterBool (juce::ParameterID { id, 1 }, name, defaultValue);
 }
 
-juce::String noteLengthText (int value)
+// A value-from-text for a parameter that shows names: the value the text names, or the plain
+// whole number a host or a command line may give, else the value the parameter has, so that a
+// host's text field given anything else changes nothing.
+std::function<int (const juce::String&)> namedValueReader (std::optional<int> (*named) (const juce::String&),
+                                                           juce::AudioParameterInt* const& parameter)
 {
-    static const char* const texts[] = { "1/2", "1/2 T", "1/4 .", "1/4", "1/8 .", "1/4 T",
-                                         "1/8", "1/16 .", "1/8 T", "1/16", "1/16 T", "1/32" };
+    return [named, &parameter] (const juce::String& text)
+    {
+        if (const auto value = named (text))
+            return *value;
 
-    if (value < 1 || value > 12)
-        return {};
+        const auto trimmed = text.trim();
+        const auto digits = trimmed.startsWithChar ('-') ? trimmed.substring (1) : trimmed;
 
-    return texts[value - 1];
+        if (digits.isNotEmpty() && digits.containsOnly ("0123456789"))
+            return trimmed.getIntValue();
+
+        return parameter != nullptr ? parameter->get() : 0;
+    };
+}
+
+std::optional<int> slideOrArmingFromText (const juce::String& text)
+{
+    for (int value : { 0, 1 })
+        if (text.trim().equalsIgnoreCase (slideOrArmingToText (value, 0)))
+            return value;
+
+    return std::nullopt;
 }
 } // namespace
 
-juce::String vibNoteValToText (int value, int) { return noteLengthText (value); }
-juce::String apNoteToText (int value, int) { return noteLengthText (value); }
+juce::String vibNoteValToText (int value, int) { return taliq::noteLengthText (value); }
+juce::String apNoteToText (int value, int) { return taliq::noteLengthText (value); }
 
 juce::String slideOrArmingToText (int value, int)
 {
@@ -68,9 +92,11 @@ void TaliqAudioProcessor::createParameters()
     pbDn                = add (makeInt ("pbDn", "PB Down", 0, 12, 6));
     pbUp                = add (makeInt ("pbUp", "PB Up", 0, 12, 2));
     vibVal              = add (makeFloat ("vibVal", "Vibrato Value", 0.0f, 12.0f, 0.1f, 2.0f));
-    vibNoteVal          = add (makeInt ("vibNoteVal", "Vibrato Rate", 1, 12, 9, vibNoteValToText));
+    vibNoteVal          = add (makeInt ("vibNoteVal", "Vibrato Rate", 1, 12, 9, vibNoteValToText,
+                                                      namedValueReader (taliq::noteLengthFromText, vibNoteVal)));
     stringNoiseVol      = add (makeFloat ("stringNoiseVol", "String Noise Volume", 0.0f, 1.0f, 0.001f, 0.5f));
-    slideOrArming       = add (makeInt ("slideOrArming", "Slide or Arming", 0, 1, 0, slideOrArmingToText));
+    slideOrArming       = add (makeInt ("slideOrArming", "Slide or Arming", 0, 1, 0, slideOrArmingToText,
+                                                      namedValueReader (slideOrArmingFromText, slideOrArming)));
     isAutoRelease       = add (makeBool ("isAutoRelease", "Auto Release", true));
     autoReleaseTime     = add (makeFloat ("autoReleaseTime", "Auto Release Time", 0.2f, 5.0f, 0.01f, 1.0f));
     autoReleaseOnTime   = add (makeFloat ("autoReleaseOnTime", "ARoT", 0.0f, 0.5f, 0.001f, 0.25f));
@@ -97,7 +123,8 @@ void TaliqAudioProcessor::createParameters()
     soloMuteSampleRelease  = add (makeFloat ("soloMuteSampleRelease", "Solo Mute Release", 0.01f, 1.0f, 0.01f, 0.4f));
     soundQuality           = add (makeInt ("soundQuality", "Sound Quality", 1, 100, 50));
     apTempo                = add (makeFloat ("apTempo", "Alternate Picking Tempo", 0.0f, 360.0f, 1.0f, 0.0f));
-    apNote                 = add (makeInt ("apNote", "Alternate Picking Note", 1, 12, 10, apNoteToText));
+    apNote                 = add (makeInt ("apNote", "Alternate Picking Note", 1, 12, 10, apNoteToText,
+                                                         namedValueReader (taliq::noteLengthFromText, apNote)));
 
     is_ampAllBypass = add (makeBool ("is_ampAllBypass", "Amplifier All Bypass", false));
     is_insert_b     = add (makeBool ("is_insert_b", "Insert Bypass", false));

@@ -836,7 +836,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaliqAudioProcessor)
 };
 
-// Value texts of the note-length parameters (Vibrato Rate, Alternate Picking Note).
+// Value texts of the note-length parameters (Vibrato Rate, Alternate Picking Note). Given any
+// other text than the ones they show, these parameters and Slide or Arming keep their value.
 juce::String vibNoteValToText (int value, int maximumLength);
 juce::String apNoteToText (int value, int maximumLength);
 juce::String slideOrArmingToText (int value, int maximumLength);

@@ -140,7 +140,19 @@ TEST_F (HostedTaliq, ShowsNoteLengthsAndSlideModesAsText)
         auto& p = parameter (c.id);
         taliq::host::setPlainValue (p, c.plainValue);
         EXPECT_EQ (p.getCurrentValueAsText(), c.text) << c.id << " = " << c.plainValue;
+
+        // The host's text field reads each shown text back to its value (and a plain whole number
+        // to itself, as before), any other text to the value the parameter has.
+        const float value = p.getValue();
+        EXPECT_EQ (p.getValueForText (c.text), value) << c.text;
+
+        for (const char* other : { "abc", "", "1/", "1/3", "4.5", "Slid" })
+            EXPECT_EQ (p.getValueForText (other), value) << c.id << ": " << other;
     }
+
+    auto& vibrato = parameter ("vibNoteVal");
+    EXPECT_EQ (vibrato.getText (vibrato.getValueForText ("1/16"), 32), "1/16") << "not the 1/2 its leading digit names";
+    EXPECT_EQ (vibrato.getText (vibrato.getValueForText (" 1/16t "), 32), "1/16 T");
 }
 
 //==================================================================================================
