@@ -1,5 +1,6 @@
 #include "PerformanceTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -96,7 +97,8 @@ TEST_F (MidiPassTest, ChannelFilterAndEarlyEnds)
 }
 
 // The instrument's own notes sound and stop exactly as they would without the other channels'
-// notes mixed into the same blocks; those notes themselves are never played.
+// notes mixed into the same blocks; those notes themselves are never played, and keys held on
+// another channel count for nothing: not as held notes, chord keys or mode keys.
 TEST_F (MidiPassTest, NotesOnOtherChannelsLeaveTheOwnChannelsNotesAsTheyWere)
 {
     using Blocks = std::vector<std::vector<juce::MidiMessage>>;
@@ -104,28 +106,53 @@ TEST_F (MidiPassTest, NotesOnOtherChannelsLeaveTheOwnChannelsNotesAsTheyWere)
     struct ChannelCase
     {
         const char* name;
-        int mode;
+        int mode, channel;
         Blocks mixed;
     };
 
+    const auto stop = juce::MidiMessage::midiStop();
+
     const ChannelCase cases[] = {
-        { "another channel's note-on before the own note-on", 43,
+        { "another channel's note-on before the own note-on", 43, 1,
           { { on (60, 100, 2), on (64) }, { off (60, 64, 2) }, { off (64) } } },
-        { "own note-on, another channel's note, own note-off", 43,
+        { "own note-on, another channel's note, own note-off", 43, 1,
           { { on (64), on (67, 90, 3), off (67, 64, 3), off (64) }, {} } },
-        { "another channel's events at the block's end", 43,
+        { "another channel's events at the block's end", 43, 1,
           { { on (64), on (40, 100, 16), off (40, 64, 16) }, { off (64), on (30, 100, 5), off (30, 64, 5) } } },
-        { "a power chord released after another channel's note-on of the same key", 36,
+        { "a power chord released after another channel's note-on of the same key", 36, 1,
           { { on (52) }, { on (52, 100, 2), off (52) }, {} } },
-        { "a chord held and strummed between another channel's notes", 43,
+        { "a chord held and strummed between another channel's notes", 43, 1,
           { { on (19, 10) }, { on (30, 100, 4), on (48), on (52), on (55), off (30, 64, 4), on (65) },
             {}, {}, {}, {}, { off (65), off (48), off (52), off (55) } } },
+        { "pedal down, an own note released while another channel's key is held", 43, 1,
+          { { cc (64, 127), on (64, 100, 2) }, { on (60) }, { off (60) }, { off (64, 64, 2) }, { cc (64, 0) }, {} } },
+        { "a power chord released while another channel's key is held", 36, 1,
+          { { on (52) }, { on (60, 100, 2) }, { off (52) }, { off (60, 64, 2) }, {} } },
+        { "chord keys held on another channel", 43, 1,
+          { { on (19, 10) }, { on (45, 100, 2), on (50, 100, 2) }, { on (36), on (40), on (43) }, { on (72) },
+            {}, {}, {}, {}, {}, { off (72) }, { off (36), off (40), off (43) }, { off (45, 64, 2), off (50, 64, 2) } } },
+        { "a legato hammer-on while another channel's key is held", 43, 1,
+          { { on (43) }, { on (55, 100, 2) }, { on (60) }, { on (62) }, { off (62) }, { off (60) },
+            { off (55, 64, 2) }, { off (43) } } },
+        { "a slide while another channel's key is held", 43, 1,
+          { { on (43), off (43) }, { on (22) }, { on (55, 100, 2) }, { on (60) }, { on (64) }, {}, {},
+            { off (64) }, { off (60) }, { off (22) }, { off (55, 64, 2) } } },
+        { "a pull-off while another channel's key was pressed last", 43, 1,
+          { { on (43) }, { on (60) }, { on (64) }, { on (67, 100, 2) }, { off (64) }, { off (60) }, { off (43) },
+            { off (67, 64, 2) } } },
+        { "a mode key held on another channel", 43, 1,
+          { { on (41, 100, 2) }, { on (43), off (43) }, { on (60) }, { on (64) }, { off (64) }, { off (60) },
+            { off (41, 64, 2) } } },
+        { "MIDI Stop after another channel's note", 43, 1,
+          { { on (60) }, { on (62, 100, 2) }, { stop }, { off (62, 64, 2) }, { off (60) } } },
+        { "the instrument on channel 15, a channel-1 note while a chord is strummed", 43, 15,
+          { { on (19, 10, 15) }, { on (36, 100, 15), on (40, 100, 15), on (43, 100, 15) }, { on (72, 100, 15) },
+            { on (60, 127, 1) }, {}, {}, {}, { off (72, 64, 15), on (64, 100, 15) }, { off (64, 64, 15) },
+            { off (60, 64, 1) } } },
     };
 
-    // The held-key bookkeeping counts every channel's keys by design, so the other channels'
-    // notes here are released again before the counts could tell.
-
-    const auto ownChannelOnly = [] (const Blocks& blocks)
+    // Without the other channels' events: the own channel's, and those of no channel.
+    const auto ownChannelOnly = [] (const Blocks& blocks, int channel)
     {
         Blocks result;
 
@@ -134,20 +161,21 @@ TEST_F (MidiPassTest, NotesOnOtherChannelsLeaveTheOwnChannelsNotesAsTheyWere)
             result.emplace_back();
 
             for (const auto& m : events)
-                if (m.getChannel() == 1)
+                if (m.getChannel() == channel || m.getChannel() == 0)
                     result.back().push_back (m);
         }
 
         return result;
     };
 
-    const auto play = [this] (int mode, const Blocks& blocks)
+    const auto play = [this] (int mode, int channel, const Blocks& blocks)
     {
         processor = std::make_unique<TaliqAudioProcessor>();
         processor->humanizeRandom.setSeed (1234);
         nowMs = 1000000;
         prepare();
         p().playMode = mode;
+        p().myChannelNum = channel;
         log.clear();
 
         std::vector<std::vector<Forwarded>> sent;
@@ -165,16 +193,16 @@ TEST_F (MidiPassTest, NotesOnOtherChannelsLeaveTheOwnChannelsNotesAsTheyWere)
     {
         SCOPED_TRACE (c.name);
 
-        const auto expectedForwarded = play (c.mode, ownChannelOnly (c.mixed));
+        const auto expectedForwarded = play (c.mode, c.channel, ownChannelOnly (c.mixed, c.channel));
         const auto expected = log;
 
-        const auto mixedForwarded = play (c.mode, c.mixed);
+        const auto mixedForwarded = play (c.mode, c.channel, c.mixed);
 
         EXPECT_EQ (mixedForwarded, expectedForwarded);
-        ASSERT_EQ (log.starts.size(), expected.starts.size());
-        ASSERT_EQ (log.stops.size(), expected.stops.size());
+        EXPECT_EQ (log.starts.size(), expected.starts.size());
+        EXPECT_EQ (log.stops.size(), expected.stops.size());
 
-        for (size_t i = 0; i < log.starts.size(); ++i)
+        for (size_t i = 0; i < std::min (log.starts.size(), expected.starts.size()); ++i)
         {
             EXPECT_EQ (log.starts[i].layer, expected.starts[i].layer);
             EXPECT_EQ (log.starts[i].slot, expected.starts[i].slot);
@@ -183,7 +211,7 @@ TEST_F (MidiPassTest, NotesOnOtherChannelsLeaveTheOwnChannelsNotesAsTheyWere)
             EXPECT_EQ (log.starts[i].string, expected.starts[i].string);
         }
 
-        for (size_t i = 0; i < log.stops.size(); ++i)
+        for (size_t i = 0; i < std::min (log.stops.size(), expected.stops.size()); ++i)
         {
             EXPECT_EQ (log.stops[i].slot, expected.stops[i].slot);
             EXPECT_EQ (log.stops[i].note, expected.stops[i].note);
@@ -219,6 +247,27 @@ TEST_F (MidiPassTest, NoteOffsWithoutNoteOnsKeepTheCountsAtZero)
     EXPECT_EQ (p().heldChordKeyCount, 1);
     EXPECT_EQ (p().heldStrumKeyCount, 2);
     EXPECT_EQ (p().heldNoteCount, 2);
+}
+
+// Keys held on the channel the instrument listened to before are released there, where their
+// note-offs no longer count: they count for nothing from the change on.
+TEST_F (MidiPassTest, AChannelChangeForgetsTheKeysHeldOnTheChannelBefore)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (41), on (40), on (66), on (60) });
+    ASSERT_EQ (p().heldNoteCount, 2);
+
+    p().myChannelNum = 2;
+    block ({ on (64, 100, 2) });
+    EXPECT_EQ (p().heldNoteCount, 1);
+    EXPECT_FALSE (p().isNoteHeld[60]);
+    EXPECT_EQ (p().heldChordKeyCount, 0);
+    EXPECT_EQ (p().heldStrumKeyCount, 0);
+    EXPECT_FALSE (p().isModeKeyHeld[41]);
+
+    block ({ off (60), off (66), off (41), off (64, 64, 2) });
+    EXPECT_EQ (p().heldNoteCount, 0);
 }
 
 TEST_F (MidiPassTest, ReleasingTheNewestKeyReturnsToTheNewestStillHeld)
@@ -271,10 +320,10 @@ TEST_F (MidiPassTest, PanicAndStopSilenceTheGridWhenPrepared)
     for (const auto& s : panicStops)
         EXPECT_TRUE (s.allowTailOff);
 
-    // Its note-off clears the flag only on the instrument's channel.
+    // Its note-off puts the light out from any channel as well.
     block ({ off (21, 64, 9) });
-    EXPECT_TRUE (p().isPanicHeld);
-    block ({ off (21) });
+    EXPECT_FALSE (p().isPanicHeld);
+    block ({ on (21), off (21) });
     EXPECT_FALSE (p().isPanicHeld);
 
     log.clear();

@@ -77,8 +77,28 @@ void TaliqAudioProcessor::liftSustainPedal (int firstSlot, int firstLayer, int s
 }
 
 //==============================================================================
+void TaliqAudioProcessor::forgetHeldKeys()
+{
+    heldNoteCount = 0;
+    heldChordKeyCount = 0;
+    heldStrumKeyCount = 0;
+    std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+    std::fill (std::begin (isChordKeyHeld), std::end (isChordKeyHeld), false);
+
+    for (auto& held : isModeKeyHeld)
+        held = false;
+}
+
 void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 {
+    // The keys held on the channel the instrument listened to before are released there, where
+    // their note-offs no longer count.
+    if (const int channel = myChannelNum.get(); channel != passChannel)
+    {
+        forgetHeldKeys();
+        passChannel = channel;
+    }
+
     for (const auto event : midi)
     {
         if (event.numBytes >= 1 && event.data[0] == 0xfc)
@@ -90,23 +110,35 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 
         const auto message = event.getMessage();
         const int key = message.getNoteNumber();
+        const bool isNoteOn = message.isNoteOn (false);
+        const bool isNoteOff = ! isNoteOn && message.isNoteOff (true);
 
-        if (message.isNoteOn (false))
+        // PANIC silences every voice, whatever channel it came on and the voices play; its
+        // release puts its light out from any channel too.
+        if (isNoteOn && key == panicKey)
         {
-            if (key == panicKey)
-            {
-                heldNoteCount = 0;
+            heldNoteCount = 0;
 
-                // PANIC silences every voice, whatever channel it came on and the voices play.
-                for (int slot = 0; slot < numStringSlots; ++slot)
-                    for (int layer = 0; layer < numLayers; ++layer)
-                        stringSynths[layer][slot].allNotesOff (0, true);
+            for (int slot = 0; slot < numStringSlots; ++slot)
+                for (int layer = 0; layer < numLayers; ++layer)
+                    stringSynths[layer][slot].allNotesOff (0, true);
 
-                std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
-                std::fill (std::begin (noteString), std::end (noteString), 7);
-                isPanicHeld = true;
-            }
+            std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+            std::fill (std::begin (noteString), std::end (noteString), 7);
+            isPanicHeld = true;
+        }
 
+        if (isNoteOff && key == panicKey)
+            isPanicHeld = false;
+
+        // Only the instrument's own keys are held keys. Another channel's, merged into the same
+        // input by a second track or controller, would otherwise turn the instrument's releases
+        // into pull-offs onto keys it never plays, or keep a legato hold on.
+        if (message.getChannel() != passChannel)
+            continue;
+
+        if (isNoteOn)
+        {
             if (key >= 36 && key <= 62)
             {
                 ++heldChordKeyCount;
@@ -127,7 +159,7 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
                 noteOnTimeMs[key] = noteStampMs();
             }
         }
-        else if (message.isNoteOff (true))
+        else if (isNoteOff)
         {
             if (key >= 36 && key <= 62)
             {
@@ -188,15 +220,16 @@ TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleMainPassEvent (juce::Mi
 
     if (isNoteOn || message.isNoteOff (true))
     {
+        // Only the instrument's channel plays. A note on another channel is neither played nor
+        // forwarded and leaves the pass as it was: the block's later events still count, and the
+        // next note-offs and pedals address the instrument's own voices. A second track or an MPE
+        // controller merged into the same input must not change the instrument's own playing.
+        if (message.getChannel() != passChannel)
+            return PassStep::skip;
+
         midiChannel = message.getChannel();
         midiNote = message.getNoteNumber();
         midiVelocity = (float) message.getVelocity();
-
-        // Only the instrument's channel plays. A note on another channel is neither played nor
-        // forwarded, and the block's later events still count: a second track or an MPE
-        // controller merged into the same input must not swallow the instrument's own notes.
-        if (midiChannel != myChannelNum)
-            return PassStep::skip;
 
         if (! (isNoteOn ? handleNoteOnEvent (message) : handleNoteOffEvent (message)))
             return PassStep::end;
@@ -291,9 +324,6 @@ bool TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
 //==============================================================================
 bool TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
 {
-    if (midiNote == panicKey)
-        isPanicHeld = false;
-
     // Key 23 latches chord positions in both modes, so its release counts in both.
     if (midiNote == chordForceKey)
         isChordForceKeyHeld = false;

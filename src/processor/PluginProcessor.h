@@ -483,6 +483,8 @@ public:
     int32_t heldChordKeyCount = 0;
     bool isChordKeyHeld[128] = {};
     int32_t heldStrumKeyCount = 0;
+    // The instrument's channel as both passes of the block read it; the held keys count for it.
+    int32_t passChannel = 1;
     taliq::chords::ChordCode chordName;
     // Root codes (table rows, or noRoot for "No", unsetRoot before the first chord).
     int8_t chordRootCode = taliq::chords::unsetRoot, previousChordRootCode = taliq::chords::unsetRoot;
@@ -567,9 +569,11 @@ public:
     // Reserves the MIDI scratch buffer for blocks of this size.
     void preparePerformance (int samplesPerBlock);
 
-    // Held-key bookkeeping, MIDI Stop and PANIC over every event of the block, whatever its
-    // channel. Leaves the buffer as it is.
+    // Held-key bookkeeping of the instrument's channel, and MIDI Stop and PANIC from any channel,
+    // over every event of the block. Leaves the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi);
+    // Forgets every held note, chord, strum and mode key: they were held on another channel.
+    void forgetHeldKeys();
 
     // Plays the block's events and rewrites the buffer to the events it handled, played notes
     // carrying note number 0; the events after an early end are dropped.
