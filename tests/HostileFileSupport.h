@@ -18,7 +18,7 @@
 // what is no plain file of a sensible size without hanging or crashing.
 namespace taliq::test
 {
-enum class Placement { endlessDevice, namedPipe, folder, overTheLimit, atTheLimit, unreadable, empty };
+enum class Placement { endlessDevice, namedPipe, folder, overTheLimit, atTheLimit, unreadable, empty, otherText };
 
 struct PlacementCase
 {
@@ -36,7 +36,12 @@ inline constexpr PlacementCase placementCases[] = {
     { "a file at the limit", Placement::atTheLimit, true, true },
     { "a file without read permission", Placement::unreadable, false, false },
     { "an empty file", Placement::empty, true, false },
+    { "a file of other text only", Placement::otherText, true, false },
 };
+
+// What a file of other text holds: a first line, a line that is no key and a key of the settings
+// file, which no preset kind's reader takes. Short enough for the smallest limit a test sets.
+inline constexpr const char* otherText = "header\nLead, take 2\npresetAmpDir=/x/\n";
 
 // The text of a regular file that is no link, else a text saying it is none; never opens a
 // device or a pipe.
@@ -65,7 +70,7 @@ inline juce::String paddedTo (const juce::String& text, int64_t size)
 }
 
 // Puts the placement at `file`; `text` is what a file placement holds (padded for the two at
-// the size limit `limit`).
+// the size limit `limit`), except the file of other text, which holds `otherText`.
 inline bool place (const juce::File& file, Placement placement, const juce::String& text, int64_t limit)
 {
     file.getParentDirectory().createDirectory();
@@ -81,6 +86,7 @@ inline bool place (const juce::File& file, Placement placement, const juce::Stri
         case Placement::atTheLimit:    return file.replaceWithText (paddedTo (text, limit), false, false, nullptr);
         case Placement::unreadable:    return file.replaceWithText (text, false, false, nullptr) && ::chmod (path, 0) == 0;
         case Placement::empty:         return file.create().wasOk();
+        case Placement::otherText:     return file.replaceWithText (otherText, false, false, nullptr);
     }
 
     return false;

@@ -2,10 +2,13 @@
 // device, a named pipe, a folder, a file over the size limit, one without read permission. Every
 // reader (the start-up load, a slot load, a dialog load, the settings file) returns at once and
 // takes such a file as one it cannot read: nothing applied, nothing recorded, and the settings
-// file handled as a damaged one. A file at the limit, and an empty file, are read as usual.
+// file handled as a damaged one. A file at the limit is read as usual; so are an empty file and
+// one of other text by a dialog load, while a quick slot takes neither as a preset.
 
 #include "HostileFileSupport.h"
 #include "PresetTestSupport.h"
+#include "editor/EditTracking.h"
+#include "editor/PresetMenus.h"
 #include "editor/PresetSlots.h"
 #include "editor/ProcessorPresetOperations.h"
 #include "presets/KeyValueText.h"
@@ -43,6 +46,7 @@ struct Reader
     std::function<void (P&, const juce::File&)> read;
     std::function<bool (P&)> applied;
     std::function<bool (P&)> recorded;
+    bool quickSlot; // takes a readable file only when it holds a key of its kind
 };
 
 const Reader readers[] = {
@@ -50,17 +54,17 @@ const Reader readers[] = {
       [] (P&, const juce::File&) { return presets::quickSlotFile (PresetKind::main, 1); },
       [] (P& p, const juce::File&) { p.prepareToPlay (44100.0, 256); },
       [] (P& p) { return p.guitarType.get() == 3; },
-      [] (P& p) { return p.nowPresetName == "_Quick01" && p.presetQuickButtonNum == 1; } },
+      [] (P& p) { return p.nowPresetName == "_Quick01" && p.presetQuickButtonNum == 1; }, true },
     { "a cabinet quick slot load", "myHP_f=31",
       [] (P&, const juce::File&) { return presets::quickSlotFile (PresetKind::cabinet, 2); },
       [] (P& p, const juce::File&) { loadCabinetPreset (p, 2, true); },
       [] (P& p) { return p.myHP_f.get() == 31.0f; },
-      [] (P& p) { return p.nowPresetCabinetName == "_Quick02" && p.presetCabinetQuickButtonNum == 2; } },
+      [] (P& p) { return p.nowPresetCabinetName == "_Quick02" && p.presetCabinetQuickButtonNum == 2; }, true },
     { "an amp dialog load", "driveVal=55.5",
       [] (P&, const juce::File& home) { return home.getChildFile ("elsewhere").getChildFile ("Chosen.taliqma"); },
       [] (P& p, const juce::File& file) { presets::handleLoadDialogResult (p, PresetKind::amp, file.getFullPathName()); },
       [] (P& p) { return p.driveVal->get() == 55.5f; },
-      [] (P& p) { return p.nowPresetAmpName == "Chosen" && settings::lookup ("presetAmpDir").value_or ("").endsWith ("/elsewhere/"); } },
+      [] (P& p) { return p.nowPresetAmpName == "Chosen" && settings::lookup ("presetAmpDir").value_or ("").endsWith ("/elsewhere/"); }, false },
 };
 
 TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSize)
@@ -98,10 +102,11 @@ TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSi
                 reader.read (p, file);
             }
 
+            const bool taken = reader.quickSlot ? c.keyed : c.readable;
             EXPECT_EQ (reader.applied (p), c.keyed);
-            EXPECT_EQ (reader.recorded (p), c.readable);
+            EXPECT_EQ (reader.recorded (p), taken);
 
-            if (! c.readable)
+            if (! taken)
             {
                 EXPECT_EQ (hostStateText (p), stateBefore);
                 EXPECT_EQ (plainTextOf (settings::settingsFile()), settingsBefore);
@@ -113,10 +118,12 @@ TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSi
         GTEST_SKIP() << taliq::test::cannotMakeUnreadable;
 }
 
-// A quick slot whose file cannot be read is taken as a slot without a file: the start-up load
-// and the window's quick load open the slot's sample file instead and mark the quick slot, as for
-// a missing file. A quick file that can be read (at the limit, empty) is read itself.
-TEST (HostilePresetFiles, AQuickSlotThatCannotBeReadGivesWayToItsSampleFile)
+// A quick slot whose file holds no preset, because it cannot be read or holds no key of its kind
+// (empty, other text), is taken as a slot without a file: the start-up load and the window's quick
+// load open the slot's sample file instead and mark the quick slot, as for a missing file, and
+// the load menu does not list the quick file. A quick file holding a key of its kind (one at the
+// limit) is listed and read itself.
+TEST (HostilePresetFiles, AQuickSlotFileThatHoldsNoPresetGivesWayToItsSampleFile)
 {
     struct QuickLoad
     {
@@ -125,37 +132,57 @@ TEST (HostilePresetFiles, AQuickSlotThatCannotBeReadGivesWayToItsSampleFile)
         int slot;
         const char* key; // a setting the quick file and the sample file set apart
         float quickValue, sampleValue;
-        std::function<void (P&)> load;
+        std::function<bool (P&)> load; // false when the load was not offered
         std::function<float (P&)> value;
-        std::function<juce::String (P&)> name;
-        std::function<int (P&)> quickMark;
+        bool fromMenu;
     };
 
-    const auto windowQuickLoad = [] (int kind, int slot)
+    const auto windowQuickLoad = [] (PresetKind kind, int slot)
     {
         return [kind, slot] (P& p)
         {
             taliq::editor::ProcessorPresetOperations ops (p);
-            taliq::editor::PresetSlotActions (p, ops).quickLoadClicked (kind, slot);
+            taliq::editor::PresetSlotActions (p, ops).quickLoadClicked ((int) kind, slot);
+            return true;
         };
     };
 
+    // The quick slot's item of the load menu's sample submenu, chosen when it is listed.
+    const auto menuQuickLoad = [] (PresetKind kind, int slot)
+    {
+        return [kind, slot] (P& p)
+        {
+            taliq::editor::ProcessorPresetOperations ops (p);
+            taliq::editor::PresetSlotActions actions (p, ops);
+            const auto menu = taliq::editor::buildLoadMenu ((int) kind, actions);
+
+            for (const auto& item : menu.items()[2].subMenu)
+            {
+                if (item.text == presets::quickSlotFile (kind, slot).getFileNameWithoutExtension())
+                {
+                    item.action();
+                    return true;
+                }
+            }
+
+            return false;
+        };
+    };
+
+    const auto masterVol = [] (P& p) { return p.masterVol->get(); };
+    const auto highPass = [] (P& p) { return p.myHP_f.get(); };
+
     const QuickLoad loads[] = {
         { "the start-up load", PresetKind::main, 1, "masterVol", 0.7f, 0.3f,
-          [] (P& p) { p.prepareToPlay (44100.0, 256); },
-          [] (P& p) { return p.masterVol->get(); },
-          [] (P& p) { return p.nowPresetName; },
-          [] (P& p) { return (int) p.presetQuickButtonNum; } },
+          [] (P& p) { p.prepareToPlay (44100.0, 256); return true; }, masterVol, false },
         { "the window's main quick load", PresetKind::main, 1, "masterVol", 0.7f, 0.3f,
-          windowQuickLoad (0, 1),
-          [] (P& p) { return p.masterVol->get(); },
-          [] (P& p) { return p.nowPresetName; },
-          [] (P& p) { return (int) p.presetQuickButtonNum; } },
+          windowQuickLoad (PresetKind::main, 1), masterVol, false },
         { "the window's cabinet quick load", PresetKind::cabinet, 2, "myHP_f", 31.0f, 44.0f,
-          windowQuickLoad (3, 2),
-          [] (P& p) { return p.myHP_f.get(); },
-          [] (P& p) { return p.nowPresetCabinetName; },
-          [] (P& p) { return (int) p.presetCabinetQuickButtonNum; } },
+          windowQuickLoad (PresetKind::cabinet, 2), highPass, false },
+        { "the main load menu's quick item", PresetKind::main, 5, "masterVol", 0.7f, 0.3f,
+          menuQuickLoad (PresetKind::main, 5), masterVol, true },
+        { "the cabinet load menu's quick item", PresetKind::cabinet, 2, "myHP_f", 31.0f, 44.0f,
+          menuQuickLoad (PresetKind::cabinet, 2), highPass, true },
     };
 
     const auto textSetting = [] (const char* key, float value)
@@ -172,12 +199,16 @@ TEST (HostilePresetFiles, AQuickSlotThatCannotBeReadGivesWayToItsSampleFile)
             SCOPED_TRACE (juce::String (load.what) + ", " + c.what);
             taliq::test::ScopedTempHome home;
             P p;
+            const auto& fields = taliq::editor::presetKinds[(size_t) load.kind];
 
             const auto sample = presets::sampleSlotFile (p, load.kind, load.slot);
             ASSERT_TRUE (sample.replaceWithText (textSetting (load.key, load.sampleValue)));
             const auto quick = presets::quickSlotFile (load.kind, load.slot);
             ASSERT_TRUE (taliq::test::place (quick, c.placement, textSetting (load.key, load.quickValue), limit));
             const auto valueBefore = load.value (p);
+            const auto nameBefore = p.*fields.name;
+            const auto markBefore = p.*fields.quickSlot;
+            bool offered = false;
 
             {
                 taliq::test::ScopedUnprivilegedFiles otherUser (c.placement == Placement::unreadable);
@@ -189,17 +220,101 @@ TEST (HostilePresetFiles, AQuickSlotThatCannotBeReadGivesWayToItsSampleFile)
                 }
 
                 const taliq::test::HangGuard guard (std::string (load.what) + " of " + c.what);
-                load.load (p);
+                offered = load.load (p);
             }
 
-            EXPECT_FLOAT_EQ (load.value (p), ! c.readable ? load.sampleValue : c.keyed ? load.quickValue : valueBefore);
-            EXPECT_EQ (load.name (p), (c.readable ? quick : sample).getFileNameWithoutExtension());
-            EXPECT_EQ (load.quickMark (p), load.slot);
+            // The menu lists the quick file only when the slot's load would read that file.
+            if (load.fromMenu)
+            {
+                EXPECT_EQ (offered, c.keyed);
+            }
+
+            if (! offered)
+            {
+                EXPECT_FLOAT_EQ (load.value (p), valueBefore);
+                EXPECT_EQ (p.*fields.name, nameBefore);
+                EXPECT_EQ (p.*fields.quickSlot, markBefore);
+                continue;
+            }
+
+            EXPECT_FLOAT_EQ (load.value (p), c.keyed ? load.quickValue : load.sampleValue);
+            EXPECT_EQ (p.*fields.name, (c.keyed ? quick : sample).getFileNameWithoutExtension());
+            EXPECT_EQ (p.*fields.quickSlot, load.slot);
         }
     }
 
     if (skipped)
         GTEST_SKIP() << taliq::test::cannotMakeUnreadable;
+}
+
+// Whether a quick file holds a preset is told by the keys its own kind's reader takes, for every
+// kind: a file holding only another kind's keys, or its kind's keys only below the empty line
+// where every reader stops, is no preset, and a key of its kind among other lines makes it one.
+TEST (HostilePresetFiles, AQuickFileIsAPresetOnlyWithAKeyItsKindsReaderTakes)
+{
+    struct KindCase
+    {
+        PresetKind kind;
+        const char* ownKeyLine;
+        const char* otherKindsLine; // a key this kind's reader does not take
+    };
+
+    // Every section key is a main key too: what main does not take is the settings file's.
+    const KindCase kinds[] = {
+        { PresetKind::main,    "reverbWet=0.25",     "presetDir=/elsewhere/" },
+        { PresetKind::insert,  "filterHP1_freq=300", "driveVal=55.5" },
+        { PresetKind::amp,     "driveVal=55.5",      "myHP_f=31" },
+        { PresetKind::cabinet, "myHP_f=31",          "delayL=0.3" },
+        { PresetKind::effect,  "delayL=0.3",         "filterHP1_freq=300" },
+    };
+
+    struct TextCase
+    {
+        const char* what;
+        bool isPreset;
+        std::function<juce::String (const KindCase&)> text;
+    };
+
+    const TextCase texts[] = {
+        { "a key of its kind among other lines", true,
+          [] (const KindCase& k) { return taliq::test::presetTextOf ({ "Lead, second take", k.otherKindsLine, k.ownKeyLine }); } },
+        { "another kind's key only", false,
+          [] (const KindCase& k) { return taliq::test::presetTextOf ({ k.otherKindsLine }); } },
+        { "its kind's key below an empty line", false,
+          [] (const KindCase& k) { return taliq::test::presetTextOf ({ k.otherKindsLine, "", k.ownKeyLine }); } },
+    };
+
+    constexpr int slot = 3;
+
+    for (const auto& k : kinds)
+    {
+        for (const auto& t : texts)
+        {
+            SCOPED_TRACE (juce::String (t.what) + ", kind " + juce::String ((int) k.kind));
+            taliq::test::ScopedTempHome home;
+            P p;
+            taliq::editor::ProcessorPresetOperations ops (p);
+            taliq::editor::PresetSlotActions actions (p, ops);
+            const auto& fields = taliq::editor::presetKinds[(size_t) k.kind];
+
+            const auto quick = presets::quickSlotFile (k.kind, slot);
+            const auto sample = presets::sampleSlotFile (p, k.kind, slot);
+            ASSERT_TRUE (sample.existsAsFile());
+            ASSERT_TRUE (quick.replaceWithText (t.text (k)));
+
+            const auto menu = taliq::editor::buildLoadMenu ((int) k.kind, actions);
+            bool listed = false;
+
+            for (const auto& item : menu.items()[2].subMenu)
+                listed = listed || item.text == quick.getFileNameWithoutExtension();
+
+            EXPECT_EQ (listed, t.isPreset);
+
+            actions.quickLoadClicked ((int) k.kind, slot);
+            EXPECT_EQ (p.*fields.name, (t.isPreset ? quick : sample).getFileNameWithoutExtension());
+            EXPECT_EQ (p.*fields.quickSlot, slot);
+        }
+    }
 }
 
 // The settings file is read by key look-ups and by the check at construction. What cannot be

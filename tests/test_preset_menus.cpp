@@ -52,6 +52,9 @@ protected:
 
     static constexpr int mainKind = 0;
 
+    // A quick file is listed only when it holds a key its slot's load reads.
+    const juce::String quickText = taliq::test::presetTextOf ({ "masterVol=0.5" });
+
     static const PresetMenuItem& find (const std::vector<PresetMenuItem>& items, const juce::String& text)
     {
         for (const auto& item : items)
@@ -119,8 +122,9 @@ TEST_F (PresetMenuTest, EachKindHasItsOwnTexts)
 TEST_F (PresetMenuTest, FactoryFilesFillTheSampleSubmenuAndUserPresetsFollowInGroups)
 {
     installFactoryFiles();
-    makePresetFile (mainKind, "_Quick05.taliq");
-    makePresetFile (mainKind, "_Quick02.taliq");
+    makePresetFile (mainKind, "_Quick05.taliq", quickText);
+    makePresetFile (mainKind, "_Quick02.taliq", quickText);
+    makePresetFile (mainKind, "_Quick07.taliq"); // no key: its slot loads _Sample07, and no menu offers it
 
     const auto load = buildLoadMenu (mainKind, slots);
     EXPECT_EQ (outline (load.items()),
@@ -235,7 +239,7 @@ TEST_F (PresetMenuTest, SampleSubmenuItemsLoadBySlotAndDefaultByFile)
 {
     const auto defaultFile = makePresetFile (mainKind, "Old/_default.taliq");
     makePresetFile (mainKind, "_Sample03.taliq");
-    makePresetFile (mainKind, "_Quick05.taliq");
+    makePresetFile (mainKind, "_Quick05.taliq", quickText);
 
     const auto samples = buildLoadMenu (mainKind, slots).items()[2].subMenu;
 

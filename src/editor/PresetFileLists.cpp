@@ -89,7 +89,8 @@ juce::String presetName (const juce::File& file)
     return file.getFileNameWithoutExtension();
 }
 
-SlotFiles::SlotFiles (const TaliqAudioProcessor& processor, int kind)
+SlotFiles::SlotFiles (const TaliqAudioProcessor& processor, int presetKindNumber)
+    : kind (presetKindNumber)
 {
     for (int slot = 1; slot <= 10; ++slot)
     {
@@ -106,6 +107,12 @@ int SlotFiles::sampleSlotOf (const juce::File& listed) const
 int SlotFiles::quickSlotOf (const juce::File& listed) const
 {
     return slotOf (quickFiles, listed);
+}
+
+int SlotFiles::listedQuickSlotOf (const juce::File& listed) const
+{
+    const auto slot = quickSlotOf (listed);
+    return slot != 0 && presets::quickSlotFileLoads (presetKind (kind), slot) ? slot : 0;
 }
 
 bool SlotFiles::isOfferedAsSlot (const juce::File& listed) const

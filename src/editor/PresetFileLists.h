@@ -35,6 +35,11 @@ public:
     int sampleSlotOf (const juce::File& listed) const;
     int quickSlotOf (const juce::File& listed) const;
 
+    // The quick slot whose item the load menu lists for the file: its quick slot when the slot's
+    // load reads it (presets::quickSlotFileLoads), else 0. A quick file that load passes over for
+    // the sample file is listed nowhere.
+    int listedQuickSlotOf (const juce::File& listed) const;
+
     // What the menus offer in the sample submenu only, never among the user presets: the file of a
     // sample or quick slot, or a "_default" file (loaded as listed, wherever it lies).
     bool isOfferedAsSlot (const juce::File& listed) const;
@@ -42,6 +47,7 @@ public:
 private:
     static int slotOf (const juce::Array<juce::File>& slotFiles, const juce::File& listed);
 
+    int kind;
     juce::Array<juce::File> sampleFiles, quickFiles; // slots 1 to 10 at indices 0 to 9
 };
 

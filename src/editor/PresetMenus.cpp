@@ -202,7 +202,7 @@ PresetMenu buildLoadMenu (int kind, PresetSlotActions& slots)
     samples.addSeparator();
 
     for (const auto& file : list)
-        if (const auto slot = slotFiles.quickSlotOf (file); slot != 0)
+        if (const auto slot = slotFiles.listedQuickSlotOf (file); slot != 0)
             samples.addItem (presetName (file), [slotActions, kind, slot] { slotActions->quickLoadClicked (kind, slot); });
 
     menu.addSubMenu (texts.sampleSubMenu, std::move (samples));

@@ -63,7 +63,7 @@ private:
 PresetMenu buildSaveMenu (int kind, PresetSlotActions& slots, PresetDialogPanel& dialogs);
 
 // The load menu: the open dialog, the sample submenu ("_default", the files of the sample slots,
-// the files of the saved quick slots), clearing the name, then every user preset, the names
-// beginning with "_" first. Every item loads the file it lists.
+// the files of the quick slots that their loads read), clearing the name, then every user preset,
+// the names beginning with "_" first. Every item loads the file it lists.
 PresetMenu buildLoadMenu (int kind, PresetSlotActions& slots);
 } // namespace taliq::editor

@@ -5,6 +5,7 @@
 #include "presets/KeyValueText.h"
 #include "processor/PlainFieldRanges.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -229,6 +230,12 @@ void applyPresetLines (P& processor, const juce::StringArray& lines, KeyTable ke
             std::visit ([&] (const auto& b) { apply (processor, b, value); }, key.binding);
         }
     }
+}
+
+bool holdsAnyKey (const juce::StringArray& lines, KeyTable keys)
+{
+    const text::KeyValues values (lines);
+    return std::any_of (keys.begin(), keys.end(), [&] (const PresetKey& key) { return values.find (key.name).has_value(); });
 }
 
 std::optional<FieldLimits> limitsOf (Shared<int32_t> P::* field)

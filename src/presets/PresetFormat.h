@@ -71,6 +71,10 @@ juce::String presetText (const P& processor, KeyTable keys);
 // table is read once, at its first row.
 void applyPresetLines (P& processor, const juce::StringArray& lines, KeyTable keys);
 
+// Whether the lines hold a line of at least one key of the table where applyPresetLines looks:
+// lines without one change nothing when they are applied.
+bool holdsAnyKey (const juce::StringArray& lines, KeyTable keys);
+
 // The value one key's text reads as for its binding, before it is applied: a number that is not
 // finite ("nan", "inf") reads as the setting's default; a plain int field outside its range
 // reads as its default, a plain float field is clamped into its control's range.

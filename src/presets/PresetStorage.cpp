@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "presets/KeyValueText.h"
 #include "presets/PresetDialog.h"
+#include "presets/PresetFormat.h"
 #include "presets/PresetFiles.h"
 #include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
@@ -201,6 +202,13 @@ void removeStaleTemporaryFiles()
     });
 }
 
+bool quickSlotFileLoads (PresetKind kind, int slot)
+{
+    // A quick file bears the kind's own extension, for which the reader takes the kind's whole table.
+    const auto lines = text::readLines (quickSlotFile (kind, slot));
+    return lines.has_value() && holdsAnyKey (*lines, presetKeysOf (kind));
+}
+
 void savePreset (P& processor, PresetKind kind, int slot, SaveReport report)
 {
     makeFolders (kind);
@@ -238,11 +246,11 @@ void loadPreset (P& processor, PresetKind kind, int slot, bool quick)
     const auto& storage = storageOf (kind);
     const auto read = [&] (const juce::File& file) { return storage.read (processor, file, presetExtension (kind)); };
 
-    // A reader refuses what it cannot read before it applies anything, so a quick file that is
-    // missing or cannot be read (a folder, a device, a pipe, too large, no permission) gives way
-    // to the slot's sample file alike.
-    const bool loaded = quick ? read (quickSlotFile (kind, slot)) || read (sampleSlotFile (processor, kind, slot))
-                              : read (sampleSlotFile (processor, kind, slot));
+    // A quick file that holds no preset gives way to the slot's sample file, by the one check the
+    // load menu lists quick files by. Should the file change after the check, the reader still
+    // refuses what it cannot read before it applies anything.
+    const bool loaded = (quick && quickSlotFileLoads (kind, slot) && read (quickSlotFile (kind, slot)))
+                        || read (sampleSlotFile (processor, kind, slot));
 
     if (loaded)
     {

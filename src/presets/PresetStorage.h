@@ -48,6 +48,13 @@ void removeStaleTemporaryFiles();
 juce::File quickSlotFile (PresetKind kind, int slot);
 juce::File sampleSlotFile (const TaliqAudioProcessor& processor, PresetKind kind, int slot);
 
+// Whether quick slot n's load reads the slot's own file: one the readers can read (a regular
+// file within their size limit, with read permission) holding at least one key the kind's reader
+// takes. Any other quick file (missing, unreadable, empty, or other text only) holds no preset:
+// the slot's load gives way to its sample file, and the load menu does not list the quick file.
+// Reads the file, so it runs where the loads run, never on the audio thread.
+bool quickSlotFileLoads (PresetKind kind, int slot);
+
 // Once a save is over: the file it was to write (none for a dialog answer that is no local file)
 // and whether it was written. A cancelled dialog reports nothing.
 using SaveReport = std::function<void (const juce::File& file, bool written)>;
@@ -58,7 +65,7 @@ using SaveReport = std::function<void (const juce::File& file, bool written)>;
 void savePreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, SaveReport report = {});
 
 // Slot 0 opens the kind's open dialog. Slot n with `quick` loads quick slot n, or the sample
-// file of slot n when the quick file is missing or cannot be read, and marks quick slot n;
+// file of slot n when the quick file holds no preset (quickSlotFileLoads), and marks quick slot n;
 // without `quick` it loads and marks sample slot n. When no file could be read, nothing changes.
 void loadPreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, bool quick);
 

@@ -43,7 +43,8 @@ void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     }
 
     // The first prepare after construction opens on main slot 1, unless the host restored a
-    // state first; nothing is loaded when the slot has no file.
+    // state first; nothing is loaded when neither the slot's quick file nor its sample file holds
+    // a preset.
     if (startupPresetPending)
         loadStartupPreset();
 }

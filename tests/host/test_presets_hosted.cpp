@@ -355,7 +355,9 @@ TEST (HostedPresets, TheNextStartUpRemovesWhatAKilledSaveLeft)
 //==============================================================================
 // The start-up load runs inside the host's first prepare, so a quick file that never ends or
 // never opens would take the host down or hold it for good. Each instrument starts in a child
-// process, so that a crash or a hang fails the test instead of ending or stalling the run.
+// process, so that a crash or a hang fails the test instead of ending or stalling the run. A quick
+// file without a main key (empty, or other text) holds no preset either: the instrument starts on
+// the sample file, not on bare defaults.
 const char* const startupHomeVariable = "TALIQ_HOSTILE_STARTUP_HOME";
 const char* const startupQuickVariable = "TALIQ_HOSTILE_STARTUP_QUICK";
 
@@ -365,7 +367,7 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
     const auto* quick = std::getenv (startupQuickVariable);
 
     if (homePath == nullptr || quick == nullptr)
-        GTEST_SKIP() << "runs only as the child of StartsOnTheSampleFileWhenQuickSlotOneIsAnEndlessDeviceOrAPipe";
+        GTEST_SKIP() << "runs only as the child of StartsOnTheSampleFileWhenQuickSlotOneHoldsNoPreset";
 
     ::setenv ("HOME", homePath, 1);
     auto plugin = loadTaliq();
@@ -393,10 +395,10 @@ TEST (HostedPresets, ChildStartsBesideTheQuickFileItFinds)
     plugin->releaseResources();
 }
 
-TEST (HostedPresets, StartsOnTheSampleFileWhenQuickSlotOneIsAnEndlessDeviceOrAPipe)
+TEST (HostedPresets, StartsOnTheSampleFileWhenQuickSlotOneHoldsNoPreset)
 {
     // A plain quick file shows that the child does load what it can read.
-    const char* const quicks[] = { "plain", "endless device", "named pipe" };
+    const char* const quicks[] = { "plain", "endless device", "named pipe", "empty", "other text" };
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
 
     for (const auto* quick : quicks)
@@ -411,8 +413,12 @@ TEST (HostedPresets, StartsOnTheSampleFileWhenQuickSlotOneIsAnEndlessDeviceOrAPi
             ASSERT_TRUE (file.replaceWithText ("***** Do not rewrite this file! *****\nguitarType=3\n", false, false, nullptr));
         else if (juce::String (quick) == "endless device")
             ASSERT_EQ (::symlink ("/dev/zero", path), 0);
-        else
+        else if (juce::String (quick) == "named pipe")
             ASSERT_EQ (::mkfifo (path, 0644), 0);
+        else if (juce::String (quick) == "empty")
+            ASSERT_TRUE (file.create().wasOk());
+        else
+            ASSERT_TRUE (file.replaceWithText ("***** Do not rewrite this file! *****\nLead, take 2\npresetDir=/x/\n", false, false, nullptr));
 
         ::setenv (startupHomeVariable, home.home().getFullPathName().toRawUTF8(), 1);
         ::setenv (startupQuickVariable, quick, 1);
