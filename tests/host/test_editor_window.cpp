@@ -471,16 +471,18 @@ TEST_F (HostedWindow, AGuitarTypeThatDropsAutoChopTellsTheHostAsAnEdit)
     // The box's menu opens on the item it shows, "Electric"; its items follow in type order.
     const auto chooseType = [&] (int from, int to)
     {
+        // The menu opens through the message loop, later on a busy machine.
         click (84, 150);
+        pumpMessages (300);
 
         for (int i = 0; i < std::abs (to - from); ++i)
         {
             taliq::host::screen::pressKey (to > from ? "Down" : "Up");
-            pumpMessages (60);
+            pumpMessages (100);
         }
 
         taliq::host::screen::pressKey ("Return");
-        pumpMessages (100);
+        pumpMessages (300);
     };
 
     for (const int type : { 3, 4, 5 })

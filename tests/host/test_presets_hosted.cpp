@@ -269,6 +269,7 @@ TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
                              .replaceWithText ("***** Do not rewrite this file! *****\nguitarType=" + type + "\nisAutoChop=1\n"));
 
         auto& autoChop = *taliq::host::findParameter (*plugin, "isAutoChop");
+        taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
         plugin->prepareToPlay (rate, blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
 
@@ -289,9 +290,8 @@ TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
             const auto project = stateWith (*plugin, { { "guitarType", type.toRawUTF8() }, { "isAutoChop", "1" } });
             plugin->setStateInformation (project.getData(), (int) project.getSize());
             EXPECT_EQ (autoChop.getValue(), 0.0f) << "what the host reads with the restore";
+            log.events.clear();
         }
-
-        taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
 
         // The tick's gesture comes through the message loop, later on a busy machine: up to 5 s.
         for (int waited = 0; waited < 5000 && c.gesture && ! log.events.contains ("end"); waited += 60)
