@@ -468,21 +468,43 @@ TEST_F (HostedWindow, AGuitarTypeThatDropsAutoChopTellsTheHostAsAnEdit)
     // The start-up preset (Electric) and its telling first.
     play (500);
 
-    // The box's menu opens on the item it shows, "Electric"; its items follow in type order.
+    // The guitar type the instrument holds, from its own state.
+    const auto typeHeld = [&]
+    {
+        juce::MemoryBlock hostState, own;
+        plugin->getStateInformation (hostState);
+        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+        if (auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr)
+            own.fromBase64Encoding (component->getAllSubText());
+
+        const auto settings = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+        return settings != nullptr ? settings->getIntAttribute ("guitarType") : 0;
+    };
+
+    // The box's menu opens on the item it shows; its items follow in type order. The menu opens
+    // and takes the keys through the message loop, so on a busy machine a key may come before it
+    // is there: the choice is made again (the menu closed first) until the type is taken.
     const auto chooseType = [&] (int from, int to)
     {
-        // The menu opens through the message loop, later on a busy machine.
-        click (84, 150);
-        pumpMessages (300);
-
-        for (int i = 0; i < std::abs (to - from); ++i)
+        for (int attempt = 0; attempt < 3 && typeHeld() != to; ++attempt)
         {
-            taliq::host::screen::pressKey (to > from ? "Down" : "Up");
+            taliq::host::screen::pressKey ("Escape");
             pumpMessages (100);
+            click (84, 150);
+            pumpMessages (300);
+
+            for (int i = 0; i < std::abs (to - from); ++i)
+            {
+                taliq::host::screen::pressKey (to > from ? "Down" : "Up");
+                pumpMessages (100);
+            }
+
+            taliq::host::screen::pressKey ("Return");
+            play (300);
         }
 
-        taliq::host::screen::pressKey ("Return");
-        pumpMessages (300);
+        ASSERT_EQ (typeHeld(), to);
     };
 
     for (const int type : { 3, 4, 5 })
