@@ -2,6 +2,7 @@
 // fail to decode, and opening and closing it while the instrument plays.
 
 #include "EditorTestSupport.h"
+#include "XErrors.h"
 #include "editor/EmbeddedImages.h"
 #include "platform/Platform.h"
 
@@ -81,6 +82,74 @@ const char* undecodableResource (const char*, int& byteCount)
     static const char garbage[] = "this is not a picture at all";
     byteCount = (int) sizeof (garbage);
     return garbage;
+}
+
+// A host may hide the window and keep its editor, and an X host does so by unmapping its own
+// window, in which ours is embedded, without a word to ours. While hidden, the window's timers
+// rest; shown again, it shows the processor's values whole at once, before its timers run again.
+TEST_F (EditorFrame, AHiddenWindowRestsAndShowsEverythingWhenShownAgain)
+{
+    taliq::test::keepGoingOnXErrors();
+    juce::Component hostWindow;
+    hostWindow.setSize (720, 720);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+
+    struct Case { const char* what; bool embedded; };
+    const Case cases[] = {
+        { "the window itself hidden", false },
+        { "the host's window around it hidden", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& e = open();
+        e.addToDesktop (0, c.embedded ? hostWindow.getWindowHandle() : nullptr);
+        e.setVisible (true);
+        auto& shown = c.embedded ? hostWindow : static_cast<juce::Component&> (e);
+
+        const auto timersRun = [&e]
+        {
+            return e.displayTimer.isTimerRunning() && e.fretboard.fastTimer.isTimerRunning()
+                && e.fretboard.slowTimer.isTimerRunning();
+        };
+        const auto timersRest = [&e]
+        {
+            return ! e.displayTimer.isTimerRunning() && ! e.fretboard.fastTimer.isTimerRunning()
+                && ! e.fretboard.slowTimer.isTimerRunning();
+        };
+        const auto pumpUntil = [] (const std::function<bool()>& condition)
+        {
+            for (int waited = 0; waited < 3000 && ! condition(); ++waited)
+                taliq::test::pumpMessages (1);
+
+            return condition();
+        };
+
+        taliq::test::pumpMessages (100);
+        ASSERT_TRUE (timersRun());
+
+        shown.setVisible (false);
+        EXPECT_TRUE (pumpUntil (timersRest)) << "the hidden window's timers rest";
+
+        // What changes while the window rests: a host's automation and a sounding note.
+        processor.masterVol->setValueNotifyingHost (processor.masterVol->convertTo0to1 (0.25f));
+        processor.stringNoteTable[1][76] = 76;
+        taliq::test::pumpMessages (50);
+        EXPECT_TRUE (timersRest());
+
+        shown.setVisible (true);
+        ASSERT_TRUE (pumpUntil (timersRun)) << "shown again, the window's timers run";
+
+        // The refresh came first, before any tick of the timers.
+        EXPECT_DOUBLE_EQ (e.masterVolSlider.getValue(), 0.25);
+        EXPECT_NE (e.fretboard.noteMarkerLabels[1][76].getX(), 2000) << "the note's marker on the neck";
+
+        processor.masterVol->setValueNotifyingHost (processor.masterVol->convertTo0to1 (1.0f));
+        processor.stringNoteTable[1][76] = -1;
+        close();
+    }
 }
 
 TEST_F (EditorFrame, PicturesThatFailToDecodeDrawNothingAndTheWindowStillOpens)

@@ -184,7 +184,8 @@ TEST (FactoryPresetTexts, EveryValueIsWithinItsSettingsRangeAndWrittenAsTheWrite
 }
 
 // Read into the instrument and written back by the kind's own reader and writer, every factory
-// file comes out as it went in: no value was clamped, snapped or lost by the load.
+// file comes out as it went in: no value was clamped, snapped or lost by the load, but what the
+// guitar-type rule changes.
 TEST (FactoryPresetTexts, EveryTextLoadsWithoutChangingAValue)
 {
     taliq::test::ScopedTempHome home;
@@ -214,7 +215,14 @@ TEST (FactoryPresetTexts, EveryTextLoadsWithoutChangingAValue)
             SCOPED_TRACE (preset.fileName);
             ASSERT_TRUE (rw.read (processor, presets::presetFolder (kind.kind).getChildFile (preset.fileName)));
             ASSERT_TRUE (rw.write (processor, written));
-            EXPECT_EQ (written.loadFileAsString(), juce::String (presets::headerLine) + "\n" + presets::expandFactoryText (kind, preset));
+            auto expected = juce::String (presets::headerLine) + "\n" + presets::expandFactoryText (kind, preset);
+
+            // The acoustic and classical guitars take Auto Chop off with the load: their rule.
+            for (const auto* type : { "\nguitarType=3\n", "\nguitarType=4\n", "\nguitarType=5\n" })
+                if (expected.contains (type))
+                    expected = expected.replace ("\nisAutoChop=1\n", "\nisAutoChop=0\n");
+
+            EXPECT_EQ (written.loadFileAsString(), expected);
         }
     }
 }

@@ -451,8 +451,14 @@ TEST_F (HostStateTest, EachAttributeRestoresOnlyItsOwnSetting)
 
         for (size_t j = 0; j < rows.size(); ++j)
         {
+            // An acoustic guitar restored takes Auto Chop off with it, as its guitar-type rule
+            // would at the next block.
+            const bool autoChopRule = juce::String (row.name) == "guitarType" && juce::String (rows[j].name) == "isAutoChop";
+
             if (i == j)
                 EXPECT_TRUE (near (after[j], row.changed)) << after[j].toString();
+            else if (autoChopRule)
+                EXPECT_TRUE (same (after[j], juce::var (0))) << rows[j].name;
             else
                 EXPECT_TRUE (same (after[j], baseline[j])) << rows[j].name;
         }

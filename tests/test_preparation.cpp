@@ -1,5 +1,8 @@
 #include "processor/PluginProcessor.h"
+#include "editor/EditTracking.h"
+#include "presets/PresetStorage.h"
 #include "DemoPhrase.h"
+#include "GestureLog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +274,124 @@ TEST_F (PreparationTest, ARestoreWaitsForTheTellingOfTheStartUpValues)
     const auto firstRestored = std::find (heard.tellers.begin(), heard.tellers.end(), heard.restoringThread);
     EXPECT_EQ (std::find (firstRestored, heard.tellers.end(), tickThread), heard.tellers.end());
     EXPECT_EQ (processor.masterVol->get(), 1.0f);
+}
+
+//==============================================================================
+// The guitar-type rule turns Auto Chop off for the acoustic and classical guitars at the block. A
+// host takes a change from the block only as a display update and does not record it, so the next
+// tick tells it again from the message thread, inside a gesture, as an edit.
+TEST_F (PreparationTest, TheGuitarTypeRuleTellsTheHostAutoChopOffAtTheNextTick)
+{
+    struct Case { const char* what; int typeBefore, chosenType; bool hostTurnsAutoChopOn; const char* heard; };
+    const Case cases[] = {
+        { "the window chooses Acoustic Finger",               2, 3, false, "set begin set end" },
+        { "the window chooses Acoustic Pick",                 2, 4, false, "set begin set end" },
+        { "the window chooses Classical",                     2, 5, false, "set begin set end" },
+        { "the window chooses Electric",                      3, 2, false, "" },
+        { "the host turns Auto Chop on for a classical guitar", 5, 5, true, "set set begin set end" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TaliqAudioProcessor p;
+        p.startupPresetPending = false;
+        p.guitarType = c.typeBefore;
+        p.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        const auto blockAndTick = [&]
+        {
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+            p.effectSyncTimer.timerCallback();
+        };
+
+        blockAndTick();
+        taliq::test::GestureLog log (p, p.isAutoChop->getParameterIndex());
+
+        if (c.hostTurnsAutoChopOn)
+            p.isAutoChop->setValueNotifyingHost (1.0f);
+        else
+            p.changeGuitarType (c.chosenType);
+
+        blockAndTick();
+        blockAndTick();
+
+        // The rule acts at the block, the tick tells its value once; a type that keeps Auto Chop
+        // as it is tells nothing.
+        EXPECT_EQ (log.events.joinIntoString (" "), juce::String (c.heard));
+        EXPECT_FALSE (p.isAutoChop->get());
+    }
+}
+
+// A load or a restore whose own values the rule would change (an acoustic or classical guitar with
+// Auto Chop on) takes the rule's value in itself: the host reads Auto Chop off with the load, hears
+// no edit after a load from the window or a restore, and the edited mark stays off. The start-up
+// load, which the next tick tells, tells Auto Chop off with its other values.
+TEST_F (PreparationTest, ALoadThatTheGuitarTypeRuleChangesCarriesTheRulesValue)
+{
+    enum class Road { windowLoad, startUpLoad, restore };
+    struct Case { const char* what; Road road; int type; const char* heard; };
+    const Case cases[] = {
+        { "a window load of Acoustic Finger",  Road::windowLoad,  3, "" },
+        { "a window load of Classical",        Road::windowLoad,  5, "" },
+        { "the start-up load of Acoustic Pick", Road::startUpLoad, 4, "begin set end" },
+        { "the start-up load of Classical",    Road::startUpLoad, 5, "begin set end" },
+        { "a restore of Acoustic Finger",      Road::restore,     3, "" },
+        { "a restore of Acoustic Pick",        Road::restore,     4, "" },
+    };
+
+    const auto presetFolder = home.taliqFolder().getChildFile ("Preset");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto text = "header\nguitarType=" + juce::String (c.type) + "\nisAutoChop=1\n";
+        ASSERT_TRUE (presetFolder.getChildFile ("_Quick01.taliq").replaceWithText (c.road == Road::startUpLoad ? text : "header\n"));
+        ASSERT_TRUE (presetFolder.getChildFile ("_Quick02.taliq").replaceWithText (text));
+
+        juce::MemoryBlock state;
+        {
+            TaliqAudioProcessor source;
+            source.guitarType = c.type;
+            source.getStateInformation (state);
+        }
+
+        TaliqAudioProcessor p;
+        taliq::editor::trackMainPageEdits (p);   // what a window takes in before any load
+        p.prepareToPlay (48000.0, 512);
+
+        if (c.road == Road::windowLoad)
+        {
+            // The window's type and Auto Chop before the load differ from the preset's.
+            p.guitarType = 2;
+            p.guitarTypePrev = 2;
+            *p.isAutoChop = false;
+            p.isAutoChopPrev = false;
+            loadMainPreset (p, 2, true);
+        }
+        else if (c.road == Road::restore)
+        {
+            p.setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        ASSERT_EQ (p.guitarType.get(), c.type);
+        EXPECT_FALSE (p.isAutoChop->get()) << "what the host reads with the load";
+
+        taliq::test::GestureLog log (p, p.isAutoChop->getParameterIndex());
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+            p.effectSyncTimer.timerCallback();
+        }
+
+        EXPECT_EQ (log.events.joinIntoString (" "), juce::String (c.heard));
+        EXPECT_FALSE (p.isAutoChop->get());
+        EXPECT_EQ (taliq::editor::trackMainPageEdits (p).kindsEdited, 0u);
+    }
 }
 
 //==============================================================================

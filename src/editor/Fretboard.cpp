@@ -52,9 +52,8 @@ Fretboard::Fretboard()
     }
 
     slowTimer.callback = [this] (CustomTimer&) { refreshAllMarkers(); };
-    slowTimer.startTimer (5000);
     fastTimer.callback = [this] (CustomTimer&) { refreshChangedMarkers(); };
-    fastTimer.startTimer (1);
+    startTimers();
 
     for (auto& row : noteMarkerLabels)
     {
@@ -71,8 +70,25 @@ Fretboard::Fretboard()
 
 Fretboard::~Fretboard()
 {
+    rest();
+}
+
+void Fretboard::startTimers()
+{
+    slowTimer.startTimer (5000);
+    fastTimer.startTimer (1);
+}
+
+void Fretboard::rest()
+{
     fastTimer.stopTimer();
     slowTimer.stopTimer();
+}
+
+void Fretboard::wake()
+{
+    refreshAllMarkers();
+    startTimers();
 }
 
 void Fretboard::paint (juce::Graphics& g)

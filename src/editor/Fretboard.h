@@ -27,6 +27,11 @@ public:
     void refreshChangedMarkers();
     void refreshAllMarkers();
 
+    // A window off the screen stops the neck's timers; back on it, every marker is placed anew
+    // before they run again.
+    void rest();
+    void wake();
+
     TaliqAudioProcessor* audioProcessor = nullptr;
     bool hidden = false;
     CustomTimer slowTimer;
@@ -42,5 +47,7 @@ public:
     int32_t stringY[8][85] = {};
 
 private:
+    void startTimers();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Fretboard)
 };

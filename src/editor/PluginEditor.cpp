@@ -3,9 +3,15 @@
 #include "editor/EditorControls.h"
 #include "editor/EditorLayout.h"
 #include "editor/EmbeddedImages.h"
+#include "editor/WindowShowing.h"
 #include "processor/PluginProcessor.h"
 
 using taliq::editor::embeddedImage;
+
+namespace
+{
+constexpr int displayTickMilliseconds = 20;
+} // namespace
 
 TaliqAudioProcessorEditor::TaliqAudioProcessorEditor (TaliqAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (&processorToEdit),
@@ -54,11 +60,14 @@ TaliqAudioProcessorEditor::TaliqAudioProcessorEditor (TaliqAudioProcessor& proce
     nowMilliseconds = [] { return (uint64_t) juce::Time::getMillisecondCounterHiRes(); };
 
     displayTimer.callback = [this] (CustomTimer&) { refreshFromProcessor(); };
-    displayTimer.startTimer (20);
+    displayTimer.startTimer (displayTickMilliseconds);
+    showingWatch.callback = [this] (CustomTimer&) { followShowing(); };
+    showingWatch.startTimer (200);
 }
 
 TaliqAudioProcessorEditor::~TaliqAudioProcessorEditor()
 {
+    showingWatch.stopTimer();
     displayTimer.stopTimer();
 
     // A window closed while the mouse holds a slider ends the drag's gestures, so the host is
@@ -73,6 +82,34 @@ TaliqAudioProcessorEditor::~TaliqAudioProcessorEditor()
     // control, are destroyed after all of them.
     for (auto* slider : slidersWithLookAndFeel())
         slider->setLookAndFeel (nullptr);
+}
+
+void TaliqAudioProcessorEditor::visibilityChanged()      { followShowing(); }
+void TaliqAudioProcessorEditor::parentHierarchyChanged() { followShowing(); }
+
+void TaliqAudioProcessorEditor::followShowing()
+{
+    const bool onScreen = taliq::editor::isOnScreen (*this);
+    hasBeenOnScreen = hasBeenOnScreen || onScreen;
+
+    // A window not yet shown keeps its timers, as it was opened with them.
+    if (! hasBeenOnScreen || resting == ! onScreen)
+        return;
+
+    resting = ! onScreen;
+
+    if (resting)
+    {
+        displayTimer.stopTimer();
+        fretboard.rest();
+        return;
+    }
+
+    // What changed while the window rested, shown at once.
+    repaintWholeWindow();
+    refreshFromProcessor();
+    fretboard.wake();
+    displayTimer.startTimer (displayTickMilliseconds);
 }
 
 juce::Array<juce::Slider*> TaliqAudioProcessorEditor::slidersWithLookAndFeel()

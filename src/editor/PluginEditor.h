@@ -46,6 +46,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void sliderValueChanged (juce::Slider* slider) override;
     void sliderDragStarted (juce::Slider* slider) override;
     void sliderDragEnded (juce::Slider* slider) override;
@@ -77,6 +79,13 @@ public:
 
     // The 20 ms display tick: preset names and slot markers, then the steps of the page shown.
     void refreshFromProcessor();
+
+    // A window that has been on the screen and is no longer there rests: the display tick and the
+    // fretboard's timers stop. Back on the screen, it repaints and refreshes whole before they
+    // run again. Called when the window's visibility or parents change, and by showingWatch, since
+    // a host may hide its own window around ours without a word to ours.
+    void followShowing();
+    bool hasBeenOnScreen = false, resting = false;
 
     // A kind's settings no longer match its preset: no slot marked, the name in bold italic.
     void expireMainSlotMark();
@@ -156,6 +165,7 @@ public:
     // Head of the class
     TaliqAudioProcessor* audioProcessor;
     CustomTimer displayTimer;
+    CustomTimer showingWatch;   // five times a second; the one timer of a resting window
     bool needsRepaint = false;
     MyLookAndFeel plainLookAndFeel { 0 };
     MyLookAndFeel knob50LookAndFeel { 50 };

@@ -47,6 +47,7 @@ bool readMainPreset (TaliqAudioProcessor& processor, const juce::File& file, con
     // playing settings are not ours to take.
     const auto keys = extension == ".taliq" ? presets::mainPresetKeys() : presets::mainChainKeys();
     presets::applyPresetLines (processor, *lines, keys);
+    processor.applyAutoChopRuleToLoad();
     recordMainPreset (processor, file);
     return true;
 }

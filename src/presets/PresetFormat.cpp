@@ -81,44 +81,33 @@ namespace
     }
 
     //==========================================================================
-    // Parameters are assigned as host automation would: clamped, snapped, the host told. While
-    // the processor holds the telling back, the value lands exactly as the assignment would land
-    // it (an equal value is left alone) and no one hears of it. The Prev copy then takes the value
-    // as it landed, so the editor sees a load, not an edit.
-    template <typename Parameter, typename Value>
-    void assign (P& p, Parameter& param, Value value)
-    {
-        if (! p.parameterChangesUntold)
-            param = value;
-        else if (param.get() != value)
-            static_cast<juce::AudioProcessorParameter&> (param).setValue (param.convertTo0to1 ((float) value));
-    }
-
+    // Parameters are assigned as a load assigns them (TaliqAudioProcessor::assignAsLoad). The
+    // Prev copy then takes the value as it landed, so the editor sees a load, not an edit.
     void apply (P& p, const FloatParam& b, double value)
     {
         auto& param = *(p.*b.param);
-        assign (p, param, (float) value);
+        p.assignAsLoad (param, (float) value);
         p.*b.prev = param.get();
     }
 
     void apply (P& p, const IntParam& b, double value)
     {
         auto& param = *(p.*b.param);
-        assign (p, param, (int) value);
+        p.assignAsLoad (param, (int) value);
         p.*b.prev = param.get();
     }
 
     void apply (P& p, const BoolParam& b, double value)
     {
         auto& param = *(p.*b.param);
-        assign (p, param, value != 0.0);
+        p.assignAsLoad (param, value != 0.0);
         p.*b.prev = param.get();
     }
 
     void apply (P& p, const Harmonic& b, double value)
     {
         auto& param = *p.harmonicsVol[b.number];
-        assign (p, param, (float) value);
+        p.assignAsLoad (param, (float) value);
         p.harmonicsVolPrev[b.number] = param.get();
     }
 

@@ -409,6 +409,7 @@ void TaliqAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         }
     }
 
+    applyAutoChopRuleToLoad();
     rebuildVoices();
 
     if (taliq::settings::settingsFile().existsAsFile())

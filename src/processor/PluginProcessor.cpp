@@ -20,6 +20,7 @@ TaliqAudioProcessor::TaliqAudioProcessor()
     {
         syncEffectParameters();
         announceStartupValues();
+        tellAutoChopRuleChange();
     };
     effectSyncTimer.startTimer (50);
 

@@ -100,6 +100,23 @@ public:
     bool startupValuesTold = false;
     std::vector<float> startupRetoldValues;
     std::mutex startupAnnouncementLock;
+    // Raised by a block whose guitar-type rule turned Auto Chop off. A host takes what a block
+    // changes only as a display update and does not record it, so the message thread's next tick
+    // tells the value as an edit, under startupAnnouncementLock as the start-up values are told.
+    std::atomic<bool> autoChopRuleChangeUntold { false };
+
+    // Assigns a parameter as a preset or state reader does: clamped and snapped as host
+    // automation would, the host told. While parameterChangesUntold holds the telling back, the
+    // value lands exactly as the assignment would land it (an equal value is left alone) and no
+    // one hears of it.
+    template <typename Parameter, typename Value>
+    void assignAsLoad (Parameter& param, Value value)
+    {
+        if (! parameterChangesUntold)
+            param = value;
+        else if (param.get() != value)
+            static_cast<juce::AudioProcessorParameter&> (param).setValue (param.convertTo0to1 ((float) value));
+    }
     bool settingPage = false;
     bool chainAreaOpen = false;
     bool insertTabSelected = false, ampTabSelected = true, effectTabSelected = false, cabinetTabSelected = false;
@@ -670,8 +687,13 @@ public:
     void cancelStartupPreset();
 
     // What a state restore does last: when the host has already heard the start-up values, the
-    // restored values of those parameters are told at the next tick.
+    // restored values of those parameters are told at the next tick. A guitar-type rule change
+    // still to be told is dropped: the host reads every value with the restore.
     void retellRestoredValues();
+
+    // Message thread, at the timer's tick: Auto Chop's value after a block's guitar-type rule
+    // turned it off, told to the host in a gesture of its own.
+    void tellAutoChopRuleChange();
 
     // The start-up load of prepareToPlay: main slot `startupPresetSlot` read with the host left
     // untold, and the parameters it changed marked for the next tick's telling.
@@ -712,6 +734,11 @@ public:
 
     // Steps of one block, in the order processBlock runs them.
     void applyGuitarTypeRules();
+
+    // The end of a main preset load or a state restore: Auto Chop on for an acoustic or classical
+    // guitar is turned off, with its Prev copy, as part of the load, so that the host reads the
+    // value the instrument plays with and hears no edit after the load.
+    void applyAutoChopRuleToLoad();
     void copySettingsToVoice();
     void updatePitchFactors (int numSamples);
     void applyBendAndExpressionGains (juce::AudioBuffer<float>& buffer);

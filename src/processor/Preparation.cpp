@@ -4,6 +4,17 @@
 
 #include <vector>
 
+namespace
+{
+// A change the host records as an edit: told from the message thread, in a gesture of its own.
+void tellHostAsEdit (juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+} // namespace
+
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate;
@@ -100,18 +111,29 @@ void TaliqAudioProcessor::announceStartupValues()
             continue;
 
         auto* parameter = parameters[i];
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (retelling ? startupRetoldValues[(size_t) i] : parameter->getValue());
-        parameter->endChangeGesture();
+        tellHostAsEdit (*parameter, retelling ? startupRetoldValues[(size_t) i] : parameter->getValue());
     }
 
     startupValuesTold = true;
     startupRetoldValues.clear();
 }
 
+void TaliqAudioProcessor::tellAutoChopRuleChange()
+{
+    if (! autoChopRuleChangeUntold.load (std::memory_order_acquire))
+        return;
+
+    const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
+
+    // A restore may have dropped the telling while this waited.
+    if (autoChopRuleChangeUntold.exchange (false, std::memory_order_acq_rel))
+        tellHostAsEdit (*isAutoChop, isAutoChop->get() ? 1.0f : 0.0f);
+}
+
 void TaliqAudioProcessor::retellRestoredValues()
 {
     const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
+    autoChopRuleChangeUntold.store (false, std::memory_order_release);
 
     if (! startupValuesTold)
         return;

@@ -109,7 +109,10 @@ void TaliqAudioProcessor::applyGuitarTypeRules()
     if (isAcousticOrClassical (guitarType))
     {
         if (isAutoChop->get())
+        {
             *isAutoChop = false;
+            autoChopRuleChangeUntold.store (true, std::memory_order_release);
+        }
 
         // The acoustic and classical guitars play solo lines only.
         switch (playMode)
@@ -119,6 +122,15 @@ void TaliqAudioProcessor::applyGuitarTypeRules()
             default: break;
         }
     }
+}
+
+void TaliqAudioProcessor::applyAutoChopRuleToLoad()
+{
+    if (! isAcousticOrClassical (guitarTypeAsPlayed (guitarType)) || ! isAutoChop->get())
+        return;
+
+    assignAsLoad (*isAutoChop, false);
+    isAutoChopPrev = false;
 }
 
 void TaliqAudioProcessor::copySettingsToVoice()

@@ -21,11 +21,6 @@ std::unique_ptr<Display, DisplayCloser> openDisplay()
 }
 } // namespace
 
-void keepGoingOnXErrors()
-{
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-}
-
 void pressKey (const char* keySymbolName)
 {
     auto display = openDisplay();

@@ -12,10 +12,6 @@ namespace taliq::host::screen
 // is no display.
 std::vector<uint32_t> capture (int x, int y, int width, int height);
 
-// Without a window manager some window properties name atoms nobody has created, which Xlib's
-// default error handler treats as fatal; the windows work regardless, so errors are only counted.
-void keepGoingOnXErrors();
-
 // Presses and lets go of one key, named by its X key symbol ("Down", "Return", "a"). It goes to
 // the window with the keyboard focus, or to the window under the pointer when none has it.
 void pressKey (const char* keySymbolName);

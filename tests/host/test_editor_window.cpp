@@ -6,6 +6,7 @@
 #include "GestureLog.h"
 #include "HostedTaliq.h"
 #include "ScreenCapture.h"
+#include "XErrors.h"
 #include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ protected:
         HostedTaliq::SetUp();
         ASSERT_NE (plugin, nullptr);
 
-        taliq::host::screen::keepGoingOnXErrors();
+        taliq::test::keepGoingOnXErrors();
         window.reset (plugin->createEditorIfNeeded());
         ASSERT_NE (window, nullptr);
         window->setTopLeftPosition (40, 40);
@@ -442,5 +443,92 @@ TEST_F (HostedWindow, ADragOrADoubleClickOnAKnobIsOneGestureForTheHost)
 
     EXPECT_EQ (doubleClicked.events.joinIntoString (" "), "begin set end");
     EXPECT_FLOAT_EQ (masterVol.getValue(), 0.5f) << "the knob's double-click value, 1";
+}
+
+// Auto Chop on, then an acoustic or classical guitar chosen from the guitar-type box's menu: the
+// instrument turns Auto Chop off at its next block, and the host hears that as a gesture of its
+// own, so that a host records it. Electric chosen again leaves Auto Chop off.
+TEST_F (HostedWindow, AGuitarTypeThatDropsAutoChopTellsTheHostAsAnEdit)
+{
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
+    auto& autoChop = parameter ("isAutoChop");
+    juce::AudioBuffer<float> buffer (2, taliq::test::testBlockSize);
+
+    const auto play = [&] (int milliseconds)
+    {
+        for (int waited = 0; waited < milliseconds; waited += 20)
+        {
+            juce::MidiBuffer noMidi;
+            plugin->processBlock (buffer, noMidi);
+            pumpMessages (20);
+        }
+    };
+
+    // The start-up preset (Electric) and its telling first.
+    play (500);
+
+    // The guitar type the instrument holds, from its own state.
+    const auto typeHeld = [&]
+    {
+        juce::MemoryBlock hostState, own;
+        plugin->getStateInformation (hostState);
+        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+        if (auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr)
+            own.fromBase64Encoding (component->getAllSubText());
+
+        const auto settings = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+        return settings != nullptr ? settings->getIntAttribute ("guitarType") : 0;
+    };
+
+    // The box's menu opens on the item it shows; its items follow in type order. The menu opens
+    // and takes the keys through the message loop, so on a busy machine a key may come before it
+    // is there: the choice is made again (the menu closed first) until the type is taken.
+    const auto chooseType = [&] (int from, int to)
+    {
+        for (int attempt = 0; attempt < 3 && typeHeld() != to; ++attempt)
+        {
+            taliq::host::screen::pressKey ("Escape");
+            pumpMessages (100);
+            click (84, 150);
+            pumpMessages (300);
+
+            for (int i = 0; i < std::abs (to - from); ++i)
+            {
+                taliq::host::screen::pressKey (to > from ? "Down" : "Up");
+                pumpMessages (100);
+            }
+
+            taliq::host::screen::pressKey ("Return");
+            play (300);
+        }
+
+        ASSERT_EQ (typeHeld(), to);
+    };
+
+    for (const int type : { 3, 4, 5 })
+    {
+        SCOPED_TRACE (type);
+        autoChop.setValueNotifyingHost (1.0f);
+        play (200);
+        ASSERT_EQ (autoChop.getValue(), 1.0f);
+
+        taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
+        chooseType (2, type);
+
+        // The tick's gesture comes through the message loop, later on a busy machine: up to 5 s.
+        for (int waited = 0; waited < 5000 && ! log.events.contains ("end"); waited += 100)
+            play (100);
+
+        play (200);
+        EXPECT_TRUE (log.events.contains ("begin")) << log.events.joinIntoString (" ");
+        EXPECT_EQ (log.events[log.events.size() - 1], "end") << log.events.joinIntoString (" ");
+        EXPECT_EQ (autoChop.getValue(), 0.0f);
+
+        chooseType (type, 2);
+        play (300);
+        EXPECT_EQ (autoChop.getValue(), 0.0f) << "Electric leaves Auto Chop as it is";
+    }
 }
 } // namespace

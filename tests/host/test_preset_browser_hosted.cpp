@@ -5,6 +5,7 @@
 
 #include "HostedTaliq.h"
 #include "ScreenCapture.h"
+#include "XErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -138,7 +139,7 @@ int loadMenuEntryOf (const juce::File& folder, const juce::String& name)
 TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFreshInstance)
 {
     taliq::test::ScopedTempHome home;
-    screen::keepGoingOnXErrors();
+    taliq::test::keepGoingOnXErrors();
     const auto mainFolder = home.taliqFolder().getChildFile ("Preset");
     const auto saved = mainFolder.getChildFile ("mylead.taliq");
 

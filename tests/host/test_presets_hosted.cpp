@@ -3,6 +3,7 @@
 // a state the host restores wins over that start-up preset, whatever the order; a main quick
 // slot 1 that is an endless device or a named pipe gives way to the sample file of slot 1.
 
+#include "GestureLog.h"
 #include "HostedTaliq.h"
 #include "SignalAnalysis.h"
 
@@ -54,8 +55,10 @@ std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& plugin)
     return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
 }
 
-// Sets stored settings that are no host parameters, through the plug-in's own state.
-void setSettings (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, const char*>> settings)
+using Settings = std::initializer_list<std::pair<const char*, const char*>>;
+
+// The host's state of the plug-in with some of its stored settings changed.
+juce::MemoryBlock stateWith (juce::AudioPluginInstance& plugin, Settings settings)
 {
     juce::MemoryBlock hostState;
     plugin.getStateInformation (hostState);
@@ -71,6 +74,13 @@ void setSettings (juce::AudioPluginInstance& plugin, std::initializer_list<std::
     component->deleteAllChildElements();
     component->addTextElement (changed.toBase64Encoding());
     juce::AudioProcessor::copyXmlToBinary (*wrapper, hostState);
+    return hostState;
+}
+
+// Sets stored settings that are no host parameters, through the plug-in's own state.
+void setSettings (juce::AudioPluginInstance& plugin, Settings settings)
+{
+    const auto hostState = stateWith (plugin, settings);
     plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
 }
 
@@ -226,6 +236,75 @@ TEST (HostedPresets, ARestoredStateWinsOverTheStartUpPresetWhateverTheOrder)
             EXPECT_EQ (parameter->getValue(), taliq::host::findParameter (*source, id)->getValue()) << parameter->getName (64);
         }
 
+        plugin->releaseResources();
+    }
+}
+
+// The acoustic and classical guitars play without Auto Chop. After a start-up load or a restore
+// of one with Auto Chop on, the host's value is off: the start-up load tells it with its other
+// values at the next tick, inside a gesture, so that a host records it; a restore is read with
+// Auto Chop off at once and no edit follows it.
+TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
+{
+    struct Case { const char* what; bool restore; int type; bool gesture; };
+    const Case cases[] = {
+        { "start-up load of Acoustic Finger", false, 3, true },
+        { "start-up load of Classical",       false, 5, true },
+        { "restore of Acoustic Pick",         true,  4, false },
+        { "restore of Classical",             true,  5, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        taliq::test::ScopedTempHome home;
+        const auto type = juce::String (c.type);
+
+        auto plugin = loadTaliq();
+        ASSERT_TRUE (plugin != nullptr);
+
+        // Opened when the host first prepares the instance.
+        if (! c.restore)
+            ASSERT_TRUE (home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq")
+                             .replaceWithText ("***** Do not rewrite this file! *****\nguitarType=" + type + "\nisAutoChop=1\n"));
+
+        auto& autoChop = *taliq::host::findParameter (*plugin, "isAutoChop");
+        taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
+        plugin->prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        const auto runBlocks = [&] (int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                juce::MidiBuffer noMidi;
+                plugin->processBlock (buffer, noMidi);
+                taliq::test::pumpMessages (60);
+            }
+        };
+
+        runBlocks (4);
+
+        if (c.restore)
+        {
+            const auto project = stateWith (*plugin, { { "guitarType", type.toRawUTF8() }, { "isAutoChop", "1" } });
+            plugin->setStateInformation (project.getData(), (int) project.getSize());
+            EXPECT_EQ (autoChop.getValue(), 0.0f) << "what the host reads with the restore";
+            log.events.clear();
+        }
+
+        // The tick's gesture comes through the message loop, later on a busy machine: up to 5 s.
+        for (int waited = 0; waited < 5000 && c.gesture && ! log.events.contains ("end"); waited += 60)
+            runBlocks (1);
+
+        runBlocks (4);
+
+        EXPECT_EQ (log.events.contains ("begin"), c.gesture) << log.events.joinIntoString (" ");
+        EXPECT_EQ (autoChop.getValue(), 0.0f);
+        const auto settings = settingsOf (*plugin);
+        ASSERT_TRUE (settings != nullptr);
+        EXPECT_EQ (settings->getIntAttribute ("guitarType"), c.type);
+        EXPECT_EQ (settings->getIntAttribute ("isAutoChop"), 0);
         plugin->releaseResources();
     }
 }
