@@ -265,8 +265,10 @@ TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
 
         // Opened when the host first prepares the instance.
         if (! c.restore)
+        {
             ASSERT_TRUE (home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq")
                              .replaceWithText ("***** Do not rewrite this file! *****\nguitarType=" + type + "\nisAutoChop=1\n"));
+        }
 
         auto& autoChop = *taliq::host::findParameter (*plugin, "isAutoChop");
         taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
