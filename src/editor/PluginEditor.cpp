@@ -3,7 +3,7 @@
 #include "editor/EditorControls.h"
 #include "editor/EditorLayout.h"
 #include "editor/EmbeddedImages.h"
-#include "editor/WindowShowing.h"
+#include "platform/WindowShowing.h"
 #include "processor/PluginProcessor.h"
 
 using taliq::editor::embeddedImage;
@@ -89,7 +89,7 @@ void TaliqAudioProcessorEditor::parentHierarchyChanged() { followShowing(); }
 
 void TaliqAudioProcessorEditor::followShowing()
 {
-    const bool onScreen = taliq::editor::isOnScreen (*this);
+    const bool onScreen = taliq::platform::isOnScreen (*this);
     hasBeenOnScreen = hasBeenOnScreen || onScreen;
 
     // A window not yet shown keeps its timers, as it was opened with them.

@@ -3,9 +3,9 @@
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #endif
 
-#include "editor/WindowShowing.h"
+#include "platform/WindowShowing.h"
 
-namespace taliq::editor
+namespace taliq::platform
 {
 bool isOnScreen (const juce::Component& component)
 {
@@ -32,4 +32,4 @@ bool isOnScreen (const juce::Component& component)
     return true;
    #endif
 }
-} // namespace taliq::editor
+} // namespace taliq::platform
