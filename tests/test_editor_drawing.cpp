@@ -288,7 +288,7 @@ TEST_F (PresetNameDrawing, AFamilyWithoutASlantedFaceIsSlantedWhenDrawn)
 
         ++measured;
         EXPECT_NEAR (slanted.slant, intended.slant, 0.03) << family;
-        EXPECT_NEAR (slanted.amount, upright.amount, upright.amount * 0.1) << family;
+        EXPECT_NEAR (slanted.amount, intended.amount, intended.amount * 0.1) << family;
     }
 
     EXPECT_GT (measured, 0) << "no family without a slanted face drew letters: " << families.joinIntoString (", ");
