@@ -46,6 +46,27 @@ inline juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
     return {};
 }
 
+// The plug-in's own saved state, which the VST3 host keeps base64-encoded in its component state.
+inline juce::MemoryBlock ownStateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, own;
+    plugin.getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr)
+        own.fromBase64Encoding (component->getAllSubText());
+
+    return own;
+}
+
+// The settings the plug-in itself holds, as its own state stores them (null when none can be
+// read). The host's view of a parameter the plug-in changed on its own may lag behind.
+inline std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& plugin)
+{
+    const auto own = ownStateOf (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
 // Runs the host's message loop for a while: the plug-in's timers and window work there.
 inline void pumpMessages (int milliseconds)
 {

@@ -471,14 +471,7 @@ TEST_F (HostedWindow, AGuitarTypeThatDropsAutoChopTellsTheHostAsAnEdit)
     // The guitar type the instrument holds, from its own state.
     const auto typeHeld = [&]
     {
-        juce::MemoryBlock hostState, own;
-        plugin->getStateInformation (hostState);
-        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-
-        if (auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr)
-            own.fromBase64Encoding (component->getAllSubText());
-
-        const auto settings = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+        const auto settings = taliq::test::settingsOf (*plugin);
         return settings != nullptr ? settings->getIntAttribute ("guitarType") : 0;
     };
 

@@ -65,16 +65,7 @@ float storedValue (const juce::File& presetFile, const juce::String& key)
 // own view of a parameter that the plug-in changed inside prepareToPlay may lag behind.)
 float heldSetting (juce::AudioPluginInstance& plugin, const char* key)
 {
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    const auto outer = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    const auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
-
-    juce::MemoryBlock inner;
-    if (component == nullptr || ! inner.fromBase64Encoding (component->getAllSubText()))
-        return -1.0f;
-
-    const auto state = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+    const auto state = taliq::test::settingsOf (plugin);
     return state != nullptr ? (float) state->getDoubleAttribute (key, -1.0) : -1.0f;
 }
 

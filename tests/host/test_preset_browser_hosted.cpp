@@ -29,6 +29,7 @@ const juce::Point<int> nameEditor { 360, 315 };
 const juce::Point<int> nameDialogOk { 317, 340 };
 
 using taliq::test::pumpMessages;
+using taliq::test::settingsOf;
 
 // Pumps until the condition holds, for at most the given time; the plug-in works on its own
 // timers, so a busy machine may take a while.
@@ -88,18 +89,6 @@ std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstanc
     }
 
     return window;
-}
-
-std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState, own;
-    plugin.getStateInformation (hostState);
-    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-
-    if (auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr)
-        own.fromBase64Encoding (component->getAllSubText());
-
-    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
 }
 
 // Where the load menu lists a user preset: its file entries follow "Load File...", the sample

@@ -22,6 +22,8 @@ namespace
 {
 constexpr double rate = taliq::test::testSampleRate;
 constexpr int blockSize = taliq::test::testBlockSize;
+using taliq::test::ownStateOf;
+using taliq::test::settingsOf;
 
 std::unique_ptr<juce::AudioPluginInstance> loadTaliq()
 {
@@ -33,26 +35,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadTaliq()
         plugin->enableAllBuses();
 
     return plugin;
-}
-
-// The plug-in's own saved state, which the VST3 host keeps base64-encoded in its component state.
-juce::MemoryBlock ownStateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState, own;
-    plugin.getStateInformation (hostState);
-    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-
-    if (component != nullptr)
-        own.fromBase64Encoding (component->getAllSubText());
-
-    return own;
-}
-
-std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& plugin)
-{
-    const auto own = ownStateOf (plugin);
-    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
 }
 
 using Settings = std::initializer_list<std::pair<const char*, const char*>>;
