@@ -126,7 +126,7 @@ void TaliqAudioProcessor::applyGuitarTypeRules()
 
 void TaliqAudioProcessor::applyAutoChopRuleToLoad()
 {
-    if (! isAcousticOrClassical (guitarTypeAsPlayed (guitarType)) || ! isAutoChop->get())
+    if (! isAcousticOrClassical (guitarType) || ! isAutoChop->get())
         return;
 
     assignAsLoad (*isAutoChop, false);
