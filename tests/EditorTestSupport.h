@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "TestSupport.h"
 #include "editor/PluginEditor.h"
 #include "editor/PresetMenus.h"
@@ -9,40 +10,8 @@
 
 #include <memory>
 
-namespace juce
-{
-// JUCE's own step of the message loop (juce_events); the test binary has no modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace taliq::test
 {
-// Runs the message loop for about the given time: timers, asynchronous updates and repaints.
-inline void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
-// Runs the message loop until every message queued now, and what those post in turn for a few
-// rounds, has been handled, however busy the machine.
-inline void pumpQueuedMessages (int rounds = 3)
-{
-    for (int round = 0; round < rounds; ++round)
-    {
-        auto handled = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([handled] { *handled = true; });
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-        while (! *handled && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
-}
-
 // A processor in a scratch home with its window opened the way a host opens it. Each test sets
 // the processor up first, then calls open().
 struct EditorFixture : public ::testing::Test

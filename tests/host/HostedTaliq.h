@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "PluginHost.h"
 #include "TestSupport.h"
 
@@ -10,12 +11,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-namespace juce
-{
-// JUCE's own step of the message loop (juce_events); the test binary has no modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 // The built bundle loaded as a host loads it, for the end-to-end tests.
 namespace taliq::test
@@ -65,16 +60,6 @@ inline std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& 
 {
     const auto own = ownStateOf (plugin);
     return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-}
-
-// Runs the host's message loop for a while: the plug-in's timers and window work there.
-inline void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
 }
 
 // Each test gets a fresh instance and its own scratch HOME (the plug-in keeps its settings and
