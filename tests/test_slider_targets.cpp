@@ -300,6 +300,26 @@ TEST_F (RefreshEchoAfterLoad, ALoadBeforeAPlainFieldSlidersEchoStands)
     }
 }
 
+// The guitar-type box's echo takes in the type a load set after the refresh, not the item shown.
+TEST_F (RefreshEchoAfterLoad, ALoadBeforeTheGuitarTypeBoxsEchoStands)
+{
+    auto& e = openStill();
+    load (PresetKind::main, { 7 });   // classical, type 5
+    tickAndDeliver();
+
+    load (PresetKind::main, { 3 });   // acoustic, type 3
+    e.refreshFromProcessor();
+    ASSERT_EQ (e.guitarTypeBox.getSelectedId(), 3);
+    load (PresetKind::main, { 7 });
+    taliq::test::pumpQueuedMessages();
+
+    tickAndDeliver();
+    tickAndDeliver();
+    EXPECT_EQ (processor.guitarType.get(), 5);
+    EXPECT_EQ (e.guitarTypeBox.getSelectedId(), 5);
+    EXPECT_FALSE (nameShownEdited (PresetKind::main));
+}
+
 // The user's drag of a plain-field slider is still written, and marks the names it belongs to.
 TEST_F (RefreshEchoAfterLoad, AUsersDragOfAPlainFieldSliderIsAnEdit)
 {
