@@ -19,6 +19,7 @@ namespace
 using namespace taliq::editor;
 using taliq::test::GestureLog;
 using taliq::test::HostEar;
+using taliq::test::SliderHand;
 using taliq::test::pumpMessages;
 using taliq::test::fillOf;
 using P = TaliqAudioProcessor;
@@ -159,64 +160,6 @@ TEST_F (EditorControls, ADragBackToTheShownValueIsWritten)
 }
 
 //==============================================================================
-// The user's hand on a slider: the mouse, wheel, keyboard and text-box events as the slider
-// receives them, in the slider's own pixels.
-struct SliderHand
-{
-    juce::Slider& slider;
-
-    juce::MouseEvent mouse (juce::Point<float> at, int clicks, bool buttonDown, bool dragged = false) const
-    {
-        const auto now = juce::Time::getCurrentTime();
-        const auto buttons = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-        return { juce::Desktop::getInstance().getMainMouseSource(), at, buttons, juce::MouseInputSource::defaultPressure,
-                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &slider, &slider, now,
-                 centre(), now, clicks, dragged };
-    }
-
-    juce::Point<float> centre() const { return slider.getLocalBounds().getCentre().toFloat(); }
-
-    // Pressed, moved up by 10 pixels a step, let go.
-    void drag (int steps) const
-    {
-        slider.mouseDown (mouse (centre(), 1, true));
-
-        for (int step = 1; step <= steps; ++step)
-            slider.mouseDrag (mouse (centre().translated (0.0f, -10.0f * (float) step), 1, true, true));
-
-        slider.mouseUp (mouse (centre().translated (0.0f, -10.0f * (float) steps), 1, false, true));
-    }
-
-    // Two clicks in place, the second of them a double-click.
-    void doubleClick() const
-    {
-        for (int clicks : { 1, 2 })
-        {
-            slider.mouseDown (mouse (centre(), clicks, true));
-            slider.mouseUp (mouse (centre(), clicks, false));
-        }
-
-        slider.mouseDoubleClick (mouse (centre(), 2, false));
-    }
-
-    void turnWheel() const
-    {
-        juce::MouseWheelDetails wheel {};
-        wheel.deltaY = 0.5f;
-        slider.mouseWheelMove (mouse (centre(), 0, false), wheel);
-    }
-
-    void pressUpKey() const { slider.keyPressed (juce::KeyPress (juce::KeyPress::upKey)); }
-
-    void type (const juce::String& text) const
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* box = dynamic_cast<juce::Label*> (child))
-                box->setText (text, juce::sendNotificationSync);
-    }
-};
-
 // However the user moves a slider, the host hears one gesture: a drag's values all lie between
 // one begin and one end, and a double-click's two clicks tell the host nothing of their own.
 TEST_F (EditorControls, EachWayOfMovingASliderIsOneGesture)

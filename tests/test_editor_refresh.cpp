@@ -3,9 +3,11 @@
 // slider is pressed.
 
 #include "EditorTestSupport.h"
+#include "PresetTestSupport.h"
 #include "editor/ButtonColours.h"
 #include "editor/RefreshRules.h"
 #include "presets/FactoryPresets.h"
+#include "presets/PresetStorage.h"
 
 #include <thread>
 
@@ -461,7 +463,9 @@ TEST_F (SettingPageRefresh, SlidersFollowAndAVoiceCountFromALoadIsBuilt)
     auto& e = openSettingPage();
     automate (*processor.brightness, 0.8f);
     automate (*processor.harmonicsVol[4], 2.0f);
-    processor.mNumVoises = 6;
+    const auto quickFile = taliq::presets::quickSlotFile (taliq::presets::PresetKind::main, 1);
+    taliq::test::writeTextFile (quickFile, taliq::test::presetTextOf ({ "mNumVoices=6" }));
+    e.presetSlots.quickLoadClicked (0, 1);
     tick();
 
     EXPECT_DOUBLE_EQ (e.brightnessSlider.getValue(), 0.8);

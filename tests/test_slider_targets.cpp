@@ -1,15 +1,20 @@
 // The slider handler's table: every slider writes exactly its own target, with the delay link and
-// the voice rebuild as extra work, and a refresh echo writes nothing.
+// the voice rebuild as extra work, and a refresh echo writes nothing, also when a preset load
+// lands between the refresh and its echo in an opened window.
 
+#include "EditorTestSupport.h"
+#include "PresetTestSupport.h"
 #include "TestSupport.h"
 #include "editor/EditTracking.h"
 #include "editor/SliderTargets.h"
+#include "presets/PresetStorage.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using namespace taliq::editor;
+using taliq::presets::PresetKind;
 
 class SliderTargetsTest : public ::testing::Test
 {
@@ -169,11 +174,167 @@ TEST_F (SliderTargetsTest, ARefreshEchoWritesNothingAndDoesNotMoveTheLinkedTime)
     EXPECT_FALSE (writeSliderValue (p(), left, 0.5, &slider));
     EXPECT_FLOAT_EQ (p().delayL->get(), 1.0f);
     EXPECT_FLOAT_EQ (p().delayR->get(), 1.5f);
+}
 
-    // Plain fields are the window's and the presets' alone: the value always goes in.
-    RefreshedControl knob;
-    knob.show (200.0);
-    EXPECT_TRUE (writeSliderValue (p(), *findSliderTarget ("myEQ01FreqSlider"), 200.0, &knob));
-    EXPECT_EQ (p().myEQ01_f, 200.0f);
+// A plain field's echo writes nothing either, whatever kind of field: a load may have set it after
+// the refresh. The same value moved by the user is written.
+TEST_F (SliderTargetsTest, APlainFieldsEchoWritesNothingItsUsersEditIsWritten)
+{
+    for (const char* name : { "myHPFreqSlider", "myEQ07GainSlider", "midiChannelSlider", "voicesPerGroupSlider",
+                              "gainRandomRangeSlider" })
+    {
+        SCOPED_TRACE (name);
+        const auto& row = *findSliderTarget (name);
+        const double shown = newValueFor (p(), row.binding);
+        RefreshedControl slider;
+        slider.show (shown);
+
+        const auto before = snapshot();
+        EXPECT_FALSE (writeSliderValue (p(), row, shown, &slider));
+        EXPECT_EQ (differences (before, snapshot()), 0);
+
+        slider.forget();   // the user has moved it since
+        EXPECT_TRUE (writeSliderValue (p(), row, shown, &slider));
+        EXPECT_EQ (differences (before, snapshot()), 1);
+    }
+}
+
+//==============================================================================
+// The window's refresh sets a slider with a change notice that comes later, as a user's edit
+// does; a preset load may land in between. The echo must leave the load's values and the load's
+// unmarked preset name alone, for plain fields as for host parameters. (A section load marks the
+// main preset edited by itself.)
+class RefreshEchoAfterLoad : public taliq::test::HandDrivenEditorFixture
+{
+protected:
+    // A sample slot, or a quick slot written with the given key line first.
+    struct Load
+    {
+        int slot;
+        const char* quickKeyLine = nullptr;
+    };
+
+    void load (PresetKind kind, const Load& what)
+    {
+        if (what.quickKeyLine == nullptr)
+        {
+            editor->presetSlots.sampleSlotClicked ((int) kind, what.slot);
+            return;
+        }
+
+        taliq::test::writeTextFile (taliq::presets::quickSlotFile (kind, what.slot),
+                                    taliq::test::presetTextOf ({ what.quickKeyLine }));
+        editor->presetSlots.quickLoadClicked ((int) kind, what.slot);
+    }
+
+    // One display tick, then the change notices it posted.
+    void tickAndDeliver()
+    {
+        editor->refreshFromProcessor();
+        taliq::test::pumpQueuedMessages();
+    }
+
+    // The kind's name as the window shows it: bold italic once edited since the load.
+    bool nameShownEdited (PresetKind kind)
+    {
+        juce::Label* labels[] = { &editor->presetNameLabel, &editor->insertPresetNameLabel, &editor->ampPresetNameLabel,
+                                  &editor->cabinetPresetNameLabel, &editor->effectPresetNameLabel };
+        return labels[(size_t) kind]->getFont().isItalic();
+    }
+
+    double fieldOf (const SliderTarget& row)
+    {
+        if (const auto* intField = std::get_if<target::IntField> (&row.binding))
+            return (processor.*intField->field).get();
+
+        return (processor.*std::get<target::FloatField> (row.binding).field).get();
+    }
+};
+
+TEST_F (RefreshEchoAfterLoad, ALoadBeforeAPlainFieldSlidersEchoStands)
+{
+    auto& e = openStill();
+
+    struct Case
+    {
+        const char* slider;
+        PresetKind kind;
+        Load shownFirst, landsBeforeTheEcho;
+        double loaded;
+        bool settingPage;
+    };
+
+    const Case cases[] = {
+        { "myHPFreqSlider",       PresetKind::cabinet, { 5 }, { 1 }, 70.0, false },
+        { "myLPFreqSlider",       PresetKind::cabinet, { 3 }, { 2 }, 5000.0, false },
+        { "myEQ01GainSlider",     PresetKind::cabinet, { 2 }, { 5 }, 2.0, false },
+        { "myHPFreqSlider",       PresetKind::main,    { 9 }, { 1 }, 20.0, false },
+        { "midiChannelSlider",    PresetKind::main,    { 1, "myChannelNum=5" }, { 2, "myChannelNum=9" }, 9.0, true },
+        { "voicesPerGroupSlider", PresetKind::main,    { 1, "mNumVoices=3" }, { 2, "mNumVoices=5" }, 5.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.slider) + " after a load of kind " + juce::String ((int) c.kind));
+
+        if (processor.settingPage != c.settingPage)
+            e.togglePage();
+
+        auto& slider = *e.sliderNamed (c.slider);
+        const auto& row = *findSliderTarget (c.slider);
+
+        // The slider shows the first load; its change notice waits while the second load lands.
+        load (c.kind, c.landsBeforeTheEcho);
+        tickAndDeliver();
+        load (c.kind, c.shownFirst);
+        e.refreshFromProcessor();
+        ASSERT_NE (slider.getValue(), c.loaded) << "the refresh showed the first load";
+        load (c.kind, c.landsBeforeTheEcho);
+        taliq::test::pumpQueuedMessages();
+
+        tickAndDeliver();
+        tickAndDeliver();
+        EXPECT_EQ (fieldOf (row), c.loaded);
+        EXPECT_EQ (slider.getValue(), c.loaded);
+        EXPECT_FALSE (nameShownEdited (c.kind));
+    }
+}
+
+// The guitar-type box's echo takes in the type a load set after the refresh, not the item shown.
+TEST_F (RefreshEchoAfterLoad, ALoadBeforeTheGuitarTypeBoxsEchoStands)
+{
+    auto& e = openStill();
+    load (PresetKind::main, { 7 });   // classical, type 5
+    tickAndDeliver();
+
+    load (PresetKind::main, { 3 });   // acoustic, type 3
+    e.refreshFromProcessor();
+    ASSERT_EQ (e.guitarTypeBox.getSelectedId(), 3);
+    load (PresetKind::main, { 7 });
+    taliq::test::pumpQueuedMessages();
+
+    tickAndDeliver();
+    tickAndDeliver();
+    EXPECT_EQ (processor.guitarType.get(), 5);
+    EXPECT_EQ (e.guitarTypeBox.getSelectedId(), 5);
+    EXPECT_FALSE (nameShownEdited (PresetKind::main));
+}
+
+// The user's drag of a plain-field slider is still written, and marks the names it belongs to.
+TEST_F (RefreshEchoAfterLoad, AUsersDragOfAPlainFieldSliderIsAnEdit)
+{
+    auto& e = openStill();
+    load (PresetKind::cabinet, { 5 });
+    tickAndDeliver();
+    ASSERT_EQ (processor.myHP_f.get(), 60.0f);
+
+    taliq::test::SliderHand { e.myHPFreqSlider }.drag (3);
+    taliq::test::pumpQueuedMessages();
+    EXPECT_NE (processor.myHP_f.get(), 60.0f);
+    EXPECT_EQ (processor.myHP_f.get(), (float) e.myHPFreqSlider.getValue());
+
+    tickAndDeliver();   // takes the edit in
+    tickAndDeliver();   // shows it
+    EXPECT_TRUE (nameShownEdited (PresetKind::cabinet));
 }
 } // namespace

@@ -57,10 +57,16 @@ void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
     if (selected == 0)
         return;
 
-    // "Electric" stands for types 1 and 2: while the box shows the type in force, that type
-    // stays, so the refresh showing type 1 never turns it into 2.
+    // The echo of what the refresh showed takes in the type the processor holds now, which a load
+    // may have changed since: the item shown is never written over it. "Electric" stands for types
+    // 1 and 2: while the box shows the type in force, that type stays, so the refresh showing
+    // type 1 never turns it into 2.
     const int current = p.guitarType.get();
-    takeGuitarType (guitarTypeBoxItem (current) == selected ? current : selected);
+    const bool userChoice = guitarTypeBoxShown.isUserEdit (selected);
+    takeGuitarType (! userChoice || guitarTypeBoxItem (current) == selected ? current : selected);
+
+    if (userChoice)
+        guitarTypeBoxShown.forget();
 }
 
 void TaliqAudioProcessorEditor::electricChosen()

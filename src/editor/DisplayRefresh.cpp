@@ -85,6 +85,16 @@ void TaliqAudioProcessorEditor::showInSlider (juce::Slider& slider, double value
         bound->refreshed.show (slider.getValue());
 }
 
+void TaliqAudioProcessorEditor::showGuitarTypeInBox()
+{
+    // Type 1 has no item of its own and shows as the electric guitar.
+    if (const auto item = guitarTypeBoxItem (audioProcessor->guitarType.get()))
+    {
+        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
+        guitarTypeBoxShown.show (*item);
+    }
+}
+
 void TaliqAudioProcessorEditor::refreshSlider (juce::Slider& slider)
 {
     const auto* bound = boundSliderFor (&slider);

@@ -62,8 +62,7 @@ void TaliqAudioProcessorEditor::refreshMainPage()
 {
     auto& p = *audioProcessor;
 
-    if (const auto item = guitarTypeBoxItem (p.guitarType.get()))
-        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
+    showGuitarTypeInBox();
 
     for (auto& bound : boundSliders)
         if (! isSettingPageSlider (*this, bound.slider))

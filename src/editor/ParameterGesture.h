@@ -112,10 +112,11 @@ inline bool toggleFromWindow (juce::AudioParameterBool& parameter)
 //==============================================================================
 // The display refresh puts the processor's values into the controls with an asynchronous
 // notification, so a control's handler runs afterwards as it does for a user's edit. By then the
-// host may have automated the parameter further, and writing the control's value back would drag
-// the parameter back to where it was. The rule: a handler writes a host parameter only when the
-// control holds something other than what the refresh last put into it, that is, when the user
-// has moved it since. A control the refresh has not yet shown counts every value as the user's.
+// host may have automated the parameter further, or a preset load may have set the value anew,
+// and writing the control's value back would drag it back to where it was. The rule: a handler
+// writes a host parameter or a plain field only when the control holds something other than what
+// the refresh last put into it, that is, when the user has moved it since. A control the refresh
+// has not yet shown counts every value as the user's.
 class RefreshedControl
 {
 public:

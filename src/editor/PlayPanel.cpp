@@ -159,8 +159,6 @@ void TaliqAudioProcessorEditor::buildPlayPanelLowerControls()
 
 void TaliqAudioProcessorEditor::buildGuitarTypeBox()
 {
-    auto& p = *audioProcessor;
-
     addAndMakeVisible (guitarTypeLabel);
     setUpLabel (guitarTypeLabel, "Guitar Type", { juce::Justification::centredTop, &plainLookAndFeel });
 
@@ -182,10 +180,9 @@ void TaliqAudioProcessorEditor::buildGuitarTypeBox()
                     safeThis->electricChosen();
             };
 
-    // Type 1 has no item of its own and shows as the electric guitar. Opening the window changes
-    // no sound, so the processor keeps its type.
-    if (const auto item = guitarTypeBoxItem (p.guitarType.get()))
-        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
+    // Opening the window changes no sound: the echo of the box showing the type is no choice, so
+    // the processor keeps its type.
+    showGuitarTypeInBox();
 }
 
 void TaliqAudioProcessorEditor::buildMasterVolume()

@@ -776,6 +776,11 @@ private:
     // The guitar type the window last took in: an echo of the box showing it changes nothing.
     int32_t handledGuitarType = 0;
 
+    // Shows the processor's guitar type in the box as the refresh does (the box's handler runs
+    // afterwards) and remembers the item, so the handler can tell the echo from a user's choice.
+    void showGuitarTypeInBox();
+    taliq::editor::RefreshedControl guitarTypeBoxShown;
+
     // Switches to a type chosen in the box, with the resets of a new type, and lays the page out.
     void takeGuitarType (int type);
     taliq::editor::WaveformPreview waveformPreview;

@@ -188,6 +188,11 @@ bool writeSliderValue (TaliqAudioProcessor& processor, const SliderTarget& row, 
     if (std::holds_alternative<None> (binding))
         return false;
 
+    // A refresh echo writes nothing: not over a value a load (or the host) has put in since the
+    // refresh, and so not into the linked delay time either.
+    if (control != nullptr && ! control->isUserEdit (value))
+        return false;
+
     if (const auto* floatField = std::get_if<FloatField> (&binding))
     {
         processor.*floatField->field = (float) value;
@@ -211,10 +216,6 @@ bool writeSliderValue (TaliqAudioProcessor& processor, const SliderTarget& row, 
         processor.*intField->field = truncated (value);
         return true;
     }
-
-    // A refresh echo writes nothing, so it cannot move the linked time either.
-    if (control != nullptr && ! control->isUserEdit (value))
-        return false;
 
     const bool written = writeParameterOf (processor, binding, value, control, drag);
 

@@ -49,11 +49,12 @@ const std::vector<SliderTarget>& sliderTargets();
 // The slider's row; nullptr for a slider that writes nothing (harmonics elements 0, 9 and 10).
 const SliderTarget* findSliderTarget (juce::StringRef sliderName);
 
-// The slider handler: writes the value to the slider's target and does its extra work. A host
-// parameter is written as one gesture, or within the drag when one is given and holds the slider
-// (the linked delay time with it), and, when the control is given, only for a user's edit (see
-// RefreshedControl); plain fields take the value whatever moved the slider. Returns true when the
-// target was written (or the voices rebuilt).
+// The slider handler: writes the value to the slider's target and does its extra work. When the
+// control is given, only a user's edit is written (see RefreshedControl), host parameters and plain
+// fields alike: the echo of what the refresh showed would otherwise undo a load that landed before
+// the echo did. A host parameter is written as one gesture, or within the drag when one is given
+// and holds the slider (the linked delay time with it). Returns true when the target was written
+// (or the voices rebuilt).
 bool writeSliderValue (TaliqAudioProcessor& processor, const SliderTarget& row, double value,
                        const RefreshedControl* control = nullptr, DragGesture* drag = nullptr);
 } // namespace taliq::editor
