@@ -87,6 +87,12 @@ void TaliqAudioProcessorEditor::showInSlider (juce::Slider& slider, double value
 
 void TaliqAudioProcessorEditor::showGuitarTypeInBox()
 {
+    // A choice from the box's menu reaches the handler only after the menu has closed, with the
+    // next turn of the message loop. A refresh in between would put the old type back over it and
+    // the choice would be lost, so the box keeps the user's item until its handler took it in.
+    if (guitarTypeBoxShown.holdsUserEdit (guitarTypeBox.getSelectedId()))
+        return;
+
     // Type 1 has no item of its own and shows as the electric guitar.
     if (const auto item = guitarTypeBoxItem (audioProcessor->guitarType.get()))
     {

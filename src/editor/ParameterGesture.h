@@ -136,6 +136,13 @@ public:
         return ! hasShown || controlValue != shownValue;
     }
 
+    // The control holds a value the refresh did not show: the user's, whose change notice may
+    // still be on its way.
+    bool holdsUserEdit (double controlValue) const noexcept
+    {
+        return hasShown && controlValue != shownValue;
+    }
+
 private:
     double shownValue = 0.0;
     bool hasShown = false;
