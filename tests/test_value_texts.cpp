@@ -497,6 +497,8 @@ TEST_F (ValueTextsInTheWindow, SeenMisreadingsReadAsShown)
         { &e.filterHP1FreqSlider, 440, "--5", 440, "440" },
         { &e.filterHP1FreqSlider, 440, "1,5k", 1500, "1500" },
         { &e.myEQ01GainSlider, 0, "-6,5", -6.5, "-6.5" },
+        { &e.myEQ01GainSlider, 0, "-2,5 dB", -2.5, "-2.5" },   // as the volume boxes take their unit
+        { &e.filterEQ4GainSlider, 0, "+3 dB", 3, "3.0" },
         { &e.humanizerOffSetSlider, 0.01, "0,025 sec", 0.025, "0.025 sec" },
     };
 
