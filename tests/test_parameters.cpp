@@ -237,6 +237,49 @@ TEST_F (ParametersTest, HostTextsReadBackToTheirValues)
     EXPECT_EQ (valueOfText (*processor.apNote, " 3 "), 3) << "a plain whole number is still taken";
 }
 
+// The host's text field takes a number with the unit the window's box for the parameter reads,
+// limited to the parameter's range, and leaves the value for any other text; a switch takes its
+// words. (JUCE's own reading took "abc" as 0 and "+3 dB" as 3.)
+TEST_F (ParametersTest, HostTextsReadAsTheWindowsBoxesRead)
+{
+    struct Case { const char* id; double start; const char* text; double value; };
+    const Case cases[] = {
+        { "masterVol", 1, "0.5", 0.5 }, { "masterVol", 1, "1,5", 1.5 }, { "masterVol", 1, "5", 2 },
+        { "masterVol", 1, "-6.0206 dB", 0.5 }, { "masterVol", 0.5, "+0dB", 1 }, { "masterVol", 1, "-inf", 0 },
+        { "masterVol", 1, "-inf dB", 0 }, { "masterVol", 1, "abc", 1 }, { "masterVol", 1, "-6 sec", 1 },
+        { "ampVol", 1, "6.0206 dB", 2 }, { "ampVol", 1, "--5", 1 },
+        { "filterEQ1_gain", 0, "+3 dB", 3 }, { "filterEQ6_gain", 0, "-6,5", -6.5 }, { "filterEQ1_gain", 3, "3 Hz", 3 },
+        { "filterEQ1_gain", 3, "-inf", 3 },
+        { "filterEQ1_freq", 220, "2k", 2000 }, { "filterLP2_freq", 220, "12,5 kHz", 12500 },
+        { "filterHP1_freq", 220, "440 Hz", 440 }, { "filterHP1_freq", 220, "5 dB", 220 },
+        { "humanizerOffSet", 0.01, "0.025 sec", 0.025 }, { "legatoSampleOffSetP", 0.4, "1", 1 },
+        { "sustainOffSet", 0.01, "5 ms", 0.01 }, { "delayL", 0.5, "1.5 sec", 0.5 },
+        { "pbDn", 6, "+3", 3 }, { "pbDn", 6, "4.6", 5 }, { "pbDn", 6, "99", 12 }, { "pbDn", 6, "abc", 6 },
+        { "downTuning", -3, "", -3 }, { "fineTuning", 50, "-100", -100 },
+        { "vibNoteVal", 9, "3.0", 3 }, { "vibNoteVal", 9, "4.5", 9 }, { "apNote", 10, "1/4 .", 3 },
+        { "isAutoChop", 1, "off", 0 }, { "isAutoChop", 1, " NO ", 0 }, { "isAutoChop", 1, "0", 0 },
+        { "isAutoChop", 1, "2", 1 }, { "isAutoChop", 1, "1.0", 1 }, { "isAutoChop", 1, "abc", 1 },
+        { "isSoLock", 0, "Yes", 1 }, { "isSoLock", 0, "TRUE", 1 }, { "isSoLock", 0, "On", 1 }, { "isSoLock", 0, "-1", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+
+        for (auto* candidate : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged->paramID == c.id)
+                parameter = ranged;
+
+        ASSERT_NE (parameter, nullptr) << c.id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) c.start));
+        ASSERT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), (float) c.start) << c.id;
+
+        auto& asHostSeesIt = static_cast<juce::AudioProcessorParameter&> (*parameter);
+        EXPECT_NEAR (parameter->convertFrom0to1 (asHostSeesIt.getValueForText (c.text)), c.value, 1e-5)
+            << c.id << " given \"" << c.text << "\"";
+    }
+}
+
 TEST_F (ParametersTest, HostSeesValueTextsOfDefaults)
 {
     EXPECT_EQ (processor.vibNoteVal->getCurrentValueAsText(), "1/8 T");

@@ -10,6 +10,7 @@
 namespace
 {
 using namespace taliq::editor;
+using taliq::switchFromText;   // the switches show no box; a host's field reads them
 
 TEST (ValueTexts, DecibelsRoundDownToATenth)
 {
@@ -40,6 +41,33 @@ TEST (ValueTexts, TypedDecibelsGiveTheirGain)
         EXPECT_NEAR (gainFromDecibelText (decibelText (gain)).value_or (-1.0), gain, gain * 0.012) << gain;
 }
 
+// The equaliser gains show decibels as plain numbers and take them with the unit too, as the
+// volume boxes do; "-inf" is no gain of theirs.
+TEST (ValueTexts, TypedDecibelsInAPlainGainBox)
+{
+    struct Case { const char* text; double decibels; };
+    const Case cases[] = { { "+3 dB", 3.0 }, { "-6,5dB", -6.5 }, { "3", 3.0 }, { " -0.5 DB ", -0.5 } };
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (decibelsFromText (c.text).value_or (-100.0), c.decibels) << c.text;
+
+    for (const char* text : { "-inf", "-inf dB", "3 dB dB", "dB 3", "3 Hz" })
+        EXPECT_FALSE (decibelsFromText (text).has_value()) << text;
+}
+
+// A switch reads its own "On" and "Off" and the usual words for them, and no other number.
+TEST (ValueTexts, TypedSwitchWords)
+{
+    for (const char* on : { "On", "on", " ON ", "true", "True", "yes", "YES", "1" })
+        EXPECT_EQ (switchFromText (on), std::optional<bool> (true)) << on;
+
+    for (const char* off : { "Off", "off", "FALSE", "no", "No", "0", " 0 " })
+        EXPECT_EQ (switchFromText (off), std::optional<bool> (false)) << off;
+
+    for (const char* text : { "2", "-1", "1.0", "+1", "00", "onn", "o n", "y", "n", "t", "Slide" })
+        EXPECT_FALSE (switchFromText (text).has_value()) << text;
+}
+
 // A plain box reads one number, with a decimal point or a decimal comma, and its own unit after it.
 TEST (ValueTexts, TypedPlainNumbers)
 {
@@ -67,6 +95,8 @@ TEST (ValueTexts, TextThatIsNotOneNumberNamesNoValue)
         EXPECT_FALSE (gainFromDecibelText (text).has_value()) << text;
         EXPECT_FALSE (frequencyFromText (text).has_value()) << text;
         EXPECT_FALSE (noteValueFromText (text).has_value()) << text;
+        EXPECT_FALSE (decibelsFromText (text).has_value()) << text;
+        EXPECT_FALSE (switchFromText (text).has_value()) << text;
     }
 
     // A note value is a text of the note-value boxes only.
@@ -467,6 +497,8 @@ TEST_F (ValueTextsInTheWindow, SeenMisreadingsReadAsShown)
         { &e.filterHP1FreqSlider, 440, "--5", 440, "440" },
         { &e.filterHP1FreqSlider, 440, "1,5k", 1500, "1500" },
         { &e.myEQ01GainSlider, 0, "-6,5", -6.5, "-6.5" },
+        { &e.myEQ01GainSlider, 0, "-2,5 dB", -2.5, "-2.5" },   // as the volume boxes take their unit
+        { &e.filterEQ4GainSlider, 0, "+3 dB", 3, "3.0" },
         { &e.humanizerOffSetSlider, 0.01, "0,025 sec", 0.025, "0.025 sec" },
     };
 

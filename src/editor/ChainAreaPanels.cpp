@@ -21,7 +21,8 @@ SliderStyle octaveKnob (double doubleClick) { return { .doubleClickValue = doubl
 
 SliderStyle gainKnob (double doubleClick)
 {
-    return { .doubleClickValue = doubleClick, .decimals = 1, .textBox = juce::Slider::TextBoxBelow, .textBoxWidth = 50 };
+    return { .doubleClickValue = doubleClick, .decimals = 1, .textBox = juce::Slider::TextBoxBelow, .textBoxWidth = 50,
+             .valueFromText = decibelsFromText };
 }
 
 SliderStyle largeKnob (double doubleClick, double skew)
@@ -162,7 +163,8 @@ void TaliqAudioProcessorEditor::buildCabinetPanel()
             addCabinetKnob (band.second, qKnob (band.second.doubleClickValue), { 0.1, 4.0, 0.01 }, *band.secondValue);
 
         if (band.gain.slider != nullptr)
-            addCabinetKnob (band.gain, { .doubleClickValue = band.gain.doubleClickValue, .decimals = 1 },
+            addCabinetKnob (band.gain, { .doubleClickValue = band.gain.doubleClickValue, .decimals = 1,
+                                         .valueFromText = decibelsFromText },
                             { -36.0, 36.0, 0.1 }, *band.gainValue);
     }
 

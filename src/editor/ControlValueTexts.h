@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/TypedValues.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -14,17 +16,11 @@ namespace taliq::editor
 juce::String decibelText (double gain);
 
 // The texts typed into value boxes give a value, or none when the box shows no such text: the box
-// then keeps the value it had. A number is read only whole: an optional sign, then digits with at
-// most one decimal point, or one decimal comma where there is no point ("-6,5" is -6.5), and after
-// it nothing but the box's unit; "--5", "1.5.5", "12abc" and "abc" name no number.
-
-// A number typed into a plain box ("12.5", "+3", ".5", "1,5"), followed by the box's unit when
-// one is given ("0.25 sec" for "sec"), in any case, with or without a space before it.
-std::optional<double> numberFromText (const juce::String& text, const juce::String& unit = {});
-
-// A level typed into a decibel box, as the box shows it ("-6.1", "+3", "0 dB", "-6,5", "-inf"):
-// the linear gain it names.
-std::optional<double> gainFromDecibelText (const juce::String& text);
+// then keeps the value it had. They are read as a host's text fields read the same parameters.
+using taliq::numberFromText;        // a plain box, with its own unit ("0.25 sec")
+using taliq::decibelsFromText;      // a gain box that shows decibels plainly ("+3 dB")
+using taliq::gainFromDecibelText;   // a decibel box ("-6.1", "-inf")
+using taliq::frequencyFromText;     // a frequency knob ("440", "12.5k")
 
 // The note value of a note-length setting 1 to 12 ("1/2" ... "1/32"); the empty text for any
 // value that is not exactly one of them.
@@ -41,10 +37,6 @@ juce::String tempoText (double value, float hostTempo);
 // A frequency knob's text: whole hertz below 10 kHz ("440", "9999"), and from 10 kHz up kilohertz
 // to a tenth with a "k" ("12.5k", "20k"), which the knobs' narrow boxes hold where "20000" is cut.
 juce::String frequencyText (double hertz);
-
-// A frequency typed into a knob's box: hertz ("20000", "440 Hz"), or kilohertz with a "k" or "kHz"
-// ("20k", "12,5 k", "2kHz").
-std::optional<double> frequencyFromText (const juce::String& text);
 
 // The caption above the playing-mode keys for playMode 36 to 44 ("< Solo >"); none for other
 // values.

@@ -413,4 +413,63 @@ TEST_F (HostedTaliq, PlaysAMidiNoteAtItsPitchAndReleasesIt)
     EXPECT_NEAR (taliq::test::estimateFundamental (held, testSampleRate, 100.0) / expected, 1.0, 0.002);
     EXPECT_LT (taliq::test::rms (stretch (4.0, 4.5)), 0.01 * taliq::test::rms (held));
 }
+
+//==================================================================================================
+// The host's text field reads a parameter as the window's box reads it: each text the parameter
+// shows reads back to a value that shows it, and a text that names no value leaves the value as it
+// is. (JUCE's own reading took "abc", "--5" and "Slide" as 0: Master Volume went silent and a switch
+// that was on went off.)
+TEST_F (HostedTaliq, HostTextFieldsReadTheParametersOwnTextsAndLeaveTheValueForOthers)
+{
+    const auto own = taliq::host::ownParameters (*plugin);
+    ASSERT_EQ (own.size(), numberOfParameters);
+
+    for (auto* p : own)
+    {
+        SCOPED_TRACE (p->getName (1024).toStdString());
+        const float points[] = { 0.0f, 1.0f, p->getDefaultValue(), 0.1f, 0.37f, 0.5f, 0.63f, 0.9f };
+        juce::StringArray shownTexts;
+
+        for (float point : points)
+        {
+            const auto text = p->getText (point, 1024);
+            shownTexts.addIfNotAlreadyThere (text);
+            p->setValue (point > 0.5f ? 0.0f : 1.0f);   // from the far end, so nothing is kept by chance
+            const float read = p->getValueForText (text);
+            EXPECT_EQ (p->getText (read, 1024), text) << "at " << point;
+
+            if (point == 0.0f || point == 1.0f || point == p->getDefaultValue())
+            {
+                EXPECT_FLOAT_EQ (read, point) << text;
+            }
+        }
+
+        for (float current : { 0.0f, 1.0f })
+        {
+            p->setValue (current);
+
+            for (const char* other : { "abc", "--5", "", "  ", "1.5.5", "12abc", "Slide", "1e3" })
+                if (! shownTexts.contains (other))
+                    EXPECT_FLOAT_EQ (p->getValueForText (other), current) << "\"" << other << "\"";
+        }
+
+        // The switches: the only parameters the host sees in two discrete steps.
+        if (p->isDiscrete() && p->getNumSteps() == 2)
+        {
+            for (float current : { 0.0f, 1.0f })
+            {
+                p->setValue (current);
+
+                for (const char* on : { "On", "on", "TRUE", "Yes", "1", " on " })
+                    EXPECT_FLOAT_EQ (p->getValueForText (on), 1.0f) << on;
+
+                for (const char* off : { "Off", "OFF", "false", "no", "0" })
+                    EXPECT_FLOAT_EQ (p->getValueForText (off), 0.0f) << off;
+
+                for (const char* other : { "2", "1.0", "onn", "-1" })
+                    EXPECT_FLOAT_EQ (p->getValueForText (other), current) << other;
+            }
+        }
+    }
+}
 } // namespace
