@@ -11,8 +11,6 @@
 
 namespace
 {
-using taliq::test::pumpMessages;
-
 class ProjectChanges : public taliq::test::HandDrivenEditorFixture
 {
 protected:
@@ -89,7 +87,9 @@ TEST_F (ProjectChanges, EveryWindowChangeOfAStoredSettingMarksTheProjectAndNothi
         EXPECT_EQ (host.marks > 0, c.marks);
 
         if (c.marks)
+        {
             EXPECT_NE (storedSettings(), before) << "the change stored something";
+        }
     }
 }
 
