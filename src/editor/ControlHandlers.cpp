@@ -7,11 +7,33 @@
 #include "editor/SwitchButtons.h"
 #include "processor/PluginProcessor.h"
 
+#include <functional>
+#include <optional>
+#include <variant>
+
 using namespace taliq::editor;
 
 // What the window's controls do when the user moves or clicks them. Host parameters are written
 // as gestures (ParameterGesture.h); what changes the playing state goes to the audio thread as a
-// request for its next block (the processor's editor requests). Message thread only.
+// request for its next block (the processor's editor requests). A stored setting that is no host
+// parameter marks the host's project modified when the user changes it. Message thread only.
+
+namespace
+{
+// The value of a plain field that the host's project stores (the MIDI channel, the voice count,
+// the cabinet values); none for a host parameter, which the host hears of by itself, and for the
+// randomiser's ranges, which are the window's own.
+std::optional<double> storedFieldValue (const TaliqAudioProcessor& p, const SliderTargetBinding& binding)
+{
+    if (const auto* floatField = std::get_if<target::FloatField> (&binding))
+        return (double) (p.*floatField->field).get();
+
+    if (const auto* intField = std::get_if<target::IntField> (&binding))
+        return (double) (p.*intField->field).get();
+
+    return std::nullopt;
+}
+} // namespace
 
 void TaliqAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
@@ -22,8 +44,13 @@ void TaliqAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 
     const double value = slider->getValue();
     const bool userEdit = bound->refreshed.isUserEdit (value);
+    const auto storedBefore = storedFieldValue (*audioProcessor, bound->target->binding);
 
     writeSliderValue (*audioProcessor, *bound->target, value, &bound->refreshed, &bound->drag);
+
+    // The refresh's echo is no change of the user's, even where it lands the field elsewhere.
+    if (userEdit && storedFieldValue (*audioProcessor, bound->target->binding) != storedBefore)
+        audioProcessor->markProjectModified();
 
     // Until the refresh shows the slider again, every value it takes is the user's, also one
     // that happens to equal what the refresh showed last (a drag away and back).
@@ -83,12 +110,19 @@ void TaliqAudioProcessorEditor::electricChosen()
 
 void TaliqAudioProcessorEditor::takeGuitarType (int type)
 {
+    const int typeBefore = audioProcessor->guitarType.get();
+
     // Only a type the window has not yet taken in stops the notes and resets the filters: the
     // box showing the type it opened with (or last handled) leaves the sound alone.
     if (type != handledGuitarType)
         audioProcessor->changeGuitarType (type);
 
     handledGuitarType = type;
+
+    // The box also runs this when it shows a type a load or a state restore set: that type is
+    // already the processor's, and changes nothing of the project.
+    if (audioProcessor->guitarType.get() != typeBefore)
+        audioProcessor->markProjectModified();
 
     // The pickup row and Auto Chop belong to the electric types; the page layout places them
     // by the type now set.
@@ -140,13 +174,22 @@ void TaliqAudioProcessorEditor::wireControls()
     guitarType3Button.onClick = [this] { selectGuitarTypeButton (3); };
 
     // The cabinet bands' reset and randomise: wired, though the window never shows their buttons.
-    resetFreqsButton.onClick = [&p] { resetCabinetFreqs (p); };
-    resetOctsButton.onClick = [&p] { resetCabinetOcts (p); };
-    resetGainsButton.onClick = [&p] { resetCabinetGains (p); };
-    freqRandomButton.onClick = [&p] { randomiseCabinetFreqs (p); };
-    octRandomButton.onClick = [&p] { randomiseCabinetOcts (p); };
-    gainRandomButton.onClick = [&p] { randomiseCabinetGains (p); };
-    allRandomButton.onClick = [&p] { randomiseCabinetAll (p); };
+    const auto changingCabinet = [&p] (std::function<void()> action)
+    {
+        return [&p, action]
+        {
+            action();
+            p.markProjectModified();
+        };
+    };
+
+    resetFreqsButton.onClick = changingCabinet ([&p] { resetCabinetFreqs (p); });
+    resetOctsButton.onClick = changingCabinet ([&p] { resetCabinetOcts (p); });
+    resetGainsButton.onClick = changingCabinet ([&p] { resetCabinetGains (p); });
+    freqRandomButton.onClick = changingCabinet ([&p] { randomiseCabinetFreqs (p); });
+    octRandomButton.onClick = changingCabinet ([&p] { randomiseCabinetOcts (p); });
+    gainRandomButton.onClick = changingCabinet ([&p] { randomiseCabinetGains (p); });
+    allRandomButton.onClick = changingCabinet ([&p] { randomiseCabinetAll (p); });
 }
 
 //==================================================================================================
@@ -174,6 +217,7 @@ void TaliqAudioProcessorEditor::toggleChordMode()
 {
     // The mode flips at once; the notes stop and the performance fields reset at the next block.
     const bool on = audioProcessor->toggleChordMode();
+    audioProcessor->markProjectModified();
     applyColourSet (chordModeButton, switchColours (on));
     layoutPlayPanel (on ? 2000 : 0);
 }
@@ -218,6 +262,7 @@ void TaliqAudioProcessorEditor::toggleOptionByName (juce::Button* button, const 
     else
         return;
 
+    p.markProjectModified();
     repaintWholeWindow();
 }
 
@@ -231,6 +276,7 @@ void TaliqAudioProcessorEditor::selectGuitarTypeButton (int type)
     // Unlike the box, these buttons reset no filters.
     p.raiseEditorRequests (TaliqAudioProcessor::allNotesOffRequest);
     p.guitarType = type;
+    p.markProjectModified();
     pickupSliderY = electricOnlyYs (type).pickupSlider;
 
     juce::TextButton* buttons[] = { &guitarType1Button, &guitarType2Button, &guitarType3Button };

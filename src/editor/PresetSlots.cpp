@@ -79,6 +79,7 @@ void PresetSlotActions::clearPresetName (int kind)
     const auto& fields = presetKinds[(size_t) kind];
     processor.*fields.name = {};
     processor.*fields.nameNumber = 1;
+    processor.markProjectModified();
 }
 
 void PresetSlotActions::afterMainLoad (int kind)

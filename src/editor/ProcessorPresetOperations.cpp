@@ -60,8 +60,10 @@ bool ProcessorPresetOperations::readFile (int kind, const juce::File& file)
     return isPresetKind (kind) && kindFileOperations[kind].read (processor, file);
 }
 
+// The sample slots it forgets are part of the host's project.
 void ProcessorPresetOperations::resetFactoryPresets()
 {
     resetFactoryPresetVersions (processor);
+    processor.markProjectModified();
 }
 } // namespace taliq::editor

@@ -6,7 +6,9 @@
 
 namespace
 {
-// The main preset now in use; no section preset counts as current any more.
+// The main preset now in use; no section preset counts as current any more. The names and slots
+// are part of the host's project, as is what a load brought; only the start-up load, the
+// instance's own, leaves the project as the host left it.
 void recordMainPreset (TaliqAudioProcessor& p, const juce::File& file)
 {
     p.nowPresetName = file.getFileNameWithoutExtension();
@@ -20,6 +22,9 @@ void recordMainPreset (TaliqAudioProcessor& p, const juce::File& file)
                           &p.presetCabinetSampleButtonNum, &p.presetCabinetQuickButtonNum, &p.presetCabinetNameNum,
                           &p.presetEffectSampleButtonNum, &p.presetEffectQuickButtonNum, &p.presetEffectNameNum })
         *number = -1;
+
+    if (! p.parameterChangesUntold)
+        p.markProjectModified();
 }
 } // namespace
 

@@ -21,10 +21,13 @@ const Section ampSection { taliq::presets::ampPresetKeys, &P::nowPresetAmpName, 
 const Section cabinetSection { taliq::presets::cabinetPresetKeys, &P::nowPresetCabinetName, &P::presetCabinetNameNum };
 const Section effectSection { taliq::presets::effectPresetKeys, &P::nowPresetEffectName, &P::presetEffectNameNum };
 
+// The section preset now in use. Its name is part of the host's project, as is what a load
+// brought.
 void recordSectionPreset (P& p, const Section& section, const juce::File& file)
 {
     p.*section.name = file.getFileNameWithoutExtension();
     p.*section.nameNum = 1;
+    p.markProjectModified();
 }
 
 bool writeSection (P& p, const Section& section, const juce::File& file)

@@ -109,6 +109,11 @@ void TaliqAudioProcessor::applyEditorRequests()
         playMode = playModeUnderSoloLock (playMode);
 }
 
+void TaliqAudioProcessor::markProjectModified()
+{
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}
+
 //==============================================================================
 bool TaliqAudioProcessor::toggleChordMode()
 {

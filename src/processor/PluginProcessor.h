@@ -84,8 +84,9 @@ public:
     int32_t startupPresetSlot = 1;
     juce::String nowPresetName;
     bool startupPresetPending = true;
-    // While set, the preset readers change parameters without telling the host or any listener.
-    // Set around the start-up load only, and read on the thread that loads.
+    // While set, the preset readers change parameters without telling the host or any listener,
+    // and mark no project modified. Set around the start-up load only, and read on the thread
+    // that loads.
     bool parameterChangesUntold = false;
     // The parameters the start-up load changed (by parameter index) and whether the host is still
     // to be told of them. The prepare that loads writes them, the message thread's tick tells
@@ -857,6 +858,14 @@ public:
     // The voice-count slider: takes the count and rebuilds the voices when the grid does not
     // hold that many. Returns true when it rebuilt.
     bool changeVoiceCount (int newCount);
+
+    // Message thread: tells the host that the user changed a stored setting that is no host
+    // parameter (the guitar type, the MIDI channel, the voice count, chord mode, the window's
+    // looks, a cabinet value, a preset loaded or saved and the names and slots it records), so
+    // that the host counts its project as modified and asks before it is closed unsaved. The
+    // host hears of its parameters by themselves. A state restore, the key switches of the MIDI
+    // the host plays and the start-up load are no change of the user's and mark nothing.
+    void markProjectModified();
 
     // Reads and clears the indicators' change flag in one atomic step, so no raise is lost.
     bool takeIndicatorsChanged() noexcept { return indicatorsChanged.exchange (false); }

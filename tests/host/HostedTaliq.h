@@ -8,9 +8,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // The built bundle loaded as a host loads it, for the end-to-end tests.
 namespace taliq::test
@@ -60,6 +62,28 @@ inline std::unique_ptr<juce::XmlElement> settingsOf (juce::AudioPluginInstance& 
 {
     const auto own = ownStateOf (plugin);
     return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
+using Settings = std::initializer_list<std::pair<const char*, const char*>>;
+
+// The host's state of the plug-in with some of its stored settings changed.
+inline juce::MemoryBlock stateWith (juce::AudioPluginInstance& plugin, Settings settings)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = wrapper->getChildByName ("IComponent");
+    auto own = settingsOf (plugin);
+
+    for (auto& [name, value] : settings)
+        own->setAttribute (name, value);
+
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*own, changed);
+    component->deleteAllChildElements();
+    component->addTextElement (changed.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (*wrapper, hostState);
+    return hostState;
 }
 
 // Each test gets a fresh instance and its own scratch HOME (the plug-in keeps its settings and

@@ -24,6 +24,8 @@ constexpr double rate = taliq::test::testSampleRate;
 constexpr int blockSize = taliq::test::testBlockSize;
 using taliq::test::ownStateOf;
 using taliq::test::settingsOf;
+using taliq::test::Settings;
+using taliq::test::stateWith;
 
 std::unique_ptr<juce::AudioPluginInstance> loadTaliq()
 {
@@ -35,28 +37,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadTaliq()
         plugin->enableAllBuses();
 
     return plugin;
-}
-
-using Settings = std::initializer_list<std::pair<const char*, const char*>>;
-
-// The host's state of the plug-in with some of its stored settings changed.
-juce::MemoryBlock stateWith (juce::AudioPluginInstance& plugin, Settings settings)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = wrapper->getChildByName ("IComponent");
-    auto own = settingsOf (plugin);
-
-    for (auto& [name, value] : settings)
-        own->setAttribute (name, value);
-
-    juce::MemoryBlock changed;
-    juce::AudioProcessor::copyXmlToBinary (*own, changed);
-    component->deleteAllChildElements();
-    component->addTextElement (changed.toBase64Encoding());
-    juce::AudioProcessor::copyXmlToBinary (*wrapper, hostState);
-    return hostState;
 }
 
 // Sets stored settings that are no host parameters, through the plug-in's own state.
