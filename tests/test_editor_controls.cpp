@@ -19,7 +19,7 @@ namespace
 using namespace taliq::editor;
 using taliq::test::GestureLog;
 using taliq::test::HostEar;
-using taliq::test::pumpMessages;
+using taliq::test::pumpQueuedMessages;
 using taliq::test::fillOf;
 using P = TaliqAudioProcessor;
 
@@ -248,7 +248,7 @@ TEST_F (EditorControls, EachWayOfMovingASliderIsOneGesture)
 
         GestureLog host (processor, processor.masterVol->getParameterIndex());
         c.move();
-        pumpMessages (5);
+        pumpQueuedMessages();
 
         EXPECT_EQ (host.events.joinIntoString (" "), c.heard);
         EXPECT_EQ (processor.masterVol->get() != 0.5f, host.events.size() > 0);
