@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace taliq::test
@@ -113,12 +114,14 @@ struct MenuInsideTheWindow : public juce::LookAndFeel_V4
 
 // Chooses an item of a box as a user does with the keyboard: the box's menu opens on the item it
 // shows, the arrow keys move to the item and Return picks it; the menu's answer and the item's
-// action then come from the message loop.
+// action then come from the message loop. `asTheMenuCloses`, when given, is posted as the menu
+// closes, where a timer's tick lands that falls due at that moment: behind the menu's answer and
+// the item's action, ahead of the change message the answer makes the box send.
 //
 // The keys follow the opening with no turn of the message loop between: JUCE closes the menu of a
 // process that is not in the foreground, as a test's never is, at the menu's first check of the
 // mouse, which a busy machine may run before the keys come.
-inline void chooseInBox (juce::ComboBox& box, int itemId)
+inline void chooseInBox (juce::ComboBox& box, int itemId, std::function<void()> asTheMenuCloses = {})
 {
     MenuInsideTheWindow look;
     box.setLookAndFeel (&look);
@@ -135,6 +138,9 @@ inline void chooseInBox (juce::ComboBox& box, int itemId)
             menu->keyPressed (juce::KeyPress (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
 
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+        if (asTheMenuCloses != nullptr)
+            juce::MessageManager::callAsync (asTheMenuCloses);
 
         EXPECT_TRUE (pumpUntil ([&box] { return ! box.isPopupActive(); }, "the menu's answer to the box"));
         pumpQueuedMessages();   // the item's action and the box's change message

@@ -360,6 +360,27 @@ TEST_F (EditorControls, ChoosingElectricFromType1SwitchesTo2)
     }
 }
 
+// The display ticks on while the user chooses, and a tick may fall due just as the menu closes,
+// before the box has told the window of its new item (on a busy machine, often): the tick shows
+// the type still in force, and the choice must neither be undone by it nor lost.
+TEST_F (EditorControls, ARefreshAsTheMenuClosesKeepsTheChosenType)
+{
+    auto& e = openStill();
+
+    struct Case { int item; int type; };
+    const Case cases[] = { { 5, 5 }, { 3, 3 }, { 2, 2 }, { 4, 4 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        taliq::test::chooseInBox (e.guitarTypeBox, c.item, [&e] { e.refreshFromProcessor(); });
+        tick();
+
+        EXPECT_EQ (processor.guitarType.get(), c.type);
+        EXPECT_EQ (e.guitarTypeBox.getSelectedId(), c.item);
+    }
+}
+
 // Type 1 may arrive by a road that leaves the box on "Electric" (a load or a host's state over
 // type 2), or the window may open at it: choosing "Electric" then switches to type 2 all the same,
 // with the resets of a new type, while the refresh showing type 1 keeps it.

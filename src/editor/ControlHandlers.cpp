@@ -57,6 +57,8 @@ void TaliqAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
     if (selected == 0)
         return;
 
+    guitarTypeItemSeen = selected;
+
     // "Electric" stands for types 1 and 2: while the box shows the type in force, that type
     // stays, so the refresh showing type 1 never turns it into 2.
     const int current = p.guitarType.get();

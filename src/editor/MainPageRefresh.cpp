@@ -58,12 +58,26 @@ juce::Label* helpLabelNamed (TaliqAudioProcessorEditor& e, juce::StringRef name)
 }
 } // namespace
 
+// Shows the processor's type in the box; the box's change message then takes in a type that came
+// from outside. A choice of the user's that the box has yet to announce is left as it is: showing
+// the type in force over it would undo the choice before the window heard of it.
+void TaliqAudioProcessorEditor::showGuitarTypeInBox()
+{
+    if (guitarTypeBox.getSelectedId() != guitarTypeItemSeen)
+        return;
+
+    if (const auto item = guitarTypeBoxItem (audioProcessor->guitarType.get()))
+    {
+        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
+        guitarTypeItemSeen = *item;
+    }
+}
+
 void TaliqAudioProcessorEditor::refreshMainPage()
 {
     auto& p = *audioProcessor;
 
-    if (const auto item = guitarTypeBoxItem (p.guitarType.get()))
-        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
+    showGuitarTypeInBox();
 
     for (auto& bound : boundSliders)
         if (! isSettingPageSlider (*this, bound.slider))

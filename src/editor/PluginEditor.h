@@ -754,6 +754,7 @@ private:
     // Display refresh steps (DisplayRefresh.cpp, MainPageRefresh.cpp, SettingPageRefresh.cpp).
     void showPresetMarks();
     void refreshMainPage();
+    void showGuitarTypeInBox();
     void refreshSettingPage();
     void refreshKeySwitchDisplay();
     void refreshChordReadouts();
@@ -775,6 +776,10 @@ private:
 
     // The guitar type the window last took in: an echo of the box showing it changes nothing.
     int32_t handledGuitarType = 0;
+
+    // The box's item as the window last showed it or took it in. While the box shows another,
+    // that is a user's choice whose change message is still to come.
+    int guitarTypeItemSeen = 0;
 
     // Switches to a type chosen in the box, with the resets of a new type, and lays the page out.
     void takeGuitarType (int type);
