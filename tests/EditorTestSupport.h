@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace taliq::test
@@ -46,7 +47,7 @@ struct HandDrivenEditorFixture : public EditorFixture
         processor.announceStartupValues();
         auto& e = open();
         e.displayTimer.stopTimer();
-        pumpMessages (5);   // the construction's own asynchronous updates
+        pumpQueuedMessages();   // the construction's own asynchronous updates
         return e;
     }
 
@@ -54,13 +55,13 @@ struct HandDrivenEditorFixture : public EditorFixture
     void tick()
     {
         editor->refreshFromProcessor();
-        pumpMessages (5);
+        pumpQueuedMessages();
     }
 
     void click (juce::Button& button)
     {
         button.triggerClick();
-        pumpMessages (5);
+        pumpQueuedMessages();   // the click's own message, then what its handler posts
     }
 };
 
@@ -171,13 +172,21 @@ struct MenuInsideTheWindow : public juce::LookAndFeel_V4
 
 // Chooses an item of a box as a user does with the keyboard: the box's menu opens on the item it
 // shows, the arrow keys move to the item and Return picks it; the menu's answer and the item's
-// action then come from the message loop.
-inline void chooseInBox (juce::ComboBox& box, int itemId)
+// action then come from the message loop. `asTheMenuCloses`, when given, is posted as the menu
+// closes, where a timer's tick lands that falls due at that moment: behind the menu's answer and
+// the item's action, ahead of the change message the answer makes the box send.
+//
+// The keys follow the opening with no turn of the message loop between: JUCE closes the menu of a
+// process that is not in the foreground, as a test's never is, at the menu's first check of the
+// mouse, which a busy machine may run before the keys come.
+inline void chooseInBox (juce::ComboBox& box, int itemId, std::function<void()> asTheMenuCloses = {})
 {
     MenuInsideTheWindow look;
     box.setLookAndFeel (&look);
     box.showPopup();
-    pumpQueuedMessages();
+
+    EXPECT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; },
+                            "the box's menu open"));
 
     if (auto* menu = juce::Component::getCurrentlyModalComponent())
     {
@@ -187,11 +196,12 @@ inline void chooseInBox (juce::ComboBox& box, int itemId)
             menu->keyPressed (juce::KeyPress (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
 
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpQueuedMessages();
-    }
-    else
-    {
-        ADD_FAILURE() << "the box's menu did not open";
+
+        if (asTheMenuCloses != nullptr)
+            juce::MessageManager::callAsync (asTheMenuCloses);
+
+        EXPECT_TRUE (pumpUntil ([&box] { return ! box.isPopupActive(); }, "the menu's answer to the box"));
+        pumpQueuedMessages();   // the item's action and the box's change message
     }
 
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu has closed";

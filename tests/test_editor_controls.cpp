@@ -20,7 +20,7 @@ using namespace taliq::editor;
 using taliq::test::GestureLog;
 using taliq::test::HostEar;
 using taliq::test::SliderHand;
-using taliq::test::pumpMessages;
+using taliq::test::pumpQueuedMessages;
 using taliq::test::fillOf;
 using P = TaliqAudioProcessor;
 
@@ -191,7 +191,7 @@ TEST_F (EditorControls, EachWayOfMovingASliderIsOneGesture)
 
         GestureLog host (processor, processor.masterVol->getParameterIndex());
         c.move();
-        pumpMessages (5);
+        pumpQueuedMessages();
 
         EXPECT_EQ (host.events.joinIntoString (" "), c.heard);
         EXPECT_EQ (processor.masterVol->get() != 0.5f, host.events.size() > 0);
@@ -300,6 +300,27 @@ TEST_F (EditorControls, ChoosingElectricFromType1SwitchesTo2)
         EXPECT_EQ ((pendingRequests() & P::allNotesOffRequest) != 0, c.resets);
         EXPECT_EQ (processor.effectFilterResetPending.load(), c.resets);
         EXPECT_EQ (e.pickupSlider.getY() < 2000, c.type == 2);
+    }
+}
+
+// The display ticks on while the user chooses, and a tick may fall due just as the menu closes,
+// before the box has told the window of its new item (on a busy machine, often): the tick shows
+// the type still in force, and the choice must neither be undone by it nor lost.
+TEST_F (EditorControls, ARefreshAsTheMenuClosesKeepsTheChosenType)
+{
+    auto& e = openStill();
+
+    struct Case { int item; int type; };
+    const Case cases[] = { { 5, 5 }, { 3, 3 }, { 2, 2 }, { 4, 4 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        taliq::test::chooseInBox (e.guitarTypeBox, c.item, [&e] { e.refreshFromProcessor(); });
+        tick();
+
+        EXPECT_EQ (processor.guitarType.get(), c.type);
+        EXPECT_EQ (e.guitarTypeBox.getSelectedId(), c.item);
     }
 }
 

@@ -119,19 +119,12 @@ TEST_F (EditorFrame, AHiddenWindowRestsAndShowsEverythingWhenShownAgain)
             return ! e.displayTimer.isTimerRunning() && ! e.fretboard.fastTimer.isTimerRunning()
                 && ! e.fretboard.slowTimer.isTimerRunning();
         };
-        const auto pumpUntil = [] (const std::function<bool()>& condition)
-        {
-            for (int waited = 0; waited < 3000 && ! condition(); ++waited)
-                taliq::test::pumpMessages (1);
 
-            return condition();
-        };
-
-        taliq::test::pumpMessages (100);
+        ASSERT_TRUE (taliq::test::pumpUntil ([&e] { return e.hasBeenOnScreen; }, "the window seen on the screen"));
         ASSERT_TRUE (timersRun());
 
         shown.setVisible (false);
-        EXPECT_TRUE (pumpUntil (timersRest)) << "the hidden window's timers rest";
+        EXPECT_TRUE (taliq::test::pumpUntil (timersRest, "the hidden window's timers at rest"));
 
         // What changes while the window rests: a host's automation and a sounding note.
         processor.masterVol->setValueNotifyingHost (processor.masterVol->convertTo0to1 (0.25f));
@@ -140,7 +133,7 @@ TEST_F (EditorFrame, AHiddenWindowRestsAndShowsEverythingWhenShownAgain)
         EXPECT_TRUE (timersRest());
 
         shown.setVisible (true);
-        ASSERT_TRUE (pumpUntil (timersRun)) << "shown again, the window's timers run";
+        ASSERT_TRUE (taliq::test::pumpUntil (timersRun, "the timers of the window shown again"));
 
         // The refresh came first, before any tick of the timers.
         EXPECT_DOUBLE_EQ (e.masterVolSlider.getValue(), 0.25);
@@ -269,6 +262,7 @@ TEST (EditorLifetime, OpeningAndClosingFiftyTimesWhileNotesPlayChangesNothingAud
             ASSERT_NE (dynamic_cast<TaliqAudioProcessorEditor*> (window.get()), nullptr);
 
             // Let the window's asynchronous first updates and timers run before it closes.
+            taliq::test::pumpQueuedMessages();
             taliq::test::pumpMessages (5);
         }
 

@@ -49,13 +49,13 @@ struct EditorLayout : public EditorFixture
             default: e.effectTabButton.triggerClick(); break;
         }
 
-        taliq::test::pumpMessages (5);   // clicks are delivered asynchronously
+        taliq::test::pumpQueuedMessages();   // clicks are delivered asynchronously
     }
 
     void click (juce::Button& button)
     {
         button.triggerClick();
-        taliq::test::pumpMessages (5);
+        taliq::test::pumpQueuedMessages();
     }
 };
 

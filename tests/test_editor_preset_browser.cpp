@@ -13,7 +13,7 @@
 namespace
 {
 using namespace taliq::editor;
-using taliq::test::pumpMessages;
+using taliq::test::pumpQueuedMessages;
 
 juce::File kindFile (int kind, const juce::String& name)
 {
@@ -36,16 +36,29 @@ class EditorPresetBrowserTest : public taliq::test::EditorFixture
 protected:
     TaliqAudioProcessorEditor& e = open();
 
+    int displayTicks = 0;   // counted by the window's display timer as it ticks
+
     // The user acts once the window has opened and settled: its first display ticks take in
     // what the construction showed.
-    EditorPresetBrowserTest() { pumpMessages (200); }
+    EditorPresetBrowserTest()
+    {
+        e.displayTimer.callback = [this, refresh = std::move (e.displayTimer.callback)] (CustomTimer& timer)
+        {
+            refresh (timer);
+            ++displayTicks;
+        };
+
+        pumpQueuedMessages();
+        EXPECT_TRUE (taliq::test::pumpUntil ([this] { return displayTicks >= 2; }, "the window's first display ticks"));
+        pumpQueuedMessages();
+    }
 
     // A click as the user makes it: the button's own click message, handled by the message loop.
     static void click (juce::Button& button)
     {
         ASSERT_NE (button.onClick, nullptr) << button.getButtonText();
         button.triggerClick();
-        pumpMessages (30);
+        pumpQueuedMessages();   // the click's own message, then what its handler posts
     }
 
     // Chooses an item of the kind's save menu: a fixed item by its text, or an action of a
@@ -64,7 +77,7 @@ protected:
 
         // As from the menu: the action runs from the message loop, which goes on before any typing.
         item->action();
-        pumpMessages (10);
+        pumpQueuedMessages();
     }
 
     // Types into the name editor key by key, as from the keyboard, after emptying it.
@@ -310,7 +323,7 @@ TEST_F (EditorPresetBrowserTest, ARefusedQuickOrDialogSaveIsToldOnThePanel)
     const std::pair<const char*, std::function<void()>> roads[] = {
         { "quick save", [&] { click (e.ampQuickSaveButtons[5]); } },
         { "save dialog", [&] { chooseFromSaveMenu (2, "Save Amp File...");
-                               fileDialog.answer (kindFile (2, "_Quick05").getFullPathName()); pumpMessages (30); } },
+                               fileDialog.answer (kindFile (2, "_Quick05").getFullPathName()); pumpQueuedMessages(); } },
     };
 
     for (const auto& [road, save] : roads)

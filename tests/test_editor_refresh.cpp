@@ -211,7 +211,7 @@ TEST_F (EditorRefresh, HostAutomationMovesTheControlAndIsNeverUndone)
     EXPECT_DOUBLE_EQ (e.masterVolSlider.getValue(), 1.5);
 
     automate (*processor.masterVol, 0.5f);   // before the slider's echo is delivered
-    taliq::test::pumpMessages (5);
+    taliq::test::pumpQueuedMessages();
     EXPECT_FLOAT_EQ (processor.masterVol->get(), 0.5f);
 
     tick();
