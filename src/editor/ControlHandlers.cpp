@@ -83,6 +83,7 @@ void TaliqAudioProcessorEditor::takeGuitarType (int type)
         audioProcessor->changeGuitarType (type);
 
     handledGuitarType = type;
+    guitarTypeInBox = type;
 
     // The pickup row and Auto Chop belong to the electric types; the page layout places them
     // by the type now set.

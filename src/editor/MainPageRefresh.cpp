@@ -62,8 +62,7 @@ void TaliqAudioProcessorEditor::refreshMainPage()
 {
     auto& p = *audioProcessor;
 
-    if (const auto item = guitarTypeBoxItem (p.guitarType.get()))
-        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
+    showGuitarTypeInBox();
 
     for (auto& bound : boundSliders)
         if (! isSettingPageSlider (*this, bound.slider))
@@ -97,6 +96,21 @@ void TaliqAudioProcessorEditor::refreshMainPage()
 
     refreshKeySwitchDisplay();
     refreshChordReadouts();
+}
+
+// The box's selection, set with asynchronous notification: a type that changed outside the window
+// also runs the box's handler once afterwards, which takes it with the resets of a new type.
+void TaliqAudioProcessorEditor::showGuitarTypeInBox()
+{
+    const int32_t type = audioProcessor->guitarType.get();
+
+    if (type == guitarTypeInBox)
+        return;
+
+    guitarTypeInBox = type;
+
+    if (const auto item = guitarTypeBoxItem (type))
+        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
 }
 
 void TaliqAudioProcessorEditor::refreshKeySwitchDisplay()

@@ -159,8 +159,6 @@ void TaliqAudioProcessorEditor::buildPlayPanelLowerControls()
 
 void TaliqAudioProcessorEditor::buildGuitarTypeBox()
 {
-    auto& p = *audioProcessor;
-
     addAndMakeVisible (guitarTypeLabel);
     setUpLabel (guitarTypeLabel, "Guitar Type", { juce::Justification::centredTop, &plainLookAndFeel });
 
@@ -184,8 +182,7 @@ void TaliqAudioProcessorEditor::buildGuitarTypeBox()
 
     // Type 1 has no item of its own and shows as the electric guitar. Opening the window changes
     // no sound, so the processor keeps its type.
-    if (const auto item = guitarTypeBoxItem (p.guitarType.get()))
-        guitarTypeBox.setSelectedId (*item, juce::sendNotificationAsync);
+    showGuitarTypeInBox();
 }
 
 void TaliqAudioProcessorEditor::buildMasterVolume()

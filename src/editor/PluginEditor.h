@@ -776,6 +776,13 @@ private:
     // The guitar type the window last took in: an echo of the box showing it changes nothing.
     int32_t handledGuitarType = 0;
 
+    // The processor's guitar type when the box last agreed with it (the refresh showed it, or
+    // the box's handler took it). The refresh puts a type into the box only when it differs from
+    // this: a choice from the box's menu reaches the handler a message after the box shows it,
+    // and a refresh tick in between must not put the old type back over it.
+    int32_t guitarTypeInBox = 0;
+    void showGuitarTypeInBox();
+
     // Switches to a type chosen in the box, with the resets of a new type, and lays the page out.
     void takeGuitarType (int type);
     taliq::editor::WaveformPreview waveformPreview;
