@@ -310,17 +310,40 @@ TEST_F (EditorControls, ARefreshAsTheMenuClosesKeepsTheChosenType)
 {
     auto& e = openStill();
 
-    struct Case { int item; int type; };
-    const Case cases[] = { { 5, 5 }, { 3, 3 }, { 2, 2 }, { 4, 4 } };
-
-    for (const auto& c : cases)
+    for (const int type : { 5, 3, 2, 4 })
     {
-        SCOPED_TRACE (c.item);
-        taliq::test::chooseInBox (e.guitarTypeBox, c.item, [&e] { e.refreshFromProcessor(); });
+        SCOPED_TRACE (type);
+        processor.effectFilterResetPending = false;
+        taliq::test::chooseInBox (e.guitarTypeBox, type, [&e] { e.refreshFromProcessor(); });
         tick();
 
-        EXPECT_EQ (processor.guitarType.get(), c.type);
-        EXPECT_EQ (e.guitarTypeBox.getSelectedId(), c.item);
+        EXPECT_EQ (processor.guitarType.get(), type);
+        EXPECT_EQ (e.guitarTypeBox.getSelectedId(), type);
+        EXPECT_TRUE (processor.effectFilterResetPending.load()) << "the resets of a new type";
+    }
+}
+
+// After a choice the box follows the processor again: a type that arrives from outside, also the
+// one the box showed before the choice, is shown and taken with its resets.
+TEST_F (EditorControls, ATypeFromOutsideAfterAChoiceIsShown)
+{
+    auto& e = openStill();
+    tick();
+
+    taliq::test::chooseInBox (e.guitarTypeBox, 5, [&e] { e.refreshFromProcessor(); });
+    ASSERT_EQ (processor.guitarType.get(), 5);
+
+    for (const int type : { 2, 4, 5 })
+    {
+        SCOPED_TRACE (type);
+        processor.guitarType = type;   // as a preset load or a host's state sets it
+        processor.effectFilterResetPending = false;
+        tick();
+        tick();
+
+        EXPECT_EQ (e.guitarTypeBox.getSelectedId(), type);
+        EXPECT_EQ (processor.guitarType.get(), type);
+        EXPECT_TRUE (processor.effectFilterResetPending.load());
     }
 }
 

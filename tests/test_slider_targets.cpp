@@ -320,25 +320,6 @@ TEST_F (RefreshEchoAfterLoad, ALoadBeforeTheGuitarTypeBoxsEchoStands)
     EXPECT_FALSE (nameShownEdited (PresetKind::main));
 }
 
-// A choice from the box's menu arrives at its handler after the menu closed; a refresh in between
-// neither puts the old type back nor loses the choice.
-TEST_F (RefreshEchoAfterLoad, AGuitarTypeChosenBeforeARefreshIsTakenWhenItsNoticeArrives)
-{
-    auto& e = openStill();
-    load (PresetKind::main, { 3 });   // acoustic, type 3
-    tickAndDeliver();
-    ASSERT_EQ (processor.guitarType.get(), 3);
-
-    e.guitarTypeBox.setSelectedId (5, juce::sendNotificationAsync);   // as the menu's pick does
-    e.refreshFromProcessor();
-    EXPECT_EQ (e.guitarTypeBox.getSelectedId(), 5);
-
-    taliq::test::pumpQueuedMessages();
-    tickAndDeliver();
-    EXPECT_EQ (processor.guitarType.get(), 5);
-    EXPECT_EQ (e.guitarTypeBox.getSelectedId(), 5);
-}
-
 // The user's drag of a plain-field slider is still written, and marks the names it belongs to.
 TEST_F (RefreshEchoAfterLoad, AUsersDragOfAPlainFieldSliderIsAnEdit)
 {

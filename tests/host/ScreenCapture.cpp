@@ -68,6 +68,36 @@ void focusWindowAt (int x, int y)
     XSync (display.get(), False);
 }
 
+int openMenus()
+{
+    auto display = openDisplay();
+
+    if (display == nullptr)
+        return 0;
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (! XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count))
+        return 0;
+
+    int menus = 0;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display.get(), children[i], &attributes) && attributes.map_state == IsViewable
+            && attributes.override_redirect)
+            ++menus;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return menus;
+}
+
 std::vector<uint32_t> capture (int x, int y, int width, int height)
 {
     auto display = openDisplay();

@@ -20,6 +20,11 @@ void pressKey (const char* keySymbolName);
 // when the user clicks into a window; without one, nobody does.
 void focusWindowAt (int x, int y);
 
+// How many pop-up menus are open on the screen: the windows shown at the top of the screen that
+// ask the window manager to leave them alone, as a menu's window does (the plug-in's own windows
+// are not of this kind, and the displays of the tests have no window manager to add any).
+int openMenus();
+
 // Moves the pointer to a screen point and clicks the left button there.
 void clickAt (int x, int y);
 

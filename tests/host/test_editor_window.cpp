@@ -1,68 +1,33 @@
 // End-to-end checks of the plug-in's window: the built bundle's editor is opened through JUCE's
 // VST3 hosting under the X server, photographed from the screen and compared with the pictures it
 // is drawn from; its page button and chain tabs are clicked as a user clicks them. The snapshots
-// are kept in the build tree.
+// are kept in the build tree. The plug-in's timers and X events run on the host's message loop,
+// through the run loop the VST3 hosting hands to the plug-in's window; every step waits for what
+// it acts on, however busy the machine.
 
 #include "GestureLog.h"
 #include "HostedTaliq.h"
+#include "HostedWaits.h"
 #include "ScreenCapture.h"
-#include "XErrors.h"
 #include "SignalAnalysis.h"
+#include "WindowOnScreen.h"
+#include "XErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace
 {
-// The plug-in's timers and X events run on the host's message loop, through the run loop the
-// VST3 hosting hands to the plug-in's window.
-using taliq::test::pumpMessages;
-
-juce::Image picture (const char* name)
-{
-    return juce::ImageFileFormat::loadFrom (juce::File (TALIQ_PICTURE_DIR).getChildFile (name));
-}
-
-bool isClose (juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-struct PictureMatch
-{
-    int compared = 0, matching = 0;
-};
-
-// Compares the snapshot with the picture drawn at `origin` over `region` (window pixels), at the
-// picture's fully opaque pixels, which nothing else can have drawn.
-PictureMatch compareWithPicture (const juce::Image& snapshot, const juce::Image& drawn, juce::Point<int> origin,
-                                 juce::Rectangle<int> region)
-{
-    PictureMatch match;
-
-    for (int y = region.getY(); y < region.getBottom(); y += 2)
-    {
-        for (int x = region.getX(); x < region.getRight(); x += 2)
-        {
-            const auto source = drawn.getPixelAt (x - origin.x, y - origin.y);
-
-            if (source.getAlpha() != 255)
-                continue;
-
-            ++match.compared;
-
-            if (isClose (snapshot.getPixelAt (x, y), source))
-                ++match.matching;
-        }
-    }
-
-    return match;
-}
+using taliq::test::compareWithPicture;
+using taliq::test::isClose;
+using taliq::test::picture;
+using taliq::test::pumpUntil;
 
 // The hosted instance with its window open on the screen.
 class HostedWindow : public taliq::test::HostedTaliq
@@ -72,6 +37,7 @@ protected:
     {
         HostedTaliq::SetUp();
         ASSERT_NE (plugin, nullptr);
+        constructedVolume = parameter ("masterVol").getValue();
 
         taliq::test::keepGoingOnXErrors();
         window.reset (plugin->createEditorIfNeeded());
@@ -79,7 +45,7 @@ protected:
         window->setTopLeftPosition (40, 40);
         window->addToDesktop (0);
         window->setVisible (true);
-        pumpMessages (500);
+        ASSERT_TRUE (taliq::test::waitUntilShown (*window));
     }
 
     void TearDown() override
@@ -88,33 +54,19 @@ protected:
         HostedTaliq::TearDown();
     }
 
-    // What the screen shows of the window.
-    juce::Image capture() const
+    juce::Image capture() const { return taliq::test::screenImage (*window); }
+
+    // The window once `ready` holds for what the screen shows, written to the build tree as
+    // name.png; `what` names what never came if it does not. The plug-in paints on its own
+    // timers, so a busy machine may take a while.
+    juce::Image snapshot (const juce::String& name, const std::string& what, const std::function<bool (const juce::Image&)>& ready)
     {
-        const auto area = window->getScreenBounds();
-        const auto pixels = taliq::host::screen::capture (area.getX(), area.getY(), area.getWidth(), area.getHeight());
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-
-        if ((int) pixels.size() == area.getWidth() * area.getHeight())
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int x = 0; x < area.getWidth(); ++x)
-                    image.setPixelAt (x, y, juce::Colour ((juce::uint32) pixels[(size_t) (y * area.getWidth() + x)]));
-
-        return image;
-    }
-
-    // The window once `ready` holds for what the screen shows (or after 10 s, for the assertions
-    // to report), written to the build tree as name.png. The plug-in paints on its own timers, so
-    // a busy machine may take a while.
-    juce::Image snapshot (const juce::String& name, const std::function<bool (const juce::Image&)>& ready)
-    {
-        auto image = capture();
-
-        for (int waited = 0; ! ready (image) && waited < 10000; waited += 100)
+        juce::Image image;
+        EXPECT_TRUE (taliq::test::waitForScreen (*window, [&] (const juce::Image& shot)
         {
-            pumpMessages (100);
-            image = capture();
-        }
+            image = shot;
+            return ready (shot);
+        }, what));
 
         const auto folder = juce::File (TALIQ_SNAPSHOT_DIR);
         folder.createDirectory();
@@ -135,42 +87,66 @@ protected:
             juce::PNGImageFormat().writeImageToStream (image, out);
     }
 
+    // The pointer events go to the X server at once and reach the plug-in, in their order, when
+    // the message loop next runs; the caller waits for what they do.
+
     // Drags the pointer from one point of the window to another as a user does, step by step.
     void drag (juce::Point<int> from, juce::Point<int> to, int steps)
     {
         const auto origin = window->getScreenPosition();
         taliq::host::screen::pressAt (origin.x + from.x, origin.y + from.y);
-        pumpMessages (50);
 
         for (int step = 1; step <= steps; ++step)
         {
             const auto at = from + (to - from) * step / steps;
             taliq::host::screen::moveTo (origin.x + at.x, origin.y + at.y);
-            pumpMessages (30);
         }
 
         taliq::host::screen::releaseAt (origin.x + to.x, origin.y + to.y);
-        pumpMessages (100);
     }
 
-    // Clicks a point of the window as a user does and lets the window react.
+    // Clicks a point of the window as a user does.
     void click (int x, int y)
     {
         const auto origin = window->getScreenPosition();
         taliq::host::screen::clickAt (origin.x + x, origin.y + y);
-        pumpMessages (100);
     }
 
     // Two clicks in quick succession at one point.
     void doubleClick (int x, int y)
     {
-        const auto origin = window->getScreenPosition();
-        taliq::host::screen::clickAt (origin.x + x, origin.y + y);
-        pumpMessages (30);
-        taliq::host::screen::clickAt (origin.x + x, origin.y + y);
-        pumpMessages (100);
+        click (x, y);
+        click (x, y);
     }
 
+    // The start-up preset's values reach the host at the plug-in's first tick after the prepare;
+    // a value the host sets before then may be told over.
+    bool startUpValuesReachedTheHost() const { return parameter ("masterVol").getValue() != constructedVolume; }
+
+    // The host sets the master volume, which the instrument takes at once; its knob shows it at
+    // the next display tick.
+    void setMasterVolumeFromTheHost (float normalised)
+    {
+        parameter ("masterVol").setValueNotifyingHost (normalised);
+        EXPECT_TRUE (taliq::test::waitForSettings (*plugin, [normalised] (const juce::XmlElement& settings)
+        {
+            return std::abs (settings.getDoubleAttribute ("masterVol") - 2.0 * normalised) < 1.0e-4;
+        }, "the host's master volume held by the instrument"));
+    }
+
+    static int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += isClose (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 0 : 1;
+
+        return count;
+    }
+
+    const juce::Rectangle<int> masterVolKnobArea { 596, 20, 80, 80 };
+    float constructedVolume = 0.0f;
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };
 
@@ -182,20 +158,10 @@ TEST_F (HostedWindow, OpensAt720By720WithItsBackgroundTitleAndNeck)
     EXPECT_EQ (window->getWidth(), 720);
     EXPECT_EQ (window->getHeight(), 720);
 
-    const auto titlePicture = picture ("taliq_bg_title.png");
-    auto titleMatch = [&titlePicture] (const juce::Image& shot)
-    {
-        return compareWithPicture (shot, titlePicture, { 0, 45 }, { 160, 100, 400, 125 });
-    };
-
-    const auto main = snapshot ("main", [&] (const juce::Image& shot)
-    {
-        const auto match = titleMatch (shot);
-        return match.compared > 0 && match.matching == match.compared;
-    });
+    const auto main = snapshot ("main", "the title's lettering", taliq::test::showsTitle);
 
     // The title's lettering, drawn over everything below it.
-    const auto title = titleMatch (main);
+    const auto title = taliq::test::titleMatch (main);
     EXPECT_GT (title.compared, 200);
     EXPECT_EQ (title.matching, title.compared);
 
@@ -221,7 +187,7 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
     };
 
     click (84, 650);
-    const auto setting = snapshot ("setting", [&] (const juce::Image& shot)
+    const auto setting = snapshot ("setting", "the setting page's background", [&] (const juce::Image& shot)
     {
         const auto match = settingMatch (shot);
         return match.compared > 0 && match.matching == match.compared;
@@ -235,7 +201,7 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
 
     // Back to the main page, then open the effect-chain area and go through its tabs.
     click (84, 650);
-    snapshot ("main-again", [&] (const juce::Image& shot) { return settingMatch (shot).matching == 0; });
+    snapshot ("main-again", "the main page again", [&] (const juce::Image& shot) { return settingMatch (shot).matching == 0; });
     click (84, 180);
 
     struct TabCase
@@ -263,7 +229,8 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
     for (int i = 0; i < 4; ++i)
     {
         click (tabs[i].tabButton.x, tabs[i].tabButton.y);
-        shots[i] = snapshot (tabs[i].name, [&] (const juce::Image& shot) { return showsLineAt (shot, tabs[i].lineOnlyThisTabDraws); });
+        shots[i] = snapshot (tabs[i].name, std::string ("the frame line of ") + tabs[i].name,
+                             [&] (const juce::Image& shot) { return showsLineAt (shot, tabs[i].lineOnlyThisTabDraws); });
 
         EXPECT_EQ (shots[i].getPixelAt (5, 650), juce::Colour (0xff000000)) << tabs[i].name << ": the area's black cover";
         EXPECT_TRUE (isClose (shots[i].getPixelAt (700, 112), juce::Colour (0xff220000))) << tabs[i].name << ": the panel";
@@ -286,16 +253,6 @@ TEST_F (HostedWindow, PageButtonAndChainTabsShowEachPage)
 }
 
 //==================================================================================================
-// What a host hears of the hosted instance's parameters.
-struct HostEar : public juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.addIfNotAlreadyThere (index); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.addIfNotAlreadyThere (index); }
-
-    juce::Array<int> changed, begun;
-};
-
 // One second of the note A3 played solo, through the whole chain, four times over: the humanizer
 // and the alternate picking make each note's level differ by a fifth or more, their mean by less.
 double renderedLevel (juce::AudioPluginInstance& plugin)
@@ -329,44 +286,35 @@ double renderedLevel (juce::AudioPluginInstance& plugin)
     return taliq::test::rms (out);
 }
 
+// The end of a gesture, which arrives through the message loop.
+::testing::AssertionResult waitForTheEnd (const taliq::test::GestureLog& log, const std::string& what)
+{
+    return pumpUntil ([&] { return log.events.contains ("end"); }, "the end of the gesture of " + what);
+}
+
 // The master volume knob, dragged upwards as a user turns it: the host hears the change as a
 // gesture, the parameter takes the knob's value, and the instrument sounds louder.
 TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
 {
     plugin->enableAllBuses();
     auto& masterVol = parameter ("masterVol");
-    const float constructed = masterVol.getValue();
     plugin->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
 
-    // The start-up preset's values reach the host at the plug-in's next tick. Wait for them (up to
-    // 5 s on a busy machine), or the tick may tell the preset's volume over the one set below
-    // before that one has reached the plug-in.
-    for (int waited = 0; waited < 5000 && masterVol.getValue() == constructed; waited += 20)
-        pumpMessages (20);
+    // Or the tick may tell the preset's volume over the one set below before that one has
+    // reached the plug-in.
+    ASSERT_TRUE (pumpUntil ([this] { return startUpValuesReachedTheHost(); }, "the start-up preset's volume at the host"));
 
-    ASSERT_NE (masterVol.getValue(), constructed) << "the start-up preset's volume reached the host";
-    HostEar host;
-    plugin->addListener (&host);
-
-    masterVol.setValueNotifyingHost (0.25f);   // 0.5, a gain the knob can double
-    pumpMessages (200);
+    setMasterVolumeFromTheHost (0.25f);   // 0.5, a gain the knob can double
     const double before = renderedLevel (*plugin);
-    host.changed.clear();
+    taliq::test::GestureLog host (*plugin, masterVol.getParameterIndex());
 
     drag ({ 636, 50 }, { 636, 0 }, 10);
-
-    // The drag's last moves and the host's notification arrive through the message loop, later
-    // on a busy machine: wait for them (up to 5 s) rather than for a fixed time.
-    for (int waited = 0; waited < 5000 && ! host.changed.contains (masterVol.getParameterIndex()); waited += 50)
-        pumpMessages (50);
-
-    pumpMessages (200);
-    plugin->removeListener (&host);
+    ASSERT_TRUE (waitForTheEnd (host, "the drag"));
 
     const float gain = 2.0f * masterVol.getValue();
     EXPECT_GT (gain, 0.6f);
-    EXPECT_TRUE (host.begun.contains (masterVol.getParameterIndex()));
-    EXPECT_TRUE (host.changed.contains (masterVol.getParameterIndex()));
+    EXPECT_EQ (host.events[0], "begin") << host.events.joinIntoString (" ");
+    EXPECT_TRUE (host.events.contains ("set")) << host.events.joinIntoString (" ");
 
     const double after = renderedLevel (*plugin);
     EXPECT_GT (before, 1.0e-4);
@@ -378,37 +326,22 @@ TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
 // The host automates the master volume; within a few ticks the knob and its text show it.
 TEST_F (HostedWindow, HostAutomationMovesItsKnob)
 {
-    const juce::Rectangle<int> knob { 596, 20, 80, 80 };
-    const auto shown = snapshot ("knob-before", [] (const juce::Image&) { return true; });
+    const auto shown = snapshot ("knob-before", "the window", [] (const juce::Image&) { return true; });
 
     parameter ("masterVol").setValueNotifyingHost (0.0f);
 
-    auto differingPixels = [&] (const juce::Image& shot)
+    auto knobChange = [&] (const juce::Image& shot)
     {
-        int count = 0;
-
-        for (int y = knob.getY(); y < knob.getBottom(); ++y)
-            for (int x = knob.getX(); x < knob.getRight(); ++x)
-                count += isClose (shot.getPixelAt (x, y), shown.getPixelAt (x, y)) ? 0 : 1;
-
-        return count;
+        return differingPixels (shot.getClippedImage (masterVolKnobArea), shown.getClippedImage (masterVolKnobArea));
     };
 
-    const auto automated = snapshot ("knob-automated", [&] (const juce::Image& shot) { return differingPixels (shot) > 100; });
-    EXPECT_GT (differingPixels (automated), 100);
+    const auto automated = snapshot ("knob-automated", "the knob turned by the host",
+                                     [&] (const juce::Image& shot) { return knobChange (shot) > 100; });
+    EXPECT_GT (knobChange (automated), 100);
 
     // Nothing else of the window moved.
     EXPECT_EQ (compareWithPicture (automated, picture ("taliq_bg_1.png"), { 0, 0 }, { 170, 592, 290, 98 }).matching,
                compareWithPicture (shown, picture ("taliq_bg_1.png"), { 0, 0 }, { 170, 592, 290, 98 }).matching);
-}
-
-// The end of a gesture arrives through the message loop, later on a busy machine: up to 5 s.
-void waitForTheEnd (const taliq::test::GestureLog& log)
-{
-    for (int waited = 0; waited < 5000 && ! log.events.contains ("end"); waited += 50)
-        pumpMessages (50);
-
-    pumpMessages (200);
 }
 
 // A drag of the master volume knob is one touch for the host: one begin, the drag's values, one
@@ -418,16 +351,10 @@ TEST_F (HostedWindow, ADragOrADoubleClickOnAKnobIsOneGestureForTheHost)
 {
     auto& masterVol = parameter ("masterVol");
 
-    auto startAtHalf = [&]
-    {
-        masterVol.setValueNotifyingHost (0.25f);   // 0.5 of 0 to 2
-        pumpMessages (300);
-    };
-
-    startAtHalf();
+    setMasterVolumeFromTheHost (0.25f);   // 0.5 of 0 to 2
     taliq::test::GestureLog dragged (*plugin, masterVol.getParameterIndex());
     drag ({ 636, 50 }, { 636, 20 }, 6);
-    waitForTheEnd (dragged);
+    ASSERT_TRUE (waitForTheEnd (dragged, "the drag"));
 
     EXPECT_EQ (dragged.events.size() - 2, (int) std::count (dragged.events.begin(), dragged.events.end(), "set"))
         << dragged.events.joinIntoString (" ");
@@ -436,10 +363,15 @@ TEST_F (HostedWindow, ADragOrADoubleClickOnAKnobIsOneGestureForTheHost)
     EXPECT_EQ (dragged.events[dragged.events.size() - 1], "end");
     EXPECT_GT (masterVol.getValue(), 0.3f);
 
-    startAtHalf();
+    setMasterVolumeFromTheHost (0.25f);
+
+    // A press within the double-click time of the drag's, at its point, would count as the
+    // drag's second click.
+    taliq::test::pumpMessages (juce::MouseEvent::getDoubleClickTimeout());
+
     taliq::test::GestureLog doubleClicked (*plugin, masterVol.getParameterIndex());
     doubleClick (636, 50);
-    waitForTheEnd (doubleClicked);
+    ASSERT_TRUE (waitForTheEnd (doubleClicked, "the double-click"));
 
     EXPECT_EQ (doubleClicked.events.joinIntoString (" "), "begin set end");
     EXPECT_FLOAT_EQ (masterVol.getValue(), 0.5f) << "the knob's double-click value, 1";
@@ -453,75 +385,42 @@ TEST_F (HostedWindow, AGuitarTypeThatDropsAutoChopTellsTheHostAsAnEdit)
     plugin->enableAllBuses();
     plugin->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
     auto& autoChop = parameter ("isAutoChop");
-    juce::AudioBuffer<float> buffer (2, taliq::test::testBlockSize);
+    taliq::test::SilencePlayer host (*plugin);
 
-    const auto play = [&] (int milliseconds)
-    {
-        for (int waited = 0; waited < milliseconds; waited += 20)
-        {
-            juce::MidiBuffer noMidi;
-            plugin->processBlock (buffer, noMidi);
-            pumpMessages (20);
-        }
-    };
+    ASSERT_TRUE (host.playUntil ([this] { return startUpValuesReachedTheHost(); }, "the start-up preset (Electric) told to the host"));
 
-    // The start-up preset (Electric) and its telling first.
-    play (500);
-
-    // The guitar type the instrument holds, from its own state.
-    const auto typeHeld = [&]
-    {
-        const auto settings = taliq::test::settingsOf (*plugin);
-        return settings != nullptr ? settings->getIntAttribute ("guitarType") : 0;
-    };
-
-    // The box's menu opens on the item it shows; its items follow in type order. The menu opens
-    // and takes the keys through the message loop, so on a busy machine a key may come before it
-    // is there: the choice is made again (the menu closed first) until the type is taken.
+    // The box's menu opens on the item it shows; its items follow in type order.
     const auto chooseType = [&] (int from, int to)
     {
-        for (int attempt = 0; attempt < 3 && typeHeld() != to; ++attempt)
-        {
-            taliq::host::screen::pressKey ("Escape");
-            pumpMessages (100);
-            click (84, 150);
-            pumpMessages (300);
+        click (84, 150);
+        ASSERT_TRUE (host.playUntil ([] { return taliq::host::screen::openMenus() == 1; }, "the guitar-type box's menu open"));
 
-            for (int i = 0; i < std::abs (to - from); ++i)
-            {
-                taliq::host::screen::pressKey (to > from ? "Down" : "Up");
-                pumpMessages (100);
-            }
+        for (int i = 0; i < std::abs (to - from); ++i)
+            taliq::host::screen::pressKey (to > from ? "Down" : "Up");
 
-            taliq::host::screen::pressKey ("Return");
-            play (300);
-        }
-
-        ASSERT_EQ (typeHeld(), to);
+        taliq::host::screen::pressKey ("Return");
+        ASSERT_TRUE (host.playUntil ([] { return taliq::host::screen::openMenus() == 0; }, "the menu closed on its item"));
+        ASSERT_TRUE (host.playUntil ([&] { return host.held ("guitarType") == to; }, "guitar type " + std::to_string (to) + " taken"));
     };
 
     for (const int type : { 3, 4, 5 })
     {
         SCOPED_TRACE (type);
         autoChop.setValueNotifyingHost (1.0f);
-        play (200);
-        ASSERT_EQ (autoChop.getValue(), 1.0f);
+        ASSERT_TRUE (host.playUntil ([&] { return host.held ("isAutoChop") == 1; }, "the host's Auto Chop taken in"));
 
         taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
-        chooseType (2, type);
+        ASSERT_NO_FATAL_FAILURE (chooseType (2, type));
+        ASSERT_TRUE (host.playUntil ([&] { return log.events.contains ("end"); }, "the gesture that tells the host Auto Chop is off"));
 
-        // The tick's gesture comes through the message loop, later on a busy machine: up to 5 s.
-        for (int waited = 0; waited < 5000 && ! log.events.contains ("end"); waited += 100)
-            play (100);
-
-        play (200);
         EXPECT_TRUE (log.events.contains ("begin")) << log.events.joinIntoString (" ");
         EXPECT_EQ (log.events[log.events.size() - 1], "end") << log.events.joinIntoString (" ");
         EXPECT_EQ (autoChop.getValue(), 0.0f);
 
-        chooseType (type, 2);
-        play (300);
-        EXPECT_EQ (autoChop.getValue(), 0.0f) << "Electric leaves Auto Chop as it is";
+        ASSERT_NO_FATAL_FAILURE (chooseType (type, 2));
+        host.playBlock();   // where the rule would act
+        EXPECT_EQ (host.held ("isAutoChop"), 0) << "Electric leaves Auto Chop as it is";
+        EXPECT_EQ (autoChop.getValue(), 0.0f);
     }
 }
 } // namespace

@@ -4,14 +4,18 @@
 // JUCE, so everything goes through the X server: pointer clicks and key presses.
 
 #include "HostedTaliq.h"
+#include "HostedWaits.h"
 #include "ScreenCapture.h"
+#include "WindowOnScreen.h"
 #include "XErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -27,38 +31,37 @@ const juce::Point<int> loadPresetButton { 65, 20 };
 const juce::Point<int> savePresetButton { 150, 20 };
 const juce::Point<int> nameEditor { 360, 315 };
 const juce::Point<int> nameDialogOk { 317, 340 };
+const juce::Point<int> nameDialogCancel { 402, 340 };
 
-using taliq::test::pumpMessages;
+using taliq::test::pumpUntil;
 using taliq::test::settingsOf;
+using taliq::test::waitForMenus;
+using taliq::test::waitForSettings;
 
-// Pumps until the condition holds, for at most the given time; the plug-in works on its own
-// timers, so a busy machine may take a while.
-bool pumpUntil (const std::function<bool()>& condition, int milliseconds = 10000)
-{
-    for (int waited = 0; waited < milliseconds; waited += 50)
-    {
-        if (condition())
-            return true;
-
-        pumpMessages (50);
-    }
-
-    return condition();
-}
-
+// The pointer and key events go to the X server at once and reach the plug-in, in their order,
+// when the message loop next runs; the test waits for what they do.
 void click (juce::Point<int> windowPoint)
 {
     screen::clickAt (windowOrigin.x + windowPoint.x, windowOrigin.y + windowPoint.y);
-    pumpMessages (300);
 }
 
 void press (const char* key, int times = 1)
 {
     for (int i = 0; i < times; ++i)
-    {
         screen::pressKey (key);
-        pumpMessages (60);
-    }
+}
+
+// The name dialog's OK and Cancel buttons, light grey, where the window draws them.
+bool showsNameDialog (const juce::Image& shot)
+{
+    const auto light = [&shot] (juce::Point<int> point)
+    {
+        const auto c = shot.getPixelAt (point.x, point.y);
+        return c.getRed() > 0xa0 && std::abs (c.getRed() - c.getGreen()) < 8 && std::abs (c.getRed() - c.getBlue()) < 8;
+    };
+
+    return light (nameDialogOk + juce::Point<int> (-22, -6)) && light (nameDialogOk + juce::Point<int> (-22, 6))
+        && light (nameDialogCancel + juce::Point<int> (22, -6)) && light (nameDialogCancel + juce::Point<int> (22, 6));
 }
 
 std::unique_ptr<juce::AudioPluginInstance> preparedTaliq()
@@ -76,6 +79,7 @@ std::unique_ptr<juce::AudioPluginInstance> preparedTaliq()
     return plugin;
 }
 
+// The instance's window on the screen; the caller waits until it is shown.
 std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstance& plugin)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
@@ -85,7 +89,6 @@ std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstanc
         window->setTopLeftPosition (windowOrigin);
         window->addToDesktop (0);
         window->setVisible (true);
-        pumpMessages (500);
     }
 
     return window;
@@ -147,11 +150,15 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     {
         auto window = openWindow (*source);
         ASSERT_NE (window, nullptr);
+        ASSERT_TRUE (taliq::test::waitUntilShown (*window));
 
         // Save Preset, then the save menu's second item, "Save as New".
         click (savePresetButton);
+        ASSERT_TRUE (waitForMenus (1, "the save menu open"));
         press ("Down", 2);
         press ("Return");
+        ASSERT_TRUE (waitForMenus (0, "the save menu closed on \"Save as New\""));
+        ASSERT_TRUE (taliq::test::waitForScreen (*window, showsNameDialog, "the name dialog shown"));
 
         // Into the name editor, which a window manager would give the keyboard focus.
         screen::focusWindowAt (windowOrigin.x + nameEditor.x, windowOrigin.y + nameEditor.y);
@@ -161,11 +168,10 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
             press (key);
 
         click (nameDialogOk);
-        EXPECT_TRUE (pumpUntil ([&] { return saved.existsAsFile(); })) << "no " << saved.getFullPathName();
+        ASSERT_TRUE (pumpUntil ([&] { return saved.existsAsFile(); }, "the preset file " + saved.getFullPathName().toStdString()));
     }
 
     source->releaseResources();
-    ASSERT_TRUE (saved.existsAsFile());
     EXPECT_TRUE (saved.loadFileAsString().contains ("masterVol=0.37"));
 
     // A fresh instance: its load menu lists the new preset among the others, in their order.
@@ -179,12 +185,17 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     {
         auto window = openWindow (*fresh);
         ASSERT_NE (window, nullptr);
+        ASSERT_TRUE (taliq::test::waitUntilShown (*window));
 
         click (loadPresetButton);
+        ASSERT_TRUE (waitForMenus (1, "the load menu open"));
         press ("Down", entry + 1);
         press ("Return");
-
-        EXPECT_TRUE (pumpUntil ([&] { return settingsOf (*fresh)->getStringAttribute ("nowPresetName") == "mylead"; }));
+        ASSERT_TRUE (waitForMenus (0, "the load menu closed on mylead"));
+        EXPECT_TRUE (waitForSettings (*fresh, [] (const juce::XmlElement& settings)
+        {
+            return settings.getStringAttribute ("nowPresetName") == "mylead";
+        }, "the preset mylead loaded"));
     }
 
     const auto loaded = settingsOf (*fresh);

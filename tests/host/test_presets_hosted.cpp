@@ -5,6 +5,7 @@
 
 #include "GestureLog.h"
 #include "HostedTaliq.h"
+#include "HostedWaits.h"
 #include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -97,20 +98,12 @@ TEST (HostedPresets, TheHostReadsTheValuesOfTheStartUpPreset)
     ASSERT_EQ (volume.getText (volume.getValue(), 16), "1.00");
 
     plugin->prepareToPlay (rate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-
-    for (int i = 0; i < 4; ++i)
-    {
-        juce::MidiBuffer noMidi;
-        plugin->processBlock (buffer, noMidi);
-        taliq::test::pumpMessages (60);
-    }
-
-    EXPECT_EQ (volume.getText (volume.getValue(), 16), "0.50");
+    taliq::test::SilencePlayer host (*plugin);
+    EXPECT_TRUE (host.playUntil ([&] { return volume.getText (volume.getValue(), 16) == "0.50"; },
+                                 "the start-up preset's master volume, 0.50, at the host"));
 
     // What the host holds goes back to the instrument with the next block and changes nothing.
-    juce::MidiBuffer noMidi;
-    plugin->processBlock (buffer, noMidi);
+    host.playBlock();
     const auto settings = settingsOf (*plugin);
     ASSERT_TRUE (settings != nullptr);
     EXPECT_EQ (settings->getStringAttribute ("masterVol"), "0.5");
@@ -233,35 +226,35 @@ TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
         }
 
         auto& autoChop = *taliq::host::findParameter (*plugin, "isAutoChop");
+        auto& volume = *taliq::host::findParameter (*plugin, "masterVol");
+        const float constructedVolume = volume.getValue();
         taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
         plugin->prepareToPlay (rate, blockSize);
-        juce::AudioBuffer<float> buffer (2, blockSize);
-
-        const auto runBlocks = [&] (int count)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                juce::MidiBuffer noMidi;
-                plugin->processBlock (buffer, noMidi);
-                taliq::test::pumpMessages (60);
-            }
-        };
-
-        runBlocks (4);
+        taliq::test::SilencePlayer host (*plugin);
 
         if (c.restore)
         {
+            // The start-up preset (the factory sample file) told first, so that its telling
+            // cannot come after the restore.
+            ASSERT_TRUE (host.playUntil ([&] { return volume.getValue() != constructedVolume; },
+                                         "the start-up preset's master volume at the host"));
             const auto project = stateWith (*plugin, { { "guitarType", type.toRawUTF8() }, { "isAutoChop", "1" } });
             plugin->setStateInformation (project.getData(), (int) project.getSize());
             EXPECT_EQ (autoChop.getValue(), 0.0f) << "what the host reads with the restore";
             log.events.clear();
         }
+        else
+        {
+            ASSERT_TRUE (host.playUntil ([&] { return log.events.contains ("end"); }, "the gesture that tells the host Auto Chop is off"));
+        }
 
-        // The tick's gesture comes through the message loop, later on a busy machine: up to 5 s.
-        for (int waited = 0; waited < 5000 && c.gesture && ! log.events.contains ("end"); waited += 60)
-            runBlocks (1);
-
-        runBlocks (4);
+        // Playing on, with the plug-in's timer and the host's messages running between blocks:
+        // no edit follows.
+        for (int i = 0; i < 4; ++i)
+        {
+            host.playBlock();
+            taliq::test::pumpMessages (60);
+        }
 
         EXPECT_EQ (log.events.contains ("begin"), c.gesture) << log.events.joinIntoString (" ");
         EXPECT_EQ (autoChop.getValue(), 0.0f);
