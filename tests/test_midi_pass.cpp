@@ -595,22 +595,12 @@ TEST_F (MidiPassTest, TheLastReleasedKeySoundsTheReleaseNoiseUnlessNoiseOffIsHel
 }
 
 //==============================================================================
-// A host delivers events in a block of no samples while no audio is due. Those events count,
-// switch and play exactly as the same events at the first sample of the next block: two
-// instruments, seeded alike, take the same steps, one with each step's events in an empty
-// block before its block, the other with them at that block's first sample.
-struct EmptyBlockCase
-{
-    const char* name;
-    std::vector<std::vector<juce::MidiMessage>> steps;
-    const char* finalChordName;   // the name shown at the end (nullptr: not in chord mode)
-};
-
-class EmptyBlockTest : public ::testing::Test
+// Instruments that render real voices, seeded alike, so two of them given the same events
+// render the same samples.
+class SeededInstrumentTest : public ::testing::Test
 {
 protected:
     static constexpr int blockSize = 512;
-    static constexpr int blocksPerStep = 8;   // long enough for a strum's six strings
 
     ScopedTempHome home;
     uint64_t nowMs = 1000000;
@@ -651,6 +641,24 @@ protected:
         p.processBlock (buffer, midi);
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples };
     }
+};
+
+//==============================================================================
+// A host delivers events in a block of no samples while no audio is due. Those events count,
+// switch and play exactly as the same events at the first sample of the next block: two
+// instruments, seeded alike, take the same steps, one with each step's events in an empty
+// block before its block, the other with them at that block's first sample.
+struct EmptyBlockCase
+{
+    const char* name;
+    std::vector<std::vector<juce::MidiMessage>> steps;
+    const char* finalChordName;   // the name shown at the end (nullptr: not in chord mode)
+};
+
+class EmptyBlockTest : public SeededInstrumentTest
+{
+protected:
+    static constexpr int blocksPerStep = 8;   // long enough for a strum's six strings
 
     static void expectSameState (TaliqAudioProcessor& early, TaliqAudioProcessor& atStart)
     {
