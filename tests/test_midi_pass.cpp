@@ -922,4 +922,32 @@ TEST_F (ChannelChangeTest, ANoteHeldAcrossAChannelChangeDiesAwayAsAReleasedNote)
     const auto after = playSteps (*p, Steps (11, std::vector<juce::MidiMessage> {}));
     EXPECT_LT (rms (after.back()), 0.01 * levelHeld);
 }
+
+// A note left ringing on the channel before (by the pedal) is stopped by MIDI Stop and by the
+// window's all-notes-off, after the new channel has played a note of its own.
+TEST_F (ChannelChangeTest, StopAndTheWindowsNotesOffReachTheNotesOfTheChannelBefore)
+{
+    for (const bool fromWindow : { false, true })
+    {
+        SCOPED_TRACE (fromWindow ? "the window's all-notes-off" : "MIDI Stop");
+        nowMs = 1000000;
+        auto p = seededInstrument();
+        playSteps (*p, { { on (43), off (43) }, { cc (64, 127), on (60) }, { off (60) } });
+
+        p->myChannelNum = 2;
+        const auto ringing = playSteps (*p, { { on (67, 100, 2) }, { off (67, 64, 2) } });
+        const double levelRinging = rms (ringing.back());
+        ASSERT_GT (levelRinging, 0.01);
+
+        std::vector<juce::MidiMessage> stop;
+
+        if (fromWindow)
+            p->raiseEditorRequests (TaliqAudioProcessor::allNotesOffRequest);
+        else
+            stop.push_back (juce::MidiMessage::midiStop());
+
+        const auto after = playSteps (*p, { stop, {}, {}, {}, {}, {}, {}, {}, {}, {}, {} });
+        EXPECT_LT (rms (after.back()), 0.01 * levelRinging);
+    }
+}
 } // namespace

@@ -157,11 +157,7 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
         if (isNoteOn && key == panicKey)
         {
             heldNoteCount = 0;
-
-            for (int slot = 0; slot < numStringSlots; ++slot)
-                for (int layer = 0; layer < numLayers; ++layer)
-                    stringSynths[layer][slot].allNotesOff (0, true);
-
+            allNotesOffAllSynths();
             std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
             std::fill (std::begin (noteString), std::end (noteString), 7);
             isPanicHeld = true;

@@ -713,7 +713,8 @@ public:
     // voicesRebuilding; the old notes' notes-off is a request the audio thread carries out.
     void rebuildVoices();
 
-    // Releases, with their tails, the voices playing midiChannel on every synthesiser.
+    // Releases, with their tails, every voice of every synthesiser, whatever channel it plays:
+    // notes started before a change of MIDI channel are the instrument's too.
     void allNotesOffAllSynths();
 
     // Adds voices to every slot (all five layers together) until it holds mNumVoises.
