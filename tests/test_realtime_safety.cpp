@@ -143,6 +143,14 @@ TEST (RealtimeSafety, BlocksAllocateNothingWhilePlaying)
         }
     }
 
+    // A change of MIDI channel lets go the keys held on the channel before.
+    block ({ juce::MidiMessage::noteOn (1, 22, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 25, (juce::uint8) 100),
+             juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100),
+             juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
+    processor.myChannelNum = 2;
+    block ({});
+    processor.myChannelNum = 1;
+
     block ({ juce::MidiMessage::midiStop() });
 
     for (int i = 0; i < 40; ++i)

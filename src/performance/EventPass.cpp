@@ -84,21 +84,60 @@ void TaliqAudioProcessor::forgetHeldKeys()
     heldStrumKeyCount = 0;
     std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
     std::fill (std::begin (isChordKeyHeld), std::end (isChordKeyHeld), false);
+    std::fill (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), false);
 
     for (auto& held : isModeKeyHeld)
         held = false;
 }
 
-void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
+void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
 {
-    // The keys held on the channel the instrument listened to before are released there, where
+    // A key let go on a keyboard sends velocity 64 where it senses no release speed.
+    constexpr juce::uint8 releaseVelocityOfKey = 64;
+
+    bool released[128];
+    std::copy (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), std::begin (released));
+
+    // PANIC's release counts from any channel; its light stays on while its key is held.
+    released[panicKey] = false;
+
+    // As in a block of these note-offs: every key counted off first, then each released by the
+    // main pass, the lowest first, so that the switch keys' latches are gone before the played
+    // notes are let go. Whatever double note-ons left in the counts goes too.
+    for (int key = 0; key < 128; ++key)
+        if (released[key])
+            countPassChannelKey (key, false);
+
+    forgetHeldKeys();
+
+    // The main pass does not run while the instrument is silenced, nor do these releases.
+    if (isSilenced())
+        return;
+
+    // A release that would end a block's events (a slide's) does not leave the others held.
+    for (int key = 0; key < 128; ++key)
+    {
+        if (! released[key])
+            continue;
+
+        auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
+        handleMainPassEvent (noteOff);
+    }
+}
+
+void TaliqAudioProcessor::followMidiChannel()
+{
+    // The keys held on the channel the instrument listened to before are let go there, where
     // their note-offs no longer count.
     if (const int channel = myChannelNum.get(); channel != passChannel)
     {
-        forgetHeldKeys();
+        releaseKeysHeldOnPassChannel();
         passChannel = channel;
     }
+}
 
+void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
+{
     for (const auto event : midi)
     {
         if (event.numBytes >= 1 && event.data[0] == 0xfc)
@@ -118,11 +157,7 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
         if (isNoteOn && key == panicKey)
         {
             heldNoteCount = 0;
-
-            for (int slot = 0; slot < numStringSlots; ++slot)
-                for (int layer = 0; layer < numLayers; ++layer)
-                    stringSynths[layer][slot].allNotesOff (0, true);
-
+            allNotesOffAllSynths();
             std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
             std::fill (std::begin (noteString), std::end (noteString), 7);
             isPanicHeld = true;
@@ -137,51 +172,59 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
         if (message.getChannel() != passChannel)
             continue;
 
-        if (isNoteOn)
+        if (isNoteOn || isNoteOff)
+            countPassChannelKey (key, isNoteOn);
+    }
+}
+
+void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn)
+{
+    isPassChannelKeyHeld[key] = isNoteOn;
+
+    if (isNoteOn)
+    {
+        if (key >= 36 && key <= 62)
         {
-            if (key >= 36 && key <= 62)
-            {
-                ++heldChordKeyCount;
-                isChordKeyHeld[key] = true;
-            }
-
-            if (isStrumKey (key))
-                ++heldStrumKeyCount;
-
-            if (isLegatoModeKey (key))
-                isModeKeyHeld[key] = true;
-
-            if (key >= lowestPlayedKey)
-            {
-                ++heldNoteCount;
-                isNoteHeld[key] = true;
-                noteOnOrderMs[key] = noteStampMs();
-                noteOnTimeMs[key] = noteStampMs();
-            }
+            ++heldChordKeyCount;
+            isChordKeyHeld[key] = true;
         }
-        else if (isNoteOff)
+
+        if (isStrumKey (key))
+            ++heldStrumKeyCount;
+
+        if (isLegatoModeKey (key))
+            isModeKeyHeld[key] = true;
+
+        if (key >= lowestPlayedKey)
         {
-            if (key >= 36 && key <= 62)
-            {
-                decrementToZero (heldChordKeyCount);
-                isChordKeyHeld[key] = false;
-            }
+            ++heldNoteCount;
+            isNoteHeld[key] = true;
+            noteOnOrderMs[key] = noteStampMs();
+            noteOnTimeMs[key] = noteStampMs();
+        }
+    }
+    else
+    {
+        if (key >= 36 && key <= 62)
+        {
+            decrementToZero (heldChordKeyCount);
+            isChordKeyHeld[key] = false;
+        }
 
-            if (isStrumKey (key))
-                decrementToZero (heldStrumKeyCount);
+        if (isStrumKey (key))
+            decrementToZero (heldStrumKeyCount);
 
-            if (isLegatoModeKey (key))
-                isModeKeyHeld[key] = false;
+        if (isLegatoModeKey (key))
+            isModeKeyHeld[key] = false;
 
-            if (key >= lowestPlayedKey)
-            {
-                decrementToZero (heldNoteCount);
-                isNoteHeld[key] = false;
-                noteOffTimeMs[key] = noteStampMs();
+        if (key >= lowestPlayedKey)
+        {
+            decrementToZero (heldNoteCount);
+            isNoteHeld[key] = false;
+            noteOffTimeMs[key] = noteStampMs();
 
-                if (std::none_of (std::begin (isNoteHeld), std::end (isNoteHeld), [] (bool held) { return held; }))
-                    heldNoteCount = 0;
-            }
+            if (std::none_of (std::begin (isNoteHeld), std::end (isNoteHeld), [] (bool held) { return held; }))
+                heldNoteCount = 0;
         }
     }
 }

@@ -503,6 +503,8 @@ public:
     int32_t heldStrumKeyCount = 0;
     // The instrument's channel as both passes of the block read it; the held keys count for it.
     int32_t passChannel = 1;
+    // Every key held on passChannel, the switch keys too: what a change of channel lets go.
+    bool isPassChannelKeyHeld[128] = {};
     taliq::chords::ChordCode chordName;
     // Root codes (table rows, or noRoot for "No", unsetRoot before the first chord).
     int8_t chordRootCode = taliq::chords::unsetRoot, previousChordRootCode = taliq::chords::unsetRoot;
@@ -587,9 +589,17 @@ public:
     // Reserves the MIDI scratch buffer for blocks of this size.
     void preparePerformance (int samplesPerBlock);
 
+    // Reads MIDI CH into passChannel once per block, before the block plays anything; at a
+    // change, first lets go the keys held on the channel before.
+    void followMidiChannel();
     // Held-key bookkeeping of the instrument's channel, and MIDI Stop and PANIC from any channel,
     // over every event of the block. Leaves the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi);
+    // The pre-pass's count of one note-on or note-off of passChannel.
+    void countPassChannelKey (int key, bool isNoteOn);
+    // At a change of channel: the keys still held on the one before are let go as their
+    // note-offs would let them go, through both passes' release code, on the audio thread.
+    void releaseKeysHeldOnPassChannel();
     // Forgets every held note, chord, strum and mode key: they were held on another channel.
     void forgetHeldKeys();
 
@@ -704,7 +714,8 @@ public:
     // voicesRebuilding; the old notes' notes-off is a request the audio thread carries out.
     void rebuildVoices();
 
-    // Releases, with their tails, the voices playing midiChannel on every synthesiser.
+    // Releases, with their tails, every voice of every synthesiser, whatever channel it plays:
+    // notes started before a change of MIDI channel are the instrument's too.
     void allNotesOffAllSynths();
 
     // Adds voices to every slot (all five layers together) until it holds mNumVoises.

@@ -185,5 +185,5 @@ void TaliqAudioProcessor::allNotesOffAllSynths()
 {
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
-            stringSynths[layer][slot].allNotesOff (midiChannel, true);
+            stringSynths[layer][slot].allNotesOff (0, true);
 }

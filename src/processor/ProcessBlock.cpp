@@ -23,6 +23,10 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     buffer.clear();
     applyPendingEffectResets();
 
+    // A change of MIDI channel comes between blocks: the keys it lets go are let go before the
+    // timed engines step, as note-offs delivered just before this block would have been.
+    followMidiChannel();
+
     // A host sends a block of no samples to deliver events while no audio is due. Its MIDI is
     // played as if it came at the start of the next block: both passes and all their counts run,
     // but nothing that steps or divides by the block's length.
