@@ -1,8 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
 
-#include "platform/Platform.h"
-
 #include <algorithm>
 
 namespace
@@ -29,9 +27,9 @@ bool isLegatoModeKey (int key)
 }
 
 // Note stamps are 32-bit millisecond counts that wrap, as the differences taken from them do.
-uint32_t noteStampMs()
+uint32_t noteStampMs (double audioTimeMs)
 {
-    return (uint32_t) taliq::platform::millisecondCounter();
+    return (uint32_t) (uint64_t) audioTimeMs;
 }
 
 void decrementToZero (int32_t& count)
@@ -155,8 +153,8 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
             {
                 ++heldNoteCount;
                 isNoteHeld[key] = true;
-                noteOnOrderMs[key] = noteStampMs();
-                noteOnTimeMs[key] = noteStampMs();
+                noteOnOrderMs[key] = noteStampMs (audioTimeMs (event.samplePosition));
+                noteOnTimeMs[key] = noteOnOrderMs[key];
             }
         }
         else if (isNoteOff)
@@ -177,7 +175,7 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
             {
                 decrementToZero (heldNoteCount);
                 isNoteHeld[key] = false;
-                noteOffTimeMs[key] = noteStampMs();
+                noteOffTimeMs[key] = noteStampMs (audioTimeMs (event.samplePosition));
 
                 if (std::none_of (std::begin (isNoteHeld), std::end (isNoteHeld), [] (bool held) { return held; }))
                     heldNoteCount = 0;
@@ -199,6 +197,7 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
         }
 
         auto message = event.getMessage();
+        eventTimeMs = audioTimeMs (event.samplePosition);
         const auto step = handleMainPassEvent (message);
 
         if (step == PassStep::end)

@@ -456,6 +456,11 @@ public:
     int32_t positionShift = 0;
     uint64_t lastNoteOnTimeMs = 0, previousNoteOnTimeMs = 0;
     bool isDownStroke = true;
+    // The clock of the note stamps, in milliseconds of audio processed: at the start of the
+    // block in hand, at the start of the next block, and at the main pass's event in hand. It
+    // counts samples, not the wall clock, so that a render faster than real time (an offline
+    // export, a host catching up) plays the same notes the same way as playback does.
+    double blockStartMs = 0.0, audioClockMs = 0.0, eventTimeMs = 0.0;
     Shared<int32_t> pickDirectionKey = 0;
 
     //==============================================================================
@@ -585,6 +590,11 @@ public:
 
     // Reserves the MIDI scratch buffer for blocks of this size.
     void preparePerformance (int samplesPerBlock);
+
+    // Moves the audio clock on to the block of this many samples about to be processed.
+    void advanceAudioClock (int numSamples);
+    // Milliseconds of audio at this sample position of the block in hand.
+    double audioTimeMs (int samplePosition) const;
 
     // Held-key bookkeeping of the instrument's channel, and MIDI Stop and PANIC from any channel,
     // over every event of the block. Leaves the buffer as it is.
