@@ -10,6 +10,27 @@
 
 namespace taliq::test
 {
+// Seeds every random source a phrase can reach, the processor's and each voice's two, so that two
+// renders of the same events can be compared sample for sample.
+inline void seedRandomSources (TaliqAudioProcessor& p, juce::int64 humanizeSeed = 99)
+{
+    p.humanizeRandom.setSeed (humanizeSeed);
+    p.settingsVoice.setRandomSeeds (5, 6);
+
+    for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+        for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+        {
+            auto& synth = p.stringSynths[layer][slot];
+
+            for (int i = 0; i < synth.getNumVoices(); ++i)
+                if (auto* v = dynamic_cast<SamplerVoice*> (synth.getVoice (i)))
+                {
+                    const juce::int64 seed = 1000 * layer + 100 * slot + i;
+                    v->setRandomSeeds (seed, seed + 7);
+                }
+        }
+}
+
 // A prepared processor whose notes are started on its synthesiser grid directly, as the
 // performance logic starts them. Its voices can be rendered alone (the grid without the output
 // chain, for sample-exact checks) or through processBlock.

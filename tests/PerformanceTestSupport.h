@@ -147,28 +147,25 @@ inline juce::MidiMessage cc (int controller, int value, int channel = 1)
     return juce::MidiMessage::controllerEvent (channel, controller, value);
 }
 
-// A processor with a scratch home, a clock the test moves, a seeded humanizer and, once
+// A processor with a scratch home, an audio clock the test moves, a seeded humanizer and, once
 // prepared, recording voices in every synthesiser of the grid.
 class PerformanceTest : public ::testing::Test
 {
 protected:
     ScopedTempHome home;
+    // The audio clock at the start of each block the test runs: the tests step through time in
+    // short blocks, moving the clock on as far as they need between them.
     uint64_t nowMs = 1000000;
     std::unique_ptr<TaliqAudioProcessor> processor;
     GridLog log;
 
     void SetUp() override
     {
-        taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; });
         processor = std::make_unique<TaliqAudioProcessor>();
         processor->humanizeRandom.setSeed (1234);
     }
 
-    void TearDown() override
-    {
-        processor.reset();
-        taliq::platform::setMillisecondClockForTesting ({});
-    }
+    void TearDown() override { processor.reset(); }
 
     TaliqAudioProcessor& p() { return *processor; }
 
@@ -200,6 +197,7 @@ protected:
         for (const auto& e : events)
             midi.addEvent (e, juce::jmin (position++, juce::jmax (0, numSamples - 1)));
 
+        p().audioClockMs = (double) nowMs;
         p().processBlock (audio, midi);
         return midi;
     }

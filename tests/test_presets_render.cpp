@@ -1,8 +1,8 @@
 // A main preset saved from one processor and opened by another at start-up plays a phrase the
 // way the first one does: the preset carries everything that shapes the sound.
 
+#include "GridTestSupport.h"
 #include "PresetTestSupport.h"
-#include "platform/Platform.h"
 #include "presets/PresetStorage.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +21,6 @@ class PresetRenderTest : public ::testing::Test
 {
 protected:
     taliq::test::ScopedTempHome home;
-    uint64_t nowMs = 500000;
-
-    void SetUp() override { taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; }); }
-    void TearDown() override { taliq::platform::setMillisecondClockForTesting ({}); }
-
-    // The same draws for every processor: its humaniser and every voice of the grid.
-    static void seed (P& p)
-    {
-        p.humanizeRandom.setSeed (77);
-        p.settingsVoice.setRandomSeeds (3, 4);
-
-        for (auto& layer : p.stringSynths)
-            for (auto& synth : layer)
-                for (int i = 0; i < synth.getNumVoices(); ++i)
-                    if (auto* voice = dynamic_cast<SamplerVoice*> (synth.getVoice (i)))
-                        voice->setRandomSeeds (1000 + i, 2000 + i);
-    }
 
     // A short phrase of three notes and a chord tone, two seconds in all, after a quarter second
     // of silence in which volume changes since the prepare have ramped to their values.
@@ -49,9 +32,8 @@ protected:
         for (int i = 0; i < 24; ++i)
             p.processBlock (silence, noMidi);
 
-        seed (p);
+        taliq::test::seedRandomSources (p, 77);
         p.syncEffectParameters();
-        nowMs = 500000;
 
         std::vector<float> out;
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -68,7 +50,6 @@ protected:
                                             : juce::MidiMessage::noteOff (1, e[1]), e[0] - start);
 
             p.processBlock (buffer, midi);
-            nowMs += (uint64_t) (1000.0 * blockSize / rate);
 
             for (int channel = 0; channel < 2; ++channel)
                 out.insert (out.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + blockSize);

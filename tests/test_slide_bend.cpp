@@ -481,7 +481,7 @@ TEST_F (SlideBendTest, AlternatePickingByTheGapBetweenNotes)
 
         for (size_t i = 0; i < c.gapsMs.size(); ++i)
         {
-            nowMs += c.gapsMs[i];
+            p().eventTimeMs += (double) c.gapsMs[i];
             p().decideStrokeDirection();
             EXPECT_EQ (p().isDownStroke, c.downStrokes[i]) << "note " << i;
         }

@@ -8,7 +8,7 @@
 //
 //     TALIQ_WRITE_SOUND_REFERENCE=1 build/tests/taliq_tests --gtest_filter='SoundRegression.*'
 
-#include "platform/Platform.h"
+#include "GridTestSupport.h"
 #include "processor/PluginProcessor.h"
 #include "TestSupport.h"
 
@@ -108,26 +108,6 @@ void setUpChain (TaliqAudioProcessor& p, Chain chain)
     p.syncEffectParameters();
 }
 
-// Every random source the phrase can reach: the processor's and each voice's two.
-void seedRandomSources (TaliqAudioProcessor& p)
-{
-    p.humanizeRandom.setSeed (99);
-    p.settingsVoice.setRandomSeeds (5, 6);
-
-    for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
-        for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
-        {
-            auto& synth = p.stringSynths[layer][slot];
-
-            for (int i = 0; i < synth.getNumVoices(); ++i)
-                if (auto* v = dynamic_cast<SamplerVoice*> (synth.getVoice (i)))
-                {
-                    const juce::int64 seed = 1000 * layer + 100 * slot + i;
-                    v->setRandomSeeds (seed, seed + 7);
-                }
-        }
-}
-
 // A short phrase: a mode key, single notes that overlap and end, a note struck hard and one soft,
 // the pitch wheel and the mod wheel, a stretch of release, then strings struck again on voices that
 // have ended. Events are (block, position, message).
@@ -163,22 +143,10 @@ std::vector<TimedMessage> phrase (int playModeKey)
     };
 }
 
-// The picking direction follows the time between note-ons: the clock follows the audio.
-struct ScopedAudioClock
-{
-    ScopedAudioClock() { taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; }); }
-    ~ScopedAudioClock() { taliq::platform::setMillisecondClockForTesting ({}); }
-
-    void atBlock (int block) { nowMs = (uint64_t) (1000.0 * block * blockSize / rate); }
-
-    uint64_t nowMs = 0;
-};
-
 // The kept windows of the phrase rendered in one case.
 std::vector<float> renderCase (const SoundCase& c)
 {
     taliq::test::ScopedTempHome home;
-    ScopedAudioClock clock;
     TaliqAudioProcessor processor;
     processor.prepareToPlay (rate, blockSize);
     processor.guitarType = c.guitarType;
@@ -188,7 +156,7 @@ std::vector<float> renderCase (const SoundCase& c)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    seedRandomSources (processor);
+    taliq::test::seedRandomSources (processor);
 
     const auto events = phrase (c.playModeKey);
     std::vector<float> kept;
@@ -197,7 +165,6 @@ std::vector<float> renderCase (const SoundCase& c)
     for (int b = 0; b < phraseBlocks; ++b)
     {
         midi.clear();
-        clock.atBlock (b);
 
         for (const auto& e : events)
             if (e.block == b)

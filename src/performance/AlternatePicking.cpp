@@ -1,7 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "platform/Platform.h"
-
 #include <limits>
 
 // Notes slower than the chosen note value start with a down-stroke; faster runs alternate.
@@ -20,7 +18,7 @@ void TaliqAudioProcessor::decideStrokeDirection()
     }
 
     previousNoteOnTimeMs = lastNoteOnTimeMs;
-    lastNoteOnTimeMs = taliq::platform::millisecondCounter();
+    lastNoteOnTimeMs = (uint64_t) eventTimeMs;
 
     // Notes per four beats, by the "Alternate Picking Note" value "1/2" .. "1/32".
     static constexpr float notesPerBar[] = { 2.0f, 3.0f, 3.66f, 4.0f, 5.33f, 6.0f, 8.0f, 11.66f, 12.0f, 16.0f, 24.0f, 32.0f };

@@ -1,8 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
 
-#include "platform/Platform.h"
-
 #include <algorithm>
 
 namespace
@@ -29,9 +27,9 @@ bool isLegatoModeKey (int key)
 }
 
 // Note stamps are 32-bit millisecond counts that wrap, as the differences taken from them do.
-uint32_t noteStampMs()
+uint32_t noteStampMs (double audioTimeMs)
 {
-    return (uint32_t) taliq::platform::millisecondCounter();
+    return (uint32_t) (uint64_t) audioTimeMs;
 }
 
 void decrementToZero (int32_t& count)
@@ -104,9 +102,12 @@ void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
     // As in a block of these note-offs: every key counted off first, then each released by the
     // main pass, the lowest first, so that the switch keys' latches are gone before the played
     // notes are let go. Whatever double note-ons left in the counts goes too.
+    // They are let go where the block begins.
+    eventTimeMs = audioTimeMs (0);
+
     for (int key = 0; key < 128; ++key)
         if (released[key])
-            countPassChannelKey (key, false);
+            countPassChannelKey (key, false, eventTimeMs);
 
     forgetHeldKeys();
 
@@ -173,11 +174,11 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
             continue;
 
         if (isNoteOn || isNoteOff)
-            countPassChannelKey (key, isNoteOn);
+            countPassChannelKey (key, isNoteOn, audioTimeMs (event.samplePosition));
     }
 }
 
-void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn)
+void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double atMs)
 {
     isPassChannelKeyHeld[key] = isNoteOn;
 
@@ -199,8 +200,8 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn)
         {
             ++heldNoteCount;
             isNoteHeld[key] = true;
-            noteOnOrderMs[key] = noteStampMs();
-            noteOnTimeMs[key] = noteStampMs();
+            noteOnOrderMs[key] = noteStampMs (atMs);
+            noteOnTimeMs[key] = noteOnOrderMs[key];
         }
     }
     else
@@ -221,7 +222,7 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn)
         {
             decrementToZero (heldNoteCount);
             isNoteHeld[key] = false;
-            noteOffTimeMs[key] = noteStampMs();
+            noteOffTimeMs[key] = noteStampMs (atMs);
 
             if (std::none_of (std::begin (isNoteHeld), std::end (isNoteHeld), [] (bool held) { return held; }))
                 heldNoteCount = 0;
@@ -242,6 +243,7 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
         }
 
         auto message = event.getMessage();
+        eventTimeMs = audioTimeMs (event.samplePosition);
         const auto step = handleMainPassEvent (message);
 
         if (step == PassStep::end)

@@ -15,7 +15,8 @@ bool isExistingFolder (const juce::File& path);
 // The user's Documents folder.
 juce::File documentsFolder();
 
-// Milliseconds from an arbitrary start, for note time stamps. Monotonic.
+// Milliseconds of the wall clock from an arbitrary start, for the message thread (random seeds).
+// Monotonic. The note stamps count audio samples instead.
 uint64_t millisecondCounter();
 
 // Replaces the clock for tests; an empty function restores the system clock.

@@ -457,6 +457,11 @@ public:
     int32_t positionShift = 0;
     uint64_t lastNoteOnTimeMs = 0, previousNoteOnTimeMs = 0;
     bool isDownStroke = true;
+    // The clock of the note stamps, in milliseconds of audio processed: at the start of the
+    // block in hand, at the start of the next block, and at the main pass's event in hand. It
+    // counts samples, not the wall clock, so that a render faster than real time (an offline
+    // export, a host catching up) plays the same notes the same way as playback does.
+    double blockStartMs = 0.0, audioClockMs = 0.0, eventTimeMs = 0.0;
     Shared<int32_t> pickDirectionKey = 0;
 
     //==============================================================================
@@ -592,11 +597,17 @@ public:
     // Reads MIDI CH into passChannel once per block, before the block plays anything; at a
     // change, first lets go the keys held on the channel before.
     void followMidiChannel();
+
+    // Moves the audio clock on to the block of this many samples about to be processed.
+    void advanceAudioClock (int numSamples);
+    // Milliseconds of audio at this sample position of the block in hand.
+    double audioTimeMs (int samplePosition) const;
+
     // Held-key bookkeeping of the instrument's channel, and MIDI Stop and PANIC from any channel,
     // over every event of the block. Leaves the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi);
-    // The pre-pass's count of one note-on or note-off of passChannel.
-    void countPassChannelKey (int key, bool isNoteOn);
+    // The pre-pass's count of one note-on or note-off of passChannel, stamped at this audio time.
+    void countPassChannelKey (int key, bool isNoteOn, double atMs);
     // At a change of channel: the keys still held on the one before are let go as their
     // note-offs would let them go, through both passes' release code, on the audio thread.
     void releaseKeysHeldOnPassChannel();

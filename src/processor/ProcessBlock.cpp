@@ -12,6 +12,7 @@ bool TaliqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const int numSamples = buffer.getNumSamples();
+    advanceAudioClock (numSamples);
 
     applyEditorRequests();
     applyGuitarTypeRules();

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The built bundle loaded as a host loads it, for the end-to-end tests.
 namespace taliq::test
@@ -84,6 +87,51 @@ inline juce::MemoryBlock stateWith (juce::AudioPluginInstance& plugin, Settings 
     component->addTextElement (changed.toBase64Encoding());
     juce::AudioProcessor::copyXmlToBinary (*wrapper, hostState);
     return hostState;
+}
+
+// The humanizer's sound and time offset at their least, for renders whose levels are compared
+// where the humanizer is not what is tested.
+inline void setHumanizerToItsLeast (juce::AudioPluginInstance& instance)
+{
+    for (const auto* id : { "humanizerSound", "humanizerOffSet" })
+        if (auto* parameter = taliq::host::findParameter (instance, id))
+            taliq::host::setPlainValue (*parameter, "0");
+        else
+            ADD_FAILURE() << "no parameter " << id;
+}
+
+// The levels of several renders, each from a fresh instance, as their quadratic mean. Every
+// instance draws its own noise, humanize values and note start jitter, which a host cannot seed
+// and which even the humanizer's least amounts leave in: one render's level strays from the next
+// by some tenths. A level held against a fixed bound is the mean of enough renders that this
+// spread shrinks well inside the bound, while a fault, the same in every render, stays whole.
+inline std::vector<double> meanLevelsOfFreshInstances (int renders,
+                                                       const std::function<std::vector<double> (juce::AudioPluginInstance&)>& levelsOf)
+{
+    std::vector<double> squares;
+
+    for (int r = 0; r < renders; ++r)
+    {
+        juce::String error;
+        auto instance = loadTaliq (error);
+
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << "loading " << bundleUnderTest().getFullPathName() << " failed: " << error;
+            return {};
+        }
+
+        const auto levels = levelsOf (*instance);
+        squares.resize (levels.size(), 0.0);
+
+        for (size_t i = 0; i < levels.size(); ++i)
+            squares[i] += levels[i] * levels[i] / renders;
+    }
+
+    for (auto& level : squares)
+        level = std::sqrt (level);
+
+    return squares;
 }
 
 // Each test gets a fresh instance and its own scratch HOME (the plug-in keeps its settings and

@@ -40,11 +40,13 @@ Timed pedal (double seconds, bool down)
 }
 
 // Levels over windows of four blocks, about 43 ms. Two runs of the same events differ by their
-// noise and by each note's start jitter (up to 7 ms, drawn even at the humanizer's least): a
-// window's level lay within a third of the other run's at the same window or a neighbour, and
-// beyond that within 0.001. A note another channel's keys start, leave sounding or stop moved a
-// window by 0.014 or more beyond the same bounds.
+// noise and by each note's start jitter (up to 7 ms, drawn even at the humanizer's least): in one
+// pair of runs out of forty, a window of one reached the bounds below against the other's at the
+// same window or a neighbour. Each side is therefore the quadratic mean of four runs, which came
+// at most three quarters of the way to the bounds. A note another channel's keys start, leave
+// sounding or stop moved a window by 0.014 or more beyond the same bounds, in every run.
 constexpr int blocksPerWindow = 4;
+constexpr int runsPerSide = 4;
 constexpr double levelSpread = 0.5, levelFloor = 0.004;
 
 class MidiChannelsHosted : public HostedTaliq
@@ -54,8 +56,7 @@ protected:
     // its least.
     static std::vector<float> render (juce::AudioPluginInstance& instance, std::vector<Timed> events, double seconds)
     {
-        taliq::host::setPlainValue (*taliq::host::findParameter (instance, "humanizerSound"), "0");
-        taliq::host::setPlainValue (*taliq::host::findParameter (instance, "humanizerOffSet"), "0");
+        taliq::test::setHumanizerToItsLeast (instance);
         instance.enableAllBuses();
         instance.prepareToPlay (testSampleRate, testBlockSize);
 
@@ -119,9 +120,8 @@ std::vector<Timed> withoutOtherChannels (const std::vector<Timed>& events)
     return result;
 }
 
-// Each case is played twice, in fresh instances: with the other channel's keys and without them.
-// Every window's level must agree, to the last: a note the other channel left sounding shows
-// there.
+// Each case is played in fresh instances, with the other channel's keys and without them. Every
+// window's level must agree, to the last: a note the other channel left sounding shows there.
 TEST_F (MidiChannelsHosted, KeysHeldOnAnotherChannelLeaveTheOwnChannelsPlayingAlone)
 {
     const ChannelCase cases[] = {
@@ -159,12 +159,14 @@ TEST_F (MidiChannelsHosted, KeysHeldOnAnotherChannelLeaveTheOwnChannelsPlayingAl
     {
         SCOPED_TRACE (c.name);
 
-        juce::String error;
-        auto alone = taliq::test::loadTaliq (error);
-        ASSERT_NE (alone, nullptr) << error;
+        const auto levelsOf = [&c] (const std::vector<Timed>& events)
+        {
+            return taliq::test::meanLevelsOfFreshInstances (runsPerSide, [&] (juce::AudioPluginInstance& instance)
+                                                            { return windowLevels (render (instance, events, c.seconds)); });
+        };
 
-        const auto expected = windowLevels (render (*alone, withoutOtherChannels (c.events), c.seconds));
-        const auto heard = windowLevels (render (*plugin, c.events, c.seconds));
+        const auto expected = levelsOf (withoutOtherChannels (c.events));
+        const auto heard = levelsOf (c.events);
         ASSERT_EQ (heard.size(), expected.size());
         ASSERT_GT (*std::max_element (expected.begin(), expected.end()), 0.05);
 
@@ -174,10 +176,6 @@ TEST_F (MidiChannelsHosted, KeysHeldOnAnotherChannelLeaveTheOwnChannelsPlayingAl
             EXPECT_GE (heard[w], (1.0 - levelSpread) * low - levelFloor) << "blocks from " << w * blocksPerWindow;
             EXPECT_LE (heard[w], (1.0 + levelSpread) * high + levelFloor) << "blocks from " << w * blocksPerWindow;
         }
-
-        // The next case starts from a fresh instance as well.
-        plugin = taliq::test::loadTaliq (error);
-        ASSERT_NE (plugin, nullptr) << error;
     }
 }
 } // namespace

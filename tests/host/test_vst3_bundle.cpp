@@ -330,6 +330,7 @@ TEST_F (HostedTaliq, PlaysChordModeFromEventsInBlocksOfNoSamples)
 
     const auto strumLevel = [&] (juce::AudioPluginInstance& instance, bool inEmptyBlocks)
     {
+        taliq::test::setHumanizerToItsLeast (instance);
         instance.enableAllBuses();
         instance.prepareToPlay (testSampleRate, testBlockSize);
         juce::AudioBuffer<float> buffer (2, testBlockSize), empty (2, 0);
@@ -362,14 +363,18 @@ TEST_F (HostedTaliq, PlaysChordModeFromEventsInBlocksOfNoSamples)
         return std::sqrt (energy);
     };
 
-    juce::String error;
-    auto ordinary = taliq::test::loadTaliq (error);
-    ASSERT_NE (ordinary, nullptr) << error;
-
-    const auto heard = strumLevel (*plugin, true);
-    const auto expected = strumLevel (*ordinary, false);
-    ASSERT_GT (expected, 0.1);
-    EXPECT_NEAR (heard / expected, 1.0, 0.25);
+    // The level of one render strays from another's by a tenth; the ratio of the means of six
+    // each strays by about 0.05, a fifth of the bound. Dropped events would leave the strum out,
+    // doubled ones double it.
+    constexpr int renders = 6;
+    const auto heard = taliq::test::meanLevelsOfFreshInstances (renders, [&] (auto& instance)
+                                                                { return std::vector<double> { strumLevel (instance, true) }; });
+    const auto expected = taliq::test::meanLevelsOfFreshInstances (renders, [&] (auto& instance)
+                                                                   { return std::vector<double> { strumLevel (instance, false) }; });
+    ASSERT_EQ (heard.size(), 1u);
+    ASSERT_EQ (expected.size(), 1u);
+    ASSERT_GT (expected[0], 0.1);
+    EXPECT_NEAR (heard[0] / expected[0], 1.0, 0.25);
 }
 
 // A played note through the whole plug-in: the "Solo" key switch, then one key held for three
