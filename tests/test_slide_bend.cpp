@@ -488,6 +488,23 @@ TEST_F (SlideBendTest, AlternatePickingByTheGapBetweenNotes)
     }
 }
 
+// The first picked note follows no note, however soon after the start of the audio it comes: a
+// down-stroke, with the run alternating from there.
+TEST_F (SlideBendTest, TheFirstNoteIsADownStrokeHoweverSoonItComes)
+{
+    *p().apTempo = 121.0f;
+    *p().apNote = 10;   // 1/16: 125 ms
+    p().pickDirectionKey = 0;
+    p().isDownStroke = true;
+
+    for (const auto& [gapMs, down] : { std::pair { 12.0, true }, std::pair { 100.0, false }, std::pair { 100.0, true } })
+    {
+        p().eventTimeMs += gapMs;
+        p().decideStrokeDirection();
+        EXPECT_EQ (p().isDownStroke, down) << "at " << p().eventTimeMs << " ms";
+    }
+}
+
 TEST_F (SlideBendTest, AForcedStrokeLeavesTheTimeStampsAlone)
 {
     p().lastNoteOnTimeMs = 7;

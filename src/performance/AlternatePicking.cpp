@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <limits>
+#include <utility>
 
 // Notes slower than the chosen note value start with a down-stroke; faster runs alternate.
 void TaliqAudioProcessor::decideStrokeDirection()
@@ -19,6 +20,7 @@ void TaliqAudioProcessor::decideStrokeDirection()
 
     previousNoteOnTimeMs = lastNoteOnTimeMs;
     lastNoteOnTimeMs = (uint64_t) eventTimeMs;
+    const bool followsANote = std::exchange (hasPickedANote, true);
 
     // Notes per four beats, by the "Alternate Picking Note" value "1/2" .. "1/32".
     static constexpr float notesPerBar[] = { 2.0f, 3.0f, 3.66f, 4.0f, 5.33f, 6.0f, 8.0f, 11.66f, 12.0f, 16.0f, 24.0f, 32.0f };
@@ -39,7 +41,7 @@ void TaliqAudioProcessor::decideStrokeDirection()
                                             : 240000.0f / (tempo - 1.0f) / notes;
     const auto gapMs = lastNoteOnTimeMs - previousNoteOnTimeMs;
 
-    if ((float) gapMs > thresholdMs)
+    if (! followsANote || (float) gapMs > thresholdMs)
         isDownStroke = true;
     else
         isDownStroke = ! isDownStroke;

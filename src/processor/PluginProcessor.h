@@ -456,6 +456,9 @@ public:
     int32_t currentString = 7, previousString = 7;
     int32_t positionShift = 0;
     uint64_t lastNoteOnTimeMs = 0, previousNoteOnTimeMs = 0;
+    // Whether a picked note came before: the audio clock starts at zero, so the first note has
+    // no note before it to be close to, however soon after the start it comes.
+    bool hasPickedANote = false;
     bool isDownStroke = true;
     // The clock of the note stamps, in milliseconds of audio processed: at the start of the
     // block in hand, at the start of the next block, and at the main pass's event in hand. It
