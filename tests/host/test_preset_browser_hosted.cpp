@@ -143,6 +143,10 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     juce::AudioBuffer<float> silence (2, blockSize);
     juce::MidiBuffer noMidi;
     source->processBlock (silence, noMidi);
+    // The start-up preset opens beside the first block; the host's value comes after it.
+    ASSERT_TRUE (waitForSettings (*source, [] (const juce::XmlElement& settings)
+                                  { return settings.getStringAttribute ("nowPresetName") == "_Sample01"; },
+                                  "the start-up preset in place"));
     taliq::host::setPlainValue (*taliq::host::findParameter (*source, "masterVol"), "0.37");
     source->processBlock (silence, noMidi);
     ASSERT_NEAR (settingsOf (*source)->getDoubleAttribute ("masterVol"), 0.37, 1.0e-4);
