@@ -7,7 +7,6 @@
 #include "editor/SwitchButtons.h"
 #include "processor/PluginProcessor.h"
 
-#include <functional>
 #include <optional>
 #include <variant>
 
@@ -174,7 +173,7 @@ void TaliqAudioProcessorEditor::wireControls()
     guitarType3Button.onClick = [this] { selectGuitarTypeButton (3); };
 
     // The cabinet bands' reset and randomise: wired, though the window never shows their buttons.
-    const auto changingCabinet = [&p] (std::function<void()> action)
+    const auto changingCabinet = [&p] (auto action)
     {
         return [&p, action]
         {

@@ -99,10 +99,9 @@ void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
     // PANIC's release counts from any channel; its light stays on while its key is held.
     released[panicKey] = false;
 
-    // As in a block of these note-offs: every key counted off first, then each released by the
-    // main pass, the lowest first, so that the switch keys' latches are gone before the played
-    // notes are let go. Whatever double note-ons left in the counts goes too.
-    // They are let go where the block begins.
+    // As in a block of these note-offs at its start: every key counted off first, then each
+    // released by the main pass, the lowest first, so that the switch keys' latches are gone
+    // before the played notes are let go. Whatever double note-ons left in the counts goes too.
     eventTimeMs = audioTimeMs (0);
 
     for (int key = 0; key < 128; ++key)

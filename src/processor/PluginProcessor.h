@@ -901,8 +901,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaliqAudioProcessor)
 };
 
-// Value texts of the note-length parameters (Vibrato Rate, Alternate Picking Note). Given any
-// other text than the ones they show, these parameters and Slide or Arming keep their value.
+// Value texts of the note-length parameters (Vibrato Rate, Alternate Picking Note). They read back
+// their names or a whole number; any other text keeps the value, as for every parameter.
 juce::String vibNoteValToText (int value, int maximumLength);
 juce::String apNoteToText (int value, int maximumLength);
 juce::String slideOrArmingToText (int value, int maximumLength);
