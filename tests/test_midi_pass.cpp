@@ -1,8 +1,7 @@
 #include "PerformanceTestSupport.h"
-#include "SignalAnalysis.h"
+#include "SeededInstrumentTest.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -291,6 +290,24 @@ TEST_F (MidiPassTest, ReleasingTheNewestKeyReturnsToTheNewestStillHeld)
     EXPECT_TRUE (p().isLatestNoteUnchanged);
 }
 
+// The stamps are 32-bit milliseconds of audio: two held keys stamped either side of their wrap
+// keep their order.
+TEST_F (MidiPassTest, ReleasingTheNewestKeyFindsTheNewestHeldAcrossTheStampsWrap)
+{
+    prepare();
+    p().playMode = 43;
+    nowMs = (uint64_t (1) << 32) - 50;
+    block ({ on (60) });
+    nowMs += 100;
+    block ({ on (64) });
+    nowMs += 100;
+    block ({ on (67) });
+    nowMs += 100;
+    block ({ off (67) });
+
+    EXPECT_EQ (p().lastNote, 64);
+}
+
 //==============================================================================
 TEST_F (MidiPassTest, PanicBeforePrepareClearsTheHeldKeys)
 {
@@ -333,7 +350,8 @@ TEST_F (MidiPassTest, PanicAndStopSilenceTheGridWhenPrepared)
     block ({ juce::MidiMessage::midiStop() });
     EXPECT_FALSE (log.stopsOf (62).empty());
 
-    // MIDI Stop acts before the block's notes, wherever it lies in the block.
+    // MIDI Stop stops the voices before the block's notes, wherever it lies in the block: the
+    // notes start with the block.
     log.clear();
     nowMs += 1000;
     block ({ on (64), juce::MidiMessage::midiStop() });
@@ -596,55 +614,6 @@ TEST_F (MidiPassTest, TheLastReleasedKeySoundsTheReleaseNoiseUnlessNoiseOffIsHel
 }
 
 //==============================================================================
-// Instruments that render real voices, seeded alike, so two of them given the same events
-// render the same samples.
-class SeededInstrumentTest : public ::testing::Test
-{
-protected:
-    static constexpr int blockSize = 512;
-
-    ScopedTempHome home;
-    uint64_t nowMs = 1000000;
-
-    void SetUp() override { taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; }); }
-    void TearDown() override { taliq::platform::setMillisecondClockForTesting ({}); }
-
-    static std::unique_ptr<TaliqAudioProcessor> seededInstrument()
-    {
-        auto p = std::make_unique<TaliqAudioProcessor>();
-        p->startupPresetPending = false;
-        p->prepareToPlay (44100.0, blockSize);
-        p->humanizeRandom.setSeed (1234);
-        p->settingsVoice.setRandomSeeds (5, 6);
-
-        for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
-            for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
-            {
-                auto& synth = p->stringSynths[layer][slot];
-
-                for (int i = 0; i < synth.getNumVoices(); ++i)
-                    if (auto* v = dynamic_cast<SamplerVoice*> (synth.getVoice (i)))
-                        v->setRandomSeeds (100 * layer + 10 * slot + i, 7);
-            }
-
-        return p;
-    }
-
-    // One block; its events all at its first sample.
-    static std::vector<float> render (TaliqAudioProcessor& p, const std::vector<juce::MidiMessage>& events, int numSamples)
-    {
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        juce::MidiBuffer midi;
-
-        for (const auto& e : events)
-            midi.addEvent (e, 0);
-
-        p.processBlock (buffer, midi);
-        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples };
-    }
-};
-
-//==============================================================================
 // A host delivers events in a block of no samples while no audio is due. Those events count,
 // switch and play exactly as the same events at the first sample of the next block: two
 // instruments, seeded alike, take the same steps, one with each step's events in an empty
@@ -731,223 +700,6 @@ TEST_F (EmptyBlockTest, EventsInAnEmptyBlockActAsAtTheNextBlocksStart)
         {
             EXPECT_EQ (early->slashChordName.toString(), c.finalChordName);
         }
-    }
-}
-
-//==============================================================================
-// MIDI CH changed while keys are held on the channel the instrument listened to until then:
-// there they are let go as their own note-offs would let them go, whose note-offs no longer
-// count. Nothing they held sounds on or stays latched.
-using Steps = std::vector<std::vector<juce::MidiMessage>>;
-
-class ChannelChangeTest : public SeededInstrumentTest
-{
-protected:
-    using Renders = std::vector<std::vector<float>>;
-
-    static constexpr int blocksPerStep = 8;     // about 93 ms
-    static constexpr uint64_t msPerBlock = 12;  // the clock moves with the audio
-
-    // Each step's events at the first of its blocks; every block rendered, the clock moved on
-    // after it.
-    Renders playSteps (TaliqAudioProcessor& p, const Steps& steps)
-    {
-        Renders heard;
-
-        for (const auto& events : steps)
-            for (int b = 0; b < blocksPerStep; ++b)
-            {
-                heard.push_back (render (p, b == 0 ? events : std::vector<juce::MidiMessage> {}, blockSize));
-                nowMs += msPerBlock;
-            }
-
-        return heard;
-    }
-
-    struct Played
-    {
-        std::unique_ptr<TaliqAudioProcessor> instrument;
-        Renders afterChange;
-    };
-
-    // A fresh instrument plays `before` on channel 1, the events `atChange` in a block of no
-    // samples, then `after` with MIDI CH set to 2.
-    Played playAcrossChange (const Steps& before, const std::vector<juce::MidiMessage>& atChange, const Steps& after)
-    {
-        nowMs = 1000000;
-        auto p = seededInstrument();
-        playSteps (*p, before);
-
-        if (! atChange.empty())
-            render (*p, atChange, 0);
-
-        p->myChannelNum = 2;
-        auto heard = playSteps (*p, after);
-        return { std::move (p), std::move (heard) };
-    }
-
-    // What the held keys leave behind them: the counts, the latches and the window's key lights.
-    static std::vector<int> keyState (const TaliqAudioProcessor& p)
-    {
-        std::vector<int> state { p.heldNoteCount, p.heldChordKeyCount, p.heldStrumKeyCount,
-                                 p.isSlideKeyHeld.get(), p.isNoiseOffHeld.get(), p.isLegatoHold,
-                                 p.isStringKeyHeld, p.isStringForceKeyHeld, p.isStringForced.get(),
-                                 p.stringKey.get(), p.pickDirectionKey.get(), p.isChordForceKeyHeld,
-                                 p.isChordPositionKeyHeld, p.isChordPositionLatched.get(), p.chordPositionKey.get() };
-
-        for (const auto& held : p.chordHelpKeyHeld)
-            state.push_back (held.get());
-
-        for (int key = 0; key < 128; ++key)
-            state.push_back (p.isModeKeyHeld[key].get());
-
-        return state;
-    }
-
-    static std::vector<int> keysLeftHeld (const Steps& steps)
-    {
-        bool held[128] = {};
-
-        for (const auto& events : steps)
-            for (const auto& m : events)
-                if (m.isNoteOnOrOff())
-                    held[m.getNoteNumber()] = m.isNoteOn();
-
-        std::vector<int> keys;
-
-        for (int key = 0; key < 128; ++key)
-            if (held[key])
-                keys.push_back (key);
-
-        return keys;
-    }
-
-};
-
-struct HeldAcrossCase
-{
-    const char* name;
-    Steps before;   // channel 1: the keys these leave held are held across the change
-    Steps after;    // channel 2
-};
-
-// Played from the change on, the instrument renders, to the sample, what one whose held keys
-// were released just before the change renders: in an empty block, at the same moment, lowest
-// key first.
-TEST_F (ChannelChangeTest, KeysHeldAcrossAChannelChangeAreLetGoAsTheirNoteOffsWould)
-{
-    const auto on2 = [] (int key, int velocity = 100) { return on (key, velocity, 2); };
-    const auto off2 = [] (int key) { return off (key, 64, 2); };
-
-    const HeldAcrossCase cases[] = {
-        { "a played note",
-          { { on (43), off (43) }, { on (60) } },
-          { {}, {}, {}, {} } },
-        { "Slide",
-          { { on (43), off (43) }, { on (22) } },
-          { { on2 (60) }, { on2 (64) }, {}, { off2 (64) }, { off2 (60) }, {} } },
-        { "Slide, in the middle of a slide",
-          { { on (43), off (43) }, { on (22) }, { on (55) }, { on (67) } },
-          { {}, {}, {}, {} } },
-        { "the legato hold of a mode key",
-          { { on (43) } },
-          { { on2 (60) }, { on2 (64) }, {}, { off2 (64) }, { off2 (60) } } },
-        { "NS Off",
-          { { on (36), off (36) }, { on (25) } },
-          { { on2 (60) }, {}, { off2 (60) }, {}, {} } },
-        { "a string key, then S Force on the new channel",
-          { { on (43), off (43) }, { on (29) } },
-          { { on2 (23), off2 (23) }, { on2 (60) }, {}, { off2 (60) }, { on2 (62) }, {} } },
-        { "S Force, then a string key on the new channel",
-          { { on (43), off (43) }, { on (23) } },
-          { { on2 (24), off2 (24) }, { on2 (60) }, {}, { off2 (60) }, { on2 (62) }, {} } },
-        { "Auto P",
-          { { on (43), off (43) }, { on (34, 100) } },
-          { { on2 (60) }, { off2 (60), on2 (62) }, { off2 (62), on2 (64) }, { off2 (64), on2 (65) }, {} } },
-        { "a chord position key, then S Force on the new channel",
-          { { on (19, 10) }, { on (26) } },
-          { { on2 (23), off2 (23) }, { on2 (36), on2 (40), on2 (43) }, { on2 (65) }, {}, {}, {} } },
-        { "S Force in chord mode, then a shape key on the new channel",
-          { { on (19, 10) }, { on (23) } },
-          { { on2 (35), off2 (35) }, { on2 (36), on2 (40), on2 (43) }, { on2 (65) }, {},
-            { off2 (65), off2 (36), off2 (40), off2 (43), on2 (43), on2 (47), on2 (50) }, { on2 (65) }, {}, {} } },
-        { "a muted strum, with its chord",
-          { { on (19, 10) }, { on (36), on (40), on (43) }, { on (74) } },
-          { {}, {}, {}, {} } },
-        { "a single string key, with its chord",
-          { { on (19, 10) }, { on (36), on (40), on (43) }, { on (83) } },
-          { {}, {}, {}, {} } },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        std::vector<juce::MidiMessage> releases;
-
-        for (int key : keysLeftHeld (c.before))
-            releases.push_back (off (key));
-
-        ASSERT_FALSE (releases.empty());
-
-        const auto released = playAcrossChange (c.before, releases, c.after);
-        const auto changed = playAcrossChange (c.before, {}, c.after);
-        const auto& expected = released.afterChange;
-        const auto& heard = changed.afterChange;
-        ASSERT_EQ (heard.size(), expected.size());
-
-        size_t firstDifferent = 0;
-        double loudest = 0.0;
-
-        while (firstDifferent < heard.size() && heard[firstDifferent] == expected[firstDifferent])
-            ++firstDifferent;
-
-        for (const auto& x : expected)
-            loudest = std::max (loudest, rms (x));
-
-        EXPECT_EQ (firstDifferent, heard.size()) << "the first block after the change heard otherwise";
-        EXPECT_EQ (keyState (*changed.instrument), keyState (*released.instrument));
-        EXPECT_GT (loudest, 0.01);
-    }
-}
-
-// Held, the note would ring for about 12 s; released at the change, it has died away a second on.
-TEST_F (ChannelChangeTest, ANoteHeldAcrossAChannelChangeDiesAwayAsAReleasedNote)
-{
-    auto p = seededInstrument();
-    const auto held = playSteps (*p, { { on (43), off (43) }, { on (60) } });
-    const double levelHeld = rms (held.back());
-    ASSERT_GT (levelHeld, 0.01);
-
-    p->myChannelNum = 2;
-    const auto after = playSteps (*p, Steps (11, std::vector<juce::MidiMessage> {}));
-    EXPECT_LT (rms (after.back()), 0.01 * levelHeld);
-}
-
-// A note left ringing on the channel before (by the pedal) is stopped by MIDI Stop and by the
-// window's all-notes-off, after the new channel has played a note of its own.
-TEST_F (ChannelChangeTest, StopAndTheWindowsNotesOffReachTheNotesOfTheChannelBefore)
-{
-    for (const bool fromWindow : { false, true })
-    {
-        SCOPED_TRACE (fromWindow ? "the window's all-notes-off" : "MIDI Stop");
-        nowMs = 1000000;
-        auto p = seededInstrument();
-        playSteps (*p, { { on (43), off (43) }, { cc (64, 127), on (60) }, { off (60) } });
-
-        p->myChannelNum = 2;
-        const auto ringing = playSteps (*p, { { on (67, 100, 2) }, { off (67, 64, 2) } });
-        const double levelRinging = rms (ringing.back());
-        ASSERT_GT (levelRinging, 0.01);
-
-        std::vector<juce::MidiMessage> stop;
-
-        if (fromWindow)
-            p->raiseEditorRequests (TaliqAudioProcessor::allNotesOffRequest);
-        else
-            stop.push_back (juce::MidiMessage::midiStop());
-
-        const auto after = playSteps (*p, { stop, {}, {}, {}, {}, {}, {}, {}, {}, {}, {} });
-        EXPECT_LT (rms (after.back()), 0.01 * levelRinging);
     }
 }
 } // namespace

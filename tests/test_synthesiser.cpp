@@ -420,7 +420,7 @@ TEST (Synthesiser, VoiceToStealIgnoresVoicesForOtherSounds)
 }
 
 //==============================================================================
-TEST (Synthesiser, NoteOffStopsTheMatchingNoteOnItsChannel)
+TEST (Synthesiser, NoteOffStopsTheMatchingNoteOnItsChannelOrOnEvery)
 {
     TestSynth s;
     s.addSound (new RangeSound (45, 126));
@@ -437,6 +437,39 @@ TEST (Synthesiser, NoteOffStopsTheMatchingNoteOnItsChannel)
     const std::vector<StopCall> expected { { 0.5f, true, -100.194f } };
     EXPECT_EQ (s.voice (0).stops, expected);
     EXPECT_FALSE (s.voice (0).isKeyDown());
+
+    // A channel below 1 names every channel.
+    play (s, 3, 62);
+    s.voice (0).stops.clear();
+    s.noteOff (0, 62, 0.5f, true, -1.0f);
+    const std::vector<StopCall> onEveryChannel { { 0.5f, true, -1.0f } };
+    EXPECT_EQ (s.voice (0).stops, onEveryChannel);
+}
+
+// The instrument plays one channel at a time: a note held by the pedal of the channel it played
+// before a change is let go by the pedal's release on any channel, and no channel's pedal stays
+// down to hold the notes after it.
+TEST (Synthesiser, ThePedalsReleaseOnAnyChannelLetsEveryHeldNoteGo)
+{
+    TestSynth s;
+    s.addSound (new RangeSound (45, 126));
+    s.addVoices (1);
+
+    s.handleSustainPedal (1, true);
+    play (s, 1, 60);
+    s.noteOff (1, 60, 0.5f, true, -1.0f);
+    s.voice (0).stops.clear();
+    ASSERT_TRUE (s.voice (0).isSustainPedalDown());
+
+    s.handleController (2, 64, 0);
+    const std::vector<StopCall> expected { pedalRelease };
+    EXPECT_EQ (s.voice (0).stops, expected);
+    EXPECT_FALSE (s.voice (0).isSustainPedalDown());
+
+    s.clearVoices();
+    s.addVoices (1);
+    play (s, 1, 62);
+    EXPECT_FALSE (s.voice (0).isSustainPedalDown()) << "channel 1's pedal was lifted too";
 }
 
 TEST (Synthesiser, SustainPedalHoldsTheNoteUntilItIsLifted)

@@ -293,14 +293,19 @@ void Synthesiser::noteOff (int midiChannel, int midiNoteNumber, float velocity, 
 {
     const juce::ScopedLock sl (lock);
 
+    const bool everyChannel = midiChannel < 1;
+
     for (auto* voice : voices)
     {
-        if (voice->getCurrentlyPlayingNote() != midiNoteNumber || ! voice->isPlayingChannel (midiChannel))
+        if (voice->getCurrentlyPlayingNote() != midiNoteNumber
+             || ! (everyChannel || voice->isPlayingChannel (midiChannel)))
             continue;
 
         if (const auto sound = voice->getCurrentlyPlayingSound())
         {
-            if (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel))
+            const int channel = everyChannel ? voice->currentPlayingMidiChannel : midiChannel;
+
+            if (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (channel))
             {
                 voice->setKeyDown (false);
 
@@ -382,9 +387,12 @@ void Synthesiser::handleSustainPedal (int midiChannel, bool isDown)
     }
     else
     {
+        // The instrument plays one channel at a time and keeps one pedal whatever channel it
+        // comes on: a voice held on another channel is left from before a change of channel,
+        // and the pedal's release lets it go with the rest.
         for (auto* voice : voices)
         {
-            if (voice->isPlayingChannel (midiChannel))
+            if (voice->isSustainPedalDown() || voice->isPlayingChannel (midiChannel))
             {
                 voice->setSustainPedalDown (false);
 
@@ -393,7 +401,7 @@ void Synthesiser::handleSustainPedal (int midiChannel, bool isDown)
             }
         }
 
-        sustainPedalsDown.clearBit (midiChannel);
+        sustainPedalsDown.clear();
     }
 }
 

@@ -139,6 +139,8 @@ public:
                                       SamplerVoice* audioP, bool isUnisonPartner, int stringNumber,
                                       int articulation, int noteOffset, int noteShape);
 
+    /** Releases the voices playing the note on the channel (on every channel for a channel
+        below 1), unless a pedal holds them. */
     virtual void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff,
                           float releaseTime);
 
@@ -150,6 +152,8 @@ public:
     virtual void handleController (int midiChannel, int controllerNumber, int controllerValue);
     virtual void handleAftertouch (int midiChannel, int midiNoteNumber, int aftertouchValue);
     virtual void handleChannelPressure (int midiChannel, int channelPressureValue);
+    /** Down holds the channel's voices whose keys are down, and the channel's later notes. Up
+        lets every held voice go, whatever its channel, and lifts the pedal of every channel. */
     virtual void handleSustainPedal (int midiChannel, bool isDown);
     virtual void handleSostenutoPedal (int midiChannel, bool isDown);
     virtual void handleSoftPedal (int midiChannel, bool isDown);

@@ -32,9 +32,24 @@ uint32_t noteStampMs (double audioTimeMs)
     return (uint32_t) (uint64_t) audioTimeMs;
 }
 
+bool isStampedLater (uint32_t stamp, uint32_t than)
+{
+    return static_cast<int32_t> (stamp - than) > 0;
+}
+
 void decrementToZero (int32_t& count)
 {
     count = juce::jmax (0, count - 1);
+}
+
+// MIDI Stop, and PANIC's note-on on any channel.
+bool stopsEverything (const juce::MidiMessageMetadata& event)
+{
+    if (event.numBytes >= 1 && event.data[0] == 0xfc)
+        return true;
+
+    return event.numBytes == 3 && (event.data[0] & 0xf0) == 0x90 && event.data[1] == panicKey
+        && event.data[2] > 0;
 }
 } // namespace
 
@@ -140,8 +155,8 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 {
     for (const auto event : midi)
     {
-        if (event.numBytes >= 1 && event.data[0] == 0xfc)
-            allNotesOffAllSynths();
+        if (stopsEverything (event))
+            stopEverything();
 
         // Longer messages (system exclusive) are no notes; they pass untouched.
         if (event.numBytes > 3)
@@ -157,7 +172,6 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
         if (isNoteOn && key == panicKey)
         {
             heldNoteCount = 0;
-            allNotesOffAllSynths();
             std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
             std::fill (std::begin (noteString), std::end (noteString), 7);
             isPanicHeld = true;
@@ -232,9 +246,19 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double at
 void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
 {
     performanceMidi.clear();
+    bool ended = false;
 
     for (const auto event : midi)
     {
+        // The pre-pass stopped every voice before this block's notes, which start with the
+        // block. What they set under way would start strings in later blocks, after the stop:
+        // a stop that follows them in the block ends it, among the events an early end drops too.
+        if (stopsEverything (event))
+            endWhatIsUnderWay();
+
+        if (ended)
+            continue;
+
         if (event.numBytes > 3)
         {
             performanceMidi.addEvent (event.data, event.numBytes, event.samplePosition);
@@ -246,9 +270,8 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
         const auto step = handleMainPassEvent (message);
 
         if (step == PassStep::end)
-            break;
-
-        if (step == PassStep::forward)
+            ended = true;
+        else if (step == PassStep::forward)
             performanceMidi.addEvent (message, event.samplePosition);
     }
 
@@ -395,11 +418,12 @@ bool TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
 
     if (heldNoteCount >= 1 && ! isSlideKeyHeld)
     {
-        // The newest held key; on equal stamps the lower key wins.
+        // The newest held key; on equal stamps the lower key wins. The stamps are compared by
+        // their difference, which stays right when the millisecond count wraps between them.
         int latest = -1;
 
         for (int key = 0; key < 128; ++key)
-            if (isNoteHeld[key] && (latest < 0 || noteOnOrderMs[key] > noteOnOrderMs[latest]))
+            if (isNoteHeld[key] && (latest < 0 || isStampedLater (noteOnOrderMs[key], noteOnOrderMs[latest])))
                 latest = key;
 
         if (latest >= 0 && latest != lastNote)

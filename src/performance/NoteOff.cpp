@@ -34,7 +34,7 @@ void TaliqAudioProcessor::stopCurrentNoteAllLayers()
 
     for (int slot = 1; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
-            stringSynths[layer][slot].noteOff (midiChannel, lastNote, velocity, true, -1.0f);
+            stringSynths[layer][slot].noteOff (everyChannel, lastNote, velocity, true, -1.0f);
 
     clearSoundingIndicatorsWhenIdle();
 }
@@ -46,7 +46,7 @@ void TaliqAudioProcessor::stopAllNotesAllLayers()
     for (int note = lowestSweptNote; note <= highestSweptNote; ++note)
         for (int slot = 1; slot < numStringSlots; ++slot)
             for (int layer = 0; layer < numLayers; ++layer)
-                stringSynths[layer][slot].noteOff (midiChannel, note, velocity, true, -1.0f);
+                stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true, -1.0f);
 
     clearSoundingIndicatorsWhenIdle();
 }
@@ -63,7 +63,7 @@ void TaliqAudioProcessor::stopOtherNotes (float release)
 
         for (int slot = 0; slot < numStringSlots; ++slot)
             for (int layer = 0; layer < numLayers; ++layer)
-                stringSynths[layer][slot].noteOff (midiChannel, note, velocity, true,
+                stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true,
                                                    (layer == 2 || layer == 3) ? release : -1.0f);
     }
 
@@ -76,7 +76,7 @@ void TaliqAudioProcessor::stopNoteAllLayers (int note, float release)
 
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
-            stringSynths[layer][slot].noteOff (midiChannel, note, velocity, true,
+            stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true,
                                                (layer == 2 || layer == 3) ? release : -1.0f);
 
     clearSoundingIndicatorsWhenIdle();
@@ -89,7 +89,20 @@ void TaliqAudioProcessor::stopAllStringNotes()
     for (int note = lowestSweptNote; note <= highestSweptNote; ++note)
         for (int slot = 0; slot < numStringSlots; ++slot)
             for (int layer = 0; layer <= 2; ++layer)
-                stringSynths[layer][slot].noteOff (midiChannel, note, velocity, true, -1.0f);
+                stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true, -1.0f);
+}
+
+void TaliqAudioProcessor::stopEverything()
+{
+    allNotesOffAllSynths();
+    endWhatIsUnderWay();
+}
+
+void TaliqAudioProcessor::endWhatIsUnderWay()
+{
+    strumStep = 0;
+    isSlideActive = false;
+    isUnisonBendActive = false;
 }
 
 //==============================================================================

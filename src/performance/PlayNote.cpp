@@ -318,8 +318,8 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
 
     for (int n = 45; n <= 100; ++n)
     {
-        stringSynths[2][s].noteOff (midiChannel, n, v, true, -1.0f);
-        stringSynths[3][s].noteOff (midiChannel, n, v, true, -1.0f);
+        stringSynths[2][s].noteOff (everyChannel, n, v, true, -1.0f);
+        stringSynths[3][s].noteOff (everyChannel, n, v, true, -1.0f);
         stringNoteTable[s][n] = -1;
     }
 
@@ -354,7 +354,7 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
             startGridNote (chordTone);
 
             for (int n = 45; n <= 100; ++n)
-                stringSynths[2][added].noteOff (midiChannel, n, v, true, -1.0f);
+                stringSynths[2][added].noteOff (everyChannel, n, v, true, -1.0f);
 
             GridNote chordPartner = chordTone;
             chordPartner.layer = 2;
@@ -369,7 +369,7 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
     if (chopGuitar && velocity >= 111.0f && fret <= 19)
     {
         for (int n = 45; n <= 100; ++n)
-            stringSynths[3][s].noteOff (midiChannel, n, v, true, -1.0f);
+            stringSynths[3][s].noteOff (everyChannel, n, v, true, -1.0f);
 
         GridNote chop = partner;
         chop.layer = 3;
@@ -398,7 +398,7 @@ void TaliqAudioProcessor::playSevenStringStrum (int key, float velocity)
 
     for (int string = 1; string <= 7; ++string)
         for (int n = 45; n <= 100; ++n)
-            stringSynths[2][string].noteOff (midiChannel, n, v, true, -1.0f);
+            stringSynths[2][string].noteOff (everyChannel, n, v, true, -1.0f);
 
     for (int k = 0; k < 7; ++k)
     {

@@ -103,7 +103,7 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
             const int slot = juce::isPositiveAndBelow (previousNote, 128) ? juce::jlimit (0, 7, noteString[previousNote]) : 0;
 
             for (int layer = 0; layer < numLayers; ++layer)
-                stringSynths[layer][slot].noteOff (midiChannel, previousNote, releaseVelocity / 127.0f, true, -1.0f);
+                stringSynths[layer][slot].noteOff (everyChannel, previousNote, releaseVelocity / 127.0f, true, -1.0f);
 
             clearNoteFromTable (previousNote);
         }
@@ -235,7 +235,7 @@ bool TaliqAudioProcessor::tryStartUnisonBend()
     const int slot = juce::jlimit (0, 7, noteString[previousNote]);
 
     for (int layer = 0; layer <= 3; ++layer)
-        stringSynths[layer][slot].noteOff (midiChannel, previousNote, releaseVelocity / 127.0f, false, -1.0f);
+        stringSynths[layer][slot].noteOff (everyChannel, previousNote, releaseVelocity / 127.0f, false, -1.0f);
 
     clearNoteFromTable (previousNote);
 

@@ -61,7 +61,7 @@ void TaliqAudioProcessor::applyEditorRequests()
         heldNoteCount = 0;
 
     if (has (requests, allNotesOffRequest))
-        allNotesOffAllSynths();
+        stopEverything();
 
     // Entering and leaving both asked for since the last block: the one that matches the mode
     // now set was asked for last.

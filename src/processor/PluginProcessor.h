@@ -441,7 +441,11 @@ public:
     bool isLegatoHold = false;
     bool isLatestNoteUnchanged = true;
     Shared<bool> isPanicHeld = false;
-    Shared<int32_t> midiChannel = 1;   // the event in hand; the window's note stops read it too
+    Shared<int32_t> midiChannel = 1;   // the channel of the note event in hand
+    // The channel every note-off of the performance layer names: all of them. The instrument
+    // plays one channel at a time, so a voice on any other is left from before a change of MIDI
+    // CH and is stopped as the voices of the channel now played are.
+    static constexpr int everyChannel = 0;
     int32_t midiNote = 0;
     float midiVelocity = 0.0f;
     int32_t lastNote = 0, previousNote = 0, slideNote = 0, unisonLowNote = 0, unisonHighNote = 0;
@@ -644,8 +648,8 @@ public:
     bool handlePlayedNoteOff (juce::MidiMessage& message);
     void handleControllerEvent (const juce::MidiMessage& message);
     void readPitchWheel (int wheelValue);
-    // Lifts the sustain pedal of midiChannel on two layers of the slots from firstSlot to 7, so
-    // that the performance layer's own note-offs act on them while the pedal is down.
+    // Lifts the sustain pedal on two layers of the slots from firstSlot to 7, so that the
+    // performance layer's own note-offs act on them while the pedal is down.
     void liftSustainPedal (int firstSlot, int firstLayer, int secondLayer);
 
     // Key switches below the playing range, and the legato that mode keys and the pedal hold.
@@ -731,6 +735,14 @@ public:
     // Releases, with their tails, every voice of every synthesiser, whatever channel it plays:
     // notes started before a change of MIDI channel are the instrument's too.
     void allNotesOffAllSynths();
+
+    // PANIC, MIDI Stop and the window's all-notes-off: every voice released with its tail, and
+    // nothing under way starts a string after them: the strum's strings not yet plucked, the
+    // slide's next steps and the automatic bend end there.
+    void stopEverything();
+    // The part of it that stops what steps on from block to block; a stop among a block's events
+    // also ends what the events before it started, as their voices started with the block.
+    void endWhatIsUnderWay();
 
     // Adds voices to every slot (all five layers together) until it holds mNumVoises.
     void topUpVoices();

@@ -1,0 +1,57 @@
+#pragma once
+
+// Instruments that render real voices, seeded alike, so two of them given the same events
+// render the same samples, with a millisecond clock the test moves.
+
+#include "PerformanceTestSupport.h"
+
+#include "platform/Platform.h"
+
+namespace taliq::test
+{
+class SeededInstrumentTest : public ::testing::Test
+{
+protected:
+    static constexpr int blockSize = 512;
+
+    ScopedTempHome home;
+    uint64_t nowMs = 1000000;
+
+    void SetUp() override { taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; }); }
+    void TearDown() override { taliq::platform::setMillisecondClockForTesting ({}); }
+
+    static std::unique_ptr<TaliqAudioProcessor> seededInstrument()
+    {
+        auto p = std::make_unique<TaliqAudioProcessor>();
+        p->startupPresetPending = false;
+        p->prepareToPlay (44100.0, blockSize);
+        p->humanizeRandom.setSeed (1234);
+        p->settingsVoice.setRandomSeeds (5, 6);
+
+        for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+            for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+            {
+                auto& synth = p->stringSynths[layer][slot];
+
+                for (int i = 0; i < synth.getNumVoices(); ++i)
+                    if (auto* v = dynamic_cast<SamplerVoice*> (synth.getVoice (i)))
+                        v->setRandomSeeds (100 * layer + 10 * slot + i, 7);
+            }
+
+        return p;
+    }
+
+    // One block; its events all at its first sample.
+    static std::vector<float> render (TaliqAudioProcessor& p, const std::vector<juce::MidiMessage>& events, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        juce::MidiBuffer midi;
+
+        for (const auto& e : events)
+            midi.addEvent (e, 0);
+
+        p.processBlock (buffer, midi);
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples };
+    }
+};
+} // namespace taliq::test

@@ -1,0 +1,195 @@
+// PANIC, MIDI Stop and the window's all-notes-off stop everything the instrument plays, what is
+// under way included: a strum's strings not yet plucked and a slide's next steps start nothing
+// after the stop.
+
+#include "PerformanceTestSupport.h"
+#include "SeededInstrumentTest.h"
+#include "SignalAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using namespace taliq::test;
+
+struct TimedEvent
+{
+    double seconds;
+    juce::MidiMessage message;
+};
+
+enum class Stop { none, panic, midiStop, window };
+
+const char* nameOf (Stop stop)
+{
+    switch (stop)
+    {
+        case Stop::panic:    return "PANIC";
+        case Stop::midiStop: return "MIDI Stop";
+        case Stop::window:   return "the window's all-notes-off";
+        case Stop::none:     break;
+    }
+
+    return "no stop";
+}
+
+class StopsTest : public SeededInstrumentTest
+{
+protected:
+    static constexpr double rate = 44100.0;
+
+    struct Heard
+    {
+        std::vector<float> samples;
+        int startsBeforeStop = 0, startsInAll = 0;   // voices started, counted over the grid
+    };
+
+    // Every voice start so far: each synthesiser counts its starts in the voices' start stamps.
+    static int voiceStarts (TaliqAudioProcessor& p)
+    {
+        int starts = 0;
+
+        for (auto& layer : p.stringSynths)
+            for (auto& synth : layer)
+            {
+                juce::uint32 newest = 0;
+
+                for (int i = 0; i < synth.getNumVoices(); ++i)
+                    newest = std::max (newest, synth.getVoice (i)->noteOnTime);
+
+                starts += (int) newest;
+            }
+
+        return starts;
+    }
+
+    // Renders `seconds` of the events at their own samples, the stop at `stopSeconds`. The
+    // window's request, carried out at a block's start, is raised before the first block that
+    // starts at or after that time.
+    static Heard play (TaliqAudioProcessor& p, std::vector<TimedEvent> events, Stop stop, double stopSeconds,
+                       double seconds)
+    {
+        if (stop == Stop::panic)
+        {
+            events.push_back ({ stopSeconds, on (21) });
+            events.push_back ({ stopSeconds + 0.05, off (21) });
+        }
+        else if (stop == Stop::midiStop)
+        {
+            events.push_back ({ stopSeconds, juce::MidiMessage::midiStop() });
+        }
+
+        const int stopSample = (int) std::lround (stopSeconds * rate);
+        const int total = (int) (seconds * rate);
+        Heard heard;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        bool requested = false;
+
+        for (int start = 0; start < total; start += blockSize)
+        {
+            if (stop == Stop::window && ! requested && start >= stopSample)
+            {
+                p.raiseEditorRequests (TaliqAudioProcessor::allNotesOffRequest);
+                requested = true;
+            }
+
+            juce::MidiBuffer midi;
+
+            for (const auto& e : events)
+                if (const int sample = (int) std::lround (e.seconds * rate); sample >= start && sample < start + blockSize)
+                    midi.addEvent (e.message, sample - start);
+
+            p.processBlock (buffer, midi);
+            heard.samples.insert (heard.samples.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+
+            // The block in which the stop acts.
+            if (stopSample >= start && (stopSample < start + blockSize || (stop == Stop::window && requested)))
+                heard.startsBeforeStop = voiceStarts (p);
+        }
+
+        heard.startsInAll = voiceStarts (p);
+        return heard;
+    }
+
+    static double levelOver (const std::vector<float>& x, double from, double seconds)
+    {
+        const auto first = x.begin() + (long) (from * rate);
+        return rms (std::vector<float> (first, first + (long) (seconds * rate)));
+    }
+
+    static bool startsAfterStop (const Heard& heard) { return heard.startsInAll > heard.startsBeforeStop; }
+
+    // Nothing starts after the stop; 0.1 s on, the sound is a small part of what rings on without
+    // the stop, and it has died away before the end.
+    static void expectStopped (const Heard& heard, const Heard& unstopped, double stopAt, double end)
+    {
+        const double ringing = levelOver (unstopped.samples, stopAt + 0.1, 0.1);
+        ASSERT_GT (ringing, 0.05);
+
+        EXPECT_FALSE (startsAfterStop (heard)) << "voices started after the stop";
+        EXPECT_LT (levelOver (heard.samples, stopAt + 0.1, 0.1), 0.1 * ringing);
+        EXPECT_LT (levelOver (heard.samples, end - 0.2, 0.2), 1.0e-3);
+    }
+};
+
+// The strum key at 0.3 s with a C major chord held, every key up 50 ms after it.
+TEST_F (StopsTest, AStrumUnderWayEndsAtTheStop)
+{
+    constexpr double strumAt = 0.3;
+    constexpr double end = 1.6;
+    const auto strum = [] (int modWheel)
+    {
+        return std::vector<TimedEvent> {
+            { 0.0, on (19, 10) }, { 0.05, off (19) }, { 0.1, cc (1, modWheel) },
+            { 0.2, on (36) }, { 0.2, on (40) }, { 0.2, on (43) },
+            { strumAt, on (65) },
+            { strumAt + 0.05, off (65) }, { strumAt + 0.05, off (36) }, { strumAt + 0.05, off (40) },
+            { strumAt + 0.05, off (43) },
+        };
+    };
+
+    // Strings still to come at the time of the stop, in the strum left alone.
+    int stopsWithinTheStrum = 0;
+
+    for (const int modWheel : { 0, 64, 100 })
+        for (const double after : { 0.01, 0.06 })
+            for (const auto stop : { Stop::panic, Stop::midiStop, Stop::window })
+            {
+                SCOPED_TRACE (std::string (nameOf (stop)) + " " + std::to_string (after) + " s after the key, mod wheel "
+                              + std::to_string (modWheel));
+                nowMs = 1000000;
+                auto unstopped = seededInstrument();
+                auto stopped = seededInstrument();
+                const double stopAt = strumAt + after;
+                const auto strummed = play (*unstopped, strum (modWheel), Stop::none, stopAt, end);
+                expectStopped (play (*stopped, strum (modWheel), stop, stopAt, end), strummed, stopAt, end);
+                stopsWithinTheStrum += startsAfterStop (strummed) ? 1 : 0;
+            }
+
+    // All but the fastest strum 60 ms after its key, which has ended by then.
+    EXPECT_EQ (stopsWithinTheStrum, 15);
+}
+
+// Slide from 55 to 67 at a soft touch, about 0.1 s a semitone, both keys held to the end.
+TEST_F (StopsTest, ASlideUnderWayEndsAtTheStop)
+{
+    constexpr double stopAt = 0.5;
+    constexpr double end = 1.8;
+    const std::vector<TimedEvent> slide {
+        { 0.0, on (43) }, { 0.05, off (43) }, { 0.1, on (22) }, { 0.2, on (55, 20) }, { 0.3, on (67, 20) },
+    };
+
+    for (const auto stop : { Stop::panic, Stop::midiStop, Stop::window })
+    {
+        SCOPED_TRACE (nameOf (stop));
+        nowMs = 1000000;
+        auto unstopped = seededInstrument();
+        auto stopped = seededInstrument();
+        const auto sliding = play (*unstopped, slide, Stop::none, stopAt, end);
+        ASSERT_TRUE (startsAfterStop (sliding));
+        expectStopped (play (*stopped, slide, stop, stopAt, end), sliding, stopAt, end);
+        EXPECT_FALSE (stopped->isSlideActive);
+    }
+}
+} // namespace
