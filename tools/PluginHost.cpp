@@ -138,6 +138,26 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return findBy ([&] (auto& p) { return p.getName (1024).equalsIgnoreCase (key); });
 }
 
+std::optional<float> readPlainValue (juce::AudioProcessorParameter& parameter, const juce::String& plainValue)
+{
+    // The plug-in answers a text that names no value with the value the parameter holds, so the
+    // text is read with the parameter at each end of its range: only a text that names a value
+    // reads the same at both.
+    const auto text = plainValue.trim();
+    const auto held = parameter.getValue();
+
+    parameter.setValue (0.0f);
+    const auto atLowest = parameter.getValueForText (text);
+    parameter.setValue (1.0f);
+    const auto atHighest = parameter.getValueForText (text);
+    parameter.setValue (held);
+
+    if (atLowest != atHighest)
+        return std::nullopt;
+
+    return atLowest;
+}
+
 void setPlainValue (juce::AudioProcessorParameter& parameter, const juce::String& plainValue)
 {
     parameter.setValueNotifyingHost (parameter.getValueForText (plainValue.trim()));

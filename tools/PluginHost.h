@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 // Loading a VST3 bundle the way a host does, shared by the render tool and the host tests.
 // Everything here runs on the message thread (a ScopedJuceInitialiser_GUI must be alive).
@@ -32,6 +33,12 @@ juce::String hostParameterIdFor (const juce::String& parameterId);
 // A hosted parameter by its plug-in ID string, its host ID number or its display name (in that
 // order of preference, names compared without case); null when none matches.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& key);
+
+// The value (from 0 to 1, as the host holds it) that a plain value's text names for a hosted
+// parameter, read by the plug-in's own rule for a host's text field; none when the plug-in cannot
+// read the text. The parameter is left at the value it had, but the host now holds that value as
+// one it set (it reaches the plug-in with the next block), so read only a parameter about to be set.
+std::optional<float> readPlainValue (juce::AudioProcessorParameter& parameter, const juce::String& plainValue);
 
 // Sets a hosted parameter from a plain value in the parameter's own range (for example "0.5",
 // "220", "1" or "true"), the way a host sets it from typed text, and tells the plug-in.

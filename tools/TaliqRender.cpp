@@ -9,9 +9,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,15 +48,43 @@ constexpr const char* usageText =
     "  --midi FILE          play a standard MIDI file\n"
     "  --out FILE           write the rendered audio as a 24-bit stereo WAV file\n"
     "  --param ID=VALUE     set a parameter before playing (plain value in its own range, or\n"
-    "                       true/false); ID is the parameter ID or its display name; repeatable\n"
+    "                       true/false); ID is the parameter ID or its display name; a value\n"
+    "                       outside the range is limited to it, one it cannot read is refused;\n"
+    "                       repeatable\n"
     "  --sample-rate HZ     sample rate (default 48000)\n"
     "  --block N            block size in samples (default 512)\n"
     "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
     "  --bpm BPM            host tempo (default: the MIDI file's first tempo, else 120)\n"
     "  --setting NAME=VALUE set a stored setting that is not a host parameter (guitarType,\n"
-    "                       myChannelNum, isChordMode, ...) through the plug-in's saved state\n"
+    "                       myChannelNum, isChordMode, ...) through the plug-in's saved state;\n"
+    "                       a number (1 or 0 for a switch) where the setting holds one\n"
     "  --list-params        print the plug-in's parameters with their current values and exit\n"
     "  --help               this text\n";
+
+// The number a text holds when it is one plain number and nothing else ("48000", "0.5", "-3",
+// "1e3"); none for anything else ("abc", "--5", "1-2", "12abc", ""), which a looser reading would
+// take as its leading digits or as 0.
+std::optional<double> plainNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim().toStdString();
+    const char* first = trimmed.data();
+    const char* const last = first + trimmed.size();
+
+    if (trimmed.empty() || ! juce::String (trimmed).containsOnly ("0123456789.eE+-"))
+        return std::nullopt;
+
+    // from_chars takes a leading minus only.
+    if (*first == '+' && first + 1 != last && first[1] != '-')
+        ++first;
+
+    double value = 0.0;
+    const auto [end, failure] = std::from_chars (first, last, value);
+
+    if (failure != std::errc() || end != last || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
 
 struct Options
 {
@@ -120,14 +151,15 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             if (! value.has_value())
                 return false;
 
-            target = value->getDoubleValue();
+            const auto read = plainNumber (*value);
 
-            if (value->isEmpty() || ! value->containsOnly ("0123456789.eE+-") || target < 0.0 || (target == 0.0 && ! zeroAllowed))
+            if (! read.has_value() || *read < 0.0 || (*read == 0.0 && ! zeroAllowed))
             {
                 error = arg + " needs a " + (zeroAllowed ? "non-negative" : "positive") + " number, not \"" + *value + "\"";
                 return false;
             }
 
+            target = *read;
             return true;
         };
 
@@ -463,6 +495,90 @@ void listParameters (juce::AudioPluginInstance& plugin)
     }
 }
 
+// What a parameter takes, for a refusal: true or false for a switch, the texts it shows when they
+// are a few names (note lengths, "Slide" or "Arming"), else the range of its plain values.
+juce::String valuesTaken (juce::AudioProcessorParameter& parameter)
+{
+    if (parameter.isDiscrete() && parameter.getNumSteps() == 2)
+        return "true or false (or on or off)";
+
+    // A host sees no steps in a whole-number parameter, so its texts are gathered across the range.
+    constexpr int points = 1000;
+    constexpr int mostNames = 24;
+    juce::StringArray shown;
+
+    for (int i = 0; i <= points && shown.size() <= mostNames; ++i)
+        shown.addIfNotAlreadyThere (parameter.getText ((float) i / (float) points, 64));
+
+    const auto isName = [] (const juce::String& text) { return ! plainNumber (text).has_value(); };
+
+    if (shown.size() <= mostNames && std::any_of (shown.begin(), shown.end(), isName))
+        return "one of " + shown.joinIntoString (", ");
+
+    return "a number from " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64);
+}
+
+// The plug-in's own saved state, the only way in for the settings that are not host parameters:
+// a VST3 host keeps it base64-encoded inside its component state.
+struct SavedState
+{
+    std::unique_ptr<juce::XmlElement> hostState;
+    juce::XmlElement* component = nullptr; // in hostState, holding the plug-in's own state
+    std::unique_ptr<juce::XmlElement> own;
+};
+
+std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostBlock;
+    plugin.getStateInformation (hostBlock);
+
+    SavedState state;
+    state.hostState = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    state.component = state.hostState != nullptr ? state.hostState->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock ownBlock;
+
+    if (state.component != nullptr && ownBlock.fromBase64Encoding (state.component->getAllSubText()))
+        state.own = juce::AudioProcessor::getXmlFromBinary (ownBlock.getData(), (int) ownBlock.getSize());
+
+    if (state.own == nullptr)
+        return std::nullopt;
+
+    return state;
+}
+
+void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
+{
+    juce::MemoryBlock ownBlock;
+    juce::AudioProcessor::copyXmlToBinary (*state.own, ownBlock);
+    state.component->deleteAllChildElements();
+    state.component->addTextElement (ownBlock.toBase64Encoding());
+
+    juce::MemoryBlock hostBlock;
+    juce::AudioProcessor::copyXmlToBinary (*state.hostState, hostBlock);
+    plugin.setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+}
+
+// Why the plug-in cannot take the first of these settings, or nothing when it takes them all. A
+// setting that holds a number takes only a number: the plug-in reads any other text as 0 (or as
+// its leading digits), which turns a switch off or a volume to silence without a word.
+juce::String refusedSetting (const std::vector<std::pair<juce::String, juce::String>>& settings,
+                             const juce::XmlElement& own)
+{
+    for (const auto& [name, value] : settings)
+    {
+        if (! own.hasAttribute (name))
+            return "no stored setting \"" + name + "\"";
+
+        const auto held = own.getStringAttribute (name);
+
+        if (plainNumber (held).has_value() && ! plainNumber (value).has_value())
+            return "the setting " + name + " cannot be \"" + value + "\": it takes a number (1 or 0 for a switch; it holds "
+                   + held + ")";
+    }
+
+    return {};
+}
+
 int run (const Options& options)
 {
     juce::String error;
@@ -478,6 +594,10 @@ int run (const Options& options)
     std::cout << "plugin: " << description.name << " " << description.version << " by "
               << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
 
+    // Every value is read before any is set, so that a refused one leaves the plug-in as it loaded
+    // and nothing plays.
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> parameterValues;
+
     for (const auto& [key, value] : options.parameters)
     {
         auto* parameter = taliq::host::findParameter (*plugin, key);
@@ -488,48 +608,63 @@ int run (const Options& options)
             return exitUsage;
         }
 
-        taliq::host::setPlainValue (*parameter, value);
+        const auto read = taliq::host::readPlainValue (*parameter, value);
+
+        if (! read.has_value())
+        {
+            std::cerr << "taliq-render: " << parameter->getName (64) << " cannot be \"" << value << "\": it takes "
+                      << valuesTaken (*parameter) << "\n";
+            return exitUsage;
+        }
+
+        parameterValues.emplace_back (parameter, *read);
+    }
+
+    if (! options.settings.empty())
+    {
+        const auto state = readSavedState (*plugin);
+
+        if (! state.has_value())
+        {
+            std::cerr << "taliq-render: the plug-in's saved state cannot be read\n";
+            return exitUsage;
+        }
+
+        if (const auto refusal = refusedSetting (options.settings, *state->own); refusal.isNotEmpty())
+        {
+            std::cerr << "taliq-render: " << refusal << "\n";
+            return exitUsage;
+        }
+    }
+
+    for (const auto& [parameter, value] : parameterValues)
+    {
+        parameter->setValueNotifyingHost (value);
         std::cout << "param: " << parameter->getName (64) << " = " << parameter->getCurrentValueAsText() << "\n";
     }
 
     if (! options.settings.empty())
     {
-        // Plain settings travel only in the plug-in's own saved state, which a VST3 host keeps
-        // base64-encoded inside its component state: unwrap it, change the attributes, restore.
-        juce::MemoryBlock hostState;
-        plugin->getStateInformation (hostState);
-        auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-        juce::MemoryBlock ownState;
-        std::unique_ptr<juce::XmlElement> xml;
+        // Read again, now holding the parameters just set, which the restore then keeps.
+        auto state = readSavedState (*plugin);
 
-        if (component != nullptr && ownState.fromBase64Encoding (component->getAllSubText()))
-            xml = juce::AudioProcessor::getXmlFromBinary (ownState.getData(), (int) ownState.getSize());
-
-        if (xml == nullptr)
+        if (! state.has_value())
         {
             std::cerr << "taliq-render: the plug-in's saved state cannot be read\n";
             return exitUsage;
         }
 
         for (const auto& [name, value] : options.settings)
-        {
-            if (! xml->hasAttribute (name))
-            {
-                std::cerr << "taliq-render: no stored setting \"" << name << "\"\n";
-                return exitUsage;
-            }
+            state->own->setAttribute (name, value);
 
-            xml->setAttribute (name, value);
-            std::cout << "setting: " << name << " = " << value << "\n";
-        }
+        restoreSavedState (*plugin, *state);
 
-        juce::MemoryBlock changed;
-        juce::AudioProcessor::copyXmlToBinary (*xml, changed);
-        component->deleteAllChildElements();
-        component->addTextElement (changed.toBase64Encoding());
-        juce::AudioProcessor::copyXmlToBinary (*wrapper, hostState);
-        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        // What the plug-in holds after the restore, which keeps its settings within their ranges.
+        const auto restored = readSavedState (*plugin);
+
+        for (const auto& [name, value] : options.settings)
+            std::cout << "setting: " << name << " = "
+                      << (restored.has_value() ? restored->own->getStringAttribute (name) : value) << "\n";
     }
 
     if (options.listParameters)
