@@ -146,23 +146,25 @@ TEST_F (PreparationTest, SettingsVoiceTakesTheModeReleases)
     EXPECT_FLOAT_EQ (processor.settingsVoice.muteReleaseFactor, 0.5f);
 }
 
+// What a host hears of a processor's parameters: each change as (index, normalised value), and
+// the count of gesture beginnings and ends.
+struct HeardByHost : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, float>> changes;
+    int begins = 0, ends = 0;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.emplace_back (index, value); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+};
+
 // The start-up load's values are in force from the prepare on, but the prepare tells no one of
 // them: the parameters the load changed are told at the timer's next tick, once, each in a gesture
 // of its own. A state restored before that tick cancels the telling; one restored after it has
 // the restored values of the same parameters told at the next tick, so they are the last heard.
 TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestoredFirst)
 {
-    struct Heard : juce::AudioProcessorListener
-    {
-        std::vector<std::pair<int, float>> changes;
-        int begins = 0, ends = 0;
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.emplace_back (index, value); }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
-    };
-
     const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
     ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\npickup=1\n"));
 
@@ -175,7 +177,7 @@ TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestored
         juce::MemoryBlock state;
         p.getStateInformation (state);
 
-        Heard heard;
+        HeardByHost heard;
         p.addListener (&heard);
         p.prepareToPlay (48000.0, 512);
         EXPECT_EQ (p.masterVol->get(), 0.5f);
@@ -219,6 +221,58 @@ TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestored
         EXPECT_EQ (heard.begins, (int) expected.size());
         EXPECT_EQ (heard.ends, (int) expected.size());
         EXPECT_EQ (p.masterVol->get(), restore == Restore::none ? 0.5f : 1.0f);
+    }
+}
+
+// A value a host sets in a parameter the start-up load changed, before the tick that tells the
+// load or after a restore whose values that tick tells again, stands: the tick tells the other
+// parameters only. A host that plays back the start-up edit it heard, after the restore, still
+// has the restored value told over it.
+TEST_F (PreparationTest, AValueTheHostSetsBeforeTheTickIsNotToldOver)
+{
+    const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
+    ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\n"));
+
+    struct Case { const char* what; bool restoredAfterTheFirstTick; float hostVolume; bool volumeTold; float endVolume; };
+    const Case cases[] = {
+        { "the host's own value before the first tick",    false, 0.8f, false, 0.8f },
+        { "the host's own value after a restore",          true,  0.8f, false, 0.8f },
+        { "the start-up edit played back after a restore", true,  0.5f, true,  1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TaliqAudioProcessor p;
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        p.prepareToPlay (48000.0, 512);
+
+        if (c.restoredAfterTheFirstTick)
+        {
+            p.announceStartupValues();
+            p.setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        // As the plug-in client sets a host's change: the parameter and its listeners, the host
+        // not told back.
+        p.masterVol->setValueNotifyingHost (p.masterVol->getNormalisableRange().convertTo0to1 (c.hostVolume));
+
+        HeardByHost heard;
+        p.addListener (&heard);
+        p.announceStartupValues();
+        p.removeListener (&heard);
+
+        const auto told = [] (auto& parameter, float plain) { return std::pair { parameter.getParameterIndex(), parameter.getNormalisableRange().convertTo0to1 (plain) }; };
+        std::vector<std::pair<int, float>> expected;
+
+        if (c.volumeTold)
+            expected.push_back (told (*p.masterVol, c.endVolume));
+
+        expected.push_back (told (*p.downTuning, c.restoredAfterTheFirstTick ? 0.0f : -2.0f));
+        EXPECT_EQ (heard.changes, expected);
+        EXPECT_EQ (heard.ends, (int) expected.size());
+        EXPECT_FLOAT_EQ (p.masterVol->get(), c.endVolume);
     }
 }
 

@@ -88,16 +88,20 @@ public:
     // and mark no project modified. Set around the start-up load only, and read on the thread
     // that loads.
     bool parameterChangesUntold = false;
-    // The parameters the start-up load changed (by parameter index) and whether the host is still
-    // to be told of them. The prepare that loads writes them, the message thread's tick tells
-    // them, a state restore cancels the telling: each under startupAnnouncementLock, so a restore
-    // never overlaps a telling and the restored values are the last the host hears.
+    // The parameters the start-up load changed (by parameter index), the values it left in them,
+    // and whether the host is still to be told of them. The prepare that loads writes them, the
+    // message thread's tick tells them, a state restore cancels the telling: each under
+    // startupAnnouncementLock, so a restore never overlaps a telling and the restored values are
+    // the last the host hears. The tick leaves a parameter that no longer holds the loaded value:
+    // it was set since, and that value stands.
     std::vector<bool> startupChangedParameters;
+    std::vector<float> startupLoadedValues;
     std::atomic<bool> startupValuesToAnnounce { false };
     // Once the host has heard the start-up values, a later restore tells it the restored values of
     // the same parameters at the next tick (startupRetoldValues, by parameter index): a host that
     // keeps the edits it heard and plays them back after the restore still ends on the restored
-    // values. Under startupAnnouncementLock, as the fields above.
+    // values. A parameter holding neither its restored nor its loaded value by then was set since
+    // the restore, and is left. Under startupAnnouncementLock, as the fields above.
     bool startupValuesTold = false;
     std::vector<float> startupRetoldValues;
     std::mutex startupAnnouncementLock;

@@ -84,9 +84,13 @@ void TaliqAudioProcessor::loadStartupPreset()
 
     const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
     startupChangedParameters.assign ((size_t) parameters.size(), false);
+    startupLoadedValues.assign ((size_t) parameters.size(), 0.0f);
 
     for (int i = 0; i < parameters.size(); ++i)
-        startupChangedParameters[(size_t) i] = parameters[i]->getValue() != before[(size_t) i];
+    {
+        startupLoadedValues[(size_t) i] = parameters[i]->getValue();
+        startupChangedParameters[(size_t) i] = startupLoadedValues[(size_t) i] != before[(size_t) i];
+    }
 
     startupValuesToAnnounce.store (true, std::memory_order_release);
 }
@@ -107,11 +111,21 @@ void TaliqAudioProcessor::announceStartupValues()
 
     for (int i = 0; i < parameters.size() && i < (int) startupChangedParameters.size(); ++i)
     {
-        if (! startupChangedParameters[(size_t) i])
+        const auto index = (size_t) i;
+
+        if (! startupChangedParameters[index])
             continue;
 
-        auto* parameter = parameters[i];
-        tellHostAsEdit (*parameter, retelling ? startupRetoldValues[(size_t) i] : parameter->getValue());
+        // Any value but these was set since the load or the restore: by the host (its own
+        // control, or automation a block carried), which holds it already, or by the window,
+        // which told it itself. An edit told now would put ours back over it. The loaded value
+        // after a restore is a host playing back the edit it heard, and the restored value is
+        // told over it.
+        const float value = retelling ? startupRetoldValues[index] : startupLoadedValues[index];
+        const float now = parameters[i]->getValue();
+
+        if (now == value || now == startupLoadedValues[index])
+            tellHostAsEdit (*parameters[i], value);
     }
 
     startupValuesTold = true;

@@ -64,19 +64,19 @@ bool showsNameDialog (const juce::Image& shot)
         && light (nameDialogCancel + juce::Point<int> (22, -6)) && light (nameDialogCancel + juce::Point<int> (22, 6));
 }
 
-std::unique_ptr<juce::AudioPluginInstance> preparedTaliq()
+std::unique_ptr<juce::AudioPluginInstance> loadedTaliq()
 {
     juce::String error;
     auto plugin = taliq::test::loadTaliq (error);
     EXPECT_NE (plugin, nullptr) << error;
-
-    if (plugin != nullptr)
-    {
-        plugin->enableAllBuses();
-        plugin->prepareToPlay (rate, blockSize);
-    }
-
     return plugin;
+}
+
+// The first prepare opens the start-up preset.
+void prepare (juce::AudioPluginInstance& plugin)
+{
+    plugin.enableAllBuses();
+    plugin.prepareToPlay (rate, blockSize);
 }
 
 // The instance's window on the screen; the caller waits until it is shown.
@@ -135,19 +135,27 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     const auto mainFolder = home.taliqFolder().getChildFile ("Preset");
     const auto saved = mainFolder.getChildFile ("mylead.taliq");
 
-    auto source = preparedTaliq();
+    auto source = loadedTaliq();
     ASSERT_NE (source, nullptr);
+    auto& masterVol = *taliq::host::findParameter (*source, "masterVol");
+    const taliq::test::EditsEnded masterVolTold (masterVol);
+    prepare (*source);
 
     // A setting the factory presets do not have, taken in with the next block (after the one that
     // opens the start-up preset).
     juce::AudioBuffer<float> silence (2, blockSize);
     juce::MidiBuffer noMidi;
     source->processBlock (silence, noMidi);
-    // The start-up preset opens beside the first block; the host's value comes after it.
+
+    // The host's value comes once the host has heard the start-up preset's. The plug-in tells its
+    // values as edits at a tick of its own after the prepare, and no host promises which of an
+    // edit and its own later setting lasts: JUCE's host hands an edit told off its message thread
+    // to the plug-in at its next dispatch (a state read is one), which may come after its own.
+    ASSERT_TRUE (pumpUntil ([&] { return masterVolTold.count() > 0; }, "the start-up preset's master volume told to the host"));
     ASSERT_TRUE (waitForSettings (*source, [] (const juce::XmlElement& settings)
                                   { return settings.getStringAttribute ("nowPresetName") == "_Sample01"; },
                                   "the start-up preset in place"));
-    taliq::host::setPlainValue (*taliq::host::findParameter (*source, "masterVol"), "0.37");
+    taliq::host::setPlainValue (masterVol, "0.37");
     source->processBlock (silence, noMidi);
     ASSERT_NEAR (settingsOf (*source)->getDoubleAttribute ("masterVol"), 0.37, 1.0e-4);
 
@@ -179,8 +187,9 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     EXPECT_TRUE (saved.loadFileAsString().contains ("masterVol=0.37"));
 
     // A fresh instance: its load menu lists the new preset among the others, in their order.
-    auto fresh = preparedTaliq();
+    auto fresh = loadedTaliq();
     ASSERT_NE (fresh, nullptr);
+    prepare (*fresh);
     ASSERT_NE (settingsOf (*fresh)->getStringAttribute ("nowPresetName"), "mylead");
 
     const int entry = loadMenuEntryOf (mainFolder, "mylead");
