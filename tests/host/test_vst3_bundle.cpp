@@ -454,8 +454,12 @@ TEST_F (HostedTaliq, HostTextFieldsReadTheParametersOwnTextsAndLeaveTheValueForO
             p->setValue (current);
 
             for (const char* other : { "abc", "--5", "", "  ", "1.5.5", "12abc", "Slide", "1e3" })
+            {
                 if (! shownTexts.contains (other))
+                {
                     EXPECT_FLOAT_EQ (p->getValueForText (other), current) << "\"" << other << "\"";
+                }
+            }
         }
 
         // The switches: the only parameters the host sees in two discrete steps.
