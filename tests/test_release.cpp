@@ -269,7 +269,7 @@ TEST (NoteStop, EnvelopesWithoutARateStopInsteadOfDividingByZero)
     e.sampleRate = 0.0;
     e.state = MultiStageEnvelope::sustainState;
     e.envelopeVal = 0.5f;
-    SamplerVoice::releaseEnvelope (e);
+    e.release();
     EXPECT_EQ (e.state, MultiStageEnvelope::idle);
     EXPECT_EQ (e.envelopeVal, 0.0f);
 }
