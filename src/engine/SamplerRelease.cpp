@@ -22,8 +22,15 @@ void SamplerVoice::stopNote (float /*velocity*/, bool allowTailOff, float releas
     // Envelopes left out of the list keep running their own stages; every sound path is
     // multiplied by the main envelope, so they fade with it.
     componentEnvelopes[2].release();
+    componentEnvelopes[5].release();
 
-    for (int i : { 5, 6, 7, 9, 10, 11, 12, 13 })
+    // The string comes in by this envelope's rise, some way into the note, behind the pick. A
+    // note let go before then has still plucked its string: released from 0 the envelope would
+    // stop at once and the string would never sound, so it rises to the top first and fades
+    // from there, under the main envelope's release that is already under way.
+    componentEnvelopes[6].releaseAfterAttack();
+
+    for (int i : { 7, 9, 10, 11, 12, 13 })
         componentEnvelopes[i].release();
 
     for (auto& e : shelfEnvelopes)
