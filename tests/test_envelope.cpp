@@ -8,13 +8,6 @@ namespace
 {
 using Params = MultiStageEnvelope::Parameters;
 
-/** Starts a release the way a voice does: from the current level to 0 in `release` seconds. */
-void startRelease (MultiStageEnvelope& env)
-{
-    env.state = MultiStageEnvelope::releaseState;
-    env.releaseRate = (float) ((double) env.envelopeVal / ((double) env.parameters.release * env.sampleRate));
-}
-
 void configure (MultiStageEnvelope& env, const Params& p, double rate)
 {
     env.sampleRate = rate;
@@ -35,6 +28,15 @@ Params fullShape()
     p.decay4 = 0.06f;
     p.sustain = 0.2f;
     p.release = 0.1f;
+    return p;
+}
+// Rises from 0 to 1 in `attack` seconds and stays there until released.
+Params riseToTheTop (float attack, float release)
+{
+    Params p;
+    p.attack = attack;
+    p.decay1 = 0.0f;
+    p.release = release;
     return p;
 }
 } // namespace
@@ -246,7 +248,7 @@ TEST (MultiStageEnvelope, ReleaseFromAnyStageFallsToIdleInTheReleaseTime)
             env.getNextSample();
         ASSERT_EQ (env.getStageCode(), code);
 
-        startRelease (env);
+        env.release();
         EXPECT_EQ (env.getStageCode(), 99);
 
         int samples = 0;
@@ -275,6 +277,99 @@ TEST (MultiStageEnvelope, ReleaseWithNoStepEndsAtTheNextSample)
 
     EXPECT_EQ (env.getNextSample(), 0.0f);
     EXPECT_EQ (env.state, MultiStageEnvelope::idle);
+}
+
+// A release asked for during the attack waits for the top: the levels are those of an envelope
+// released on the sample after its attack reached 1.0, whether stepped one sample at a time or
+// in runs. Asked for in any other stage it is an ordinary release.
+TEST (MultiStageEnvelope, ReleaseAfterAttackStartsAtTheTop)
+{
+    const auto rise = riseToTheTop (0.003f, 0.05f);
+
+    for (const int runLength : { 1, 37 })
+    {
+        SCOPED_TRACE (runLength);
+        MultiStageEnvelope waiting, reference;
+
+        for (auto* env : { &waiting, &reference })
+        {
+            configure (*env, rise, 48000.0);
+            env->noteOn();
+
+            for (int i = 0; i < 20; ++i)
+                env->getNextSample();
+        }
+
+        waiting.releaseAfterAttack();
+        EXPECT_EQ (waiting.state, MultiStageEnvelope::attackState);
+
+        bool referenceReleased = false;
+        std::vector<float> levels ((size_t) runLength);
+
+        for (int block = 0; block < 3000 / runLength; ++block)
+        {
+            waiting.getNextSamples (levels.data(), runLength);
+
+            for (int i = 0; i < runLength; ++i)
+            {
+                ASSERT_EQ (levels[(size_t) i], reference.getNextSample()) << "block " << block << ", sample " << i;
+
+                if (! referenceReleased && reference.state != MultiStageEnvelope::attackState)
+                {
+                    reference.release();
+                    referenceReleased = true;
+                }
+            }
+        }
+
+        EXPECT_TRUE (referenceReleased);
+        EXPECT_EQ (waiting.state, MultiStageEnvelope::idle);
+    }
+
+    // In every other stage: the same state, level and step as a release.
+    for (const int code : { 2, 11, 24, 99, 0 })
+    {
+        SCOPED_TRACE (code);
+        MultiStageEnvelope asked, released;
+
+        for (auto* env : { &asked, &released })
+        {
+            configure (*env, fullShape(), 48000.0);
+            env->noteOn();
+
+            if (code == 99 || code == 0)
+                env->release();
+
+            while (env->getStageCode() != code)
+                env->getNextSample();
+        }
+
+        asked.releaseAfterAttack();
+        released.release();
+        EXPECT_EQ (asked.state, released.state);
+        EXPECT_EQ (asked.envelopeVal, released.envelopeVal);
+        EXPECT_EQ (asked.releaseRate, released.releaseRate);
+    }
+}
+
+// A fast-forward past the top goes on into the waiting release with the time left; a new note
+// drops the wait.
+TEST (MultiStageEnvelope, ReleaseAfterAttackAcrossAJumpOrANewNote)
+{
+    MultiStageEnvelope env;
+    configure (env, riseToTheTop (0.1f, 1.0f), 44100.0);
+    env.noteOn();
+    env.releaseAfterAttack();
+    env.advanceTime (0.35f, 44100);
+    EXPECT_EQ (env.getStageCode(), 99);
+    EXPECT_NEAR (env.envelopeVal, 0.75f, 1.0e-4f);
+
+    env.envelopeVal = 0.0f;
+    env.noteOn();
+    env.releaseAfterAttack();
+    env.noteOn();
+    env.advanceTime (0.35f, 44100);
+    EXPECT_EQ (env.getStageCode(), 24);
 }
 
 TEST (MultiStageEnvelope, IdleEnvelopeStaysSilent)
@@ -427,7 +522,7 @@ TEST (MultiStageEnvelope, AdvanceTimeInSustainOrReleaseOnlyTouchesThatStage)
     EXPECT_EQ (env.getStageCode(), 24);
     EXPECT_EQ (env.envelopeVal, 0.6f);
 
-    startRelease (env);
+    env.release();
     env.advanceTime (0.5f, 44100);
     EXPECT_EQ (env.getStageCode(), 99);
     EXPECT_NEAR (env.envelopeVal, 0.3f, 1.0e-4f);
@@ -480,8 +575,8 @@ TEST (MultiStageEnvelope, RunsOfLevelsMatchSampleBySample)
                 // A release from wherever the envelope is, part way through.
                 if (block == 12000 / runLength)
                 {
-                    startRelease (single);
-                    startRelease (runs);
+                    single.release();
+                    runs.release();
                 }
 
                 runs.getNextSamples (levels.data(), runLength);
@@ -634,7 +729,7 @@ TEST (MultiStageEnvelope, SteppingTogetherMatchesSteppingEachAlone)
                     env->getNextSample();
 
                 if (start.released)
-                    startRelease (*env);
+                    env->release();
             }
 
             ASSERT_EQ (together[e].getStageCode(), c.starts[e].stage) << "envelope " << e;

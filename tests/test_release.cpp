@@ -1,10 +1,16 @@
+#include "GridTestSupport.h"
+#include "processor/PluginProcessor.h"
 #include "tone/ReleaseTimes.h"
 #include "VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+using taliq::test::countDifferences;
+using taliq::test::energy;
 using taliq::test::NoteArgs;
 using taliq::test::StandaloneVoice;
 using taliq::tone::openNoteOfString;
@@ -18,6 +24,23 @@ NoteArgs sustained (int string, int fret)
     a.fret = fret;
     a.articulation = 1;
     return a;
+}
+
+// Channel 0 of the voice's next n samples.
+std::vector<float> renderOutput (StandaloneVoice& v, int n)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int done = 0; done < n; done += 512)
+    {
+        const int count = juce::jmin (512, n - done);
+        buffer.clear();
+        v.render (buffer, 0, count);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
+    }
+
+    return out;
 }
 
 //==============================================================================
@@ -269,9 +292,170 @@ TEST (NoteStop, EnvelopesWithoutARateStopInsteadOfDividingByZero)
     e.sampleRate = 0.0;
     e.state = MultiStageEnvelope::sustainState;
     e.envelopeVal = 0.5f;
-    SamplerVoice::releaseEnvelope (e);
+    e.release();
     EXPECT_EQ (e.state, MultiStageEnvelope::idle);
     EXPECT_EQ (e.envelopeVal, 0.0f);
+}
+
+//==============================================================================
+// The string enters 50 ms (scaled by the velocity) after the note starts: at 40 ms for these
+// notes. A note let go before then has still plucked its string: the string rises as usual and
+// fades under the main envelope's release. Let go after the rise, the note sounds exactly as
+// when the string's envelope is released at once with the others.
+TEST (NoteStop, StringReleasedBeforeItEntersStillSounds)
+{
+    struct HoldCase { const char* name; int heldSamples; bool beforeTheString; };
+    const HoldCase cases[]
+    {
+        { "let go at 20 ms, before the string", 960, true },
+        { "let go at 100 ms, after the rise", 4800, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StandaloneVoice played, releasedAtOnce;
+
+        for (auto* v : { &played, &releasedAtOnce })
+        {
+            v->start (sustained (3, 2));
+            v->renderSamples (c.heldSamples);
+            v->voice->stopNote (1.0f, true, 0.3f);
+        }
+
+        releasedAtOnce.voice->componentEnvelopes[6].release();
+        const auto tail = renderOutput (played, 24000);
+        const auto cutTail = renderOutput (releasedAtOnce, 24000);
+
+        if (c.beforeTheString)
+        {
+            EXPECT_EQ (energy (cutTail), 0.0);
+            EXPECT_GT (std::sqrt (energy (tail) / (double) tail.size()), 0.005);
+        }
+        else
+        {
+            EXPECT_GT (energy (tail), 0.0);
+            EXPECT_EQ (countDifferences (tail, cutTail), 0);
+        }
+    }
+}
+
+// However long the main release, the string fades by its own one-second release from the top
+// of its rise, as a string let go after the rise does; and a voice stopped without a tail is
+// silent at once, with no rise left waiting.
+TEST (NoteStop, StringWaitingToEnterFadesByItsOwnReleaseOrStopsAtOnce)
+{
+    StandaloneVoice v;
+    v.start (sustained (3, 2));
+    v.renderSamples (960);
+    v.voice->stopNote (1.0f, true, 2.0f);
+
+    auto& string = v.voice->componentEnvelopes[6];
+    EXPECT_EQ (string.state, MultiStageEnvelope::attackState);
+
+    for (int i = 0; i < 2400 && string.state == MultiStageEnvelope::attackState; ++i)
+        v.renderSamples (1);
+
+    ASSERT_EQ (string.state, MultiStageEnvelope::releaseState);
+    EXPECT_EQ (string.envelopeVal, 1.0f);
+
+    v.renderSamples (24000);
+    EXPECT_NEAR (string.envelopeVal, 0.5f, 0.01f);
+    EXPECT_GT (v.voice->componentEnvelopes[2].envelopeVal, 0.5f);
+
+    StandaloneVoice stopped;
+    stopped.start (sustained (3, 2));
+    stopped.renderSamples (960);
+    stopped.voice->stopNote (1.0f, true, -1.0f);
+    stopped.voice->stopNote (0.0f, false, -1.0f);
+
+    EXPECT_FALSE (stopped.voice->isVoiceActive());
+    EXPECT_EQ (stopped.voice->componentEnvelopes[6].state, MultiStageEnvelope::idle);
+    EXPECT_FALSE (stopped.voice->componentEnvelopes[6].releaseAtTop);
+    EXPECT_EQ (energy (renderOutput (stopped, 4800)), 0.0);
+}
+
+//==============================================================================
+// Through the instrument, at fixed seeds: staccato notes in Solo with the pick noise off, so that
+// only the string is heard, and without the auto release, so that the main release does not
+// change with the hold. At these seeds the string enters some 40 to 46 ms after the key (the
+// humanizer's offset moves it). Every hold sounds it, and the level grows smoothly with the hold
+// instead of jumping from silence where the hold passes the entry.
+
+// RMS of the first 150 ms of key 69 at velocity 100, held for holdMs, played in blocks of 1 ms.
+double levelOfStaccatoNote (int holdMs, juce::int64 seed)
+{
+    constexpr int msSamples = 48;
+
+    taliq::test::ScopedTempHome home;
+    TaliqAudioProcessor p;
+    p.startupPresetPending = false;
+    p.prepareToPlay (48000.0, msSamples);
+    *p.is_ampAllBypass = true;
+    *p.pickNoiseVolume = 0.0f;
+    *p.isAutoRelease = false;
+
+    juce::AudioBuffer<float> buffer (2, msSamples);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    taliq::test::seedRandomSources (p, seed);
+
+    auto block = [&] (const std::vector<juce::MidiMessage>& events)
+    {
+        midi.clear();
+
+        for (const auto& e : events)
+            midi.addEvent (e, 0);
+
+        p.processBlock (buffer, midi);
+    };
+
+    block ({ juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 43) });
+
+    std::vector<float> out;
+
+    for (int ms = 0; ms < 150; ++ms)
+    {
+        if (ms == 0)
+            block ({ juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) });
+        else if (ms == holdMs)
+            block ({ juce::MidiMessage::noteOff (1, 69) });
+        else
+            block ({});
+
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + msSamples);
+    }
+
+    return std::sqrt (energy (out) / (double) out.size());
+}
+
+TEST (Staccato, EveryHoldSoundsItsStringAndTheLevelGrowsWithTheHold)
+{
+    const int holds[] = { 30, 36, 40, 50 };
+
+    for (const juce::int64 seed : { 99, 101 })
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        const double held = levelOfStaccatoNote (100, seed);
+        std::vector<double> levels;
+
+        for (int hold : holds)
+        {
+            levels.push_back (levelOfStaccatoNote (hold, seed));
+            EXPECT_GT (levels.back(), 0.02 * held) << "held " << hold << " ms";
+        }
+
+        // Rising, and no step between neighbouring holds far beyond the rise over the whole span.
+        const double risePerMs = (levels.back() - levels.front()) / (holds[3] - holds[0]);
+
+        for (size_t i = 1; i < levels.size(); ++i)
+        {
+            const double step = (levels[i] - levels[i - 1]) / (holds[i] - holds[i - 1]);
+            EXPECT_GT (step, 0.0) << "from " << holds[i - 1] << " to " << holds[i] << " ms";
+            EXPECT_LT (step, 2.0 * risePerMs) << "from " << holds[i - 1] << " to " << holds[i] << " ms";
+        }
+    }
 }
 
 // A stop with an encoded release rings out as a muted note and

@@ -122,7 +122,14 @@ void MultiStageEnvelope::goToNextState()
 {
     switch (state)
     {
-        case attackState:   state = holdRate > 0.0f ? holdState : decay1State; break;
+        case attackState:
+            // A release asked for while the envelope climbed starts where the climb ends.
+            if (releaseAtTop)
+                release();
+            else
+                state = holdRate > 0.0f ? holdState : decay1State;
+            break;
+
         case holdState:     state = decay1Rate > 0.0f ? decay1State : level1Reached; break;
         case decay1State:   state = level1Reached; break;
         case level1Reached: state = decay2Rate > 0.0f ? decay2State : level2Reached; break;
@@ -230,6 +237,7 @@ void MultiStageEnvelope::getNextSamplesTogether (MultiStageEnvelope* const* enve
 void MultiStageEnvelope::noteOn()
 {
     const auto& p = parameters;
+    releaseAtTop = false;
 
     if (attackRate > 0.0f)
     {
@@ -265,6 +273,38 @@ void MultiStageEnvelope::noteOn()
     {
         state = sustainState;
     }
+}
+
+void MultiStageEnvelope::release() noexcept
+{
+    releaseAtTop = false;
+
+    if (state == idle)
+        return;
+
+    const double span = (double) parameters.release * sampleRate;
+
+    // The level falls linearly from where it is, so a second release restarts the fade from the
+    // current level. An envelope without a rate (used before the voice was given one) has no
+    // span to fall over and stops at once, as one with no release time does.
+    if (span > 0.0)
+    {
+        state = releaseState;
+        releaseRate = (float) ((double) envelopeVal / span);
+    }
+    else
+    {
+        envelopeVal = 0.0f;
+        state = idle;
+    }
+}
+
+void MultiStageEnvelope::releaseAfterAttack() noexcept
+{
+    if (state == attackState)
+        releaseAtTop = true;
+    else
+        release();
 }
 
 float MultiStageEnvelope::advanceDecay (float t, int rate, float stageTime, float stageRate, float target)

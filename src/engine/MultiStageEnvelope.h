@@ -11,8 +11,8 @@
     to 0. Every segment moves by a fixed step per sample, precomputed from its time and the
     sample rate.
 
-    The fields are public: voices start releases by writing `state` and `releaseRate`, and set
-    `sampleRate` before `setParameters` or `recalculateRates`.
+    The fields are public: voices set `sampleRate` before `setParameters` or
+    `recalculateRates`, and silence an envelope at once by setting it idle at level 0.
 */
 class MultiStageEnvelope
 {
@@ -64,6 +64,18 @@ public:
         level. */
     void noteOn();
 
+    /** Starts the release from the current level: it falls linearly to 0 in
+        `parameters.release` seconds, so a second release restarts the fade from where the level
+        is then. Without a release time, or before the envelope has a sample rate, there is no
+        span to fall over and it stops at once. An idle envelope is left alone. */
+    void release() noexcept;
+
+    /** As release(), except that an envelope still in its attack climbs on to 1.0 first and
+        releases from there, on the sample that reaches the top. Meant for an envelope that
+        brings a sound in: released while it is still low, it would otherwise never let the
+        sound be heard. */
+    void releaseAfterAttack() noexcept;
+
     /** Advances one sample and returns the level (0 when idle). Inline: every voice steps
         dozens of envelopes on every sample. */
     float getNextSample() noexcept;
@@ -106,6 +118,9 @@ public:
     float decay3Rate = 0.0f;
     float decay4Rate = 0.0f;
     float releaseRate = 0.0f;
+
+    /** A release asked for during the attack, carried out when the attack reaches the top. */
+    bool releaseAtTop = false;
 
 private:
     /** The step and the target of the decay stage the envelope is in; false outside the decays. */

@@ -134,6 +134,7 @@ void SamplerVoice::stopAllEnvelopes()
     {
         envelope.state = MultiStageEnvelope::idle;
         envelope.envelopeVal = 0.0f;
+        envelope.releaseAtTop = false;
     };
 
     for (int k = 1; k < 50; ++k)

@@ -133,11 +133,6 @@ public:
     void advanceEnvelopesBy (float seconds);
     void setVelocityLowPass (float noteOnVelocity);
 
-    /** Starts the release of one envelope from the level it has: a running envelope falls
-        linearly to 0 over its release time; one with no release time (or no rate) stops at
-        once; an idle one is left alone. */
-    static void releaseEnvelope (MultiStageEnvelope& envelope);
-
     /** Rendering, one sample each; false when the voice has ended itself. The pitch factors
         are the pitch wheel's, the vibrato's and the unison bend's, as they reach this voice. */
     bool renderTonalSample (double bend, double vibrato, double unisonBend, double unisonWheel, double unisonVibrato);

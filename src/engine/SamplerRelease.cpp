@@ -21,50 +21,35 @@ void SamplerVoice::stopNote (float /*velocity*/, bool allowTailOff, float releas
 
     // Envelopes left out of the list keep running their own stages; every sound path is
     // multiplied by the main envelope, so they fade with it.
-    releaseEnvelope (componentEnvelopes[2]);
+    componentEnvelopes[2].release();
+    componentEnvelopes[5].release();
 
-    for (int i : { 5, 6, 7, 9, 10, 11, 12, 13 })
-        releaseEnvelope (componentEnvelopes[i]);
+    // The string comes in by this envelope's rise, some way into the note, behind the pick. A
+    // note let go before then has still plucked its string: released from 0 the envelope would
+    // stop at once and the string would never sound, so it rises to the top first and fades
+    // from there, under the main envelope's release that is already under way.
+    componentEnvelopes[6].releaseAfterAttack();
+
+    for (int i : { 7, 9, 10, 11, 12, 13 })
+        componentEnvelopes[i].release();
 
     for (auto& e : shelfEnvelopes)
-        releaseEnvelope (e);
+        e.release();
 
-    releaseEnvelope (upperTableEnvelope);
-    releaseEnvelope (shelfDecayEnvelope);
-    releaseEnvelope (shelfBoostEnvelope);
-    releaseEnvelope (spareToneEnvelope);
+    upperTableEnvelope.release();
+    shelfDecayEnvelope.release();
+    shelfBoostEnvelope.release();
+    spareToneEnvelope.release();
 
     for (int i = 0; i < 5; ++i)
-        releaseEnvelope (sineEnvelopes[i]);
+        sineEnvelopes[i].release();
 
-    releaseEnvelope (attackEnvelope);
+    attackEnvelope.release();
 
     for (auto& e : sourceEnvelopes)
-        releaseEnvelope (e);
+        e.release();
 
-    releaseEnvelope (brightnessEnvelopes[0]);
-    releaseEnvelope (brightnessEnvelopes[1]);
-    releaseEnvelope (componentEnvelopes[3]);
-}
-
-void SamplerVoice::releaseEnvelope (MultiStageEnvelope& envelope)
-{
-    if (envelope.state == MultiStageEnvelope::idle)
-        return;
-
-    const double span = static_cast<double> (envelope.parameters.release) * envelope.sampleRate;
-
-    // The level falls linearly from where it is, so a second release restarts the fade from the
-    // current level. An envelope without a rate (used before the voice was given one) has no
-    // span to fall over and stops at once, as one with no release time does.
-    if (span > 0.0)
-    {
-        envelope.state = MultiStageEnvelope::releaseState;
-        envelope.releaseRate = static_cast<float> (static_cast<double> (envelope.envelopeVal) / span);
-    }
-    else
-    {
-        envelope.envelopeVal = 0.0f;
-        envelope.state = MultiStageEnvelope::idle;
-    }
+    brightnessEnvelopes[0].release();
+    brightnessEnvelopes[1].release();
+    componentEnvelopes[3].release();
 }
