@@ -23,11 +23,33 @@ struct GestureLog : public juce::AudioProcessorListener
     void note (int i, const char* event)
     {
         if (i == index)
+        {
+            const juce::ScopedLock sl (lock);
             events.add (event);
+        }
+    }
+
+    // A copy of what was heard so far. A plug-in tells some changes from a thread of its own, so
+    // the log is read only through a copy taken under its lock.
+    juce::StringArray heard() const
+    {
+        const juce::ScopedLock sl (lock);
+        return events;
+    }
+
+    bool hasHeard (const char* event) const { return heard().contains (event); }
+
+    void forget()
+    {
+        const juce::ScopedLock sl (lock);
+        events.clear();
     }
 
     juce::AudioProcessor& processor;
     const int index;
+
+private:
+    juce::CriticalSection lock;
     juce::StringArray events;
 };
 } // namespace taliq::test

@@ -193,8 +193,8 @@ TEST_F (EditorControls, EachWayOfMovingASliderIsOneGesture)
         c.move();
         pumpQueuedMessages();
 
-        EXPECT_EQ (host.events.joinIntoString (" "), c.heard);
-        EXPECT_EQ (processor.masterVol->get() != 0.5f, host.events.size() > 0);
+        EXPECT_EQ (host.heard().joinIntoString (" "), c.heard);
+        EXPECT_EQ (processor.masterVol->get() != 0.5f, host.heard().size() > 0);
     }
 }
 
@@ -206,8 +206,8 @@ TEST_F (EditorControls, ADragOfALinkedDelayTimeIsOneGestureForEachTime)
 
     SliderHand { e.delayLSlider }.drag (3);
 
-    EXPECT_EQ (left.events.joinIntoString (" "), "begin set set set end");
-    EXPECT_EQ (right.events.joinIntoString (" "), "begin set set set end");
+    EXPECT_EQ (left.heard().joinIntoString (" "), "begin set set set end");
+    EXPECT_EQ (right.heard().joinIntoString (" "), "begin set set set end");
     EXPECT_EQ (processor.delayR->get(), processor.delayL->get());
 }
 
@@ -222,7 +222,7 @@ TEST_F (EditorControls, ClosingTheWindowMidDragEndsTheGesture)
     e.masterVolSlider.mouseDrag (hand.mouse (hand.centre().translated (0.0f, 30.0f), 1, true, true));
     close();
 
-    EXPECT_EQ (host.events.joinIntoString (" "), "begin set end");
+    EXPECT_EQ (host.heard().joinIntoString (" "), "begin set end");
 }
 
 //==============================================================================

@@ -373,7 +373,7 @@ TEST_F (PreparationTest, TheGuitarTypeRuleTellsTheHostAutoChopOffAtTheNextTick)
 
         // The rule acts at the block, the tick tells its value once; a type that keeps Auto Chop
         // as it is tells nothing.
-        EXPECT_EQ (log.events.joinIntoString (" "), juce::String (c.heard));
+        EXPECT_EQ (log.heard().joinIntoString (" "), juce::String (c.heard));
         EXPECT_FALSE (p.isAutoChop->get());
     }
 }
@@ -442,7 +442,7 @@ TEST_F (PreparationTest, ALoadThatTheGuitarTypeRuleChangesCarriesTheRulesValue)
             p.effectSyncTimer.timerCallback();
         }
 
-        EXPECT_EQ (log.events.joinIntoString (" "), juce::String (c.heard));
+        EXPECT_EQ (log.heard().joinIntoString (" "), juce::String (c.heard));
         EXPECT_FALSE (p.isAutoChop->get());
         EXPECT_EQ (taliq::editor::trackMainPageEdits (p).kindsEdited, 0u);
     }

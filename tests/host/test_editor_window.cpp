@@ -289,7 +289,7 @@ double renderedLevel (juce::AudioPluginInstance& plugin)
 // The end of a gesture, which arrives through the message loop.
 ::testing::AssertionResult waitForTheEnd (const taliq::test::GestureLog& log, const std::string& what)
 {
-    return pumpUntil ([&] { return log.events.contains ("end"); }, "the end of the gesture of " + what);
+    return pumpUntil ([&] { return log.hasHeard ("end"); }, "the end of the gesture of " + what);
 }
 
 // The master volume knob, dragged upwards as a user turns it: the host hears the change as a
@@ -313,8 +313,8 @@ TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
 
     const float gain = 2.0f * masterVol.getValue();
     EXPECT_GT (gain, 0.6f);
-    EXPECT_EQ (host.events[0], "begin") << host.events.joinIntoString (" ");
-    EXPECT_TRUE (host.events.contains ("set")) << host.events.joinIntoString (" ");
+    EXPECT_EQ (host.heard()[0], "begin") << host.heard().joinIntoString (" ");
+    EXPECT_TRUE (host.hasHeard ("set")) << host.heard().joinIntoString (" ");
 
     const double after = renderedLevel (*plugin);
     EXPECT_GT (before, 1.0e-4);
@@ -356,11 +356,11 @@ TEST_F (HostedWindow, ADragOrADoubleClickOnAKnobIsOneGestureForTheHost)
     drag ({ 636, 50 }, { 636, 20 }, 6);
     ASSERT_TRUE (waitForTheEnd (dragged, "the drag"));
 
-    EXPECT_EQ (dragged.events.size() - 2, (int) std::count (dragged.events.begin(), dragged.events.end(), "set"))
-        << dragged.events.joinIntoString (" ");
-    EXPECT_GE (dragged.events.size(), 5) << "several values";
-    EXPECT_EQ (dragged.events[0], "begin");
-    EXPECT_EQ (dragged.events[dragged.events.size() - 1], "end");
+    const auto events = dragged.heard();
+    EXPECT_EQ (events.size() - 2, (int) std::count (events.begin(), events.end(), "set")) << events.joinIntoString (" ");
+    EXPECT_GE (events.size(), 5) << "several values";
+    EXPECT_EQ (events[0], "begin");
+    EXPECT_EQ (events[events.size() - 1], "end");
     EXPECT_GT (masterVol.getValue(), 0.3f);
 
     setMasterVolumeFromTheHost (0.25f);
@@ -373,7 +373,7 @@ TEST_F (HostedWindow, ADragOrADoubleClickOnAKnobIsOneGestureForTheHost)
     doubleClick (636, 50);
     ASSERT_TRUE (waitForTheEnd (doubleClicked, "the double-click"));
 
-    EXPECT_EQ (doubleClicked.events.joinIntoString (" "), "begin set end");
+    EXPECT_EQ (doubleClicked.heard().joinIntoString (" "), "begin set end");
     EXPECT_FLOAT_EQ (masterVol.getValue(), 0.5f) << "the knob's double-click value, 1";
 }
 
@@ -411,10 +411,10 @@ TEST_F (HostedWindow, AGuitarTypeThatDropsAutoChopTellsTheHostAsAnEdit)
 
         taliq::test::GestureLog log (*plugin, autoChop.getParameterIndex());
         ASSERT_NO_FATAL_FAILURE (chooseType (2, type));
-        ASSERT_TRUE (host.playUntil ([&] { return log.events.contains ("end"); }, "the gesture that tells the host Auto Chop is off"));
+        ASSERT_TRUE (host.playUntil ([&] { return log.hasHeard ("end"); }, "the gesture that tells the host Auto Chop is off"));
 
-        EXPECT_TRUE (log.events.contains ("begin")) << log.events.joinIntoString (" ");
-        EXPECT_EQ (log.events[log.events.size() - 1], "end") << log.events.joinIntoString (" ");
+        EXPECT_TRUE (log.hasHeard ("begin")) << log.heard().joinIntoString (" ");
+        EXPECT_EQ (log.heard()[log.heard().size() - 1], "end") << log.heard().joinIntoString (" ");
         EXPECT_EQ (autoChop.getValue(), 0.0f);
 
         ASSERT_NO_FATAL_FAILURE (chooseType (type, 2));

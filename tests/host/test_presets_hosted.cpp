@@ -241,11 +241,11 @@ TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
             const auto project = stateWith (*plugin, { { "guitarType", type.toRawUTF8() }, { "isAutoChop", "1" } });
             plugin->setStateInformation (project.getData(), (int) project.getSize());
             EXPECT_EQ (autoChop.getValue(), 0.0f) << "what the host reads with the restore";
-            log.events.clear();
+            log.forget();
         }
         else
         {
-            ASSERT_TRUE (host.playUntil ([&] { return log.events.contains ("end"); }, "the gesture that tells the host Auto Chop is off"));
+            ASSERT_TRUE (host.playUntil ([&] { return log.hasHeard ("end"); }, "the gesture that tells the host Auto Chop is off"));
         }
 
         // Playing on, with the plug-in's timer and the host's messages running between blocks:
@@ -256,7 +256,7 @@ TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
             taliq::test::pumpMessages (60);
         }
 
-        EXPECT_EQ (log.events.contains ("begin"), c.gesture) << log.events.joinIntoString (" ");
+        EXPECT_EQ (log.hasHeard ("begin"), c.gesture) << log.heard().joinIntoString (" ");
         EXPECT_EQ (autoChop.getValue(), 0.0f);
         const auto settings = settingsOf (*plugin);
         ASSERT_TRUE (settings != nullptr);
