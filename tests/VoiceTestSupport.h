@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace taliq::test
 {
@@ -86,18 +87,23 @@ struct StandaloneVoice
         voice->renderNextBlock (buffer, start, count);
     }
 
-    // Renders n samples into a scratch stereo buffer, in blocks of up to 512.
-    void renderSamples (int n)
+    // Renders n samples into a scratch stereo buffer, in blocks of up to 512; returns channel 0.
+    std::vector<float> renderSamples (int n)
     {
         juce::AudioBuffer<float> buffer (2, 512);
+        std::vector<float> out;
+        out.reserve ((size_t) juce::jmax (0, n));
 
         while (n > 0)
         {
             const int count = juce::jmin (n, 512);
             buffer.clear();
             voice->renderNextBlock (buffer, 0, count);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
             n -= count;
         }
+
+        return out;
     }
 
     SynthesiserSound::Ptr sound;

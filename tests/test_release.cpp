@@ -26,23 +26,6 @@ NoteArgs sustained (int string, int fret)
     return a;
 }
 
-// Channel 0 of the voice's next n samples.
-std::vector<float> renderOutput (StandaloneVoice& v, int n)
-{
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, 512);
-
-    for (int done = 0; done < n; done += 512)
-    {
-        const int count = juce::jmin (512, n - done);
-        buffer.clear();
-        v.render (buffer, 0, count);
-        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
-    }
-
-    return out;
-}
-
 //==============================================================================
 TEST (ReleaseTimes, ShortenTowardsTheHighFrets)
 {
@@ -324,8 +307,8 @@ TEST (NoteStop, StringReleasedBeforeItEntersStillSounds)
         }
 
         releasedAtOnce.voice->componentEnvelopes[6].release();
-        const auto tail = renderOutput (played, 24000);
-        const auto cutTail = renderOutput (releasedAtOnce, 24000);
+        const auto tail = played.renderSamples (24000);
+        const auto cutTail = releasedAtOnce.renderSamples (24000);
 
         if (c.beforeTheString)
         {
@@ -372,7 +355,7 @@ TEST (NoteStop, StringWaitingToEnterFadesByItsOwnReleaseOrStopsAtOnce)
     EXPECT_FALSE (stopped.voice->isVoiceActive());
     EXPECT_EQ (stopped.voice->componentEnvelopes[6].state, MultiStageEnvelope::idle);
     EXPECT_FALSE (stopped.voice->componentEnvelopes[6].releaseAtTop);
-    EXPECT_EQ (energy (renderOutput (stopped, 4800)), 0.0);
+    EXPECT_EQ (energy (stopped.renderSamples (4800)), 0.0);
 }
 
 //==============================================================================

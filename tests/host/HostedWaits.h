@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <string>
 
 // What the host-side tests wait for besides the screen: the settings the instance holds, with or
@@ -41,29 +40,6 @@ template <typename Condition>
         return settings != nullptr && (bool) condition (*settings);
     }), what);
 }
-
-// The edits the instance has ended on one hosted parameter: the ends of the change gestures it
-// told the host. The plug-in tells them from its own message thread, which need not be the
-// host's (in JUCE's client on Linux, not until a window is shown), so the count is atomic.
-class EditsEnded : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit EditsEnded (juce::AudioProcessorParameter& hosted) : parameter (hosted) { parameter.addListener (this); }
-    ~EditsEnded() override { parameter.removeListener (this); }
-
-    int count() const { return ended.load(); }
-
-private:
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override
-    {
-        if (! starting)
-            ++ended;
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    std::atomic<int> ended { 0 };
-};
 
 // A host that keeps playing a prepared instance while its message loop runs: what the
 // instrument takes in or tells "at its next block" comes only with blocks.

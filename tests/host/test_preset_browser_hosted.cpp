@@ -3,6 +3,7 @@
 // which a fresh instance's load menu lists and loads. The window runs on the bundle's own copy of
 // JUCE, so everything goes through the X server: pointer clicks and key presses.
 
+#include "GestureLog.h"
 #include "HostedTaliq.h"
 #include "HostedWaits.h"
 #include "ScreenCapture.h"
@@ -138,7 +139,7 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     auto source = loadedTaliq();
     ASSERT_NE (source, nullptr);
     auto& masterVol = *taliq::host::findParameter (*source, "masterVol");
-    const taliq::test::EditsEnded masterVolTold (masterVol);
+    const taliq::test::GestureLog masterVolTold (*source, masterVol.getParameterIndex());
     prepare (*source);
 
     // A setting the factory presets do not have, taken in with the next block (after the one that
@@ -151,7 +152,7 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     // values as edits at a tick of its own after the prepare, and no host promises which of an
     // edit and its own later setting lasts: JUCE's host hands an edit told off its message thread
     // to the plug-in at its next dispatch (a state read is one), which may come after its own.
-    ASSERT_TRUE (pumpUntil ([&] { return masterVolTold.count() > 0; }, "the start-up preset's master volume told to the host"));
+    ASSERT_TRUE (pumpUntil ([&] { return masterVolTold.hasHeard ("end"); }, "the start-up preset's master volume told to the host"));
     ASSERT_TRUE (waitForSettings (*source, [] (const juce::XmlElement& settings)
                                   { return settings.getStringAttribute ("nowPresetName") == "_Sample01"; },
                                   "the start-up preset in place"));
