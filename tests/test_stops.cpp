@@ -1,6 +1,6 @@
-// PANIC, MIDI Stop and the window's all-notes-off stop everything the instrument plays, what is
-// under way included: a strum's strings not yet plucked and a slide's next steps start nothing
-// after the stop.
+// PANIC, MIDI Stop, the window's all-notes-off and a keyboard's all-notes-off or all-sound-off on
+// the instrument's channel stop everything the instrument plays, what is under way included: a
+// strum's strings not yet plucked and a slide's next steps start nothing after the stop.
 
 #include "PerformanceTestSupport.h"
 #include "SeededInstrumentTest.h"
@@ -19,7 +19,9 @@ struct TimedEvent
     juce::MidiMessage message;
 };
 
-enum class Stop { none, panic, midiStop, window };
+enum class Stop { none, panic, midiStop, window, allNotesOff, allSoundOff };
+
+constexpr Stop everyStop[] { Stop::panic, Stop::midiStop, Stop::window, Stop::allNotesOff, Stop::allSoundOff };
 
 const char* nameOf (Stop stop)
 {
@@ -28,6 +30,8 @@ const char* nameOf (Stop stop)
         case Stop::panic:    return "PANIC";
         case Stop::midiStop: return "MIDI Stop";
         case Stop::window:   return "the window's all-notes-off";
+        case Stop::allNotesOff: return "CC 123 (all notes off)";
+        case Stop::allSoundOff: return "CC 120 (all sound off)";
         case Stop::none:     break;
     }
 
@@ -78,6 +82,14 @@ protected:
         else if (stop == Stop::midiStop)
         {
             events.push_back ({ stopSeconds, juce::MidiMessage::midiStop() });
+        }
+        else if (stop == Stop::allNotesOff)
+        {
+            events.push_back ({ stopSeconds, juce::MidiMessage::allNotesOff (1) });
+        }
+        else if (stop == Stop::allSoundOff)
+        {
+            events.push_back ({ stopSeconds, juce::MidiMessage::allSoundOff (1) });
         }
 
         const int stopSample = (int) std::lround (stopSeconds * rate);
@@ -154,7 +166,7 @@ TEST_F (StopsTest, AStrumUnderWayEndsAtTheStop)
 
     for (const int modWheel : { 0, 64, 100 })
         for (const double after : { 0.01, 0.06 })
-            for (const auto stop : { Stop::panic, Stop::midiStop, Stop::window })
+            for (const auto stop : everyStop)
             {
                 SCOPED_TRACE (std::string (nameOf (stop)) + " " + std::to_string (after) + " s after the key, mod wheel "
                               + std::to_string (modWheel));
@@ -168,7 +180,32 @@ TEST_F (StopsTest, AStrumUnderWayEndsAtTheStop)
             }
 
     // All but the fastest strum 60 ms after its key, which has ended by then.
-    EXPECT_EQ (stopsWithinTheStrum, 15);
+    EXPECT_EQ (stopsWithinTheStrum, 5 * (int) std::size (everyStop));
+}
+
+// Another channel's all-notes-off, from a second track merged into the same input, is not the
+// instrument's: the strum plays on as if it had not come.
+TEST_F (StopsTest, AnotherChannelsAllNotesOffLetsTheStrumPlayOn)
+{
+    constexpr double stopAt = 0.31;
+    constexpr double end = 1.0;
+    const std::vector<TimedEvent> strum {
+        { 0.0, on (19, 10) }, { 0.05, off (19) }, { 0.1, cc (1, 64) },
+        { 0.2, on (36) }, { 0.2, on (40) }, { 0.2, on (43) }, { 0.3, on (65) },
+    };
+    auto withOtherStops = strum;
+    withOtherStops.push_back ({ stopAt, juce::MidiMessage::allNotesOff (2) });
+    withOtherStops.push_back ({ stopAt, juce::MidiMessage::allSoundOff (2) });
+
+    nowMs = 1000000;
+    auto alone = seededInstrument();
+    auto others = seededInstrument();
+    const auto strummed = play (*alone, strum, Stop::none, stopAt, end);
+    const auto heard = play (*others, withOtherStops, Stop::none, stopAt, end);
+
+    ASSERT_TRUE (startsAfterStop (strummed));
+    EXPECT_EQ (heard.startsInAll, strummed.startsInAll);
+    EXPECT_NEAR (levelOver (heard.samples, stopAt + 0.1, 0.3), levelOver (strummed.samples, stopAt + 0.1, 0.3), 1.0e-6);
 }
 
 // Slide from 55 to 67 at a soft touch, about 0.1 s a semitone, both keys held to the end.
@@ -180,7 +217,7 @@ TEST_F (StopsTest, ASlideUnderWayEndsAtTheStop)
         { 0.0, on (43) }, { 0.05, off (43) }, { 0.1, on (22) }, { 0.2, on (55, 20) }, { 0.3, on (67, 20) },
     };
 
-    for (const auto stop : { Stop::panic, Stop::midiStop, Stop::window })
+    for (const auto stop : everyStop)
     {
         SCOPED_TRACE (nameOf (stop));
         nowMs = 1000000;

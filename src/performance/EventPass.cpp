@@ -51,6 +51,14 @@ bool stopsEverything (const juce::MidiMessageMetadata& event)
     return event.numBytes == 3 && (event.data[0] & 0xf0) == 0x90 && event.data[1] == panicKey
         && event.data[2] > 0;
 }
+
+// A keyboard's or host's all-notes-off (CC 123) or all-sound-off (CC 120) on the instrument's
+// channel. The synthesisers release that channel's voices themselves.
+bool isAllNotesOffOnChannel (const juce::MidiMessageMetadata& event, int channel)
+{
+    return event.numBytes == 3 && event.data[0] == 0xb0 + ((channel - 1) & 0x0f)
+        && (event.data[1] == 123 || event.data[1] == 120);
+}
 } // namespace
 
 //==============================================================================
@@ -253,7 +261,8 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
         // The pre-pass stopped every voice before this block's notes, which start with the
         // block. What they set under way would start strings in later blocks, after the stop:
         // a stop that follows them in the block ends it, among the events an early end drops too.
-        if (stopsEverything (event))
+        // An all-notes-off on the instrument's channel ends it in the same place.
+        if (stopsEverything (event) || isAllNotesOffOnChannel (event, passChannel))
             endWhatIsUnderWay();
 
         if (ended)
