@@ -38,6 +38,15 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadTaliq (juce::String& error
     return taliq::host::loadBundle (bundleUnderTest(), testSampleRate, testBlockSize, error);
 }
 
+// The bundle loaded, or a failure that names it and why, and null.
+inline std::unique_ptr<juce::AudioPluginInstance> loadTaliqOrReport()
+{
+    juce::String error;
+    auto instance = loadTaliq (error);
+    EXPECT_NE (instance, nullptr) << "loading " << bundleUnderTest().getFullPathName() << " failed: " << error;
+    return instance;
+}
+
 inline juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
 {
     if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))

@@ -58,6 +58,18 @@ inline PictureMatch compareWithPicture (const juce::Image& snapshot, const juce:
     return match;
 }
 
+// How many pixels of two images of one size differ by more than a rounding.
+inline int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += isClose (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 0 : 1;
+
+    return count;
+}
+
 // The title's lettering where the window draws it, over everything below it.
 inline PictureMatch titleMatch (const juce::Image& shot)
 {

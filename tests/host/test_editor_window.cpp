@@ -25,6 +25,7 @@
 namespace
 {
 using taliq::test::compareWithPicture;
+using taliq::test::differingPixels;
 using taliq::test::isClose;
 using taliq::test::picture;
 using taliq::test::pumpUntil;
@@ -132,17 +133,6 @@ protected:
         {
             return std::abs (settings.getDoubleAttribute ("masterVol") - 2.0 * normalised) < 1.0e-4;
         }, "the host's master volume held by the instrument"));
-    }
-
-    static int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        int count = 0;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                count += isClose (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 0 : 1;
-
-        return count;
     }
 
     const juce::Rectangle<int> masterVolKnobArea { 596, 20, 80, 80 };

@@ -30,9 +30,7 @@ using taliq::test::stateWith;
 
 std::unique_ptr<juce::AudioPluginInstance> loadTaliq()
 {
-    juce::String error;
-    auto plugin = taliq::test::loadTaliq (error);
-    EXPECT_NE (plugin, nullptr) << error;
+    auto plugin = taliq::test::loadTaliqOrReport();
 
     if (plugin != nullptr)
         plugin->enableAllBuses();
