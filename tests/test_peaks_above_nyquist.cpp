@@ -3,6 +3,7 @@
 #include "processor/Wavetables.h"
 #include "tone/HarmonicPeakBank.h"
 #include "tone/NoiseFilters.h"
+#include "GridTestSupport.h"
 #include "SignalAnalysis.h"
 #include "TestSupport.h"
 
@@ -194,6 +195,10 @@ float notePeak (double rate, int guitarType, int note)
     constexpr int blockSize = 512;
     processor.prepareToPlay (rate, blockSize);
     *processor.is_ampAllBypass = true;
+
+    // The same draws at every rate and in every run: a note's level then differs between rates by
+    // what the rate does to it, not by the luck of its noise and humanize draws.
+    taliq::test::seedRandomSources (processor);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
