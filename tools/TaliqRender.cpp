@@ -1,8 +1,9 @@
 // taliq-render: a command-line host for the Taliq VST3 bundle.
 //
-// Loads the bundle as a host does, optionally sets parameters, plays a standard MIDI file or a
-// short built-in phrase through it, writes the result as a 24-bit stereo WAV file and prints the
-// peak and RMS levels and how much CPU time the plug-in needed per second of audio.
+// Loads the bundle as a host does, prepares it (which opens its start-up preset), sets parameters and
+// settings over that preset, plays a standard MIDI file or a short built-in phrase through it,
+// writes the result as a 24-bit stereo WAV file and prints the peak and RMS levels and how much CPU
+// time the plug-in needed per second of audio.
 
 #include "PluginHost.h"
 
@@ -36,6 +37,8 @@ enum ExitCode
 
 constexpr const char* usageText =
     "usage: taliq-render [options]\n"
+    "The parameters and settings given apply over the instrument's start-up preset; the rest of\n"
+    "that preset plays as it is.\n"
     "  --plugin PATH        VST3 bundle to load (default: the bundle of this build tree)\n"
     "  --demo               play a short built-in phrase (the default when no --midi is given)\n"
     "  --chord-demo         play a chord progression in chord mode: C, Am, F and G7/B (named G/B),\n"
@@ -58,7 +61,8 @@ constexpr const char* usageText =
     "  --setting NAME=VALUE set a stored setting that is not a host parameter (guitarType,\n"
     "                       myChannelNum, isChordMode, ...) through the plug-in's saved state;\n"
     "                       a number (1 or 0 for a switch) where the setting holds one\n"
-    "  --list-params        print the plug-in's parameters with their current values and exit\n"
+    "  --list-params        print the plug-in's parameters with the values it would play with (the\n"
+    "                       start-up preset with the other options over it) and exit\n"
     "  --help               this text\n";
 
 // The number a text holds when it is one plain number and nothing else ("48000", "0.5", "-3",
@@ -579,9 +583,109 @@ juce::String refusedSetting (const std::vector<std::pair<juce::String, juce::Str
     return {};
 }
 
+// Why the tool stops before it plays, and with what exit code.
+struct Failure
+{
+    ExitCode exitCode;
+    juce::String message;
+};
+
+// A parameter and the value (from 0 to 1, as the host holds it) the command line gives it.
+struct ParameterValue
+{
+    juce::AudioProcessorParameter* parameter;
+    float value;
+};
+
+// A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
+// after the prepare and again before the first block, in which the plug-in's own timer ticks on a
+// thread of its own (its start-up telling among them).
+void pauseForTest()
+{
+    const auto milliseconds = juce::SystemStats::getEnvironmentVariable ("TALIQ_RENDER_PAUSE_MS", "0").getIntValue();
+
+    if (milliseconds > 0)
+        juce::Thread::sleep (milliseconds);
+}
+
+// A block of no samples, which no audio is due for: the instrument takes the values the host
+// holds for it, as at the start of a block, and plays no time.
+void deliverHostValues (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> noAudio (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
+    juce::MidiBuffer noMidi;
+    plugin.processBlock (noAudio, noMidi);
+}
+
+// Whether the host holds the value it set, as far as a float carries it through the plain value
+// the instrument stores and restores.
+bool holds (const ParameterValue& set)
+{
+    return std::abs (set.parameter->getValue() - set.value) <= 1.0e-6f;
+}
+
+// Sets the parameters and the settings over the start-up preset that the prepare opened: the
+// parameters through the host and into the instrument with a block of no samples, then the
+// instrument's state, which now holds the start-up preset and those values, restored with the
+// settings changed. The restore leaves the host holding every value the instrument plays with,
+// and ends the start-up preset's telling: the instrument tells the host its start-up values once,
+// from its own timer, and a telling that came while the parameters went in can have put a
+// start-up value back over one; any telling after the restore tells the restored values. So the
+// host's values are checked after the restore, and set again while one was put back.
+std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin,
+                                               const std::vector<ParameterValue>& parameterValues,
+                                               const std::vector<std::pair<juce::String, juce::String>>& settings)
+{
+    constexpr int mostAttempts = 20;
+
+    for (int attempt = 0; attempt < mostAttempts; ++attempt)
+    {
+        for (const auto& [parameter, value] : parameterValues)
+            parameter->setValueNotifyingHost (value);
+
+        if (! parameterValues.empty())
+            deliverHostValues (plugin);
+
+        auto state = readSavedState (plugin);
+
+        if (! state.has_value())
+            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
+
+        if (const auto refusal = refusedSetting (settings, *state->own); refusal.isNotEmpty())
+            return Failure { exitUsage, refusal };
+
+        for (const auto& [name, value] : settings)
+            state->own->setAttribute (name, value);
+
+        restoreSavedState (plugin, *state);
+
+        if (std::all_of (parameterValues.begin(), parameterValues.end(), holds))
+            return std::nullopt;
+    }
+
+    return Failure { exitLoadFailed, "the plug-in kept putting its start-up values back over the parameters set" };
+}
+
 int run (const Options& options)
 {
     juce::String error;
+    std::optional<Performance> performance;
+
+    if (options.midiFile != juce::File())
+        performance = readMidiFile (options.midiFile, error);
+    else if (options.builtIn == Options::BuiltIn::chordDemo)
+        performance = makeChordDemoPerformance();
+    else if (options.builtIn == Options::BuiltIn::soloStrum)
+        performance = makeSoloStrumPerformance();
+    else
+        performance = makeDemoPerformance();
+
+    if (! performance.has_value())
+    {
+        std::cerr << "taliq-render: " << error << "\n";
+        return exitMidiFailed;
+    }
+
     auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
 
     if (plugin == nullptr)
@@ -594,9 +698,10 @@ int run (const Options& options)
     std::cout << "plugin: " << description.name << " " << description.version << " by "
               << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
 
-    // Every value is read before any is set, so that a refused one leaves the plug-in as it loaded
-    // and nothing plays.
-    std::vector<std::pair<juce::AudioProcessorParameter*, float>> parameterValues;
+    // Every parameter value is read before anything is set, so that a refused one leaves the
+    // plug-in as it loaded and nothing plays. The plug-in reads a host's text only while it is not
+    // playing, so this comes before the first block.
+    std::vector<ParameterValue> parameterValues;
 
     for (const auto& [key, value] : options.parameters)
     {
@@ -617,83 +722,58 @@ int run (const Options& options)
             return exitUsage;
         }
 
-        parameterValues.emplace_back (parameter, *read);
-    }
+        // A later option for the same parameter overrides an earlier one (--every-stage's among them).
+        const auto same = std::find_if (parameterValues.begin(), parameterValues.end(),
+                                        [parameter] (const ParameterValue& set) { return set.parameter == parameter; });
 
-    if (! options.settings.empty())
-    {
-        const auto state = readSavedState (*plugin);
-
-        if (! state.has_value())
-        {
-            std::cerr << "taliq-render: the plug-in's saved state cannot be read\n";
-            return exitUsage;
-        }
-
-        if (const auto refusal = refusedSetting (options.settings, *state->own); refusal.isNotEmpty())
-        {
-            std::cerr << "taliq-render: " << refusal << "\n";
-            return exitUsage;
-        }
-    }
-
-    for (const auto& [parameter, value] : parameterValues)
-    {
-        parameter->setValueNotifyingHost (value);
-        std::cout << "param: " << parameter->getName (64) << " = " << parameter->getCurrentValueAsText() << "\n";
-    }
-
-    if (! options.settings.empty())
-    {
-        // Read again, now holding the parameters just set, which the restore then keeps.
-        auto state = readSavedState (*plugin);
-
-        if (! state.has_value())
-        {
-            std::cerr << "taliq-render: the plug-in's saved state cannot be read\n";
-            return exitUsage;
-        }
-
-        for (const auto& [name, value] : options.settings)
-            state->own->setAttribute (name, value);
-
-        restoreSavedState (*plugin, *state);
-
-        // What the plug-in holds after the restore, which keeps its settings within their ranges.
-        const auto restored = readSavedState (*plugin);
-
-        for (const auto& [name, value] : options.settings)
-            std::cout << "setting: " << name << " = "
-                      << (restored.has_value() ? restored->own->getStringAttribute (name) : value) << "\n";
-    }
-
-    if (options.listParameters)
-    {
-        listParameters (*plugin);
-        return exitOk;
-    }
-
-    std::optional<Performance> performance;
-
-    if (options.midiFile != juce::File())
-        performance = readMidiFile (options.midiFile, error);
-    else if (options.builtIn == Options::BuiltIn::chordDemo)
-        performance = makeChordDemoPerformance();
-    else if (options.builtIn == Options::BuiltIn::soloStrum)
-        performance = makeSoloStrumPerformance();
-    else
-        performance = makeDemoPerformance();
-
-    if (! performance.has_value())
-    {
-        std::cerr << "taliq-render: " << error << "\n";
-        return exitMidiFailed;
+        if (same != parameterValues.end())
+            same->value = *read;
+        else
+            parameterValues.push_back ({ parameter, *read });
     }
 
     const auto bpm = options.bpm > 0.0 ? options.bpm : performance->bpm;
     const auto sampleRate = options.sampleRate;
     const auto blockSize = options.blockSize;
     const auto totalSamples = (juce::int64) std::ceil ((performance->events.getEndTime() + options.tailSeconds) * sampleRate);
+
+    // The options change the instrument as it will play: the first prepare opens its start-up
+    // preset, and they apply over it.
+    RenderPlayHead playHead (sampleRate, bpm);
+    plugin->setPlayHead (&playHead);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (sampleRate, blockSize);
+    pauseForTest();
+
+    const auto finish = [&plugin] (int exitCode)
+    {
+        plugin->releaseResources();
+        plugin->setPlayHead (nullptr);
+        return exitCode;
+    };
+
+    if (const auto failure = applyOverStartupPreset (*plugin, parameterValues, options.settings))
+    {
+        std::cerr << "taliq-render: " << failure->message << "\n";
+        return finish (failure->exitCode);
+    }
+
+    for (const auto& [parameter, value] : parameterValues)
+        std::cout << "param: " << parameter->getName (64) << " = " << parameter->getCurrentValueAsText() << "\n";
+
+    if (! options.settings.empty())
+    {
+        const auto held = readSavedState (*plugin);
+
+        for (const auto& [name, value] : options.settings)
+            std::cout << "setting: " << name << " = " << (held.has_value() ? held->own->getStringAttribute (name) : value) << "\n";
+    }
+
+    if (options.listParameters)
+    {
+        listParameters (*plugin);
+        return finish (exitOk);
+    }
 
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
@@ -705,7 +785,7 @@ int run (const Options& options)
         if (stream == nullptr)
         {
             std::cerr << "taliq-render: cannot write " << options.outFile.getFullPathName() << "\n";
-            return exitWriteFailed;
+            return finish (exitWriteFailed);
         }
 
         juce::WavAudioFormat wav;
@@ -714,16 +794,13 @@ int run (const Options& options)
         if (writer == nullptr)
         {
             std::cerr << "taliq-render: cannot create a WAV writer for " << options.outFile.getFullPathName() << "\n";
-            return exitWriteFailed;
+            return finish (exitWriteFailed);
         }
 
         stream.release(); // the writer owns it now
     }
 
-    RenderPlayHead playHead (sampleRate, bpm);
-    plugin->setPlayHead (&playHead);
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (sampleRate, blockSize);
+    pauseForTest();
 
     const auto numChannels = juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
@@ -783,12 +860,11 @@ int run (const Options& options)
         if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (stereo, 0, numSamples))
         {
             std::cerr << "taliq-render: writing " << options.outFile.getFullPathName() << " failed\n";
-            return exitWriteFailed;
+            return finish (exitWriteFailed);
         }
     }
 
-    plugin->releaseResources();
-    plugin->setPlayHead (nullptr);
+    finish (exitOk);
     writer.reset();
 
     const auto seconds = (double) totalSamples / sampleRate;
