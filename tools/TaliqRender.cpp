@@ -1,15 +1,18 @@
 // taliq-render: a command-line host for the Taliq VST3 bundle.
 //
-// Loads the bundle as a host does, optionally sets parameters, plays a standard MIDI file or a
-// short built-in phrase through it, writes the result as a 24-bit stereo WAV file and prints the
-// peak and RMS levels and how much CPU time the plug-in needed per second of audio.
+// Loads the bundle as a host does, prepares it (which opens its start-up preset), sets parameters and
+// settings over that preset, plays a standard MIDI file or a short built-in phrase through it,
+// writes the result as a 24-bit stereo WAV file and prints the peak and RMS levels and how much CPU
+// time the plug-in needed per second of audio.
 
 #include "PluginHost.h"
+#include "processor/Wavetables.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -36,6 +39,8 @@ enum ExitCode
 
 constexpr const char* usageText =
     "usage: taliq-render [options]\n"
+    "The parameters and settings given apply over the instrument's start-up preset; the rest of\n"
+    "that preset plays as it is.\n"
     "  --plugin PATH        VST3 bundle to load (default: the bundle of this build tree)\n"
     "  --demo               play a short built-in phrase (the default when no --midi is given)\n"
     "  --chord-demo         play a chord progression in chord mode: C, Am, F and G7/B (named G/B),\n"
@@ -47,19 +52,29 @@ constexpr const char* usageText =
     "                       reverb); later --param and --setting options override it\n"
     "  --midi FILE          play a standard MIDI file\n"
     "  --out FILE           write the rendered audio as a 24-bit stereo WAV file\n"
-    "  --param ID=VALUE     set a parameter before playing (plain value in its own range, or\n"
-    "                       true/false); ID is the parameter ID or its display name; a value\n"
-    "                       outside the range is limited to it, one it cannot read is refused;\n"
-    "                       repeatable\n"
-    "  --sample-rate HZ     sample rate (default 48000)\n"
+    "  --param ID=VALUE     set a parameter (plain value in its own range, or true/false; a number\n"
+    "                       may carry an exponent, as 1e1); ID is the parameter ID or its display\n"
+    "                       name; a value outside the range is limited to it; one it cannot read,\n"
+    "                       or one the instrument does not play with the rest (Auto Chop on for an\n"
+    "                       acoustic guitar), is refused; repeatable\n"
+    "  --sample-rate HZ     sample rate, from 8000 to below 200000, the rates the instrument plays\n"
+    "                       (default 48000); any other is refused\n"
     "  --block N            block size in samples (default 512)\n"
     "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
     "  --bpm BPM            host tempo (default: the MIDI file's first tempo, else 120)\n"
     "  --setting NAME=VALUE set a stored setting that is not a host parameter (guitarType,\n"
-    "                       myChannelNum, isChordMode, ...) through the plug-in's saved state;\n"
-    "                       a number (1 or 0 for a switch) where the setting holds one\n"
-    "  --list-params        print the plug-in's parameters with their current values and exit\n"
+    "                       myChannelNum, isChordMode, ...) through the plug-in's saved state: a\n"
+    "                       number (1 or 0 for a switch) where the setting holds one; a value the\n"
+    "                       instrument would not keep as given (one out of its range, a fraction\n"
+    "                       where it holds whole numbers) is refused, saying what it takes\n"
+    "  --list-params        print the plug-in's parameters with the values it would play with (the\n"
+    "                       start-up preset with the other options over it) and exit\n"
     "  --help               this text\n";
+
+// The sample rates the instrument plays: from 8 kHz up to the rate at which its wavetables stop
+// (it is silent from there on).
+constexpr double lowestSampleRate = 8000.0;
+constexpr double silentSampleRate = (double) taliq::Wavetables::tableSize;
 
 // The number a text holds when it is one plain number and nothing else ("48000", "0.5", "-3",
 // "1e3"); none for anything else ("abc", "--5", "1-2", "12abc", ""), which a looser reading would
@@ -86,6 +101,15 @@ std::optional<double> plainNumber (const juce::String& text)
     return value;
 }
 
+// A number as plain decimal text, the shortest that reads back as the same number ("10" for 1e1),
+// for readers that take no exponent.
+juce::String numberText (double value)
+{
+    std::array<char, 400> text {};
+    const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : juce::String (value);
+}
+
 struct Options
 {
     juce::File plugin { juce::String (TALIQ_DEFAULT_VST3_BUNDLE) };
@@ -103,6 +127,18 @@ struct Options
     bool help = false;
 };
 
+// A setting for the state, replacing an earlier value for the same name: the last one given stands.
+void setSetting (Options& options, const juce::String& name, const juce::String& value)
+{
+    auto& settings = options.settings;
+    const auto same = std::find_if (settings.begin(), settings.end(), [&name] (const auto& setting) { return setting.first == name; });
+
+    if (same != settings.end())
+        same->second = value;
+    else
+        settings.emplace_back (name, value);
+}
+
 // The benchmark's "every stage on": each stage switched on with settings that keep every band out
 // of its exact bypass.
 void addEveryStageOn (Options& options)
@@ -119,10 +155,10 @@ void addEveryStageOn (Options& options)
         options.parameters.emplace_back ("filterEQ" + juce::String (band) + "_gain", "3");
 
     for (const char* shelf : { "myLS_g", "myHS_g" })
-        options.settings.emplace_back (shelf, "2");
+        setSetting (options, shelf, "2");
 
     for (int band = 1; band <= 10; ++band)
-        options.settings.emplace_back ("myEQ" + juce::String (band).paddedLeft ('0', 2) + "_g", "-2");
+        setSetting (options, "myEQ" + juce::String (band).paddedLeft ('0', 2) + "_g", "-2");
 }
 
 std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error)
@@ -238,13 +274,20 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
                 return std::nullopt;
             }
 
-            options.settings.emplace_back (value->upToFirstOccurrenceOf ("=", false, false).trim(),
-                                           value->fromFirstOccurrenceOf ("=", false, false).trim());
+            setSetting (options, value->upToFirstOccurrenceOf ("=", false, false).trim(),
+                        value->fromFirstOccurrenceOf ("=", false, false).trim());
         }
         else if (arg == "--sample-rate")
         {
             if (! number (options.sampleRate, false))
                 return std::nullopt;
+
+            if (options.sampleRate < lowestSampleRate || options.sampleRate >= silentSampleRate)
+            {
+                error = "--sample-rate cannot be \"" + args[i] + "\": the instrument plays from " + numberText (lowestSampleRate)
+                        + " Hz to below " + numberText (silentSampleRate) + " Hz";
+                return std::nullopt;
+            }
         }
         else if (arg == "--block")
         {
@@ -567,112 +610,241 @@ juce::String refusedSetting (const std::vector<std::pair<juce::String, juce::Str
     for (const auto& [name, value] : settings)
     {
         if (! own.hasAttribute (name))
-            return "no stored setting \"" + name + "\"";
+            return "--setting: no stored setting \"" + name + "\"";
 
         const auto held = own.getStringAttribute (name);
 
         if (plainNumber (held).has_value() && ! plainNumber (value).has_value())
-            return "the setting " + name + " cannot be \"" + value + "\": it takes a number (1 or 0 for a switch; it holds "
+            return "--setting " + name + " cannot be \"" + value + "\": it takes a number (1 or 0 for a switch; it holds "
                    + held + ")";
     }
 
     return {};
 }
 
+// The attribute as the instrument holds it once its state is restored with this value in it.
+std::optional<juce::String> restoredAs (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& value)
+{
+    auto state = readSavedState (plugin);
+
+    if (! state.has_value())
+        return std::nullopt;
+
+    state->own->setAttribute (name, value);
+    restoreSavedState (plugin, *state);
+    const auto restored = readSavedState (plugin);
+    return restored.has_value() ? std::optional (restored->own->getStringAttribute (name)) : std::nullopt;
+}
+
+// Whether a restore kept a setting's value as given: the same text, or the same number as far as
+// the instrument holds it (a float setting comes back as the float nearest to the number given).
+bool keptAsGiven (const juce::String& given, const juce::String& restored)
+{
+    const auto a = plainNumber (given);
+    const auto b = plainNumber (restored);
+
+    if (! a.has_value() || ! b.has_value())
+        return given == restored;
+
+    return *a == *b || (float) *a == (float) *b;
+}
+
+// What a setting takes, found as a restore finds it, so that no table here repeats the instrument's
+// reader: the run of values around the one it holds that a restore keeps. The state writes a
+// whole-number setting without a decimal point, and its run is searched for whole number by whole
+// number; a reader limits any other number to its range, which a far value then reads as.
+juce::String valuesKept (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& held)
+{
+    const auto heldNumber = plainNumber (held);
+
+    if (! heldNumber.has_value())
+        return "a text";
+
+    const bool whole = held.containsOnly ("-0123456789");
+    constexpr double far = 2147483648.0;
+
+    const auto keeps = [&] (double value)
+    {
+        const auto text = numberText (value);
+        const auto restored = restoredAs (plugin, name, text);
+        return restored.has_value() && keptAsGiven (text, *restored);
+    };
+
+    const auto furthestKept = [&] (double direction) -> std::optional<double>
+    {
+        if (! whole)
+        {
+            const auto restored = restoredAs (plugin, name, numberText (*heldNumber + direction * far));
+            const auto end = restored.has_value() ? plainNumber (*restored) : std::nullopt;
+
+            if (end.has_value() && std::abs (*end - *heldNumber) < far && keeps (*end))
+                return end;
+
+            return std::nullopt;
+        }
+
+        double kept = *heldNumber;
+        double step = 1.0;
+
+        for (; keeps (*heldNumber + direction * step); step *= 2.0)
+        {
+            kept = *heldNumber + direction * step;
+
+            if (step >= far)
+                return std::nullopt;
+        }
+
+        for (double refused = *heldNumber + direction * step; std::abs (refused - kept) > 1.0;)
+        {
+            const auto middle = kept + direction * std::floor (std::abs (refused - kept) / 2.0);
+            (keeps (middle) ? kept : refused) = middle;
+        }
+
+        return kept;
+    };
+
+    const auto lowest = furthestKept (-1.0);
+    const auto highest = furthestKept (1.0);
+    const juce::String kind = whole ? "a whole number" : "a number";
+
+    if (lowest.has_value() && highest.has_value())
+    {
+        if (*lowest == *highest)
+            return numberText (*lowest) + " only";
+
+        if (whole && *highest == *lowest + 1.0)
+            return numberText (*lowest) + " or " + numberText (*highest);
+
+        return kind + " from " + numberText (*lowest) + " to " + numberText (*highest);
+    }
+
+    if (lowest.has_value())
+        return kind + " from " + numberText (*lowest) + " up";
+
+    if (highest.has_value())
+        return kind + " up to " + numberText (*highest);
+
+    return kind;
+}
+
+// Why the tool stops before it plays, and with what exit code.
+struct Failure
+{
+    ExitCode exitCode;
+    juce::String message;
+};
+
+// A parameter, the value (from 0 to 1, as the host holds it) the command line gives it, and the
+// text it gave.
+struct ParameterValue
+{
+    juce::AudioProcessorParameter* parameter;
+    float value;
+    juce::String text;
+};
+
+// A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
+// after the prepare and again before the first block, in which the plug-in's own timer ticks on a
+// thread of its own (its start-up telling among them).
+void pauseForTest()
+{
+    const auto milliseconds = juce::SystemStats::getEnvironmentVariable ("TALIQ_RENDER_PAUSE_MS", "0").getIntValue();
+
+    if (milliseconds > 0)
+        juce::Thread::sleep (milliseconds);
+}
+
+// A block of no samples, which no audio is due for: the instrument takes the values the host
+// holds for it, as at the start of a block, and plays no time.
+void deliverHostValues (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> noAudio (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
+    juce::MidiBuffer noMidi;
+    plugin.processBlock (noAudio, noMidi);
+}
+
+// Whether the host holds the value it set, as far as a float carries it through the plain value
+// the instrument stores and restores.
+bool holds (const ParameterValue& set)
+{
+    return std::abs (set.parameter->getValue() - set.value) <= 1.0e-6f;
+}
+
+// Sets the parameters and the settings over the start-up preset that the prepare opened: the
+// parameters through the host and into the instrument with a block of no samples, then the
+// instrument's state, which now holds the start-up preset and those values, restored with the
+// settings changed. The restore leaves the host holding every value the instrument plays with,
+// and ends the start-up preset's telling: the instrument tells the host its start-up values once,
+// from its own timer, and a telling that came while the parameters went in can have put a
+// start-up value back over one; any telling after the restore tells the restored values. So the
+// host's values are checked after the restore, and set again while one was put back; one the
+// instrument changes every time is refused.
+std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin,
+                                               const std::vector<ParameterValue>& parameterValues,
+                                               const std::vector<std::pair<juce::String, juce::String>>& settings)
+{
+    constexpr int mostAttempts = 4;
+
+    for (int attempt = 0; attempt < mostAttempts; ++attempt)
+    {
+        for (const auto& set : parameterValues)
+            set.parameter->setValueNotifyingHost (set.value);
+
+        if (! parameterValues.empty())
+            deliverHostValues (plugin);
+
+        auto state = readSavedState (plugin);
+
+        if (! state.has_value())
+            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
+
+        if (const auto refusal = refusedSetting (settings, *state->own); refusal.isNotEmpty())
+            return Failure { exitUsage, refusal };
+
+        juce::StringArray held;
+
+        for (const auto& [name, value] : settings)
+        {
+            held.add (state->own->getStringAttribute (name));
+            state->own->setAttribute (name, value);
+        }
+
+        restoreSavedState (plugin, *state);
+
+        // A setting the instrument's reader would change (one out of its range, a fraction where it
+        // holds whole numbers) is refused: it would play something other than what was asked.
+        const auto restored = readSavedState (plugin);
+
+        if (! restored.has_value())
+            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
+
+        for (size_t i = 0; i < settings.size(); ++i)
+        {
+            const auto& [name, value] = settings[i];
+            const auto readAs = restored->own->getStringAttribute (name);
+            const auto readNumber = plainNumber (readAs);
+
+            if (! keptAsGiven (value, readAs))
+                return Failure { exitUsage, "--setting " + name + " cannot be \"" + value + "\": it takes "
+                                                + valuesKept (plugin, name, held[(int) i]) + " (the instrument reads it as "
+                                                + (readNumber.has_value() ? numberText (*readNumber) : readAs) + ")" };
+        }
+
+        if (std::all_of (parameterValues.begin(), parameterValues.end(), holds))
+            return std::nullopt;
+    }
+
+    // Not a telling, which comes once after the prepare and once after each restore, but the
+    // instrument itself: it does not play this value with the rest (Auto Chop, for one, stays off
+    // for the acoustic and classical guitars).
+    const auto& changed = *std::find_if_not (parameterValues.begin(), parameterValues.end(), holds);
+    return Failure { exitUsage, "--param " + changed.parameter->getName (64) + " cannot be \"" + changed.text
+                                    + "\" here: with the rest the instrument plays " + changed.parameter->getCurrentValueAsText() };
+}
+
 int run (const Options& options)
 {
     juce::String error;
-    auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
-
-    if (plugin == nullptr)
-    {
-        std::cerr << "taliq-render: loading failed: " << error << "\n";
-        return exitLoadFailed;
-    }
-
-    const auto description = plugin->getPluginDescription();
-    std::cout << "plugin: " << description.name << " " << description.version << " by "
-              << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
-
-    // Every value is read before any is set, so that a refused one leaves the plug-in as it loaded
-    // and nothing plays.
-    std::vector<std::pair<juce::AudioProcessorParameter*, float>> parameterValues;
-
-    for (const auto& [key, value] : options.parameters)
-    {
-        auto* parameter = taliq::host::findParameter (*plugin, key);
-
-        if (parameter == nullptr)
-        {
-            std::cerr << "taliq-render: no parameter \"" << key << "\" (see --list-params)\n";
-            return exitUsage;
-        }
-
-        const auto read = taliq::host::readPlainValue (*parameter, value);
-
-        if (! read.has_value())
-        {
-            std::cerr << "taliq-render: " << parameter->getName (64) << " cannot be \"" << value << "\": it takes "
-                      << valuesTaken (*parameter) << "\n";
-            return exitUsage;
-        }
-
-        parameterValues.emplace_back (parameter, *read);
-    }
-
-    if (! options.settings.empty())
-    {
-        const auto state = readSavedState (*plugin);
-
-        if (! state.has_value())
-        {
-            std::cerr << "taliq-render: the plug-in's saved state cannot be read\n";
-            return exitUsage;
-        }
-
-        if (const auto refusal = refusedSetting (options.settings, *state->own); refusal.isNotEmpty())
-        {
-            std::cerr << "taliq-render: " << refusal << "\n";
-            return exitUsage;
-        }
-    }
-
-    for (const auto& [parameter, value] : parameterValues)
-    {
-        parameter->setValueNotifyingHost (value);
-        std::cout << "param: " << parameter->getName (64) << " = " << parameter->getCurrentValueAsText() << "\n";
-    }
-
-    if (! options.settings.empty())
-    {
-        // Read again, now holding the parameters just set, which the restore then keeps.
-        auto state = readSavedState (*plugin);
-
-        if (! state.has_value())
-        {
-            std::cerr << "taliq-render: the plug-in's saved state cannot be read\n";
-            return exitUsage;
-        }
-
-        for (const auto& [name, value] : options.settings)
-            state->own->setAttribute (name, value);
-
-        restoreSavedState (*plugin, *state);
-
-        // What the plug-in holds after the restore, which keeps its settings within their ranges.
-        const auto restored = readSavedState (*plugin);
-
-        for (const auto& [name, value] : options.settings)
-            std::cout << "setting: " << name << " = "
-                      << (restored.has_value() ? restored->own->getStringAttribute (name) : value) << "\n";
-    }
-
-    if (options.listParameters)
-    {
-        listParameters (*plugin);
-        return exitOk;
-    }
-
     std::optional<Performance> performance;
 
     if (options.midiFile != juce::File())
@@ -690,10 +862,97 @@ int run (const Options& options)
         return exitMidiFailed;
     }
 
+    auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "taliq-render: loading failed: " << error << "\n";
+        return exitLoadFailed;
+    }
+
+    const auto description = plugin->getPluginDescription();
+    std::cout << "plugin: " << description.name << " " << description.version << " by "
+              << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
+
+    // Every parameter value is read before anything is set, so that a refused one leaves the
+    // plug-in as it loaded and nothing plays. The plug-in reads a host's text only while it is not
+    // playing, so this comes before the first block.
+    std::vector<ParameterValue> parameterValues;
+
+    for (const auto& [key, value] : options.parameters)
+    {
+        auto* parameter = taliq::host::findParameter (*plugin, key);
+
+        if (parameter == nullptr)
+        {
+            std::cerr << "taliq-render: no parameter \"" << key << "\" (see --list-params)\n";
+            return exitUsage;
+        }
+
+        // A plain number in any form ("1e1") reaches the plug-in's reader, which takes no exponent,
+        // as plain decimals.
+        const auto number = plainNumber (value);
+        const auto read = taliq::host::readPlainValue (*parameter, number.has_value() ? numberText (*number) : value);
+
+        if (! read.has_value())
+        {
+            std::cerr << "taliq-render: --param " << parameter->getName (64) << " cannot be \"" << value
+                      << "\": it takes " << valuesTaken (*parameter) << "\n";
+            return exitUsage;
+        }
+
+        // A later option for the same parameter overrides an earlier one (--every-stage's among them).
+        const auto same = std::find_if (parameterValues.begin(), parameterValues.end(),
+                                        [parameter] (const ParameterValue& set) { return set.parameter == parameter; });
+
+        if (same != parameterValues.end())
+            *same = { parameter, *read, value };
+        else
+            parameterValues.push_back ({ parameter, *read, value });
+    }
+
     const auto bpm = options.bpm > 0.0 ? options.bpm : performance->bpm;
     const auto sampleRate = options.sampleRate;
     const auto blockSize = options.blockSize;
     const auto totalSamples = (juce::int64) std::ceil ((performance->events.getEndTime() + options.tailSeconds) * sampleRate);
+
+    // The options change the instrument as it will play: the first prepare opens its start-up
+    // preset, and they apply over it.
+    RenderPlayHead playHead (sampleRate, bpm);
+    plugin->setPlayHead (&playHead);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (sampleRate, blockSize);
+    pauseForTest();
+
+    const auto finish = [&plugin] (int exitCode)
+    {
+        plugin->releaseResources();
+        plugin->setPlayHead (nullptr);
+        return exitCode;
+    };
+
+    if (const auto failure = applyOverStartupPreset (*plugin, parameterValues, options.settings))
+    {
+        std::cerr << "taliq-render: " << failure->message << "\n";
+        return finish (failure->exitCode);
+    }
+
+    for (const auto& set : parameterValues)
+        std::cout << "param: " << set.parameter->getName (64) << " = " << set.parameter->getCurrentValueAsText() << "\n";
+
+    if (! options.settings.empty())
+    {
+        const auto held = readSavedState (*plugin);
+
+        for (const auto& [name, value] : options.settings)
+            std::cout << "setting: " << name << " = " << (held.has_value() ? held->own->getStringAttribute (name) : value) << "\n";
+    }
+
+    if (options.listParameters)
+    {
+        listParameters (*plugin);
+        return finish (exitOk);
+    }
 
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
@@ -705,7 +964,7 @@ int run (const Options& options)
         if (stream == nullptr)
         {
             std::cerr << "taliq-render: cannot write " << options.outFile.getFullPathName() << "\n";
-            return exitWriteFailed;
+            return finish (exitWriteFailed);
         }
 
         juce::WavAudioFormat wav;
@@ -714,16 +973,13 @@ int run (const Options& options)
         if (writer == nullptr)
         {
             std::cerr << "taliq-render: cannot create a WAV writer for " << options.outFile.getFullPathName() << "\n";
-            return exitWriteFailed;
+            return finish (exitWriteFailed);
         }
 
         stream.release(); // the writer owns it now
     }
 
-    RenderPlayHead playHead (sampleRate, bpm);
-    plugin->setPlayHead (&playHead);
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (sampleRate, blockSize);
+    pauseForTest();
 
     const auto numChannels = juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
@@ -783,12 +1039,11 @@ int run (const Options& options)
         if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (stereo, 0, numSamples))
         {
             std::cerr << "taliq-render: writing " << options.outFile.getFullPathName() << " failed\n";
-            return exitWriteFailed;
+            return finish (exitWriteFailed);
         }
     }
 
-    plugin->releaseResources();
-    plugin->setPlayHead (nullptr);
+    finish (exitOk);
     writer.reset();
 
     const auto seconds = (double) totalSamples / sampleRate;
