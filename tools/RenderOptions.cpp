@@ -1,0 +1,284 @@
+// taliq-render's command line: reading the arguments into the options the tool renders with.
+
+#include "RenderOptions.h"
+
+#include "processor/Wavetables.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace taliq::render
+{
+const char* const usageText =
+    "usage: taliq-render [options]\n"
+    "The parameters and settings given apply over the instrument's start-up preset; the rest of\n"
+    "that preset plays as it is.\n"
+    "  --plugin PATH        VST3 bundle to load (default: the bundle of this build tree)\n"
+    "  --demo               play a short built-in phrase (the default when no --midi is given)\n"
+    "  --chord-demo         play a chord progression in chord mode: C, Am, F and G7/B (named G/B),\n"
+    "                       each strummed down, up and down\n"
+    "  --solo-strum         the seven open strings from the lowest, 10 ms apart, in \"Solo\" (key 43\n"
+    "                       first), held 10 s: the case the benchmark measures\n"
+    "  --every-stage        switch every stage of the chain on as the benchmark does (insert\n"
+    "                       equaliser, distortion, amp equaliser, cabinet bands, stereo, delay,\n"
+    "                       reverb); later --param and --setting options override it\n"
+    "  --midi FILE          play a standard MIDI file\n"
+    "  --out FILE           write the rendered audio as a 24-bit stereo WAV file\n"
+    "  --param ID=VALUE     set a parameter (plain value in its own range, or true/false; a number\n"
+    "                       may carry an exponent, as 1e1); ID is the parameter ID or its display\n"
+    "                       name; a value outside the range is limited to it; one it cannot read,\n"
+    "                       or one the instrument does not play with the rest (Auto Chop on for an\n"
+    "                       acoustic guitar), is refused; repeatable\n"
+    "  --sample-rate HZ     sample rate, from 8000 to below 200000, the rates the instrument plays\n"
+    "                       (default 48000); any other is refused\n"
+    "  --block N            block size in samples (default 512)\n"
+    "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
+    "  --bpm BPM            host tempo (default: the MIDI file's first tempo, else 120)\n"
+    "  --setting NAME=VALUE set a stored setting that is not a host parameter (guitarType,\n"
+    "                       myChannelNum, isChordMode, ...) through the plug-in's saved state: a\n"
+    "                       number (1 or 0 for a switch) where the setting holds one; a value the\n"
+    "                       instrument would not keep as given (one out of its range, a fraction\n"
+    "                       where it holds whole numbers) is refused, saying what it takes\n"
+    "  --list-params        print the plug-in's parameters with the values it would play with (the\n"
+    "                       start-up preset with the other options over it) and exit\n"
+    "  --help               this text\n";
+
+namespace
+{
+// The sample rates the instrument plays: from 8 kHz up to the rate at which its wavetables stop
+// (it is silent from there on).
+constexpr double lowestSampleRate = 8000.0;
+constexpr double silentSampleRate = (double) taliq::Wavetables::tableSize;
+} // namespace
+
+std::optional<double> plainNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim().toStdString();
+    const char* first = trimmed.data();
+    const char* const last = first + trimmed.size();
+
+    if (trimmed.empty() || ! juce::String (trimmed).containsOnly ("0123456789.eE+-"))
+        return std::nullopt;
+
+    // from_chars takes a leading minus only.
+    if (*first == '+' && first + 1 != last && first[1] != '-')
+        ++first;
+
+    double value = 0.0;
+    const auto [end, failure] = std::from_chars (first, last, value);
+
+    if (failure != std::errc() || end != last || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+juce::String numberText (double value)
+{
+    std::array<char, 400> text {};
+    const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : juce::String (value);
+}
+
+namespace
+{
+// A setting for the state, replacing an earlier value for the same name: the last one given stands.
+void setSetting (Options& options, const juce::String& name, const juce::String& value)
+{
+    auto& settings = options.settings;
+    const auto same = std::find_if (settings.begin(), settings.end(), [&name] (const auto& setting) { return setting.first == name; });
+
+    if (same != settings.end())
+        same->second = value;
+    else
+        settings.emplace_back (name, value);
+}
+
+// The benchmark's "every stage on": each stage switched on with settings that keep every band out
+// of its exact bypass.
+void addEveryStageOn (Options& options)
+{
+    // The start-up preset bypasses the whole chain.
+    options.parameters.emplace_back ("is_ampAllBypass", "false");
+
+    for (const char* on : { "is_preEQ", "isDistortion", "is_postEQ", "is_stereo", "is_delay", "is_reverb" })
+        options.parameters.emplace_back (on, "true");
+
+    options.parameters.emplace_back ("distortionVal", "40");
+
+    for (int band = 1; band <= 6; ++band)
+        options.parameters.emplace_back ("filterEQ" + juce::String (band) + "_gain", "3");
+
+    for (const char* shelf : { "myLS_g", "myHS_g" })
+        setSetting (options, shelf, "2");
+
+    for (int band = 1; band <= 10; ++band)
+        setSetting (options, "myEQ" + juce::String (band).paddedLeft ('0', 2) + "_g", "-2");
+}
+} // namespace
+
+std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error)
+{
+    Options options;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        auto nextValue = [&]() -> std::optional<juce::String>
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+
+            return args[++i];
+        };
+
+        auto number = [&] (double& target, bool zeroAllowed) -> bool
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return false;
+
+            const auto read = plainNumber (*value);
+
+            if (! read.has_value() || *read < 0.0 || (*read == 0.0 && ! zeroAllowed))
+            {
+                error = arg + " needs a " + (zeroAllowed ? "non-negative" : "positive") + " number, not \"" + *value + "\"";
+                return false;
+            }
+
+            target = *read;
+            return true;
+        };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+        }
+        else if (arg == "--demo")
+        {
+            options.midiFile = juce::File();
+            options.builtIn = Options::BuiltIn::demo;
+        }
+        else if (arg == "--chord-demo")
+        {
+            options.midiFile = juce::File();
+            options.builtIn = Options::BuiltIn::chordDemo;
+        }
+        else if (arg == "--solo-strum")
+        {
+            options.midiFile = juce::File();
+            options.builtIn = Options::BuiltIn::soloStrum;
+        }
+        else if (arg == "--every-stage")
+        {
+            addEveryStageOn (options);
+        }
+        else if (arg == "--list-params")
+        {
+            options.listParameters = true;
+        }
+        else if (arg == "--plugin" || arg == "--midi" || arg == "--out")
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+
+            if (arg == "--plugin")
+                options.plugin = file;
+            else if (arg == "--midi")
+            {
+                options.midiFile = file;
+                options.builtIn = Options::BuiltIn::demo;
+            }
+            else
+                options.outFile = file;
+        }
+        else if (arg == "--param")
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            if (! value->contains ("="))
+            {
+                error = "--param needs ID=VALUE, not \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            options.parameters.emplace_back (value->upToFirstOccurrenceOf ("=", false, false).trim(),
+                                             value->fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--setting")
+        {
+            auto value = nextValue();
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            if (! value->contains ("="))
+            {
+                error = "--setting needs NAME=VALUE, not \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            setSetting (options, value->upToFirstOccurrenceOf ("=", false, false).trim(),
+                        value->fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--sample-rate")
+        {
+            if (! number (options.sampleRate, false))
+                return std::nullopt;
+
+            if (options.sampleRate < lowestSampleRate || options.sampleRate >= silentSampleRate)
+            {
+                error = "--sample-rate cannot be \"" + args[i] + "\": the instrument plays from " + numberText (lowestSampleRate)
+                        + " Hz to below " + numberText (silentSampleRate) + " Hz";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--block")
+        {
+            double block = 0.0;
+
+            if (! number (block, false))
+                return std::nullopt;
+
+            options.blockSize = (int) block;
+
+            if (options.blockSize < 1 || options.blockSize > 65536)
+            {
+                error = "--block must lie between 1 and 65536";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--tail")
+        {
+            if (! number (options.tailSeconds, true))
+                return std::nullopt;
+        }
+        else if (arg == "--bpm")
+        {
+            if (! number (options.bpm, false))
+                return std::nullopt;
+        }
+        else
+        {
+            error = "unknown argument \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+
+    return options;
+}
+} // namespace taliq::render

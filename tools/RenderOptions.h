@@ -1,0 +1,59 @@
+#pragma once
+
+// taliq-render's command line: the options it reads, its usage text, and the exit codes the tool
+// stops with.
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#ifndef TALIQ_DEFAULT_VST3_BUNDLE
+ #define TALIQ_DEFAULT_VST3_BUNDLE ""
+#endif
+
+namespace taliq::render
+{
+enum ExitCode
+{
+    exitOk = 0,
+    exitUsage = 1,
+    exitLoadFailed = 2,
+    exitMidiFailed = 3,
+    exitWriteFailed = 4
+};
+
+// What --help prints, and what follows a refused argument's message.
+extern const char* const usageText;
+
+// The number a text holds when it is one plain number and nothing else ("48000", "0.5", "-3",
+// "1e3"); none for anything else ("abc", "--5", "1-2", "12abc", ""), which a looser reading would
+// take as its leading digits or as 0.
+std::optional<double> plainNumber (const juce::String& text);
+
+// A number as plain decimal text, the shortest that reads back as the same number ("10" for 1e1),
+// for readers that take no exponent.
+juce::String numberText (double value);
+
+struct Options
+{
+    juce::File plugin { juce::String (TALIQ_DEFAULT_VST3_BUNDLE) };
+    juce::File midiFile;
+    juce::File outFile;
+    std::vector<std::pair<juce::String, juce::String>> parameters;
+    std::vector<std::pair<juce::String, juce::String>> settings;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double tailSeconds = 2.0;
+    double bpm = 0.0;
+    enum class BuiltIn { demo, chordDemo, soloStrum };
+    BuiltIn builtIn = BuiltIn::demo;
+    bool listParameters = false;
+    bool help = false;
+};
+
+// The options the arguments (without the program's name) give; none, with the reason in `error`,
+// for an argument the tool does not take.
+std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error);
+} // namespace taliq::render

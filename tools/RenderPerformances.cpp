@@ -1,0 +1,142 @@
+// taliq-render's built-in phrases, and the reading of standard MIDI files.
+
+#include "RenderPerformances.h"
+
+#include <vector>
+
+namespace taliq::render
+{
+Performance makeDemoPerformance()
+{
+    Performance demo;
+    constexpr int channel = 1;
+    constexpr juce::uint8 velocity = 100;
+
+    auto addNote = [&demo] (int note, double start, double length)
+    {
+        demo.events.addEvent (juce::MidiMessage::noteOn (channel, note, velocity), start);
+        demo.events.addEvent (juce::MidiMessage::noteOff (channel, note), start + length);
+    };
+
+    const int singleNotes[] = { 52, 55, 57, 59, 62, 64, 67, 69 };
+    double time = 0.1;
+
+    for (auto note : singleNotes)
+    {
+        addNote (note, time, 0.35);
+        time += 0.4;
+    }
+
+    // A5 power chord: root, fifth and octave.
+    time += 0.2;
+
+    for (auto note : { 45, 52, 57 })
+        addNote (note, time, 1.6);
+
+    demo.events.updateMatchedPairs();
+    return demo;
+}
+
+Performance makeChordDemoPerformance()
+{
+    Performance demo;
+    constexpr int channel = 1;
+    auto& e = demo.events;
+
+    auto press = [&e] (int key, int velocity, double start, double length)
+    {
+        e.addEvent (juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity), start);
+        e.addEvent (juce::MidiMessage::noteOff (channel, key), start + length);
+    };
+
+    press (19, 40, 0.0, 0.05);
+    e.addEvent (juce::MidiMessage::controllerEvent (channel, 1, 30), 0.0);
+
+    const std::vector<std::vector<int>> chords = {
+        { 36, 40, 43 },       // C
+        { 45, 48, 52 },       // A minor
+        { 41, 45, 48 },       // F
+        { 47, 50, 53, 55 },   // G7 over B, played as G over B
+    };
+
+    double time = 0.2;
+
+    for (const auto& keys : chords)
+    {
+        for (auto key : keys)
+            press (key, 90, time, 1.9);
+
+        press (72, 100, time + 0.25, 0.3);
+        press (73, 80, time + 0.75, 0.3);
+        press (72, 100, time + 1.25, 0.3);
+        time += 2.0;
+    }
+
+    press (64, 100, time + 0.5, 0.1);
+    demo.events.updateMatchedPairs();
+    return demo;
+}
+
+Performance makeSoloStrumPerformance()
+{
+    Performance strum;
+    constexpr int channel = 1;
+    constexpr double held = 10.0;
+
+    strum.events.addEvent (juce::MidiMessage::noteOn (channel, 43, (juce::uint8) 100), 0.0);
+    strum.events.addEvent (juce::MidiMessage::noteOff (channel, 43), 0.001);
+
+    const int keys[] { 47, 52, 57, 62, 67, 71, 76 };
+
+    for (int k = 0; k < 7; ++k)
+    {
+        const double start = 0.002 + 0.01 * k;
+        strum.events.addEvent (juce::MidiMessage::noteOn (channel, keys[k], (juce::uint8) 100), start);
+        strum.events.addEvent (juce::MidiMessage::noteOff (channel, keys[k]), start + held);
+    }
+
+    strum.events.updateMatchedPairs();
+    return strum;
+}
+
+std::optional<Performance> readMidiFile (const juce::File& file, juce::String& error)
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+    {
+        error = "cannot open MIDI file " + file.getFullPathName();
+        return std::nullopt;
+    }
+
+    juce::MidiFile midi;
+
+    if (! midi.readFrom (stream, true))
+    {
+        error = "not a standard MIDI file: " + file.getFullPathName();
+        return std::nullopt;
+    }
+
+    juce::MidiMessageSequence tempoEvents;
+    midi.findAllTempoEvents (tempoEvents);
+    midi.convertTimestampTicksToSeconds();
+
+    Performance performance;
+
+    if (tempoEvents.getNumEvents() > 0)
+    {
+        const auto secondsPerQuarter = tempoEvents.getEventPointer (0)->message.getTempoSecondsPerQuarterNote();
+
+        if (secondsPerQuarter > 0.0)
+            performance.bpm = 60.0 / secondsPerQuarter;
+    }
+
+    for (int track = 0; track < midi.getNumTracks(); ++track)
+        for (const auto* event : *midi.getTrack (track))
+            if (! event->message.isMetaEvent())
+                performance.events.addEvent (event->message);
+
+    performance.events.sort();
+    return performance;
+}
+} // namespace taliq::render

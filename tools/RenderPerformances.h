@@ -1,0 +1,33 @@
+#pragma once
+
+// The performances taliq-render plays: its three built-in phrases, and standard MIDI files.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <optional>
+
+namespace taliq::render
+{
+// What the tool plays: note events with times in seconds, and the tempo the host reports.
+struct Performance
+{
+    juce::MidiMessageSequence events;
+    double bpm = 120.0;
+};
+
+// A few single notes, then a held power chord, all on MIDI channel 1 within the played range.
+Performance makeDemoPerformance();
+
+// Chord mode: key 19 switches it on; the left hand holds each chord on the chord keys (36 to 62)
+// and the right hand strums it with the all-strings keys, 72 down and 73 up. The modulation wheel
+// spreads each strum over about 40 ms. A stop key damps the last chord.
+Performance makeChordDemoPerformance();
+
+// Key 43 switches to "Solo"; then the seven open strings from the lowest up, 10 ms apart,
+// each held for 10 s.
+Performance makeSoloStrumPerformance();
+
+// The events of every track of a standard MIDI file, timed in seconds, and its first tempo; none,
+// with the reason in `error`, when the file cannot be opened or read as one.
+std::optional<Performance> readMidiFile (const juce::File& file, juce::String& error);
+} // namespace taliq::render

@@ -1,0 +1,289 @@
+// The instrument's parameters and stored settings as taliq-render reads and sets them.
+
+#include "RenderSettings.h"
+
+#include "PluginHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace taliq::render
+{
+void listParameters (juce::AudioPluginInstance& plugin)
+{
+    int number = 0;
+
+    for (auto* parameter : taliq::host::ownParameters (plugin))
+    {
+        juce::String id;
+
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            id = hosted->getParameterID();
+
+        std::cout << juce::String (++number).paddedLeft (' ', 3) << "  " << id.paddedRight (' ', 11) << "  "
+                  << parameter->getName (64).paddedRight (' ', 30) << "  " << parameter->getCurrentValueAsText()
+                  << "\n";
+    }
+}
+
+juce::String valuesTaken (juce::AudioProcessorParameter& parameter)
+{
+    if (parameter.isDiscrete() && parameter.getNumSteps() == 2)
+        return "true or false (or on or off)";
+
+    // A host sees no steps in a whole-number parameter, so its texts are gathered across the range.
+    constexpr int points = 1000;
+    constexpr int mostNames = 24;
+    juce::StringArray shown;
+
+    for (int i = 0; i <= points && shown.size() <= mostNames; ++i)
+        shown.addIfNotAlreadyThere (parameter.getText ((float) i / (float) points, 64));
+
+    const auto isName = [] (const juce::String& text) { return ! plainNumber (text).has_value(); };
+
+    if (shown.size() <= mostNames && std::any_of (shown.begin(), shown.end(), isName))
+        return "one of " + shown.joinIntoString (", ");
+
+    return "a number from " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64);
+}
+
+std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostBlock;
+    plugin.getStateInformation (hostBlock);
+
+    SavedState state;
+    state.hostState = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    state.component = state.hostState != nullptr ? state.hostState->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock ownBlock;
+
+    if (state.component != nullptr && ownBlock.fromBase64Encoding (state.component->getAllSubText()))
+        state.own = juce::AudioProcessor::getXmlFromBinary (ownBlock.getData(), (int) ownBlock.getSize());
+
+    if (state.own == nullptr)
+        return std::nullopt;
+
+    return state;
+}
+
+namespace
+{
+void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
+{
+    juce::MemoryBlock ownBlock;
+    juce::AudioProcessor::copyXmlToBinary (*state.own, ownBlock);
+    state.component->deleteAllChildElements();
+    state.component->addTextElement (ownBlock.toBase64Encoding());
+
+    juce::MemoryBlock hostBlock;
+    juce::AudioProcessor::copyXmlToBinary (*state.hostState, hostBlock);
+    plugin.setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+}
+
+// Why the plug-in cannot take the first of these settings, or nothing when it takes them all. A
+// setting that holds a number takes only a number: the plug-in reads any other text as 0 (or as
+// its leading digits), which turns a switch off or a volume to silence without a word.
+juce::String refusedSetting (const std::vector<std::pair<juce::String, juce::String>>& settings,
+                             const juce::XmlElement& own)
+{
+    for (const auto& [name, value] : settings)
+    {
+        if (! own.hasAttribute (name))
+            return "--setting: no stored setting \"" + name + "\"";
+
+        const auto held = own.getStringAttribute (name);
+
+        if (plainNumber (held).has_value() && ! plainNumber (value).has_value())
+            return "--setting " + name + " cannot be \"" + value + "\": it takes a number (1 or 0 for a switch; it holds "
+                   + held + ")";
+    }
+
+    return {};
+}
+
+// The attribute as the instrument holds it once its state is restored with this value in it.
+std::optional<juce::String> restoredAs (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& value)
+{
+    auto state = readSavedState (plugin);
+
+    if (! state.has_value())
+        return std::nullopt;
+
+    state->own->setAttribute (name, value);
+    restoreSavedState (plugin, *state);
+    const auto restored = readSavedState (plugin);
+    return restored.has_value() ? std::optional (restored->own->getStringAttribute (name)) : std::nullopt;
+}
+
+// Whether a restore kept a setting's value as given: the same text, or the same number as far as
+// the instrument holds it (a float setting comes back as the float nearest to the number given).
+bool keptAsGiven (const juce::String& given, const juce::String& restored)
+{
+    const auto a = plainNumber (given);
+    const auto b = plainNumber (restored);
+
+    if (! a.has_value() || ! b.has_value())
+        return given == restored;
+
+    return *a == *b || (float) *a == (float) *b;
+}
+
+// What a setting takes, found as a restore finds it, so that no table here repeats the instrument's
+// reader: the run of values around the one it holds that a restore keeps. The state writes a
+// whole-number setting without a decimal point, and its run is searched for whole number by whole
+// number; a reader limits any other number to its range, which a far value then reads as.
+juce::String valuesKept (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& held)
+{
+    const auto heldNumber = plainNumber (held);
+
+    if (! heldNumber.has_value())
+        return "a text";
+
+    const bool whole = held.containsOnly ("-0123456789");
+    constexpr double far = 2147483648.0;
+
+    const auto keeps = [&] (double value)
+    {
+        const auto text = numberText (value);
+        const auto restored = restoredAs (plugin, name, text);
+        return restored.has_value() && keptAsGiven (text, *restored);
+    };
+
+    const auto furthestKept = [&] (double direction) -> std::optional<double>
+    {
+        if (! whole)
+        {
+            const auto restored = restoredAs (plugin, name, numberText (*heldNumber + direction * far));
+            const auto end = restored.has_value() ? plainNumber (*restored) : std::nullopt;
+
+            if (end.has_value() && std::abs (*end - *heldNumber) < far && keeps (*end))
+                return end;
+
+            return std::nullopt;
+        }
+
+        double kept = *heldNumber;
+        double step = 1.0;
+
+        for (; keeps (*heldNumber + direction * step); step *= 2.0)
+        {
+            kept = *heldNumber + direction * step;
+
+            if (step >= far)
+                return std::nullopt;
+        }
+
+        for (double refused = *heldNumber + direction * step; std::abs (refused - kept) > 1.0;)
+        {
+            const auto middle = kept + direction * std::floor (std::abs (refused - kept) / 2.0);
+            (keeps (middle) ? kept : refused) = middle;
+        }
+
+        return kept;
+    };
+
+    const auto lowest = furthestKept (-1.0);
+    const auto highest = furthestKept (1.0);
+    const juce::String kind = whole ? "a whole number" : "a number";
+
+    if (lowest.has_value() && highest.has_value())
+    {
+        if (*lowest == *highest)
+            return numberText (*lowest) + " only";
+
+        if (whole && *highest == *lowest + 1.0)
+            return numberText (*lowest) + " or " + numberText (*highest);
+
+        return kind + " from " + numberText (*lowest) + " to " + numberText (*highest);
+    }
+
+    if (lowest.has_value())
+        return kind + " from " + numberText (*lowest) + " up";
+
+    if (highest.has_value())
+        return kind + " up to " + numberText (*highest);
+
+    return kind;
+}
+
+// A block of no samples, which no audio is due for: the instrument takes the values the host
+// holds for it, as at the start of a block, and plays no time.
+void deliverHostValues (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> noAudio (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
+    juce::MidiBuffer noMidi;
+    plugin.processBlock (noAudio, noMidi);
+}
+
+// Whether the host holds the value it set, as far as a float carries it through the plain value
+// the instrument stores and restores.
+bool holds (const ParameterValue& set)
+{
+    return std::abs (set.parameter->getValue() - set.value) <= 1.0e-6f;
+}
+} // namespace
+
+std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin,
+                                               const std::vector<ParameterValue>& parameterValues,
+                                               const std::vector<std::pair<juce::String, juce::String>>& settings)
+{
+    constexpr int mostAttempts = 4;
+
+    for (int attempt = 0; attempt < mostAttempts; ++attempt)
+    {
+        for (const auto& set : parameterValues)
+            set.parameter->setValueNotifyingHost (set.value);
+
+        if (! parameterValues.empty())
+            deliverHostValues (plugin);
+
+        auto state = readSavedState (plugin);
+
+        if (! state.has_value())
+            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
+
+        if (const auto refusal = refusedSetting (settings, *state->own); refusal.isNotEmpty())
+            return Failure { exitUsage, refusal };
+
+        juce::StringArray held;
+
+        for (const auto& [name, value] : settings)
+        {
+            held.add (state->own->getStringAttribute (name));
+            state->own->setAttribute (name, value);
+        }
+
+        restoreSavedState (plugin, *state);
+
+        // A setting the instrument's reader would change (one out of its range, a fraction where it
+        // holds whole numbers) is refused: it would play something other than what was asked.
+        const auto restored = readSavedState (plugin);
+
+        if (! restored.has_value())
+            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
+
+        for (size_t i = 0; i < settings.size(); ++i)
+        {
+            const auto& [name, value] = settings[i];
+            const auto readAs = restored->own->getStringAttribute (name);
+            const auto readNumber = plainNumber (readAs);
+
+            if (! keptAsGiven (value, readAs))
+                return Failure { exitUsage, "--setting " + name + " cannot be \"" + value + "\": it takes "
+                                                + valuesKept (plugin, name, held[(int) i]) + " (the instrument reads it as "
+                                                + (readNumber.has_value() ? numberText (*readNumber) : readAs) + ")" };
+        }
+
+        if (std::all_of (parameterValues.begin(), parameterValues.end(), holds))
+            return std::nullopt;
+    }
+
+    // Not a telling, which comes once after the prepare and once after each restore, but the
+    // instrument itself: it does not play this value with the rest (Auto Chop, for one, stays off
+    // for the acoustic and classical guitars).
+    const auto& changed = *std::find_if_not (parameterValues.begin(), parameterValues.end(), holds);
+    return Failure { exitUsage, "--param " + changed.parameter->getName (64) + " cannot be \"" + changed.text
+                                    + "\" here: with the rest the instrument plays " + changed.parameter->getCurrentValueAsText() };
+}
+} // namespace taliq::render

@@ -1,0 +1,66 @@
+#pragma once
+
+// The instrument's parameters and stored settings as taliq-render reads and sets them: the list
+// of parameters, what a refused value should have been, the plug-in's saved state, and the
+// command line's values applied over the start-up preset.
+
+#include "RenderOptions.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace taliq::render
+{
+// Prints the plug-in's own parameters, numbered as a host lists them, with their IDs, names and
+// the values they hold now.
+void listParameters (juce::AudioPluginInstance& plugin);
+
+// What a parameter takes, for a refusal: true or false for a switch, the texts it shows when they
+// are a few names (note lengths, "Slide" or "Arming"), else the range of its plain values.
+juce::String valuesTaken (juce::AudioProcessorParameter& parameter);
+
+// The plug-in's own saved state, the only way in for the settings that are not host parameters:
+// a VST3 host keeps it base64-encoded inside its component state.
+struct SavedState
+{
+    std::unique_ptr<juce::XmlElement> hostState;
+    juce::XmlElement* component = nullptr; // in hostState, holding the plug-in's own state
+    std::unique_ptr<juce::XmlElement> own;
+};
+
+// The plug-in's saved state as it stands now; none when its own state cannot be found in it.
+std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin);
+
+// Why the tool stops before it plays, and with what exit code.
+struct Failure
+{
+    ExitCode exitCode;
+    juce::String message;
+};
+
+// A parameter, the value (from 0 to 1, as the host holds it) the command line gives it, and the
+// text it gave.
+struct ParameterValue
+{
+    juce::AudioProcessorParameter* parameter;
+    float value;
+    juce::String text;
+};
+
+// Sets the parameters and the settings over the start-up preset that the prepare opened: the
+// parameters through the host and into the instrument with a block of no samples, then the
+// instrument's state, which now holds the start-up preset and those values, restored with the
+// settings changed. The restore leaves the host holding every value the instrument plays with,
+// and ends the start-up preset's telling: the instrument tells the host its start-up values once,
+// from its own timer, and a telling that came while the parameters went in can have put a
+// start-up value back over one; any telling after the restore tells the restored values. So the
+// host's values are checked after the restore, and set again while one was put back; one the
+// instrument changes every time is refused.
+std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin,
+                                               const std::vector<ParameterValue>& parameterValues,
+                                               const std::vector<std::pair<juce::String, juce::String>>& settings);
+} // namespace taliq::render
