@@ -33,7 +33,7 @@ const char* const usageText =
     "                       acoustic guitar), is refused; repeatable\n"
     "  --sample-rate HZ     sample rate, from 8000 to below 200000, the rates the instrument plays\n"
     "                       (default 48000); any other is refused\n"
-    "  --block N            block size in samples (default 512)\n"
+    "  --block N            block size, a whole number of samples from 1 to 65536 (default 512)\n"
     "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
     "  --bpm BPM            host tempo (default: the MIDI file's first tempo, else 120)\n"
     "  --setting NAME=VALUE set a stored setting that is not a host parameter (guitarType,\n"
@@ -254,13 +254,15 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             if (! number (block, false))
                 return std::nullopt;
 
-            options.blockSize = (int) block;
-
-            if (options.blockSize < 1 || options.blockSize > 65536)
+            // A whole number of samples, checked before it becomes one: a fraction was once cut
+            // to the block below it without a word.
+            if (block != std::floor (block) || block > 65536.0)
             {
-                error = "--block must lie between 1 and 65536";
+                error = "--block cannot be \"" + args[i] + "\": it takes a whole number of samples from 1 to 65536";
                 return std::nullopt;
             }
+
+            options.blockSize = (int) block;
         }
         else if (arg == "--tail")
         {
