@@ -157,6 +157,24 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             return true;
         };
 
+        // The option's NAME=VALUE (or ID=VALUE, as `form` says), each side trimmed.
+        auto nameAndValue = [&] (const char* form) -> std::optional<std::pair<juce::String, juce::String>>
+        {
+            const auto value = nextValue();
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            if (! value->contains ("="))
+            {
+                error = arg + " needs " + form + ", not \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            return std::pair { value->upToFirstOccurrenceOf ("=", false, false).trim(),
+                               value->fromFirstOccurrenceOf ("=", false, false).trim() };
+        };
+
         if (arg == "--help" || arg == "-h")
         {
             options.help = true;
@@ -205,35 +223,21 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         }
         else if (arg == "--param")
         {
-            auto value = nextValue();
+            const auto assignment = nameAndValue ("ID=VALUE");
 
-            if (! value.has_value())
+            if (! assignment.has_value())
                 return std::nullopt;
 
-            if (! value->contains ("="))
-            {
-                error = "--param needs ID=VALUE, not \"" + *value + "\"";
-                return std::nullopt;
-            }
-
-            options.parameters.emplace_back (value->upToFirstOccurrenceOf ("=", false, false).trim(),
-                                             value->fromFirstOccurrenceOf ("=", false, false).trim());
+            options.parameters.push_back (*assignment);
         }
         else if (arg == "--setting")
         {
-            auto value = nextValue();
+            const auto assignment = nameAndValue ("NAME=VALUE");
 
-            if (! value.has_value())
+            if (! assignment.has_value())
                 return std::nullopt;
 
-            if (! value->contains ("="))
-            {
-                error = "--setting needs NAME=VALUE, not \"" + *value + "\"";
-                return std::nullopt;
-            }
-
-            setSetting (options, value->upToFirstOccurrenceOf ("=", false, false).trim(),
-                        value->fromFirstOccurrenceOf ("=", false, false).trim());
+            setSetting (options, assignment->first, assignment->second);
         }
         else if (arg == "--sample-rate")
         {

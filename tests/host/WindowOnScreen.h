@@ -5,9 +5,11 @@
 #include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 // The hosted plug-in's window as the screen shows it, for the tests that look at it and drive it
@@ -56,6 +58,22 @@ inline PictureMatch compareWithPicture (const juce::Image& snapshot, const juce:
     }
 
     return match;
+}
+
+// The instance's window, opened on the screen with its top left corner at `at`; null when it has
+// none. It is painted on the plug-in's own timers: wait for it (waitUntilShown) before acting on it.
+inline std::unique_ptr<juce::AudioProcessorEditor> openWindowAt (juce::AudioPluginInstance& instance, juce::Point<int> at)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (instance.createEditorIfNeeded());
+
+    if (window != nullptr)
+    {
+        window->setTopLeftPosition (at);
+        window->addToDesktop (0);
+        window->setVisible (true);
+    }
+
+    return window;
 }
 
 // How many pixels of two images of one size differ by more than a rounding.

@@ -41,11 +41,8 @@ protected:
         constructedVolume = parameter ("masterVol").getValue();
 
         taliq::test::keepGoingOnXErrors();
-        window.reset (plugin->createEditorIfNeeded());
+        window = taliq::test::openWindowAt (*plugin, { 40, 40 });
         ASSERT_NE (window, nullptr);
-        window->setTopLeftPosition (40, 40);
-        window->addToDesktop (0);
-        window->setVisible (true);
         ASSERT_TRUE (taliq::test::waitUntilShown (*window));
     }
 

@@ -65,34 +65,11 @@ bool showsNameDialog (const juce::Image& shot)
         && light (nameDialogCancel + juce::Point<int> (22, -6)) && light (nameDialogCancel + juce::Point<int> (22, 6));
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadedTaliq()
-{
-    juce::String error;
-    auto plugin = taliq::test::loadTaliq (error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
-
 // The first prepare opens the start-up preset.
 void prepare (juce::AudioPluginInstance& plugin)
 {
     plugin.enableAllBuses();
     plugin.prepareToPlay (rate, blockSize);
-}
-
-// The instance's window on the screen; the caller waits until it is shown.
-std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstance& plugin)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
-
-    if (window != nullptr)
-    {
-        window->setTopLeftPosition (windowOrigin);
-        window->addToDesktop (0);
-        window->setVisible (true);
-    }
-
-    return window;
 }
 
 // Where the load menu lists a user preset: its file entries follow "Load File...", the sample
@@ -136,7 +113,7 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     const auto mainFolder = home.taliqFolder().getChildFile ("Preset");
     const auto saved = mainFolder.getChildFile ("mylead.taliq");
 
-    auto source = loadedTaliq();
+    auto source = taliq::test::loadTaliqOrReport();
     ASSERT_NE (source, nullptr);
     auto& masterVol = *taliq::host::findParameter (*source, "masterVol");
     const taliq::test::GestureLog masterVolTold (*source, masterVol.getParameterIndex());
@@ -161,7 +138,7 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     ASSERT_NEAR (settingsOf (*source)->getDoubleAttribute ("masterVol"), 0.37, 1.0e-4);
 
     {
-        auto window = openWindow (*source);
+        auto window = taliq::test::openWindowAt (*source, windowOrigin);
         ASSERT_NE (window, nullptr);
         ASSERT_TRUE (taliq::test::waitUntilShown (*window));
 
@@ -188,7 +165,7 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     EXPECT_TRUE (saved.loadFileAsString().contains ("masterVol=0.37"));
 
     // A fresh instance: its load menu lists the new preset among the others, in their order.
-    auto fresh = loadedTaliq();
+    auto fresh = taliq::test::loadTaliqOrReport();
     ASSERT_NE (fresh, nullptr);
     prepare (*fresh);
     ASSERT_NE (settingsOf (*fresh)->getStringAttribute ("nowPresetName"), "mylead");
@@ -197,7 +174,7 @@ TEST (HostedPresetBrowser, APresetSavedAsNewFromTheWindowIsListedAndLoadsIntoAFr
     ASSERT_GE (entry, 3);
 
     {
-        auto window = openWindow (*fresh);
+        auto window = taliq::test::openWindowAt (*fresh, windowOrigin);
         ASSERT_NE (window, nullptr);
         ASSERT_TRUE (taliq::test::waitUntilShown (*window));
 

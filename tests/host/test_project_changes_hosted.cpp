@@ -8,6 +8,7 @@
 #include "HostedTaliq.h"
 #include "ProjectChangeLog.h"
 #include "ScreenCapture.h"
+#include "WindowOnScreen.h"
 #include "XErrors.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,8 @@ protected:
     {
         taliq::test::keepGoingOnXErrors();
         const auto screenBefore = shown (backgroundArea);
-        window.reset (plugin->createEditorIfNeeded());
+        window = taliq::test::openWindowAt (*plugin, windowOrigin);
         ASSERT_NE (window, nullptr);
-        window->setTopLeftPosition (windowOrigin);
-        window->addToDesktop (0);
-        window->setVisible (true);
         ASSERT_TRUE (waitUntilChanged (backgroundArea, screenBefore, "the window on the screen"));
     }
 

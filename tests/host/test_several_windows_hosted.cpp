@@ -21,19 +21,6 @@ using taliq::test::differingPixels;
 using taliq::test::picture;
 using taliq::test::pumpUntil;
 
-std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstance& instance, juce::Point<int> at)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> window (instance.createEditorIfNeeded());
-
-    if (window == nullptr)
-        return window;
-
-    window->setTopLeftPosition (at);
-    window->addToDesktop (0);
-    window->setVisible (true);
-    return window;
-}
-
 float masterVolumeAtTheHost (juce::AudioPluginInstance& instance)
 {
     return taliq::host::findParameter (instance, "masterVol")->getValue();
@@ -49,11 +36,11 @@ TEST (SeveralWindows, ClosingOneLeavesTheOtherAndNewInstancesServed)
     auto closed = taliq::test::loadTaliqOrReport();
     ASSERT_TRUE (kept != nullptr && closed != nullptr);
 
-    auto keptWindow = openWindow (*kept, { 40, 40 });
+    auto keptWindow = taliq::test::openWindowAt (*kept, { 40, 40 });
     ASSERT_NE (keptWindow, nullptr);
     ASSERT_TRUE (taliq::test::waitUntilShown (*keptWindow));
 
-    auto closedWindow = openWindow (*closed, { 300, 160 });
+    auto closedWindow = taliq::test::openWindowAt (*closed, { 300, 160 });
     ASSERT_NE (closedWindow, nullptr);
     ASSERT_TRUE (taliq::test::waitUntilShown (*closedWindow));
     ASSERT_FALSE (taliq::test::showsTitle (taliq::test::screenImage (*keptWindow))) << "the second window covers the first's title";
