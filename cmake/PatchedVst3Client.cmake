@@ -45,7 +45,13 @@ function(taliq_build_vst3_client_from_corrected_copy wrapper_target)
     file(MAKE_DIRECTORY "${copy}/VST3")
     file(WRITE "${copy_root}/corrected_wrapper.cpp" "${corrected}")
     file(COPY_FILE "${copy_root}/corrected_wrapper.cpp" "${copy}/${wrapper}" ONLY_IF_DIFFERENT)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${client}/${wrapper}")
+
+    # Every file the copy is made from: a change to any of them in Debian's JUCE runs the configure
+    # again, which copies it before the wrapper builds against the old copy. The glob is checked at
+    # every build, so a header added to utility/ counts too.
+    file(GLOB_RECURSE utility_sources CONFIGURE_DEPENDS "${client}/utility/*")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${client}/${wrapper}" "${client}/juce_audio_plugin_client.h" "${client}/${entry}" ${utility_sources})
 
     get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
     list(TRANSFORM sources REPLACE "^${client}/${entry}$" "${copy}/${entry}")
