@@ -161,11 +161,18 @@ TEST_F (StopsTest, AStrumUnderWayEndsAtTheStop)
         };
     };
 
+    // 1 ms after the key the stop comes in the key's own block, the one place where a stop acting at
+    // the block's start, before the key, would let the strum go on; the others come in later blocks.
+    constexpr double afterTheKey[] { 0.001, 0.01, 0.06 };
+    const auto blockOf = [] (double seconds) { return std::lround (seconds * rate) / blockSize; };
+    ASSERT_EQ (blockOf (strumAt + afterTheKey[0]), blockOf (strumAt));
+    ASSERT_GT (blockOf (strumAt + afterTheKey[1]), blockOf (strumAt));
+
     // Strings still to come at the time of the stop, in the strum left alone.
     int stopsWithinTheStrum = 0;
 
     for (const int modWheel : { 0, 64, 100 })
-        for (const double after : { 0.01, 0.06 })
+        for (const double after : afterTheKey)
             for (const auto stop : everyStop)
             {
                 SCOPED_TRACE (std::string (nameOf (stop)) + " " + std::to_string (after) + " s after the key, mod wheel "
@@ -180,7 +187,7 @@ TEST_F (StopsTest, AStrumUnderWayEndsAtTheStop)
             }
 
     // All but the fastest strum 60 ms after its key, which has ended by then.
-    EXPECT_EQ (stopsWithinTheStrum, 5 * (int) std::size (everyStop));
+    EXPECT_EQ (stopsWithinTheStrum, (3 + 3 + 2) * (int) std::size (everyStop));
 }
 
 // Another channel's all-notes-off, from a second track merged into the same input, is not the
