@@ -16,7 +16,8 @@ const char* const usageText =
     "The parameters and settings given apply over the instrument's start-up preset; the rest of\n"
     "that preset plays as it is.\n"
     "  --plugin PATH        VST3 bundle to load (default: the bundle of this build tree)\n"
-    "  --demo               play a short built-in phrase (the default when no --midi is given)\n"
+    "  --demo               play a short built-in phrase (the default when no --midi is given); the\n"
+    "                       built-in phrases play on the channel the instrument listens to\n"
     "  --chord-demo         play a chord progression in chord mode: C, Am, F and G7/B (named G/B),\n"
     "                       each strummed down, up and down\n"
     "  --solo-strum         the seven open strings from the lowest, 10 ms apart, in \"Solo\" (key 43\n"
@@ -24,17 +25,24 @@ const char* const usageText =
     "  --every-stage        switch every stage of the chain on as the benchmark does (insert\n"
     "                       equaliser, distortion, amp equaliser, cabinet bands, stereo, delay,\n"
     "                       reverb); later --param and --setting options override it\n"
-    "  --midi FILE          play a standard MIDI file\n"
-    "  --out FILE           write the rendered audio as a 24-bit stereo WAV file\n"
+    "  --midi FILE          play a standard MIDI file; a warning says so when it holds no note on\n"
+    "                       the channel the instrument listens to (myChannelNum)\n"
+    "  --out FILE           write the rendered audio as a 24-bit stereo WAV file; a file is written\n"
+    "                       beside FILE and takes its name only once it is whole, so a render that\n"
+    "                       fails leaves an existing FILE as it was; a device or pipe is written\n"
+    "                       to directly\n"
     "  --param ID=VALUE     set a parameter (plain value in its own range, or true/false; a number\n"
     "                       may carry an exponent, as 1e1); ID is the parameter ID or its display\n"
     "                       name; a value outside the range is limited to it; one it cannot read,\n"
-    "                       or one the instrument does not play with the rest (Auto Chop on for an\n"
-    "                       acoustic guitar), is refused; repeatable\n"
-    "  --sample-rate HZ     sample rate, from 8000 to below 200000, the rates the instrument plays\n"
-    "                       (default 48000); any other is refused\n"
+    "                       a fraction for a parameter of whole numbers (Amp Type 2.5), or one the\n"
+    "                       instrument does not play with the rest (Auto Chop on for an acoustic\n"
+    "                       guitar), is refused; repeatable\n"
+    "  --sample-rate HZ     sample rate, from 8000 (this tool's floor) to below 200000 (where the\n"
+    "                       instrument falls silent); default 48000; any other is refused\n"
     "  --block N            block size, a whole number of samples from 1 to 65536 (default 512)\n"
-    "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
+    "  --tail SECONDS       audio rendered after the last MIDI event, at most 600 (default 2); the\n"
+    "                       whole render, the last MIDI event and the tail, is at most 10800 s\n"
+    "                       (3 hours): a longer one is refused before anything plays\n"
     "  --bpm BPM            host tempo (default: the MIDI file's first tempo, else 120)\n"
     "  --setting NAME=VALUE set a stored setting that is not a host parameter (guitarType,\n"
     "                       myChannelNum, isChordMode, ...) through the plug-in's saved state: a\n"
@@ -47,8 +55,9 @@ const char* const usageText =
 
 namespace
 {
-// The sample rates the instrument plays: from 8 kHz up to the rate at which its wavetables stop
-// (it is silent from there on).
+// The sample rates the tool renders at: from its own floor of 8 kHz (the instrument itself plays
+// lower rates, with ever less of its sound below them) up to the rate at which the instrument's
+// wavetables stop (it is silent from there on).
 constexpr double lowestSampleRate = 8000.0;
 constexpr double silentSampleRate = (double) taliq::Wavetables::tableSize;
 } // namespace
@@ -246,8 +255,9 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
 
             if (options.sampleRate < lowestSampleRate || options.sampleRate >= silentSampleRate)
             {
-                error = "--sample-rate cannot be \"" + args[i] + "\": the instrument plays from " + numberText (lowestSampleRate)
-                        + " Hz to below " + numberText (silentSampleRate) + " Hz";
+                error = "--sample-rate cannot be \"" + args[i] + "\": it takes a rate from " + numberText (lowestSampleRate)
+                        + " Hz, this tool's floor, to below " + numberText (silentSampleRate)
+                        + " Hz, where the instrument falls silent";
                 return std::nullopt;
             }
         }
@@ -272,6 +282,12 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         {
             if (! number (options.tailSeconds, true))
                 return std::nullopt;
+
+            if (options.tailSeconds > longestTailSeconds)
+            {
+                error = "--tail cannot be \"" + args[i] + "\": it takes at most " + numberText (longestTailSeconds) + " seconds";
+                return std::nullopt;
+            }
         }
         else if (arg == "--bpm")
         {

@@ -27,6 +27,13 @@ enum ExitCode
 // What --help prints, and what follows a refused argument's message.
 extern const char* const usageText;
 
+// The longest tail and the longest render the tool takes. A tail rings out for seconds; a render
+// is the last MIDI event and the tail after it, and three hours of it at 48 kHz is a 3 GB file.
+// Beyond these a slip of a digit would fill the disk, or a length past what a 64-bit count of
+// samples holds would render nothing at all.
+constexpr double longestTailSeconds = 600.0;
+constexpr double longestRenderSeconds = 3.0 * 3600.0;
+
 // The number a text holds when it is one plain number and nothing else ("48000", "0.5", "-3",
 // "1e3"); none for anything else ("abc", "--5", "1-2", "12abc", ""), which a looser reading would
 // take as its leading digits or as 0.

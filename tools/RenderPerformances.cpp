@@ -99,6 +99,24 @@ Performance makeSoloStrumPerformance()
     return strum;
 }
 
+void playOnChannel (Performance& performance, int channel)
+{
+    for (auto* event : performance.events)
+        if (event->message.getChannel() > 0)
+            event->message.setChannel (channel);
+}
+
+std::bitset<17> channelsWithNotes (const Performance& performance)
+{
+    std::bitset<17> channels;
+
+    for (const auto* event : performance.events)
+        if (event->message.isNoteOn())
+            channels.set ((size_t) event->message.getChannel());
+
+    return channels;
+}
+
 std::optional<Performance> readMidiFile (const juce::File& file, juce::String& error)
 {
     juce::FileInputStream stream (file);

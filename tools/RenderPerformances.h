@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <bitset>
 #include <optional>
 
 namespace taliq::render
@@ -14,6 +15,8 @@ struct Performance
     juce::MidiMessageSequence events;
     double bpm = 120.0;
 };
+
+// The built-in phrases play on MIDI channel 1; playOnChannel moves one to the instrument's channel.
 
 // A few single notes, then a held power chord, all on MIDI channel 1 within the played range.
 Performance makeDemoPerformance();
@@ -26,6 +29,12 @@ Performance makeChordDemoPerformance();
 // Key 43 switches to "Solo"; then the seven open strings from the lowest up, 10 ms apart,
 // each held for 10 s.
 Performance makeSoloStrumPerformance();
+
+// Moves every channel event of the performance to this channel (1 to 16).
+void playOnChannel (Performance& performance, int channel);
+
+// The channels (1 to 16) on which the performance starts a note.
+std::bitset<17> channelsWithNotes (const Performance& performance);
 
 // The events of every track of a standard MIDI file, timed in seconds, and its first tempo; none,
 // with the reason in `error`, when the file cannot be opened or read as one.

@@ -5,8 +5,11 @@
 #include "PluginHost.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace taliq::render
 {
@@ -27,25 +30,64 @@ void listParameters (juce::AudioPluginInstance& plugin)
     }
 }
 
+namespace
+{
+// How many of a parameter's values are looked at to learn what it shows across its range: a host
+// sees no steps in a whole-number parameter.
+constexpr int textPoints = 1000;
+
+bool isSwitch (juce::AudioProcessorParameter& parameter)
+{
+    return parameter.isDiscrete() && parameter.getNumSteps() == 2;
+}
+} // namespace
+
+bool takesWholeNumbers (juce::AudioProcessorParameter& parameter)
+{
+    if (isSwitch (parameter))
+        return false;
+
+    // A parameter shows the decimals its step has ("220.0" for a step of 0.1), so one that shows
+    // none at any value plays whole numbers.
+    for (int i = 0; i <= textPoints; ++i)
+        if (const auto text = parameter.getText ((float) i / (float) textPoints, 64); plainNumber (text).has_value() && text.contains ("."))
+            return false;
+
+    return true;
+}
+
+juce::String settingText (const juce::String& stored)
+{
+    const auto number = plainNumber (stored);
+
+    if (! number.has_value() || ! stored.contains ("."))
+        return stored;
+
+    // The digits every float carries through text and back: the number as it was typed.
+    std::array<char, 64> text {};
+    const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), *number, std::chars_format::general,
+                                               std::numeric_limits<float>::digits10);
+    return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : stored;
+}
+
 juce::String valuesTaken (juce::AudioProcessorParameter& parameter)
 {
-    if (parameter.isDiscrete() && parameter.getNumSteps() == 2)
+    if (isSwitch (parameter))
         return "true or false (or on or off)";
 
-    // A host sees no steps in a whole-number parameter, so its texts are gathered across the range.
-    constexpr int points = 1000;
     constexpr int mostNames = 24;
     juce::StringArray shown;
 
-    for (int i = 0; i <= points && shown.size() <= mostNames; ++i)
-        shown.addIfNotAlreadyThere (parameter.getText ((float) i / (float) points, 64));
+    for (int i = 0; i <= textPoints && shown.size() <= mostNames; ++i)
+        shown.addIfNotAlreadyThere (parameter.getText ((float) i / (float) textPoints, 64));
 
     const auto isName = [] (const juce::String& text) { return ! plainNumber (text).has_value(); };
 
     if (shown.size() <= mostNames && std::any_of (shown.begin(), shown.end(), isName))
         return "one of " + shown.joinIntoString (", ");
 
-    return "a number from " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64);
+    return (takesWholeNumbers (parameter) ? "a whole number from " : "a number from ") + parameter.getText (0.0f, 64) + " to "
+           + parameter.getText (1.0f, 64);
 }
 
 std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin)
@@ -116,8 +158,18 @@ std::optional<juce::String> restoredAs (juce::AudioPluginInstance& plugin, const
     return restored.has_value() ? std::optional (restored->own->getStringAttribute (name)) : std::nullopt;
 }
 
+// The distance from a float to the next one away from zero.
+double floatStep (float value)
+{
+    const auto size = std::abs (value);
+    return (double) std::nextafter (size, std::numeric_limits<float>::infinity()) - (double) size;
+}
+
 // Whether a restore kept a setting's value as given: the same text, or the same number as far as
-// the instrument holds it (a float setting comes back as the float nearest to the number given).
+// the state holds it. A float setting holds the float nearest to the number given, and the
+// instrument's own arithmetic in floats (a snap to its step) can move the last of its bits: it
+// keeps masterVol 0.3 as 0.29999998. A few steps of a float apart are the same number; what the
+// reader really changes (a limit, a whole number for a fraction) moves a value much further.
 bool keptAsGiven (const juce::String& given, const juce::String& restored)
 {
     const auto a = plainNumber (given);
@@ -126,7 +178,10 @@ bool keptAsGiven (const juce::String& given, const juce::String& restored)
     if (! a.has_value() || ! b.has_value())
         return given == restored;
 
-    return *a == *b || (float) *a == (float) *b;
+    const auto floatA = (float) *a;
+    const auto floatB = (float) *b;
+    constexpr double fewSteps = 4.0;
+    return *a == *b || std::abs ((double) floatA - (double) floatB) <= fewSteps * std::max (floatStep (floatA), floatStep (floatB));
 }
 
 // What a setting takes, found as a restore finds it, so that no table here repeats the instrument's
@@ -267,12 +322,11 @@ std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin
         {
             const auto& [name, value] = settings[i];
             const auto readAs = restored->own->getStringAttribute (name);
-            const auto readNumber = plainNumber (readAs);
 
             if (! keptAsGiven (value, readAs))
                 return Failure { exitUsage, "--setting " + name + " cannot be \"" + value + "\": it takes "
                                                 + valuesKept (plugin, name, held[(int) i]) + " (the instrument reads it as "
-                                                + (readNumber.has_value() ? numberText (*readNumber) : readAs) + ")" };
+                                                + settingText (readAs) + ")" };
         }
 
         if (std::all_of (parameterValues.begin(), parameterValues.end(), holds))
@@ -282,8 +336,13 @@ std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin
     // Not a telling, which comes once after the prepare and once after each restore, but the
     // instrument itself: it does not play this value with the rest (Auto Chop, for one, stays off
     // for the acoustic and classical guitars).
-    const auto& changed = *std::find_if_not (parameterValues.begin(), parameterValues.end(), holds);
-    return Failure { exitUsage, "--param " + changed.parameter->getName (64) + " cannot be \"" + changed.text
-                                    + "\" here: with the rest the instrument plays " + changed.parameter->getCurrentValueAsText() };
+    const auto changed = std::find_if_not (parameterValues.begin(), parameterValues.end(), holds);
+
+    // Held after all, once the last telling has come.
+    if (changed == parameterValues.end())
+        return std::nullopt;
+
+    return Failure { exitUsage, "--param " + changed->parameter->getName (64) + " cannot be \"" + changed->text
+                                    + "\" here: with the rest the instrument plays " + changed->parameter->getCurrentValueAsText() };
 }
 } // namespace taliq::render

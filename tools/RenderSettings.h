@@ -23,6 +23,14 @@ void listParameters (juce::AudioPluginInstance& plugin);
 // are a few names (note lengths, "Slide" or "Arming"), else the range of its plain values.
 juce::String valuesTaken (juce::AudioProcessorParameter& parameter);
 
+// Whether a parameter plays whole numbers only (a count, a number of semitones, a choice of names):
+// every text it shows across its range is a whole number or a name.
+bool takesWholeNumbers (juce::AudioProcessorParameter& parameter);
+
+// A stored setting's text as the tool shows it: a number at the precision the state keeps it (the
+// six significant digits of a float: "0.37", not "0.3700000047683716"), any other text as it is.
+juce::String settingText (const juce::String& stored);
+
 // The plug-in's own saved state, the only way in for the settings that are not host parameters:
 // a VST3 host keeps it base64-encoded inside its component state.
 struct SavedState

@@ -6,11 +6,12 @@
 // time the plug-in needed per second of audio.
 //
 // This file holds the rendering itself; the command line (RenderOptions), the phrases it plays
-// (RenderPerformances) and the instrument's parameters and settings (RenderSettings) have files
-// of their own.
+// (RenderPerformances), the instrument's parameters and settings (RenderSettings) and the file it
+// writes (RenderOutput) have files of their own.
 
 #include "PluginHost.h"
 #include "RenderOptions.h"
+#include "RenderOutput.h"
 #include "RenderPerformances.h"
 #include "RenderSettings.h"
 
@@ -71,6 +72,22 @@ double threadCpuSeconds()
 #endif
 }
 
+// Which channels a MIDI file plays notes on, for the warning that the instrument's is not among them.
+juce::String channelsText (const std::bitset<17>& channels)
+{
+    juce::StringArray used;
+
+    for (size_t channel = 1; channel <= 16; ++channel)
+        if (channels[channel])
+            used.add (juce::String ((int) channel));
+
+    if (used.isEmpty())
+        return "the file plays no note";
+
+    return juce::String (used.size() == 1 ? "its notes are on channel " : "its notes are on channels ") + used.joinIntoString (", ")
+           + " (--setting myChannelNum=" + used[0] + " plays channel " + used[0] + ")";
+}
+
 juce::String decibels (double level)
 {
     return level > 0.0 ? juce::String (juce::Decibels::gainToDecibels (level, -1000.0), 1) + " dBFS"
@@ -108,6 +125,20 @@ int run (const Options& options)
         return exitMidiFailed;
     }
 
+    // The length is checked in seconds, before it becomes a count of samples: a MIDI file's last
+    // event hours in, or a tail of 1e15 s, once rendered for as long as the disk lasted, or
+    // overflowed the count and wrote no audio at all, with exit 0.
+    const auto lastEventSeconds = performance->events.getEndTime();
+
+    if (! (lastEventSeconds + options.tailSeconds <= longestRenderSeconds))
+    {
+        std::cerr << "taliq-render: "
+                  << (options.midiFile != juce::File() ? "--midi " + options.midiFile.getFullPathName() : juce::String ("the phrase"))
+                  << " ends at " << numberText (lastEventSeconds) << " s: with the tail of " << numberText (options.tailSeconds)
+                  << " s the render would last longer than " << numberText (longestRenderSeconds) << " s (3 hours), the most the tool renders\n";
+        return exitUsage;
+    }
+
     auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
 
     if (plugin == nullptr)
@@ -140,7 +171,10 @@ int run (const Options& options)
         const auto number = plainNumber (value);
         const auto read = taliq::host::readPlainValue (*parameter, number.has_value() ? numberText (*number) : value);
 
-        if (! read.has_value())
+        // A fraction for a parameter of whole numbers would play the whole number nearest to it.
+        const bool fractionForWholeNumbers = number.has_value() && *number != std::floor (*number) && takesWholeNumbers (*parameter);
+
+        if (! read.has_value() || fractionForWholeNumbers)
         {
             std::cerr << "taliq-render: --param " << parameter->getName (64) << " cannot be \"" << value
                       << "\": it takes " << valuesTaken (*parameter) << "\n";
@@ -160,7 +194,7 @@ int run (const Options& options)
     const auto bpm = options.bpm > 0.0 ? options.bpm : performance->bpm;
     const auto sampleRate = options.sampleRate;
     const auto blockSize = options.blockSize;
-    const auto totalSamples = (juce::int64) std::ceil ((performance->events.getEndTime() + options.tailSeconds) * sampleRate);
+    const auto totalSamples = (juce::int64) std::ceil ((lastEventSeconds + options.tailSeconds) * sampleRate);
 
     // The options change the instrument as it will play: the first prepare opens its start-up
     // preset, and they apply over it.
@@ -186,13 +220,10 @@ int run (const Options& options)
     for (const auto& set : parameterValues)
         std::cout << "param: " << set.parameter->getName (64) << " = " << set.parameter->getCurrentValueAsText() << "\n";
 
-    if (! options.settings.empty())
-    {
-        const auto held = readSavedState (*plugin);
+    const auto held = readSavedState (*plugin);
 
-        for (const auto& [name, value] : options.settings)
-            std::cout << "setting: " << name << " = " << (held.has_value() ? held->own->getStringAttribute (name) : value) << "\n";
-    }
+    for (const auto& [name, value] : options.settings)
+        std::cout << "setting: " << name << " = " << (held.has_value() ? settingText (held->own->getStringAttribute (name)) : value) << "\n";
 
     if (options.listParameters)
     {
@@ -200,29 +231,27 @@ int run (const Options& options)
         return finish (exitOk);
     }
 
-    std::unique_ptr<juce::AudioFormatWriter> writer;
+    // The built-in phrases play on the channel the instrument listens to; a file plays as it is.
+    const auto instrumentChannel = held.has_value() ? held->own->getIntAttribute ("myChannelNum", 1) : 1;
+
+    if (options.midiFile == juce::File())
+        playOnChannel (*performance, instrumentChannel);
+    else if (const auto channels = channelsWithNotes (*performance); ! channels[(size_t) juce::jlimit (1, 16, instrumentChannel)])
+        std::cerr << "taliq-render: warning: " << options.midiFile.getFullPathName() << " has no note on MIDI channel "
+                  << instrumentChannel << ", the one the instrument listens to (myChannelNum), and may render silence; "
+                  << channelsText (channels) << "\n";
+
+    std::unique_ptr<RenderedWav> output;
 
     if (options.outFile != juce::File())
     {
-        options.outFile.deleteFile();
-        auto stream = options.outFile.createOutputStream();
+        output = RenderedWav::open (options.outFile, sampleRate, error);
 
-        if (stream == nullptr)
+        if (output == nullptr)
         {
-            std::cerr << "taliq-render: cannot write " << options.outFile.getFullPathName() << "\n";
+            std::cerr << "taliq-render: " << error << "\n";
             return finish (exitWriteFailed);
         }
-
-        juce::WavAudioFormat wav;
-        writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
-
-        if (writer == nullptr)
-        {
-            std::cerr << "taliq-render: cannot create a WAV writer for " << options.outFile.getFullPathName() << "\n";
-            return finish (exitWriteFailed);
-        }
-
-        stream.release(); // the writer owns it now
     }
 
     pauseForTest();
@@ -282,15 +311,20 @@ int run (const Options& options)
             }
         }
 
-        if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (stereo, 0, numSamples))
+        if (output != nullptr && ! output->write (stereo, numSamples, error))
         {
-            std::cerr << "taliq-render: writing " << options.outFile.getFullPathName() << " failed\n";
+            std::cerr << "taliq-render: " << error << "\n";
             return finish (exitWriteFailed);
         }
     }
 
     finish (exitOk);
-    writer.reset();
+
+    if (output != nullptr && ! output->finish (error))
+    {
+        std::cerr << "taliq-render: " << error << "\n";
+        return exitWriteFailed;
+    }
 
     const auto seconds = (double) totalSamples / sampleRate;
     const auto rms = totalSamples > 0 ? std::sqrt (sumOfSquares / (2.0 * (double) totalSamples)) : 0.0;

@@ -1,15 +1,19 @@
 // The render tool as a user runs it: its options change the instrument as it plays after its
-// start-up preset, and what it prints is what it plays.
+// start-up preset, what it prints is what it plays, and a render it cannot finish never costs the
+// user a file.
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -19,15 +23,9 @@ struct ToolRun
     juce::uint32 exitCode = 0;
 };
 
-// Runs the built render tool with these arguments, in this test's scratch HOME (it installs the
-// factory presets there, and its start-up preset is the factory one).
-ToolRun runRenderTool (std::initializer_list<const char*> arguments)
+// Runs a command that starts the built render tool and expects it to exit with `expectedExit`.
+ToolRun runCommand (const juce::StringArray& command, juce::uint32 expectedExit)
 {
-    juce::StringArray command { TALIQ_RENDER_TOOL };
-
-    for (const auto* argument : arguments)
-        command.add (argument);
-
     juce::ChildProcess tool;
     ToolRun run;
 
@@ -41,8 +39,58 @@ ToolRun runRenderTool (std::initializer_list<const char*> arguments)
     run.output = tool.readAllProcessOutput();
     EXPECT_TRUE (tool.waitForProcessToFinish (60000)) << command.joinIntoString (" ");
     run.exitCode = tool.getExitCode();
-    EXPECT_EQ (run.exitCode, 0u) << command.joinIntoString (" ") << "\n" << run.output;
+    EXPECT_EQ (run.exitCode, expectedExit) << command.joinIntoString (" ") << "\n" << run.output;
     return run;
+}
+
+// Runs the built render tool with these arguments, in this test's scratch HOME (it installs the
+// factory presets there, and its start-up preset is the factory one).
+ToolRun runRenderTool (const juce::StringArray& arguments, juce::uint32 expectedExit = 0)
+{
+    juce::StringArray command { TALIQ_RENDER_TOOL };
+    command.addArray (arguments);
+    return runCommand (command, expectedExit);
+}
+
+// The same under a limit on the size of any file it writes, which a write past it meets as a full
+// disk does (SIGXFSZ ignored, the write fails), without root.
+ToolRun runRenderToolWithFileLimit (int kilobytes, const juce::StringArray& arguments, juce::uint32 expectedExit)
+{
+    // ulimit -f counts blocks of 512 bytes in dash and of 1024 in bash; 512 keeps the limit below.
+    juce::StringArray command { "/bin/sh", "-c",
+                                "trap '' XFSZ; ulimit -f " + juce::String (2 * kilobytes) + " || exit 99; exec \"$0\" \"$@\"",
+                                TALIQ_RENDER_TOOL };
+    command.addArray (arguments);
+    return runCommand (command, expectedExit);
+}
+
+// A standard MIDI file of notes (channel, key, start and end in seconds at 120 bpm).
+struct Note
+{
+    int channel, key;
+    double start, end;
+};
+
+juce::File writeMidiFile (const juce::File& file, std::initializer_list<Note> notes)
+{
+    constexpr int ticksPerQuarter = 960;
+    constexpr double ticksPerSecond = 2.0 * ticksPerQuarter;
+    juce::MidiMessageSequence track;
+
+    for (const auto& note : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (note.channel, note.key, (juce::uint8) 100), note.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOff (note.channel, note.key), note.end * ticksPerSecond);
+    }
+
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarter);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && midi.writeTo (out)) << file.getFullPathName();
+    return file;
 }
 
 // The RMS level the tool printed; -1 when it printed none.
@@ -72,6 +120,28 @@ class RenderTool : public ::testing::Test
 {
 protected:
     taliq::test::ScopedTempHome home;
+
+    // A folder of the user's own in the scratch HOME, for the files a render reads and writes.
+    juce::File folder() const
+    {
+        const auto work = home.home().getChildFile ("work");
+        work.createDirectory();
+        return work;
+    }
+
+    juce::StringArray filesIn (const juce::File& where) const
+    {
+        juce::StringArray names;
+
+        for (const auto& file : where.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*"))
+            names.add (file.getFileName());
+
+        for (const auto& file : where.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
+            names.addIfNotAlreadyThere (file.getFileName());
+
+        names.sort (false);
+        return names;
+    }
 };
 
 // A setting given the value the start-up preset already holds changes nothing: it once restored the
@@ -110,6 +180,9 @@ TEST_F (RenderTool, ListsTheValuesItWillPlay)
         { { "--param", "masterVol=0.3", "--list-params" }, "param: Master Volume = 0.30\n", "0.30", "On" },
         { { "--param", "is_ampAllBypass=false", "--setting", "guitarType=4", "--list-params" },
           "setting: guitarType = 4\n", "0.55", "Off" },
+        // The state holds a float, and its reader keeps 0.3 as the float below 0.3f, as the
+        // parameter does: it was refused as "read as 0.2999999821186066".
+        { { "--setting", "masterVol=0.3", "--list-params" }, "setting: masterVol = 0.3\n", "0.30", "On" },
     };
 
     for (const auto& c : cases)
@@ -122,10 +195,11 @@ TEST_F (RenderTool, ListsTheValuesItWillPlay)
     }
 }
 
-// The instrument tells the host its start-up values from a timer of its own; a --param must stand
-// when that timer ticks, several times over, between the prepare and the first block. It once set
-// the value before the prepare, and a tick there put the start-up preset's volume back over it.
-TEST_F (RenderTool, AParameterStandsWhileTheInstrumentTicksBeforeTheFirstBlock)
+// The instrument tells the host its start-up values from a timer of its own, which ticks several
+// times over here between the prepare and the first block. The tool once set a --param before the
+// prepare, and a tick put the start-up preset's volume back over it; set after the prepare, and
+// into the state the restore tells from, the value stands.
+TEST_F (RenderTool, AParameterSetAfterThePrepareStandsThroughTheStartUpTelling)
 {
     ::setenv ("TALIQ_RENDER_PAUSE_MS", "300", 1);
     const auto output = runRenderTool ({ "--demo", "--param", "masterVol=0", "--tail", "0" }).output;
@@ -133,5 +207,123 @@ TEST_F (RenderTool, AParameterStandsWhileTheInstrumentTicksBeforeTheFirstBlock)
 
     EXPECT_TRUE (output.contains ("param: Master Volume = 0.00\n")) << output;
     EXPECT_EQ (printedRms (output), 0.0) << output;
+}
+// The built-in phrases play on the channel the instrument listens to: on any other they once
+// rendered silence, with exit 0.
+TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
+{
+    for (const auto* phrase : { "--demo", "--chord-demo", "--solo-strum" })
+    {
+        SCOPED_TRACE (phrase);
+        const auto onChannel1 = printedRms (runRenderTool ({ phrase, "--tail", "0" }).output);
+        const auto onChannel16 = printedRms (runRenderTool ({ phrase, "--tail", "0", "--setting", "myChannelNum=16" }).output);
+        ASSERT_GT (onChannel1, 0.0);
+        ASSERT_GT (onChannel16, 0.0);
+        EXPECT_NEAR (20.0 * std::log10 (onChannel16 / onChannel1), 0.0, 2.0) << "rms " << onChannel16 << " against " << onChannel1;
+    }
+}
+
+// A file with no note on the instrument's channel still renders (it may be meant to be silent), but
+// the tool says why it is silent and which channels the file plays.
+TEST_F (RenderTool, WarnsOfAFileWithNoNoteOnTheInstrumentsChannel)
+{
+    const auto midi = writeMidiFile (folder().getChildFile ("other channels.mid"), { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } });
+
+    const auto silent = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0" }).output;
+    EXPECT_TRUE (silent.contains ("warning: " + midi.getFullPathName() + " has no note on MIDI channel 1")) << silent;
+    EXPECT_TRUE (silent.contains ("its notes are on channels 2, 5")) << silent;
+    EXPECT_EQ (printedRms (silent), 0.0) << silent;
+
+    const auto heard = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--setting", "myChannelNum=2" }).output;
+    EXPECT_FALSE (heard.contains ("warning")) << heard;
+    EXPECT_GT (printedRms (heard), 0.0) << heard;
+}
+
+// A MIDI file whose last event is past the longest render is refused before anything plays: a file
+// hours long once rendered until the disk was full.
+TEST_F (RenderTool, RefusesAMidiFileLongerThanTheLongestRender)
+{
+    const auto midi = writeMidiFile (folder().getChildFile ("long.mid"), { { 1, 52, 0.0, 3.0 * 3600.0 + 1.0 } });
+    const auto out = folder().getChildFile ("long.wav");
+
+    const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--out", out.getFullPathName() }, 1).output;
+    EXPECT_TRUE (output.contains ("--midi " + midi.getFullPathName() + " ends at 10801 s")) << output;
+    EXPECT_TRUE (output.contains ("longer than 10800 s (3 hours)")) << output;
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "long.mid" }));
+}
+
+// A render that runs out of room fails, says so, and leaves the folder as it was: the user's file
+// under the name asked for stays as it was, and no cut-off file is left under any name. The file
+// was once deleted first and replaced by the cut-off render.
+TEST_F (RenderTool, AWriteThatRunsOutOfRoomLeavesTheFolderAsItWas)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    const juce::String mine ("the user's own take, which a failed render must not cost them");
+
+    for (const bool existing : { true, false })
+    {
+        SCOPED_TRACE (existing ? "over a file of the user's" : "under a new name");
+        out.deleteFile();
+
+        if (existing)
+        {
+            ASSERT_TRUE (out.replaceWithText (mine));
+        }
+
+        const auto output = runRenderToolWithFileLimit (64, { "--demo", "--out", out.getFullPathName() }, 4).output;
+        EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: File too large")) << output;
+        EXPECT_FALSE (output.contains ("wrote:")) << output;
+        EXPECT_EQ (filesIn (folder()), existing ? juce::StringArray ({ "take.wav" }) : juce::StringArray());
+
+        if (existing)
+        {
+            EXPECT_EQ (out.loadFileAsString(), mine);
+        }
+    }
+}
+
+// A device is written to directly, and a write that fails there fails the render: a render short
+// enough to end in the write buffer once failed only in the last write, unseen, and the tool said it
+// wrote /dev/full.
+TEST_F (RenderTool, AFullDeviceFailsTheRender)
+{
+    const auto shortNote = writeMidiFile (folder().getChildFile ("short.mid"), { { 1, 52, 0.0, 0.01 } });
+
+    for (const auto& phrase : { juce::StringArray { "--demo" }, juce::StringArray { "--midi", shortNote.getFullPathName() } })
+    {
+        SCOPED_TRACE (phrase.joinIntoString (" "));
+        auto arguments = phrase;
+        arguments.addArray ({ "--tail", "0", "--out", "/dev/full" });
+        const auto output = runRenderTool (arguments, 4).output;
+        EXPECT_TRUE (output.contains ("writing /dev/full failed: No space left on device")) << output;
+        EXPECT_FALSE (output.contains ("wrote:")) << output;
+    }
+}
+
+// A render that works replaces the user's file with the whole of it, keeping the file's permissions,
+// and leaves nothing else beside it.
+TEST_F (RenderTool, AWriteThatWorksTakesTheFilesPlace)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    ASSERT_TRUE (out.replaceWithText ("an older take"));
+    ::chmod (out.getFullPathName().toRawUTF8(), 0640);
+
+    const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }).output;
+    EXPECT_TRUE (output.contains ("wrote: " + out.getFullPathName())) << output;
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav" }));
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    const auto seconds = output.fromFirstOccurrenceOf ("rendered: ", false, false).getDoubleValue();
+    EXPECT_GT (seconds, 1.0) << output;
+    EXPECT_NEAR ((double) reader->lengthInSamples / 48000.0, seconds, 0.001) << output;
+
+    struct stat written {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
+    EXPECT_EQ (written.st_mode & 07777, 0640u);
 }
 } // namespace
