@@ -39,17 +39,25 @@ function(taliq_build_vst3_client_from_corrected_copy wrapper_target)
 
     string(REPLACE "${erase_every}" "${erase_one}" corrected "${source}")
 
-    # Rewritten only when it differs, so a configure does not rebuild the wrapper.
-    file(COPY "${client}/juce_audio_plugin_client.h" "${client}/${entry}" "${client}/utility"
-        DESTINATION "${copy}")
+    # Every file is rewritten only when it differs, so a configure does not rebuild the wrapper,
+    # and one that differs is written anew: a plain copy would keep the package's date, older than
+    # the wrapper built from the old copy, which would then not be built again.
+    file(GLOB_RECURSE utility_sources CONFIGURE_DEPENDS "${client}/utility/*")
+
+    foreach(source "${client}/juce_audio_plugin_client.h" "${client}/${entry}" ${utility_sources})
+        file(RELATIVE_PATH relative "${client}" "${source}")
+        get_filename_component(folder "${copy}/${relative}" DIRECTORY)
+        file(MAKE_DIRECTORY "${folder}")
+        file(COPY_FILE "${source}" "${copy}/${relative}" ONLY_IF_DIFFERENT)
+    endforeach()
+
     file(MAKE_DIRECTORY "${copy}/VST3")
     file(WRITE "${copy_root}/corrected_wrapper.cpp" "${corrected}")
     file(COPY_FILE "${copy_root}/corrected_wrapper.cpp" "${copy}/${wrapper}" ONLY_IF_DIFFERENT)
 
-    # Every file the copy is made from: a change to any of them in Debian's JUCE runs the configure
-    # again, which copies it before the wrapper builds against the old copy. The glob is checked at
-    # every build, so a header added to utility/ counts too.
-    file(GLOB_RECURSE utility_sources CONFIGURE_DEPENDS "${client}/utility/*")
+    # A change to any file the copy is made from in Debian's JUCE runs the configure again, which
+    # copies it before the wrapper builds. The glob is checked at every build, so a header added to
+    # utility/ counts too.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
         "${client}/${wrapper}" "${client}/juce_audio_plugin_client.h" "${client}/${entry}" ${utility_sources})
 

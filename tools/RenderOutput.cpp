@@ -4,6 +4,7 @@
 #include "RenderOutput.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -37,6 +38,58 @@ struct RenderedWav::Descriptor
 
 namespace
 {
+// A signal that ends the tool (Ctrl-C, a kill, the terminal closing) while a file is written
+// beside its target removes that file before the tool ends, so a stopped render leaves nothing
+// behind either. A handler may call only what is safe in one: the path waits in a fixed buffer.
+char pendingFile[4096] {};
+volatile std::sig_atomic_t pendingFileArmed = 0;
+
+extern "C" void removePendingFileAndEnd (int signal)
+{
+    if (pendingFileArmed != 0)
+        ::unlink (pendingFile);
+
+    ::signal (signal, SIG_DFL);
+    ::raise (signal);
+}
+
+void armPendingFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName().toStdString();
+
+    if (path.size() >= sizeof (pendingFile))
+        return;
+
+    pendingFileArmed = 0;
+    std::memcpy (pendingFile, path.c_str(), path.size() + 1);
+    pendingFileArmed = 1;
+
+    // A signal the tool was started to ignore (SIGHUP under nohup) stays ignored.
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+    {
+        struct sigaction now {};
+
+        if (::sigaction (signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
+        {
+            struct sigaction removing {};
+            removing.sa_handler = removePendingFileAndEnd;
+            sigemptyset (&removing.sa_mask);
+            ::sigaction (signal, &removing, nullptr);
+        }
+    }
+}
+
+void disarmPendingFile() { pendingFileArmed = 0; }
+
+// The hidden name beside the target: the target's own name where it fits in a folder entry.
+juce::File besideName (const juce::File& target)
+{
+    constexpr size_t longestEntry = 255;
+    const auto suffix = ".taliq-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
+    const auto named = "." + target.getFileName() + suffix;
+    return target.getSiblingFile (named.getNumBytesAsUTF8() <= longestEntry ? named : suffix);
+}
+
 juce::String reasonFor (int error)
 {
     // A WAV file's header, which holds its length, is written last.
@@ -132,6 +185,10 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double
         return nullptr;
     };
 
+    // A limit on the size of a file fails the write that passes it, which is reported, instead of
+    // ending the tool without a word.
+    ::signal (SIGXFSZ, SIG_IGN);
+
     std::unique_ptr<RenderedWav> output (new RenderedWav());
     output->target = target;
     output->descriptor = std::make_unique<Descriptor>();
@@ -139,9 +196,10 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double
 
     struct stat existing {};
     const bool exists = ::stat (path.toRawUTF8(), &existing) == 0;
+    const auto statFailure = errno;
 
-    if (! exists && errno != ENOENT)
-        return cannotWrite (reasonFor (errno));
+    if (! exists && statFailure != ENOENT)
+        return cannotWrite (reasonFor (statFailure));
 
     if (exists && S_ISDIR (existing.st_mode))
         return cannotWrite ("it is a folder");
@@ -158,25 +216,30 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double
     {
         // A hidden name of its own in the same folder, so that the move into place is a rename;
         // O_EXCL never opens a file, or follows a link, that is already there.
+        int openFailure = 0;
+
         for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
         {
-            output->beside = target.getSiblingFile ("." + target.getFileName() + ".taliq-render-"
-                                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+            output->beside = besideName (target);
             fd = ::open (output->beside.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            openFailure = errno;
 
-            if (fd < 0 && errno != EEXIST)
+            if (fd < 0 && openFailure != EEXIST)
                 break;
         }
 
         if (fd < 0)
         {
             output->beside = juce::File();
-            return cannotWrite (reasonFor (errno));
+            return cannotWrite (reasonFor (openFailure));
         }
 
-        // The new file takes the old one's place with its permissions, as an editor's save does.
+        armPendingFile (output->beside);
+
+        // The new file takes the old one's place with its permissions, as an editor's save does; a
+        // file system that keeps none (vfat) is no reason to fail the render.
         if (exists)
-            ::fchmod (fd, existing.st_mode & 07777);
+            (void) ::fchmod (fd, existing.st_mode & 07777);
     }
 
     auto stream = std::make_unique<DescriptorStream> (*output->descriptor);
@@ -196,7 +259,10 @@ RenderedWav::~RenderedWav()
     descriptor.reset();
 
     if (! finished && beside != juce::File())
+    {
         ::unlink (beside.getFullPathName().toRawUTF8());
+        disarmPendingFile();
+    }
 }
 
 bool RenderedWav::write (const juce::AudioBuffer<float>& stereo, int numSamples, juce::String& error)
@@ -224,16 +290,26 @@ bool RenderedWav::finish (juce::String& error)
 
     // On the disk before it takes the name, so that the name never holds less than the whole file.
     // A device that keeps nothing has nothing to sync.
-    if (::fsync (descriptor->fd) != 0 && (beside != juce::File() || (errno != EINVAL && errno != EROFS)))
-        return failed (errno);
+    if (::fsync (descriptor->fd) != 0)
+    {
+        const auto syncFailure = errno;
+
+        if (beside != juce::File() || (syncFailure != EINVAL && syncFailure != EROFS))
+            return failed (syncFailure);
+    }
 
     const auto fd = std::exchange (descriptor->fd, -1);
 
     if (::close (fd) != 0)
         return failed (errno);
 
-    if (beside != juce::File() && std::rename (beside.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-        return failed (errno);
+    if (beside != juce::File())
+    {
+        if (std::rename (beside.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+            return failed (errno);
+
+        disarmPendingFile();
+    }
 
     finished = true;
     return true;

@@ -166,10 +166,11 @@ double floatStep (float value)
 }
 
 // Whether a restore kept a setting's value as given: the same text, or the same number as far as
-// the state holds it. A float setting holds the float nearest to the number given, and the
-// instrument's own arithmetic in floats (a snap to its step) can move the last of its bits: it
-// keeps masterVol 0.3 as 0.29999998. A few steps of a float apart are the same number; what the
-// reader really changes (a limit, a whole number for a fraction) moves a value much further.
+// the state holds it. A float setting (the state writes it with a decimal point) holds the float
+// nearest to the number given, and the instrument's own arithmetic in floats (a snap to its step)
+// can move the last of its bits: it keeps masterVol 0.3 as 0.29999998. A few steps of a float
+// apart are the same number; what the reader really changes (a limit, a whole number for a
+// fraction) moves a value much further. A whole-number setting keeps only the number itself.
 bool keptAsGiven (const juce::String& given, const juce::String& restored)
 {
     const auto a = plainNumber (given);
@@ -177,6 +178,9 @@ bool keptAsGiven (const juce::String& given, const juce::String& restored)
 
     if (! a.has_value() || ! b.has_value())
         return given == restored;
+
+    if (! restored.contains ("."))
+        return *a == *b;
 
     const auto floatA = (float) *a;
     const auto floatB = (float) *b;
@@ -241,23 +245,25 @@ juce::String valuesKept (juce::AudioPluginInstance& plugin, const juce::String& 
     const auto lowest = furthestKept (-1.0);
     const auto highest = furthestKept (1.0);
     const juce::String kind = whole ? "a whole number" : "a number";
+    // A range end at the precision the state keeps it: "0.05", not "0.05000000074505806".
+    const auto shown = [] (double value) { return settingText (numberText (value)); };
 
     if (lowest.has_value() && highest.has_value())
     {
         if (*lowest == *highest)
-            return numberText (*lowest) + " only";
+            return shown (*lowest) + " only";
 
         if (whole && *highest == *lowest + 1.0)
-            return numberText (*lowest) + " or " + numberText (*highest);
+            return shown (*lowest) + " or " + shown (*highest);
 
-        return kind + " from " + numberText (*lowest) + " to " + numberText (*highest);
+        return kind + " from " + shown (*lowest) + " to " + shown (*highest);
     }
 
     if (lowest.has_value())
-        return kind + " from " + numberText (*lowest) + " up";
+        return kind + " from " + shown (*lowest) + " up";
 
     if (highest.has_value())
-        return kind + " up to " + numberText (*highest);
+        return kind + " up to " + shown (*highest);
 
     return kind;
 }

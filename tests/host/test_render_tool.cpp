@@ -52,16 +52,22 @@ ToolRun runRenderTool (const juce::StringArray& arguments, juce::uint32 expected
     return runCommand (command, expectedExit);
 }
 
-// The same under a limit on the size of any file it writes, which a write past it meets as a full
-// disk does (SIGXFSZ ignored, the write fails), without root.
+// Runs a shell script with the built render tool as "$0" and these arguments as "$@".
+ToolRun runScriptWithRenderTool (const juce::String& script, const juce::StringArray& arguments, juce::uint32 expectedExit)
+{
+    juce::StringArray command { "/bin/sh", "-c", script, TALIQ_RENDER_TOOL };
+    command.addArray (arguments);
+    return runCommand (command, expectedExit);
+}
+
+// The same under a limit on the size of any file it writes, which a write past it meets as it
+// meets a full disk, without root. The signal the limit sends is left as a user's shell leaves it:
+// by default it would end the tool without a word.
 ToolRun runRenderToolWithFileLimit (int kilobytes, const juce::StringArray& arguments, juce::uint32 expectedExit)
 {
     // ulimit -f counts blocks of 512 bytes in dash and of 1024 in bash; 512 keeps the limit below.
-    juce::StringArray command { "/bin/sh", "-c",
-                                "trap '' XFSZ; ulimit -f " + juce::String (2 * kilobytes) + " || exit 99; exec \"$0\" \"$@\"",
-                                TALIQ_RENDER_TOOL };
-    command.addArray (arguments);
-    return runCommand (command, expectedExit);
+    return runScriptWithRenderTool ("ulimit -f " + juce::String (2 * kilobytes) + " || exit 99; exec \"$0\" \"$@\"", arguments,
+                                    expectedExit);
 }
 
 // A standard MIDI file of notes (channel, key, start and end in seconds at 120 bpm).
@@ -129,15 +135,13 @@ protected:
         return work;
     }
 
-    juce::StringArray filesIn (const juce::File& where) const
+    // Every entry of the folder, hidden ones included, sorted.
+    static juce::StringArray filesIn (const juce::File& where)
     {
         juce::StringArray names;
 
-        for (const auto& file : where.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*"))
+        for (const auto& file : where.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
             names.add (file.getFileName());
-
-        for (const auto& file : where.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
-            names.addIfNotAlreadyThere (file.getFileName());
 
         names.sort (false);
         return names;
@@ -301,29 +305,66 @@ TEST_F (RenderTool, AFullDeviceFailsTheRender)
 }
 
 // A render that works replaces the user's file with the whole of it, keeping the file's permissions,
-// and leaves nothing else beside it.
+// and leaves nothing else beside it; a name as long as a folder entry takes is written too, though
+// the file beside it cannot carry that name.
 TEST_F (RenderTool, AWriteThatWorksTakesTheFilesPlace)
 {
+    for (const auto& name : { juce::String ("take.wav"), juce::String::repeatedString ("t", 251) + ".wav" })
+    {
+        SCOPED_TRACE (name);
+        const auto out = folder().getChildFile (name);
+        {
+            // JUCE's own replacing writes beside the name too, which a name this long leaves no room for.
+            juce::FileOutputStream older (out);
+            ASSERT_TRUE (older.openedOk() && older.writeText ("an older take", false, false, nullptr));
+        }
+        ::chmod (out.getFullPathName().toRawUTF8(), 0640);
+
+        const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }).output;
+        EXPECT_TRUE (output.contains ("wrote: " + out.getFullPathName())) << output;
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ name }));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->sampleRate, 48000.0);
+        EXPECT_EQ (reader->numChannels, 2u);
+        EXPECT_EQ (reader->bitsPerSample, 24u);
+        const auto seconds = output.fromFirstOccurrenceOf ("rendered: ", false, false).getDoubleValue();
+        EXPECT_GT (seconds, 1.0) << output;
+        EXPECT_NEAR ((double) reader->lengthInSamples / 48000.0, seconds, 0.001) << output;
+
+        struct stat written {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
+        EXPECT_EQ (written.st_mode & 07777, 0640u);
+        out.deleteFile();
+    }
+}
+
+// A render stopped while it writes (a kill, the terminal closing) removes the file it wrote beside
+// the name before it ends, and the user's file stays as it was. The script waits for that file to
+// appear, then stops the tool.
+TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
+{
     const auto out = folder().getChildFile ("take.wav");
-    ASSERT_TRUE (out.replaceWithText ("an older take"));
-    ::chmod (out.getFullPathName().toRawUTF8(), 0640);
+    const juce::String mine ("the user's own take");
 
-    const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }).output;
-    EXPECT_TRUE (output.contains ("wrote: " + out.getFullPathName())) << output;
-    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav" }));
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
-    ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->sampleRate, 48000.0);
-    EXPECT_EQ (reader->numChannels, 2u);
-    EXPECT_EQ (reader->bitsPerSample, 24u);
-    const auto seconds = output.fromFirstOccurrenceOf ("rendered: ", false, false).getDoubleValue();
-    EXPECT_GT (seconds, 1.0) << output;
-    EXPECT_NEAR ((double) reader->lengthInSamples / 48000.0, seconds, 0.001) << output;
-
-    struct stat written {};
-    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
-    EXPECT_EQ (written.st_mode & 07777, 0640u);
+    for (const auto* signal : { "TERM", "HUP" })
+    {
+        SCOPED_TRACE (signal);
+        ASSERT_TRUE (out.replaceWithText (mine));
+        const auto output = runScriptWithRenderTool (juce::String ("\"$0\" \"$@\" & tool=$!\n"
+                                                                   "until ls -A \"$(dirname \"$2\")\" | grep -q taliq-render; do\n"
+                                                                   "    kill -0 $tool 2>/dev/null || { echo 'ended before it wrote'; exit 98; }\n"
+                                                                   "    sleep 0.01\n"
+                                                                   "done\n"
+                                                                   "kill -")
+                                                         + signal + " $tool\nwait $tool\necho \"ended $?\"\n",
+                                                     { "--out", out.getFullPathName(), "--solo-strum", "--every-stage", "--tail", "600" }, 0)
+                                .output;
+        EXPECT_TRUE (output.contains ("ended 1")) << output; // 128 and the signal's number
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav" }));
+        EXPECT_EQ (out.loadFileAsString(), mine);
+    }
 }
 } // namespace
