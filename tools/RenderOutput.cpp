@@ -258,7 +258,7 @@ RenderedWav::~RenderedWav()
     writer.reset();
     descriptor.reset();
 
-    if (! finished && beside != juce::File())
+    if (beside != juce::File())
     {
         ::unlink (beside.getFullPathName().toRawUTF8());
         disarmPendingFile();
@@ -271,15 +271,20 @@ bool RenderedWav::write (const juce::AudioBuffer<float>& stereo, int numSamples,
         return true;
 
     descriptor->fail (EIO);
-    error = "writing " + target.getFullPathName() + " failed: " + reasonFor (descriptor->failure);
+    error = writeFailure (descriptor->failure);
     return false;
+}
+
+juce::String RenderedWav::writeFailure (int error) const
+{
+    return "writing " + target.getFullPathName() + " failed: " + reasonFor (error);
 }
 
 bool RenderedWav::finish (juce::String& error)
 {
     const auto failed = [&] (int failure)
     {
-        error = "writing " + target.getFullPathName() + " failed: " + reasonFor (failure);
+        error = writeFailure (failure);
         return false;
     };
 
@@ -308,10 +313,10 @@ bool RenderedWav::finish (juce::String& error)
         if (std::rename (beside.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
             return failed (errno);
 
+        beside = juce::File();
         disarmPendingFile();
     }
 
-    finished = true;
     return true;
 }
 } // namespace taliq::render

@@ -38,11 +38,13 @@ public:
 private:
     RenderedWav() = default;
 
+    // "writing TARGET failed: REASON", for a write that failed with this errno.
+    juce::String writeFailure (int error) const;
+
     std::unique_ptr<Descriptor> descriptor;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::File target;
-    juce::File beside; // the file written beside the target; none when writing to a device
-    bool finished = false;
+    juce::File beside; // the file written beside the target while it has not taken the target's name
 
     JUCE_DECLARE_NON_COPYABLE (RenderedWav)
 };
