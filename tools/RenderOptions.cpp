@@ -27,18 +27,22 @@ const char* const usageText =
     "                       reverb); later --param and --setting options override it\n"
     "  --midi FILE          play a standard MIDI file; a warning says so when it holds no note on\n"
     "                       the channel the instrument listens to (myChannelNum)\n"
-    "  --out FILE           write the rendered audio as a 24-bit stereo WAV file; a file is written\n"
+    "  --out FILE           write the rendered audio as a 24-bit stereo WAV file; it is written\n"
     "                       beside FILE and takes its name only once it is whole, so a render that\n"
-    "                       fails or is stopped leaves an existing FILE as it was; a device or pipe\n"
-    "                       is written to directly\n"
+    "                       fails or is stopped leaves an existing FILE as it was; a symbolic link\n"
+    "                       is written through (the file it leads to is replaced, or made, and the\n"
+    "                       link stays); a device that can seek (/dev/null) is written to directly;\n"
+    "                       a pipe, a socket, a terminal, and the file the report is printed into\n"
+    "                       are refused, since a WAV file's header is written last\n"
     "  --param ID=VALUE     set a parameter (plain value in its own range, or true/false; a number\n"
     "                       may carry an exponent, as 1e1); ID is the parameter ID or its display\n"
     "                       name; a value outside the range is limited to it; one it cannot read,\n"
     "                       a fraction for a parameter of whole numbers (Amp Type 2.5), or one the\n"
     "                       instrument does not play with the rest (Auto Chop on for an acoustic\n"
     "                       guitar), is refused; repeatable\n"
-    "  --sample-rate HZ     sample rate, from 8000 (this tool's floor) to below 200000 (where the\n"
-    "                       instrument falls silent); default 48000; any other is refused\n"
+    "  --sample-rate HZ     sample rate, a whole number of hertz from 8000 (this tool's floor) to\n"
+    "                       below 200000 (where the instrument falls silent); default 48000; any\n"
+    "                       other is refused\n"
     "  --block N            block size, a whole number of samples from 1 to 65536 (default 512)\n"
     "  --tail SECONDS       audio rendered after the last MIDI event, at most 600 (default 2); the\n"
     "                       whole render, the last MIDI event and the tail, is at most 10800 s\n"
@@ -88,6 +92,13 @@ juce::String numberText (double value)
 {
     std::array<char, 400> text {};
     const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : juce::String (value);
+}
+
+juce::String numberShown (double value)
+{
+    std::array<char, 64> text {};
+    const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), value, std::chars_format::general, 6);
     return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : juce::String (value);
 }
 
@@ -253,11 +264,13 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             if (! number (options.sampleRate, false))
                 return std::nullopt;
 
-            if (options.sampleRate < lowestSampleRate || options.sampleRate >= silentSampleRate)
+            // A WAV file's header holds whole hertz: a fraction was once played at one rate and
+            // written at another.
+            if (options.sampleRate < lowestSampleRate || options.sampleRate >= silentSampleRate
+                || options.sampleRate != std::floor (options.sampleRate))
             {
-                error = "--sample-rate cannot be \"" + args[i] + "\": it takes a rate from " + numberText (lowestSampleRate)
-                        + " Hz, this tool's floor, to below " + numberText (silentSampleRate)
-                        + " Hz, where the instrument falls silent";
+                error = "--sample-rate cannot be \"" + args[i] + "\": it takes a whole number of hertz from " + numberText (lowestSampleRate)
+                        + ", this tool's floor, to below " + numberText (silentSampleRate) + ", where the instrument falls silent";
                 return std::nullopt;
             }
         }

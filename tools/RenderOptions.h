@@ -24,6 +24,13 @@ enum ExitCode
     exitWriteFailed = 4
 };
 
+// Why the tool stops, and with what exit code.
+struct Failure
+{
+    ExitCode exitCode;
+    juce::String message;
+};
+
 // What --help prints, and what follows a refused argument's message.
 extern const char* const usageText;
 
@@ -42,6 +49,10 @@ std::optional<double> plainNumber (const juce::String& text);
 // A number as plain decimal text, the shortest that reads back as the same number ("10" for 1e1),
 // for readers that take no exponent.
 juce::String numberText (double value);
+
+// A number as the tool's messages show it: at six significant digits, as many as a float carries
+// through text and back ("0.55", not "0.550000011920929"; "10801", not "10801.000000000002").
+juce::String numberShown (double value);
 
 struct Options
 {

@@ -1,12 +1,15 @@
-// Where taliq-render writes its audio: a WAV file written beside its name and moved into place
-// when whole, or a device written to directly; every write checked.
+// Where taliq-render writes its audio: a WAV file written beside the file its name leads to and
+// moved into place when whole, or a device that seeks written to directly; every write checked.
 
 #include "RenderOutput.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <climits>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,7 +41,7 @@ struct RenderedWav::Descriptor
 
 namespace
 {
-// A signal that ends the tool (Ctrl-C, a kill, the terminal closing) while a file is written
+// A signal that ends the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing) while a file is written
 // beside its target removes that file before the tool ends, so a stopped render leaves nothing
 // behind either. A handler may call only what is safe in one: the path waits in a fixed buffer.
 char pendingFile[4096] {};
@@ -65,7 +68,7 @@ void armPendingFile (const juce::File& file)
     pendingFileArmed = 1;
 
     // A signal the tool was started to ignore (SIGHUP under nohup) stays ignored.
-    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
     {
         struct sigaction now {};
 
@@ -81,13 +84,98 @@ void armPendingFile (const juce::File& file)
 
 void disarmPendingFile() { pendingFileArmed = 0; }
 
-// The hidden name beside the target: the target's own name where it fits in a folder entry.
-juce::File besideName (const juce::File& target)
+// The hidden name beside a file: the file's own name where it fits in a folder entry.
+juce::File besideName (const std::string& path)
 {
+    const juce::File target (juce::String::fromUTF8 (path.c_str()));
     constexpr size_t longestEntry = 255;
     const auto suffix = ".taliq-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
     const auto named = "." + target.getFileName() + suffix;
     return target.getSiblingFile (named.getNumBytesAsUTF8() <= longestEntry ? named : suffix);
+}
+
+// The folder of a path, "/" for a file at the root.
+std::string folderOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    return slash == 0 ? std::string ("/") : path.substr (0, slash);
+}
+
+// The name an absolute path finally leads to through the symbolic links at its end, which need not
+// exist yet (a link to a file not made yet, which the render makes): its folder made canonical, the
+// way a reader would write it. None, with the errno in `failure`, when the links go round in a loop
+// or one cannot be read.
+std::optional<std::string> followLinks (std::string path, int& failure)
+{
+    // As many as the system follows before it calls a path a loop.
+    constexpr int mostLinks = 40;
+
+    for (int link = 0; link <= mostLinks; ++link)
+    {
+        struct stat entry {};
+        const bool present = ::lstat (path.c_str(), &entry) == 0;
+
+        if (! present && errno != ENOENT)
+        {
+            failure = errno;
+            return std::nullopt;
+        }
+
+        if (! present || ! S_ISLNK (entry.st_mode))
+        {
+            const auto folder = folderOf (path);
+            const auto name = path.substr (path.find_last_of ('/') + 1);
+            char canonical[PATH_MAX] {};
+
+            if (::realpath (folder.c_str(), canonical) == nullptr)
+                return path; // the caller names what is wrong with the folder
+
+            return std::string (canonical) + (std::strcmp (canonical, "/") == 0 ? "" : "/") + name;
+        }
+
+        char text[PATH_MAX] {};
+        const auto length = ::readlink (path.c_str(), text, sizeof (text));
+
+        if (length < 0 || (size_t) length >= sizeof (text))
+        {
+            failure = length < 0 ? errno : ENAMETOOLONG;
+            return std::nullopt;
+        }
+
+        // A relative link is read from its own folder, "../" taken off as the reader would.
+        path = juce::File (juce::String::fromUTF8 (folderOf (path).c_str()))
+                   .getChildFile (juce::String::fromUTF8 (text, (int) length))
+                   .getFullPathName()
+                   .toStdString();
+    }
+
+    failure = ELOOP;
+    return std::nullopt;
+}
+
+const char* const linkLoop = "its symbolic links lead round in a loop";
+
+// Whether this is the file the tool prints its report into: a render would take its place.
+bool isReportFile (const struct stat& file)
+{
+    for (const int report : { STDOUT_FILENO, STDERR_FILENO })
+    {
+        struct stat printed {};
+
+        if (::fstat (report, &printed) == 0 && S_ISREG (printed.st_mode) && printed.st_dev == file.st_dev && printed.st_ino == file.st_ino)
+            return true;
+    }
+
+    return false;
+}
+
+// Why an output that cannot seek is refused.
+juce::String cannotGoBack (const struct stat& output)
+{
+    const juce::String kind = S_ISFIFO (output.st_mode) ? "it is a pipe"
+                              : S_ISSOCK (output.st_mode) ? "it is a socket"
+                                                          : "it cannot go back to what is written to it (" + juce::String (std::strerror (ESPIPE)) + ")";
+    return kind + ", and a WAV file's header, which holds its length, is written last; name a file instead";
 }
 
 juce::String reasonFor (int error)
@@ -176,51 +264,105 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double sampleRate, juce::String& error)
+std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double sampleRate, Failure& failure)
 {
-    const auto path = target.getFullPathName();
-    const auto cannotWrite = [&] (const juce::String& reason)
+    const auto path = target.getFullPathName().toStdString();
+    const auto refuse = [&] (ExitCode exitCode, const juce::String& reason)
     {
-        error = "cannot write " + path + ": " + reason;
+        failure = { exitCode, "cannot write " + target.getFullPathName() + ": " + reason };
         return nullptr;
     };
+    const auto cannotWrite = [&] (const juce::String& reason) { return refuse (exitWriteFailed, reason); };
 
     // A limit on the size of a file fails the write that passes it, which is reported, instead of
     // ending the tool without a word.
     ::signal (SIGXFSZ, SIG_IGN);
+
+    struct stat named {};
+    const bool exists = ::stat (path.c_str(), &named) == 0;
+    const auto statFailure = errno;
+
+    if (! exists && statFailure == ELOOP)
+        return cannotWrite (linkLoop);
+
+    if (! exists && statFailure != ENOENT)
+        return cannotWrite (std::strerror (statFailure));
+
+    if (exists && S_ISDIR (named.st_mode))
+        return cannotWrite ("it is a folder");
+
+    // Refused from its type, before it is opened: opening a pipe waits for a reader.
+    if (exists && (S_ISFIFO (named.st_mode) || S_ISSOCK (named.st_mode)))
+        return refuse (exitUsage, cannotGoBack (named));
+
+    if (exists && S_ISREG (named.st_mode) && isReportFile (named))
+        return refuse (exitUsage, "the tool prints its report into that file (its standard output or error), which the audio "
+                                  "would take the place of; name a file of its own for the audio");
 
     std::unique_ptr<RenderedWav> output (new RenderedWav());
     output->target = target;
     output->descriptor = std::make_unique<Descriptor>();
     auto& fd = output->descriptor->fd;
 
-    struct stat existing {};
-    const bool exists = ::stat (path.toRawUTF8(), &existing) == 0;
-    const auto statFailure = errno;
-
-    if (! exists && statFailure != ENOENT)
-        return cannotWrite (reasonFor (statFailure));
-
-    if (exists && S_ISDIR (existing.st_mode))
-        return cannotWrite ("it is a folder");
-
-    if (exists && ! S_ISREG (existing.st_mode))
+    if (exists && ! S_ISREG (named.st_mode))
     {
-        // A device or a pipe: there is no file to keep, and nothing can be moved onto it.
-        fd = ::open (path.toRawUTF8(), O_WRONLY | O_CLOEXEC);
+        // A device: there is no file to keep, and nothing can be moved onto it. It must be able to
+        // go back to the header: /dev/null can, a terminal cannot.
+        fd = ::open (path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 
         if (fd < 0)
-            return cannotWrite (reasonFor (errno));
+            return cannotWrite (std::strerror (errno));
+
+        struct stat opened {};
+
+        if (::fstat (fd, &opened) != 0)
+            return cannotWrite (std::strerror (errno));
+
+        if (S_ISFIFO (opened.st_mode) || S_ISSOCK (opened.st_mode) || ::lseek (fd, 0, SEEK_CUR) < 0)
+            return refuse (exitUsage, cannotGoBack (opened));
+
+        (void) ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
     }
     else
     {
+        // The file the name leads to through its links takes the audio; the links stay as they are.
+        int linkFailure = 0;
+        const auto linked = followLinks (path, linkFailure);
+
+        if (! linked.has_value())
+            return cannotWrite (linkFailure == ELOOP ? linkLoop : juce::String (std::strerror (linkFailure)));
+
+        const auto folder = folderOf (*linked);
+        struct stat entry {};
+        const auto isLink = ::lstat (path.c_str(), &entry) == 0 && S_ISLNK (entry.st_mode);
+        const juce::String itsFolder = isLink ? "it is a link to " + juce::String (*linked) + ", whose folder " + juce::String (folder)
+                                              : "its folder " + juce::String (folder);
+        struct stat folderStatus {};
+
+        if (::stat (folder.c_str(), &folderStatus) != 0)
+            return cannotWrite (itsFolder + (errno == ENOENT ? juce::String (" does not exist") : ": " + juce::String (std::strerror (errno))));
+
+        if (! S_ISDIR (folderStatus.st_mode))
+            return cannotWrite (itsFolder + " is not a folder");
+
+        if (isLink)
+            output->linkedTo = *linked;
+
+        // An existing file is replaced only where the links lead to that very file: a link of the
+        // system's own (/proc/self/fd/N of a removed file) names none that can be.
+        struct stat destination {};
+
+        if (exists && (::stat (linked->c_str(), &destination) != 0 || destination.st_dev != named.st_dev || destination.st_ino != named.st_ino))
+            return cannotWrite ("the file it leads to has no name of its own to be written beside");
+
         // A hidden name of its own in the same folder, so that the move into place is a rename;
         // O_EXCL never opens a file, or follows a link, that is already there.
         int openFailure = 0;
 
         for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
         {
-            output->beside = besideName (target);
+            output->beside = besideName (*linked);
+            output->destination = *linked;
             fd = ::open (output->beside.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             openFailure = errno;
 
@@ -231,15 +373,26 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double
         if (fd < 0)
         {
             output->beside = juce::File();
+
+            if (openFailure == EACCES || openFailure == EPERM || openFailure == EROFS)
+                return cannotWrite (itsFolder + " cannot be written (" + juce::String (std::strerror (openFailure)) + ")");
+
             return cannotWrite (reasonFor (openFailure));
         }
 
         armPendingFile (output->beside);
 
-        // The new file takes the old one's place with its permissions, as an editor's save does; a
-        // file system that keeps none (vfat) is no reason to fail the render.
+        // The new file takes the old one's place with its owner where the tool may set it (as
+        // root), and its permissions, as an editor's save does; a file system that keeps neither
+        // (vfat) is no reason to fail the render. The owner goes first: a change of owner clears
+        // the set-user and set-group bits.
         if (exists)
-            (void) ::fchmod (fd, existing.st_mode & 07777);
+        {
+            if (::fchown (fd, named.st_uid, named.st_gid) != 0)
+                (void) ::fchown (fd, (uid_t) -1, named.st_gid);
+
+            (void) ::fchmod (fd, named.st_mode & 07777);
+        }
     }
 
     auto stream = std::make_unique<DescriptorStream> (*output->descriptor);
@@ -247,10 +400,15 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double
     output->writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
 
     if (output->writer == nullptr)
-        return cannotWrite ("no WAV writer for " + juce::String (sampleRate) + " Hz");
+        return cannotWrite ("no WAV writer for " + numberShown (sampleRate) + " Hz");
 
     stream.release(); // the writer owns it now
     return output;
+}
+
+juce::String RenderedWav::linkedFile() const
+{
+    return juce::String::fromUTF8 (linkedTo.c_str());
 }
 
 RenderedWav::~RenderedWav()
@@ -310,7 +468,7 @@ bool RenderedWav::finish (juce::String& error)
 
     if (beside != juce::File())
     {
-        if (std::rename (beside.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        if (std::rename (beside.getFullPathName().toRawUTF8(), destination.c_str()) != 0)
             return failed (errno);
 
         beside = juce::File();

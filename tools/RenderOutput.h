@@ -3,24 +3,33 @@
 // Where taliq-render writes its audio: a 24-bit stereo WAV file, written so that a failure is
 // always reported and never costs the user a file.
 //
-// A file is written beside the name asked for, under a hidden name of its own, and takes that name
-// only once every byte of it is on the disk: a render that fails (the disk full, a size limit, the
-// tool stopped) leaves a file that was there as it was and no cut-off file under the name. A
-// device or a pipe is written to directly. Every write is checked, the header's and the last
-// buffered bytes' too.
+// A WAV file's header, which holds its length, is written last, so the output must be one the tool
+// can go back in: a file, or a device that seeks (/dev/null). A pipe, a socket or a terminal is
+// refused before anything plays, and so is the file the tool prints its report into.
+//
+// A file is written beside the file the name leads to (through any symbolic links, which stay as
+// they are), under a hidden name of its own, and takes that file's name only once every byte of
+// it is on the disk: a render that fails (the disk full, a size limit, the tool stopped) leaves a
+// file that was there as it was and no cut-off file under the name. A replaced file keeps its
+// permissions, and its owner where the tool may set it. A device is written to directly. Every
+// write is checked, the header's and the last buffered bytes' too.
+
+#include "RenderOptions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
+#include <string>
 
 namespace taliq::render
 {
 class RenderedWav
 {
 public:
-    // The output opened for a stereo WAV at this rate: the file beside `target` made, or the
-    // device opened; none, with the reason in `error`, when that cannot be done.
-    static std::unique_ptr<RenderedWav> open (const juce::File& target, double sampleRate, juce::String& error);
+    // The output opened for a stereo WAV at this rate: the file beside the one `target` leads to
+    // made, or the device opened; none, with why and the exit code in `failure`, when the tool
+    // cannot or will not write there.
+    static std::unique_ptr<RenderedWav> open (const juce::File& target, double sampleRate, Failure& failure);
 
     // Removes the file written beside the target if it never took the target's name.
     ~RenderedWav();
@@ -33,6 +42,9 @@ public:
     // false, with the reason in `error`, when any of it failed (the target is then untouched).
     bool finish (juce::String& error);
 
+    // The file the audio went to when the target is a symbolic link; empty when it is the target.
+    juce::String linkedFile() const;
+
     struct Descriptor;
 
 private:
@@ -44,7 +56,9 @@ private:
     std::unique_ptr<Descriptor> descriptor;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::File target;
-    juce::File beside; // the file written beside the target while it has not taken the target's name
+    std::string destination; // the file the target leads to through its links, which takes the audio
+    std::string linkedTo;    // the same where the target is a symbolic link; empty where it is not
+    juce::File beside;       // the file written beside the destination while it has not taken its name
 
     JUCE_DECLARE_NON_COPYABLE (RenderedWav)
 };

@@ -138,7 +138,7 @@ juce::String refusedSetting (const std::vector<std::pair<juce::String, juce::Str
 
         if (plainNumber (held).has_value() && ! plainNumber (value).has_value())
             return "--setting " + name + " cannot be \"" + value + "\": it takes a number (1 or 0 for a switch; it holds "
-                   + held + ")";
+                   + settingText (held) + ")";
     }
 
     return {};
@@ -186,6 +186,42 @@ bool keptAsGiven (const juce::String& given, const juce::String& restored)
     const auto floatB = (float) *b;
     constexpr double fewSteps = 4.0;
     return *a == *b || std::abs ((double) floatA - (double) floatB) <= fewSteps * std::max (floatStep (floatA), floatStep (floatB));
+}
+
+// The step a float setting's reader snaps its values to (a setting that is also a host parameter
+// takes that parameter's steps), found as a restore finds it: the least of the usual steps, 1, 2,
+// 2.5 and 5 times a power of ten, at which a value a step from the one held is kept. None when the
+// reader keeps a value as near as the state can tell apart from the one held: it takes any number.
+template <typename Keeps>
+std::optional<double> stepKept (double held, std::optional<double> lowest, std::optional<double> highest, Keeps&& keeps)
+{
+    // Nearer than this, a float's own few last steps decide, not the reader.
+    const auto nearest = 16.0 * floatStep ((float) held);
+    bool first = true;
+
+    for (double decade = 1.0e-6; decade <= 1.0e3; decade *= 10.0)
+    {
+        for (const double multiple : { 1.0, 2.0, 2.5, 5.0 })
+        {
+            const auto step = decade * multiple;
+
+            if (step <= nearest)
+                continue;
+
+            // Away from the held value into the range.
+            const auto value = ! highest.has_value() || held + step <= *highest ? held + step : held - step;
+
+            if (lowest.has_value() && value < *lowest)
+                return std::nullopt;
+
+            if (keeps (value))
+                return first ? std::nullopt : std::optional (step);
+
+            first = false;
+        }
+    }
+
+    return std::nullopt;
 }
 
 // What a setting takes, found as a restore finds it, so that no table here repeats the instrument's
@@ -247,6 +283,8 @@ juce::String valuesKept (juce::AudioPluginInstance& plugin, const juce::String& 
     const juce::String kind = whole ? "a whole number" : "a number";
     // A range end at the precision the state keeps it: "0.05", not "0.05000000074505806".
     const auto shown = [] (double value) { return settingText (numberText (value)); };
+    const auto step = whole ? std::nullopt : stepKept (*heldNumber, lowest, highest, keeps);
+    const auto inSteps = step.has_value() ? " in steps of " + shown (*step) : juce::String();
 
     if (lowest.has_value() && highest.has_value())
     {
@@ -256,16 +294,16 @@ juce::String valuesKept (juce::AudioPluginInstance& plugin, const juce::String& 
         if (whole && *highest == *lowest + 1.0)
             return shown (*lowest) + " or " + shown (*highest);
 
-        return kind + " from " + shown (*lowest) + " to " + shown (*highest);
+        return kind + " from " + shown (*lowest) + " to " + shown (*highest) + inSteps;
     }
 
     if (lowest.has_value())
-        return kind + " from " + shown (*lowest) + " up";
+        return kind + " from " + shown (*lowest) + " up" + inSteps;
 
     if (highest.has_value())
-        return kind + " up to " + shown (*highest);
+        return kind + " up to " + shown (*highest) + inSteps;
 
-    return kind;
+    return kind + inSteps;
 }
 
 // A block of no samples, which no audio is due for: the instrument takes the values the host

@@ -43,13 +43,6 @@ struct SavedState
 // The plug-in's saved state as it stands now; none when its own state cannot be found in it.
 std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin);
 
-// Why the tool stops before it plays, and with what exit code.
-struct Failure
-{
-    ExitCode exitCode;
-    juce::String message;
-};
-
 // A parameter, the value (from 0 to 1, as the host holds it) the command line gives it, and the
 // text it gave.
 struct ParameterValue

@@ -5,7 +5,9 @@
 // writes the result as a 24-bit stereo WAV file and prints the peak and RMS levels and how much CPU
 // time the plug-in needed per second of audio.
 //
-// This file holds the rendering itself; the command line (RenderOptions), the phrases it plays
+// This file holds the rendering itself, in the order it runs: the performance and its length
+// checked, the output opened, the instrument loaded, the options applied over its start-up preset,
+// the render, and the report; the command line (RenderOptions), the phrases it plays
 // (RenderPerformances), the instrument's parameters and settings (RenderSettings) and the file it
 // writes (RenderOutput) have files of their own.
 
@@ -19,12 +21,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace taliq::render
 {
@@ -105,66 +112,57 @@ void pauseForTest()
         juce::Thread::sleep (milliseconds);
 }
 
-int run (const Options& options)
+// Stops the tool with this failure: its message, then its exit code.
+int stop (const Failure& failure)
 {
-    juce::String error;
-    std::optional<Performance> performance;
+    std::cerr << "taliq-render: " << failure.message << "\n";
+    return failure.exitCode;
+}
 
+// The phrase or MIDI file the options name; none, with the reason in `error`, when the file cannot
+// be read.
+std::optional<Performance> choosePerformance (const Options& options, juce::String& error)
+{
     if (options.midiFile != juce::File())
-        performance = readMidiFile (options.midiFile, error);
-    else if (options.builtIn == Options::BuiltIn::chordDemo)
-        performance = makeChordDemoPerformance();
-    else if (options.builtIn == Options::BuiltIn::soloStrum)
-        performance = makeSoloStrumPerformance();
-    else
-        performance = makeDemoPerformance();
+        return readMidiFile (options.midiFile, error);
 
-    if (! performance.has_value())
-    {
-        std::cerr << "taliq-render: " << error << "\n";
-        return exitMidiFailed;
-    }
+    if (options.builtIn == Options::BuiltIn::chordDemo)
+        return makeChordDemoPerformance();
 
-    // The length is checked in seconds, before it becomes a count of samples: a MIDI file's last
-    // event hours in, or a tail of 1e15 s, once rendered for as long as the disk lasted, or
-    // overflowed the count and wrote no audio at all, with exit 0.
-    const auto lastEventSeconds = performance->events.getEndTime();
+    if (options.builtIn == Options::BuiltIn::soloStrum)
+        return makeSoloStrumPerformance();
 
-    if (! (lastEventSeconds + options.tailSeconds <= longestRenderSeconds))
-    {
-        std::cerr << "taliq-render: "
-                  << (options.midiFile != juce::File() ? "--midi " + options.midiFile.getFullPathName() : juce::String ("the phrase"))
-                  << " ends at " << numberText (lastEventSeconds) << " s: with the tail of " << numberText (options.tailSeconds)
-                  << " s the render would last longer than " << numberText (longestRenderSeconds) << " s (3 hours), the most the tool renders\n";
-        return exitUsage;
-    }
+    return makeDemoPerformance();
+}
 
-    auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
+// The length is checked in seconds, before it becomes a count of samples: a MIDI file's last event
+// hours in, or a tail of 1e15 s, once rendered for as long as the disk lasted, or overflowed the
+// count and wrote no audio at all, with exit 0.
+std::optional<Failure> checkLength (const Options& options, const Performance& performance)
+{
+    const auto lastEventSeconds = performance.events.getEndTime();
 
-    if (plugin == nullptr)
-    {
-        std::cerr << "taliq-render: loading failed: " << error << "\n";
-        return exitLoadFailed;
-    }
+    if (lastEventSeconds + options.tailSeconds <= longestRenderSeconds)
+        return std::nullopt;
 
-    const auto description = plugin->getPluginDescription();
-    std::cout << "plugin: " << description.name << " " << description.version << " by "
-              << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
+    return Failure { exitUsage, (options.midiFile != juce::File() ? "--midi " + options.midiFile.getFullPathName() : juce::String ("the phrase"))
+                                    + " ends at " + numberShown (lastEventSeconds) + " s: with the tail of " + numberShown (options.tailSeconds)
+                                    + " s the render would last longer than " + numberShown (longestRenderSeconds)
+                                    + " s (3 hours), the most the tool renders" };
+}
 
-    // Every parameter value is read before anything is set, so that a refused one leaves the
-    // plug-in as it loaded and nothing plays. The plug-in reads a host's text only while it is not
-    // playing, so this comes before the first block.
-    std::vector<ParameterValue> parameterValues;
-
+// Every --param read into the value the host sets, before any is set, so that a refused one leaves
+// the plug-in as it loaded and nothing plays. The plug-in reads a host's text only while it is not
+// playing, so this comes before the first block.
+std::optional<Failure> readParameterValues (juce::AudioPluginInstance& plugin, const Options& options,
+                                            std::vector<ParameterValue>& parameterValues)
+{
     for (const auto& [key, value] : options.parameters)
     {
-        auto* parameter = taliq::host::findParameter (*plugin, key);
+        auto* parameter = taliq::host::findParameter (plugin, key);
 
         if (parameter == nullptr)
-        {
-            std::cerr << "taliq-render: no parameter \"" << key << "\" (see --list-params)\n";
-            return exitUsage;
-        }
+            return Failure { exitUsage, "no parameter \"" + key + "\" (see --list-params)" };
 
         // A plain number in any form ("1e1") reaches the plug-in's reader, which takes no exponent,
         // as plain decimals.
@@ -175,11 +173,8 @@ int run (const Options& options)
         const bool fractionForWholeNumbers = number.has_value() && *number != std::floor (*number) && takesWholeNumbers (*parameter);
 
         if (! read.has_value() || fractionForWholeNumbers)
-        {
-            std::cerr << "taliq-render: --param " << parameter->getName (64) << " cannot be \"" << value
-                      << "\": it takes " << valuesTaken (*parameter) << "\n";
-            return exitUsage;
-        }
+            return Failure { exitUsage, "--param " + parameter->getName (64) + " cannot be \"" + value + "\": it takes "
+                                            + valuesTaken (*parameter) };
 
         // A later option for the same parameter overrides an earlier one (--every-stage's among them).
         const auto same = std::find_if (parameterValues.begin(), parameterValues.end(),
@@ -191,92 +186,74 @@ int run (const Options& options)
             parameterValues.push_back ({ parameter, *read, value });
     }
 
-    const auto bpm = options.bpm > 0.0 ? options.bpm : performance->bpm;
-    const auto sampleRate = options.sampleRate;
-    const auto blockSize = options.blockSize;
-    const auto totalSamples = (juce::int64) std::ceil ((lastEventSeconds + options.tailSeconds) * sampleRate);
+    return std::nullopt;
+}
 
-    // The options change the instrument as it will play: the first prepare opens its start-up
-    // preset, and they apply over it.
-    RenderPlayHead playHead (sampleRate, bpm);
-    plugin->setPlayHead (&playHead);
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (sampleRate, blockSize);
-    pauseForTest();
-
-    const auto finish = [&plugin] (int exitCode)
-    {
-        plugin->releaseResources();
-        plugin->setPlayHead (nullptr);
-        return exitCode;
-    };
-
-    if (const auto failure = applyOverStartupPreset (*plugin, parameterValues, options.settings))
-    {
-        std::cerr << "taliq-render: " << failure->message << "\n";
-        return finish (failure->exitCode);
-    }
+// Sets the options over the start-up preset the prepare opened and echoes what they set; then puts
+// a built-in phrase on the channel the instrument listens to, or warns that a MIDI file plays no
+// note there.
+std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Options& options,
+                                     const std::vector<ParameterValue>& parameterValues, Performance& performance)
+{
+    if (auto failure = applyOverStartupPreset (plugin, parameterValues, options.settings))
+        return failure;
 
     for (const auto& set : parameterValues)
         std::cout << "param: " << set.parameter->getName (64) << " = " << set.parameter->getCurrentValueAsText() << "\n";
 
-    const auto held = readSavedState (*plugin);
+    const auto held = readSavedState (plugin);
 
     for (const auto& [name, value] : options.settings)
         std::cout << "setting: " << name << " = " << (held.has_value() ? settingText (held->own->getStringAttribute (name)) : value) << "\n";
 
-    if (options.listParameters)
-    {
-        listParameters (*plugin);
-        return finish (exitOk);
-    }
-
-    // The built-in phrases play on the channel the instrument listens to; a file plays as it is.
     const auto instrumentChannel = held.has_value() ? held->own->getIntAttribute ("myChannelNum", 1) : 1;
 
     if (options.midiFile == juce::File())
-        playOnChannel (*performance, instrumentChannel);
-    else if (const auto channels = channelsWithNotes (*performance); ! channels[(size_t) juce::jlimit (1, 16, instrumentChannel)])
+        playOnChannel (performance, instrumentChannel);
+    else if (const auto channels = channelsWithNotes (performance); ! channels[(size_t) juce::jlimit (1, 16, instrumentChannel)])
         std::cerr << "taliq-render: warning: " << options.midiFile.getFullPathName() << " has no note on MIDI channel "
                   << instrumentChannel << ", the one the instrument listens to (myChannelNum), and may render silence; "
                   << channelsText (channels) << "\n";
 
-    std::unique_ptr<RenderedWav> output;
+    return std::nullopt;
+}
 
-    if (options.outFile != juce::File())
-    {
-        output = RenderedWav::open (options.outFile, sampleRate, error);
+// What a render measured of the audio it played.
+struct Levels
+{
+    juce::int64 totalSamples = 0; // frames
+    double peak = 0.0;
+    double sumOfSquares = 0.0;
+    juce::int64 clipped = 0; // samples past full scale, which a 24-bit file holds at full scale
+    double cpuSeconds = 0.0;
+};
 
-        if (output == nullptr)
-        {
-            std::cerr << "taliq-render: " << error << "\n";
-            return finish (exitWriteFailed);
-        }
-    }
-
-    pauseForTest();
-
-    const auto numChannels = juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+// Plays the performance through the prepared plug-in block by block, writing each to the output
+// when there is one.
+std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performance& performance, const Options& options,
+                               RenderPlayHead& playHead, RenderedWav* output, Levels& levels)
+{
+    const auto blockSize = options.blockSize;
+    const auto numChannels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::AudioBuffer<float> stereo (2, blockSize);
     juce::MidiBuffer midi;
-
-    double peak = 0.0;
-    double sumOfSquares = 0.0;
-    double cpuSeconds = 0.0;
+    juce::String error;
     int nextEvent = 0;
 
-    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
+    levels.totalSamples = (juce::int64) std::ceil ((performance.events.getEndTime() + options.tailSeconds) * options.sampleRate);
+
+    for (juce::int64 start = 0; start < levels.totalSamples; start += blockSize)
     {
-        const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, totalSamples - start);
+        const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, levels.totalSamples - start);
         const auto end = start + numSamples;
 
         midi.clear();
 
-        while (nextEvent < performance->events.getNumEvents())
+        while (nextEvent < performance.events.getNumEvents())
         {
-            const auto& message = performance->events.getEventPointer (nextEvent)->message;
-            const auto position = (juce::int64) std::llround (message.getTimeStamp() * sampleRate);
+            const auto& message = performance.events.getEventPointer (nextEvent)->message;
+            const auto position = (juce::int64) std::llround (message.getTimeStamp() * options.sampleRate);
 
             if (position >= end)
                 break;
@@ -290,11 +267,11 @@ int run (const Options& options)
         playHead.setPosition (start);
 
         const auto cpuBefore = threadCpuSeconds();
-        plugin->processBlock (buffer, midi);
-        cpuSeconds += threadCpuSeconds() - cpuBefore;
+        plugin.processBlock (buffer, midi);
+        levels.cpuSeconds += threadCpuSeconds() - cpuBefore;
 
         // A mono output is written to both channels of the file.
-        const auto outputs = juce::jmax (1, plugin->getTotalNumOutputChannels());
+        const auto outputs = juce::jmax (1, plugin.getTotalNumOutputChannels());
         stereo.setSize (2, numSamples, false, false, true);
 
         for (int channel = 0; channel < 2; ++channel)
@@ -306,41 +283,149 @@ int run (const Options& options)
 
             for (int i = 0; i < numSamples; ++i)
             {
-                peak = juce::jmax (peak, (double) std::abs (samples[i]));
-                sumOfSquares += (double) samples[i] * (double) samples[i];
+                const auto size = (double) std::abs (samples[i]);
+                levels.peak = juce::jmax (levels.peak, size);
+                levels.sumOfSquares += size * size;
+                levels.clipped += size > 1.0 ? 1 : 0;
             }
         }
 
         if (output != nullptr && ! output->write (stereo, numSamples, error))
+            return Failure { exitWriteFailed, error };
+    }
+
+    return std::nullopt;
+}
+
+void printReport (const Options& options, const Performance& performance, double bpm, const Levels& levels)
+{
+    const auto seconds = (double) levels.totalSamples / options.sampleRate;
+    const auto rms = levels.totalSamples > 0 ? std::sqrt (levels.sumOfSquares / (2.0 * (double) levels.totalSamples)) : 0.0;
+
+    std::cout << "rendered: " << juce::String (seconds, 3) << " s at " << (juce::int64) options.sampleRate << " Hz, block "
+              << options.blockSize << ", " << bpm << " bpm, " << performance.events.getNumEvents() << " MIDI events\n";
+    std::cout << "peak: " << juce::String (levels.peak, 6) << " (" << decibels (levels.peak) << ")\n";
+    std::cout << "rms: " << juce::String (rms, 6) << " (" << decibels (rms) << ")\n";
+    std::cout << "cpu: " << juce::String (levels.cpuSeconds, 4) << " s for " << juce::String (seconds, 3)
+              << " s of audio, real-time factor " << juce::String (seconds > 0.0 ? levels.cpuSeconds / seconds : 0.0, 5)
+              << " cpu s per audio s\n";
+}
+
+int run (const Options& options)
+{
+    juce::String error;
+    auto performance = choosePerformance (options, error);
+
+    if (! performance.has_value())
+        return stop ({ exitMidiFailed, error });
+
+    // The output is opened before the instrument loads, so that one the tool cannot or will not
+    // write is refused at once. A listing renders nothing, so neither its length nor an output
+    // stops it.
+    std::unique_ptr<RenderedWav> output;
+
+    if (! options.listParameters)
+    {
+        if (const auto failure = checkLength (options, *performance))
+            return stop (*failure);
+
+        if (options.outFile != juce::File())
         {
-            std::cerr << "taliq-render: " << error << "\n";
-            return finish (exitWriteFailed);
+            Failure failure { exitOk, {} };
+            output = RenderedWav::open (options.outFile, options.sampleRate, failure);
+
+            if (output == nullptr)
+                return stop (failure);
         }
     }
 
-    finish (exitOk);
+    auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
+
+    if (plugin == nullptr)
+        return stop ({ exitLoadFailed, "loading failed: " + error });
+
+    const auto description = plugin->getPluginDescription();
+    std::cout << "plugin: " << description.name << " " << description.version << " by "
+              << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
+
+    std::vector<ParameterValue> parameterValues;
+
+    if (const auto failure = readParameterValues (*plugin, options, parameterValues))
+        return stop (*failure);
+
+    // The options change the instrument as it will play: the first prepare opens its start-up
+    // preset, and they apply over it. From here to the release the instrument is prepared.
+    const auto bpm = options.bpm > 0.0 ? options.bpm : performance->bpm;
+    RenderPlayHead playHead (options.sampleRate, bpm);
+    plugin->setPlayHead (&playHead);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (options.sampleRate, options.blockSize);
+    pauseForTest();
+
+    Levels levels;
+    const auto failure = [&]() -> std::optional<Failure>
+    {
+        if (auto refused = applyOptions (*plugin, options, parameterValues, *performance))
+            return refused;
+
+        if (options.listParameters)
+        {
+            listParameters (*plugin);
+            return std::nullopt;
+        }
+
+        pauseForTest();
+        return render (*plugin, *performance, options, playHead, output.get(), levels);
+    }();
+
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+
+    if (failure.has_value())
+        return stop (*failure);
+
+    if (options.listParameters)
+        return exitOk;
 
     if (output != nullptr && ! output->finish (error))
+        return stop ({ exitWriteFailed, error });
+
+    printReport (options, *performance, bpm, levels);
+
+    if (output == nullptr)
+        return exitOk;
+
+    const auto linked = output->linkedFile();
+    std::cout << "wrote: " << options.outFile.getFullPathName() << (linked.isNotEmpty() ? ", the link to " + linked : juce::String()) << "\n";
+
+    // As sox does: the file holds what passed full scale at full scale, which the user should hear of.
+    if (levels.clipped > 0)
     {
-        std::cerr << "taliq-render: " << error << "\n";
-        return exitWriteFailed;
+        auto* volume = taliq::host::findParameter (*plugin, "masterVol");
+        std::cerr << "taliq-render: warning: the WAV file clipped " << levels.clipped << " samples that passed full scale, by up to "
+                  << juce::String (juce::Decibels::gainToDecibels (levels.peak), 1) << " dB (peak " << numberShown (levels.peak)
+                  << "); a lower masterVol" << (volume != nullptr ? " (now " + volume->getCurrentValueAsText() + ")" : juce::String())
+                  << " avoids it\n";
     }
 
-    const auto seconds = (double) totalSamples / sampleRate;
-    const auto rms = totalSamples > 0 ? std::sqrt (sumOfSquares / (2.0 * (double) totalSamples)) : 0.0;
-
-    std::cout << "rendered: " << juce::String (seconds, 3) << " s at " << sampleRate << " Hz, block " << blockSize
-              << ", " << bpm << " bpm, " << performance->events.getNumEvents() << " MIDI events\n";
-    std::cout << "peak: " << juce::String (peak, 6) << " (" << decibels (peak) << ")\n";
-    std::cout << "rms: " << juce::String (rms, 6) << " (" << decibels (rms) << ")\n";
-    std::cout << "cpu: " << juce::String (cpuSeconds, 4) << " s for " << juce::String (seconds, 3)
-              << " s of audio, real-time factor " << juce::String (seconds > 0.0 ? cpuSeconds / seconds : 0.0, 5)
-              << " cpu s per audio s\n";
-
-    if (options.outFile != juce::File())
-        std::cout << "wrote: " << options.outFile.getFullPathName() << "\n";
-
     return exitOk;
+}
+
+// The report is the tool's answer: one that could not be printed (standard output onto a full
+// device) fails the run, as a failed write of the audio does.
+int reportPrinted (int result)
+{
+    errno = 0;
+    std::cout.flush();
+    const bool flushed = std::fflush (stdout) == 0;
+    const auto reason = errno;
+
+    if (flushed && std::ferror (stdout) == 0 && std::cout.good())
+        return result;
+
+    std::cerr << "taliq-render: printing the report to standard output failed"
+              << (reason != 0 ? ": " + juce::String (std::strerror (reason)) : juce::String()) << "\n";
+    return result != exitOk ? result : exitWriteFailed;
 }
 } // namespace
 } // namespace taliq::render
@@ -348,6 +433,13 @@ int run (const Options& options)
 int main (int argc, char** argv)
 {
     using namespace taliq::render;
+
+    // The report waits whole in a buffer that is written out once, at the end, where a write that
+    // fails leaves its reason in errno. A terminal sees each line as it comes.
+    static char reportBuffer[1 << 20];
+
+    if (::isatty (STDOUT_FILENO) == 0)
+        std::setvbuf (stdout, reportBuffer, _IOFBF, sizeof (reportBuffer));
 
     juce::StringArray args;
 
@@ -366,11 +458,11 @@ int main (int argc, char** argv)
     if (options->help)
     {
         std::cout << usageText;
-        return exitOk;
+        return reportPrinted (exitOk);
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto result = run (*options);
     juce::DeletedAtShutdown::deleteAll();
-    return result;
+    return reportPrinted (result);
 }

@@ -13,7 +13,9 @@
 #include <initializer_list>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -244,7 +246,7 @@ TEST_F (RenderTool, WarnsOfAFileWithNoNoteOnTheInstrumentsChannel)
 }
 
 // A MIDI file whose last event is past the longest render is refused before anything plays: a file
-// hours long once rendered until the disk was full.
+// hours long once rendered until the disk was full. A listing of the parameters is not.
 TEST_F (RenderTool, RefusesAMidiFileLongerThanTheLongestRender)
 {
     const auto midi = writeMidiFile (folder().getChildFile ("long.mid"), { { 1, 52, 0.0, 3.0 * 3600.0 + 1.0 } });
@@ -253,6 +255,11 @@ TEST_F (RenderTool, RefusesAMidiFileLongerThanTheLongestRender)
     const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--out", out.getFullPathName() }, 1).output;
     EXPECT_TRUE (output.contains ("--midi " + midi.getFullPathName() + " ends at 10801 s")) << output;
     EXPECT_TRUE (output.contains ("longer than 10800 s (3 hours)")) << output;
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "long.mid" }));
+
+    // A listing renders nothing, so the length does not stop it: it was refused.
+    const auto listed = runRenderTool ({ "--midi", midi.getFullPathName(), "--list-params", "--out", out.getFullPathName() }).output;
+    EXPECT_EQ (listedValue (listed, "Master Volume"), "0.55") << listed;
     EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "long.mid" }));
 }
 
@@ -341,19 +348,23 @@ TEST_F (RenderTool, AWriteThatWorksTakesTheFilesPlace)
     }
 }
 
-// A render stopped while it writes (a kill, the terminal closing) removes the file it wrote beside
-// the name before it ends, and the user's file stays as it was. The script waits for that file to
-// appear, then stops the tool.
+// A render stopped while it writes (Ctrl-C, Ctrl-\, a kill, the terminal closing) removes the file
+// it wrote beside the name before it ends, and the user's file stays as it was: Ctrl-\ once left it
+// there. The script waits for that file to appear, then stops the tool. A job a shell starts with
+// "&" ignores Ctrl-C and Ctrl-\, and the tool keeps a signal it was started to ignore, so env puts
+// them back as a terminal's foreground job has them; Ctrl-\ would leave a core file, which the
+// limit of 0 bytes keeps out of the folder.
 TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
 {
     const auto out = folder().getChildFile ("take.wav");
     const juce::String mine ("the user's own take");
 
-    for (const auto* signal : { "TERM", "HUP" })
+    for (const auto* signal : { "TERM", "HUP", "INT", "QUIT" })
     {
         SCOPED_TRACE (signal);
         ASSERT_TRUE (out.replaceWithText (mine));
-        const auto output = runScriptWithRenderTool (juce::String ("\"$0\" \"$@\" & tool=$!\n"
+        const auto output = runScriptWithRenderTool (juce::String ("ulimit -c 0\n"
+                                                                   "env --default-signal=INT,QUIT \"$0\" \"$@\" & tool=$!\n"
                                                                    "until ls -A \"$(dirname \"$2\")\" | grep -q taliq-render; do\n"
                                                                    "    kill -0 $tool 2>/dev/null || { echo 'ended before it wrote'; exit 98; }\n"
                                                                    "    sleep 0.01\n"
@@ -365,6 +376,200 @@ TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
         EXPECT_TRUE (output.contains ("ended 1")) << output; // 128 and the signal's number
         EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav" }));
         EXPECT_EQ (out.loadFileAsString(), mine);
+    }
+}
+
+// What stands at a path, as the --out table tells it: "file", "link to TEXT", "pipe", "device" or
+// "nothing".
+juce::String entryAt (const juce::File& path)
+{
+    struct stat entry {};
+
+    if (::lstat (path.getFullPathName().toRawUTF8(), &entry) != 0)
+        return "nothing";
+
+    if (S_ISLNK (entry.st_mode))
+        return "link to " + path.getLinkedTarget().getFullPathName();
+
+    if (S_ISFIFO (entry.st_mode))
+        return "pipe";
+
+    return S_ISREG (entry.st_mode) ? "file" : "device";
+}
+
+// What a file holds, through any link, as the --out table tells it: "WAV" for a whole stereo WAV
+// file, else its text ("" where there is no file).
+juce::String heldIn (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    juce::WavAudioFormat wav;
+
+    if (std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        reader != nullptr && reader->numChannels == 2 && reader->lengthInSamples > 0)
+        return "WAV";
+
+    return file.loadFileAsString();
+}
+
+// --out as a user meets it where it is not a plain file name. A link is written through: the file it
+// leads to takes the audio and the link stays (it was replaced by a file, and the file it led to
+// stayed old). The tool's own output is refused, whatever name reaches it: --out through a link to
+// /dev/stdout, with the output redirected to a file, replaced the link and printed its report into
+// the file. A pipe, a terminal or a loop of links is refused before anything plays: a pipe with no
+// reader was waited on for ever. Every case runs in its own folder with "a" and "b" in it, the
+// tool's output redirected as the case says, and every refusal leaves the folder as it was.
+TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
+{
+    // A terminal the tool can open, which cannot seek.
+    const int terminal = ::posix_openpt (O_RDWR | O_NOCTTY);
+    ASSERT_GE (terminal, 0);
+    ASSERT_EQ (::grantpt (terminal), 0);
+    ASSERT_EQ (::unlockpt (terminal), 0);
+    const juce::String terminalName (::ptsname (terminal));
+
+    struct Case
+    {
+        const char* what;
+        const char* makeFirst; // shell commands run in the case's folder first
+        juce::String out;      // the --out name, in the case's folder unless absolute
+        const char* redirect;  // the tool's standard output, in the case's folder
+        juce::uint32 exitCode;
+        const char* saying;    // on the tool's error output
+        const char* entryAfter;
+        const char* fileAfter; // the file at `checked` afterwards, read through links
+        const char* checked;
+    };
+
+    const Case cases[] = {
+        { "a plain file, the control", "echo old > a/take.wav", "a/take.wav", "/dev/null", 0, "", "file", "WAV", "a/take.wav" },
+        { "a link to a file in another folder", "echo old > b/real.wav; ln -s ../b/real.wav a/link.wav", "a/link.wav", "/dev/null", 0,
+          "", "link to CASE/b/real.wav", "WAV", "b/real.wav" },
+        { "a dangling link", "ln -s ../b/new.wav a/link.wav", "a/link.wav", "/dev/null", 0, "", "link to CASE/b/new.wav", "WAV",
+          "b/new.wav" },
+        { "a link to the tool's output, redirected to a file", "ln -s /dev/stdout a/link.wav", "a/link.wav", "b/report.txt", 1,
+          "prints its report into that file", "link to /dev/stdout", "", "b/report.txt" },
+        { "the redirect's own name", "", "b/report.txt", "b/report.txt", 1, "prints its report into that file", "file", "",
+          "b/report.txt" },
+        { "a pipe with no reader", "mkfifo a/pipe", "a/pipe", "/dev/null", 1, "it is a pipe", "pipe", "", "b/none" },
+        { "a terminal", "", terminalName, "/dev/null", 1, "it cannot go back to what is written to it", "device", "", "b/none" },
+        { "a loop of links", "ln -s loop2 a/loop1; ln -s loop1 a/loop2", "a/loop1", "/dev/null", 4,
+          "its symbolic links lead round in a loop", "link to CASE/a/loop2", "", "b/none" },
+        { "a link into a missing folder", "ln -s ../missing/take.wav a/link.wav", "a/link.wav", "/dev/null", 4,
+          "it is a link to CASE/missing/take.wav, whose folder CASE/missing does not exist", "link to CASE/missing/take.wav", "",
+          "b/none" },
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto here = folder().getChildFile ("case" + juce::String (++number));
+        const auto expected = [&here] (const char* text) { return juce::String (text).replace ("CASE", here.getFullPathName()); };
+        ASSERT_TRUE (here.getChildFile ("a").createDirectory() && here.getChildFile ("b").createDirectory());
+
+        // A tool that waits on a pipe is ended after a minute rather than holding the suite.
+        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + c.makeFirst
+                                                      + "\nshift; exec timeout 60 \"$0\" \"$@\" > " + c.redirect,
+                                                  { here.getFullPathName(), "--demo", "--tail", "0", "--out", c.out }, c.exitCode);
+        EXPECT_TRUE (run.output.contains (expected (c.saying))) << run.output;
+
+        if (c.exitCode == 0)
+        {
+            EXPECT_FALSE (run.output.contains ("taliq-render:")) << run.output;
+        }
+
+        const auto name = c.out.startsWith ("/") ? juce::File (c.out) : here.getChildFile (c.out);
+        EXPECT_EQ (entryAt (name), expected (c.entryAfter));
+        EXPECT_EQ (heldIn (here.getChildFile (c.checked)), juce::String (c.fileAfter));
+
+        // Nothing is left beside anything.
+        for (const auto* inside : { "a", "b" })
+            for (const auto& entry : filesIn (here.getChildFile (inside)))
+                EXPECT_FALSE (entry.contains ("taliq-render")) << inside << "/" << entry;
+    }
+
+    ::close (terminal);
+}
+
+// Run as root over another user's file, the new file is theirs, with their permissions: it was
+// root's, and they could no longer write their own file.
+TEST_F (RenderTool, AReplacedFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a file another user's";
+
+    const auto out = folder().getChildFile ("theirs.wav");
+    ASSERT_TRUE (out.replaceWithText ("their take"));
+    ASSERT_EQ (::chown (out.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0604), 0);
+
+    runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() });
+
+    struct stat written {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
+    EXPECT_EQ (heldIn (out), "WAV");
+    EXPECT_EQ (written.st_uid, 65534u);
+    EXPECT_EQ (written.st_gid, 65534u);
+    EXPECT_EQ (written.st_mode & 07777, 0604u);
+}
+
+// A folder the tool cannot write in is named as the cause, before anything plays. Root writes in
+// any folder, so as root the tool runs as nobody there, where nobody can reach the tool.
+TEST_F (RenderTool, AFolderItCannotWriteInIsNamed)
+{
+    const auto locked = folder().getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto out = locked.getChildFile ("take.wav");
+    juce::String asUser;
+
+    if (::geteuid() == 0)
+    {
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+
+        if (std::system (("setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x '" + juce::String (TALIQ_RENDER_TOOL)
+                          + "' -a -x '" + locked.getFullPathName() + "' 2>/dev/null")
+                             .toRawUTF8())
+            != 0)
+            GTEST_SKIP() << "nobody cannot reach the tool or the folder here";
+    }
+
+    const auto output = runScriptWithRenderTool (asUser + "\"$0\" \"$@\"", { "--demo", "--out", out.getFullPathName() }, 4).output;
+    EXPECT_TRUE (output.contains ("cannot write " + out.getFullPathName() + ": its folder " + locked.getFullPathName()
+                                  + " cannot be written (Permission denied)"))
+        << output;
+    EXPECT_FALSE (output.contains ("plugin:")) << output;
+    EXPECT_EQ (filesIn (locked), juce::StringArray());
+}
+
+// A render that passes full scale still writes its file and exits 0, but says on its error output
+// how much the 24-bit file clipped, as sox does: it once printed a peak over 0 dBFS and nothing more.
+// Master Volume 2.00 puts the demo's peak (about -6 dBFS at the start-up preset's 0.55) near +5 dBFS.
+TEST_F (RenderTool, SaysWhenTheFileClipped)
+{
+    const auto out = folder().getChildFile ("loud.wav");
+
+    const auto loud = runRenderTool ({ "--demo", "--tail", "0", "--param", "masterVol=2", "--out", out.getFullPathName() }).output;
+    EXPECT_TRUE (loud.contains ("warning: the WAV file clipped ")) << loud;
+    EXPECT_TRUE (loud.contains ("a lower masterVol (now 2.00) avoids it")) << loud;
+    EXPECT_EQ (heldIn (out), "WAV");
+
+    const auto plain = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }).output;
+    EXPECT_FALSE (plain.contains ("clipped")) << plain;
+}
+
+// The report is what the tool answers: one it could not print (its output onto a full device) fails
+// the run with the reason, where it once exited 0.
+TEST_F (RenderTool, AReportItCannotPrintFailsTheRun)
+{
+    for (const auto& arguments : { juce::StringArray { "--list-params" }, juce::StringArray { "--help" } })
+    {
+        SCOPED_TRACE (arguments[0]);
+        const auto output = runScriptWithRenderTool ("exec \"$0\" \"$@\" > /dev/full", arguments, 4).output;
+        EXPECT_TRUE (output.contains ("printing the report to standard output failed: No space left on device")) << output;
     }
 }
 } // namespace
