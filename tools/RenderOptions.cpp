@@ -95,15 +95,32 @@ juce::String numberText (double value)
     return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : juce::String (value);
 }
 
-juce::String numberShown (double value)
+juce::String numberShown (double value, int significantDigits)
 {
     std::array<char, 64> text {};
-    const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), value, std::chars_format::general, 6);
+    const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), value, std::chars_format::general,
+                                               significantDigits);
     return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : juce::String (value);
 }
 
 namespace
 {
+// A path made absolute from the working folder with nothing in it read as text but what always
+// means the same: "." and repeated slashes go, ".." stays for the system to follow. After a link,
+// "link/../x" is the parent of the folder the link leads to, not the folder the link is in.
+juce::String absolutePathAsGiven (const juce::String& text)
+{
+    auto path = "/" + (text.startsWith ("/") ? text : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + text) + "/";
+
+    for (juce::String before; before != path;)
+    {
+        before = path;
+        path = path.replace ("//", "/").replace ("/./", "/");
+    }
+
+    return path.length() > 1 ? path.dropLastCharacters (1) : path;
+}
+
 // A setting for the state, replacing an earlier value for the same name: the last one given stands.
 void setSetting (Options& options, const juce::String& name, const juce::String& value)
 {
@@ -231,15 +248,15 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
 
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
 
-            if (arg == "--plugin")
+            if (arg == "--out")
+                options.outPath = absolutePathAsGiven (*value);
+            else if (arg == "--plugin")
                 options.plugin = file;
             else if (arg == "--midi")
             {
                 options.midiFile = file;
                 options.builtIn = Options::BuiltIn::demo;
             }
-            else
-                options.outFile = file;
         }
         else if (arg == "--param")
         {
@@ -269,8 +286,8 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             if (options.sampleRate < lowestSampleRate || options.sampleRate >= silentSampleRate
                 || options.sampleRate != std::floor (options.sampleRate))
             {
-                error = "--sample-rate cannot be \"" + args[i] + "\": it takes a whole number of hertz from " + numberText (lowestSampleRate)
-                        + ", this tool's floor, to below " + numberText (silentSampleRate) + ", where the instrument falls silent";
+                error = "--sample-rate cannot be \"" + args[i] + "\": it takes a whole number of hertz from " + numberShown (lowestSampleRate)
+                        + ", this tool's floor, to below " + numberShown (silentSampleRate) + ", where the instrument falls silent";
                 return std::nullopt;
             }
         }
@@ -298,7 +315,7 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
 
             if (options.tailSeconds > longestTailSeconds)
             {
-                error = "--tail cannot be \"" + args[i] + "\": it takes at most " + numberText (longestTailSeconds) + " seconds";
+                error = "--tail cannot be \"" + args[i] + "\": it takes at most " + numberShown (longestTailSeconds) + " seconds";
                 return std::nullopt;
             }
         }

@@ -52,13 +52,15 @@ juce::String numberText (double value);
 
 // A number as the tool's messages show it: at six significant digits, as many as a float carries
 // through text and back ("0.55", not "0.550000011920929"; "10801", not "10801.000000000002").
-juce::String numberShown (double value);
+juce::String numberShown (double value, int significantDigits = 6);
 
 struct Options
 {
     juce::File plugin { juce::String (TALIQ_DEFAULT_VST3_BUNDLE) };
     juce::File midiFile;
-    juce::File outFile;
+    // The --out path made absolute from the working folder, as the text was given: a "../" after a
+    // link is the link's folder's parent, which only the system can tell.
+    juce::String outPath;
     std::vector<std::pair<juce::String, juce::String>> parameters;
     std::vector<std::pair<juce::String, juce::String>> settings;
     double sampleRate = 48000.0;

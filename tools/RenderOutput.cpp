@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ namespace
 // beside its target removes that file before the tool ends, so a stopped render leaves nothing
 // behind either. A handler may call only what is safe in one: the path waits in a fixed buffer.
 char pendingFile[4096] {};
+constexpr int stoppingSignals[] = { SIGINT, SIGQUIT, SIGTERM, SIGHUP };
 volatile std::sig_atomic_t pendingFileArmed = 0;
 
 extern "C" void removePendingFileAndEnd (int signal)
@@ -56,10 +58,8 @@ extern "C" void removePendingFileAndEnd (int signal)
     ::raise (signal);
 }
 
-void armPendingFile (const juce::File& file)
+void armPendingFile (const std::string& path)
 {
-    const auto path = file.getFullPathName().toStdString();
-
     if (path.size() >= sizeof (pendingFile))
         return;
 
@@ -68,7 +68,7 @@ void armPendingFile (const juce::File& file)
     pendingFileArmed = 1;
 
     // A signal the tool was started to ignore (SIGHUP under nohup) stays ignored.
-    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+    for (const int signal : stoppingSignals)
     {
         struct sigaction now {};
 
@@ -84,14 +84,17 @@ void armPendingFile (const juce::File& file)
 
 void disarmPendingFile() { pendingFileArmed = 0; }
 
+juce::String fromPath (const std::string& path) { return juce::String::fromUTF8 (path.c_str(), (int) path.size()); }
+
 // The hidden name beside a file: the file's own name where it fits in a folder entry.
-juce::File besideName (const std::string& path)
+std::string besideName (const std::string& path)
 {
-    const juce::File target (juce::String::fromUTF8 (path.c_str()));
     constexpr size_t longestEntry = 255;
-    const auto suffix = ".taliq-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
-    const auto named = "." + target.getFileName() + suffix;
-    return target.getSiblingFile (named.getNumBytesAsUTF8() <= longestEntry ? named : suffix);
+    const auto slash = path.find_last_of ('/');
+    const auto suffix = ".taliq-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8).toStdString();
+    std::string named (1, '.');
+    named.append (path, slash + 1).append (suffix);
+    return path.substr (0, slash + 1) + (named.size() <= longestEntry ? named : suffix);
 }
 
 // The folder of a path, "/" for a file at the root.
@@ -142,11 +145,10 @@ std::optional<std::string> followLinks (std::string path, int& failure)
             return std::nullopt;
         }
 
-        // A relative link is read from its own folder, "../" taken off as the reader would.
-        path = juce::File (juce::String::fromUTF8 (folderOf (path).c_str()))
-                   .getChildFile (juce::String::fromUTF8 (text, (int) length))
-                   .getFullPathName()
-                   .toStdString();
+        // A relative link is read from the folder it is in, as the system reads it: "../" there is
+        // the parent of the folder the path reaches, which links before it may have moved.
+        const std::string to (text, (size_t) length);
+        path = ! to.empty() && to.front() == '/' ? to : folderOf (path) + "/" + to;
     }
 
     failure = ELOOP;
@@ -264,15 +266,14 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double sampleRate, Failure& failure)
+std::unique_ptr<RenderedWav> RenderedWav::open (const juce::String& target, double sampleRate, Failure& failure)
 {
-    const auto path = target.getFullPathName().toStdString();
-    const auto refuse = [&] (ExitCode exitCode, const juce::String& reason)
+    const auto path = target.toStdString();
+    const auto refuse = [&] (const Failure& why)
     {
-        failure = { exitCode, "cannot write " + target.getFullPathName() + ": " + reason };
+        failure = { why.exitCode, "cannot write " + target + ": " + why.message };
         return nullptr;
     };
-    const auto cannotWrite = [&] (const juce::String& reason) { return refuse (exitWriteFailed, reason); };
 
     // A limit on the size of a file fails the write that passes it, which is reported, instead of
     // ending the tool without a word.
@@ -282,128 +283,159 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::File& target, double
     const bool exists = ::stat (path.c_str(), &named) == 0;
     const auto statFailure = errno;
 
-    if (! exists && statFailure == ELOOP)
-        return cannotWrite (linkLoop);
-
     if (! exists && statFailure != ENOENT)
-        return cannotWrite (std::strerror (statFailure));
+        return refuse ({ exitWriteFailed, statFailure == ELOOP    ? juce::String (linkLoop)
+                                          : statFailure == EACCES ? "a folder on its way cannot be searched (" + juce::String (std::strerror (statFailure)) + ")"
+                                                                  : juce::String (std::strerror (statFailure)) });
 
     if (exists && S_ISDIR (named.st_mode))
-        return cannotWrite ("it is a folder");
+        return refuse ({ exitWriteFailed, "it is a folder" });
 
     // Refused from its type, before it is opened: opening a pipe waits for a reader.
     if (exists && (S_ISFIFO (named.st_mode) || S_ISSOCK (named.st_mode)))
-        return refuse (exitUsage, cannotGoBack (named));
+        return refuse ({ exitUsage, cannotGoBack (named) });
 
     if (exists && S_ISREG (named.st_mode) && isReportFile (named))
-        return refuse (exitUsage, "the tool prints its report into that file (its standard output or error), which the audio "
-                                  "would take the place of; name a file of its own for the audio");
+        return refuse ({ exitUsage, "the tool prints its report into that file (its standard output or error), which the audio "
+                                    "would take the place of; name a file of its own for the audio" });
 
     std::unique_ptr<RenderedWav> output (new RenderedWav());
     output->target = target;
     output->descriptor = std::make_unique<Descriptor>();
-    auto& fd = output->descriptor->fd;
 
-    if (exists && ! S_ISREG (named.st_mode))
-    {
-        // A device: there is no file to keep, and nothing can be moved onto it. It must be able to
-        // go back to the header: /dev/null can, a terminal cannot.
-        fd = ::open (path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-
-        if (fd < 0)
-            return cannotWrite (std::strerror (errno));
-
-        struct stat opened {};
-
-        if (::fstat (fd, &opened) != 0)
-            return cannotWrite (std::strerror (errno));
-
-        if (S_ISFIFO (opened.st_mode) || S_ISSOCK (opened.st_mode) || ::lseek (fd, 0, SEEK_CUR) < 0)
-            return refuse (exitUsage, cannotGoBack (opened));
-
-        (void) ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    else
-    {
-        // The file the name leads to through its links takes the audio; the links stay as they are.
-        int linkFailure = 0;
-        const auto linked = followLinks (path, linkFailure);
-
-        if (! linked.has_value())
-            return cannotWrite (linkFailure == ELOOP ? linkLoop : juce::String (std::strerror (linkFailure)));
-
-        const auto folder = folderOf (*linked);
-        struct stat entry {};
-        const auto isLink = ::lstat (path.c_str(), &entry) == 0 && S_ISLNK (entry.st_mode);
-        const juce::String itsFolder = isLink ? "it is a link to " + juce::String (*linked) + ", whose folder " + juce::String (folder)
-                                              : "its folder " + juce::String (folder);
-        struct stat folderStatus {};
-
-        if (::stat (folder.c_str(), &folderStatus) != 0)
-            return cannotWrite (itsFolder + (errno == ENOENT ? juce::String (" does not exist") : ": " + juce::String (std::strerror (errno))));
-
-        if (! S_ISDIR (folderStatus.st_mode))
-            return cannotWrite (itsFolder + " is not a folder");
-
-        if (isLink)
-            output->linkedTo = *linked;
-
-        // An existing file is replaced only where the links lead to that very file: a link of the
-        // system's own (/proc/self/fd/N of a removed file) names none that can be.
-        struct stat destination {};
-
-        if (exists && (::stat (linked->c_str(), &destination) != 0 || destination.st_dev != named.st_dev || destination.st_ino != named.st_ino))
-            return cannotWrite ("the file it leads to has no name of its own to be written beside");
-
-        // A hidden name of its own in the same folder, so that the move into place is a rename;
-        // O_EXCL never opens a file, or follows a link, that is already there.
-        int openFailure = 0;
-
-        for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
-        {
-            output->beside = besideName (*linked);
-            output->destination = *linked;
-            fd = ::open (output->beside.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            openFailure = errno;
-
-            if (fd < 0 && openFailure != EEXIST)
-                break;
-        }
-
-        if (fd < 0)
-        {
-            output->beside = juce::File();
-
-            if (openFailure == EACCES || openFailure == EPERM || openFailure == EROFS)
-                return cannotWrite (itsFolder + " cannot be written (" + juce::String (std::strerror (openFailure)) + ")");
-
-            return cannotWrite (reasonFor (openFailure));
-        }
-
-        armPendingFile (output->beside);
-
-        // The new file takes the old one's place with its owner where the tool may set it (as
-        // root), and its permissions, as an editor's save does; a file system that keeps neither
-        // (vfat) is no reason to fail the render. The owner goes first: a change of owner clears
-        // the set-user and set-group bits.
-        if (exists)
-        {
-            if (::fchown (fd, named.st_uid, named.st_gid) != 0)
-                (void) ::fchown (fd, (uid_t) -1, named.st_gid);
-
-            (void) ::fchmod (fd, named.st_mode & 07777);
-        }
-    }
+    if (const auto why = exists && ! S_ISREG (named.st_mode) ? output->openDevice (path) : output->openBeside (path, exists ? &named : nullptr))
+        return refuse (*why);
 
     auto stream = std::make_unique<DescriptorStream> (*output->descriptor);
     juce::WavAudioFormat wav;
     output->writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
 
     if (output->writer == nullptr)
-        return cannotWrite ("no WAV writer for " + numberShown (sampleRate) + " Hz");
+        return refuse ({ exitWriteFailed, "no WAV writer for " + numberShown (sampleRate) + " Hz" });
 
     stream.release(); // the writer owns it now
     return output;
+}
+
+std::optional<Failure> RenderedWav::openDevice (const std::string& path)
+{
+    // There is no file to keep, and nothing can be moved onto a device. It must be able to go back
+    // to the header: /dev/null can, a terminal cannot. Opened without waiting, in case a pipe has
+    // taken the name since it was looked at.
+    auto& fd = descriptor->fd;
+    fd = ::open (path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+
+    if (fd < 0)
+        return Failure { exitWriteFailed, std::strerror (errno) };
+
+    struct stat opened {};
+
+    if (::fstat (fd, &opened) != 0)
+        return Failure { exitWriteFailed, std::strerror (errno) };
+
+    if (S_ISFIFO (opened.st_mode) || S_ISSOCK (opened.st_mode) || ::lseek (fd, 0, SEEK_CUR) < 0)
+        return Failure { exitUsage, cannotGoBack (opened) };
+
+    (void) ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
+    return std::nullopt;
+}
+
+std::optional<Failure> RenderedWav::openBeside (const std::string& path, const struct stat* existing)
+{
+    // The file the name leads to through its links takes the audio; the links stay as they are.
+    int linkFailure = 0;
+    const auto linked = followLinks (path, linkFailure);
+
+    if (! linked.has_value())
+        return Failure { exitWriteFailed, linkFailure == ELOOP ? juce::String (linkLoop) : juce::String (std::strerror (linkFailure)) };
+
+    const auto folder = folderOf (*linked);
+    struct stat entry {};
+    const auto isLink = ::lstat (path.c_str(), &entry) == 0 && S_ISLNK (entry.st_mode);
+    const auto itsFolder = (isLink ? "it is a link to " + fromPath (*linked) + ", whose folder " : juce::String ("its folder ")) + fromPath (folder);
+    struct stat folderStatus {};
+
+    if (::stat (folder.c_str(), &folderStatus) != 0)
+        return Failure { exitWriteFailed, itsFolder + (errno == ENOENT ? juce::String (" does not exist") : ": " + juce::String (std::strerror (errno))) };
+
+    if (! S_ISDIR (folderStatus.st_mode))
+        return Failure { exitWriteFailed, itsFolder + " is not a folder" };
+
+    if (existing != nullptr)
+    {
+        // An existing file is replaced only where the links lead to that very file: a link of the
+        // system's own (/proc/self/fd/N of a removed file) names none that can be.
+        struct stat leadsTo {};
+
+        if (::stat (linked->c_str(), &leadsTo) != 0 || leadsTo.st_dev != existing->st_dev || leadsTo.st_ino != existing->st_ino)
+            return Failure { exitWriteFailed, "the file it leads to has no name of its own to be written beside" };
+
+        // A folder that lets only a file's owner replace it (sticky, as /tmp is) refuses the rename
+        // at the end: refused now, not after the whole render.
+        const auto user = ::geteuid();
+
+        if ((folderStatus.st_mode & S_ISVTX) != 0 && user != 0 && existing->st_uid != user && folderStatus.st_uid != user)
+            return Failure { exitWriteFailed, (isLink ? "it is a link to " + fromPath (*linked) + ", another user's file" : juce::String ("it is another user's file"))
+                                                  + ", in a folder that lets only a file's owner replace it (" + fromPath (folder)
+                                                  + " is sticky, as /tmp is)" };
+    }
+
+    if (isLink)
+        linkedTo = *linked;
+
+    destination = *linked;
+
+    // A hidden name of its own in the same folder, so that the move into place is a rename; O_EXCL
+    // never opens a file, or follows a link, that is already there. The signals that remove it are
+    // held back until it is armed for them, so that none can come between and leave it behind.
+    auto& fd = descriptor->fd;
+    int openFailure = 0;
+    sigset_t stops {}, before {};
+    sigemptyset (&stops);
+
+    for (const int signal : stoppingSignals)
+        sigaddset (&stops, signal);
+
+    pthread_sigmask (SIG_BLOCK, &stops, &before);
+
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
+    {
+        beside = besideName (destination);
+        fd = ::open (beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        openFailure = errno;
+
+        if (fd < 0 && openFailure != EEXIST)
+            break;
+    }
+
+    if (fd >= 0)
+        armPendingFile (beside);
+    else
+        beside.clear();
+
+    pthread_sigmask (SIG_SETMASK, &before, nullptr);
+
+    if (fd < 0)
+    {
+        if (openFailure == EACCES || openFailure == EPERM || openFailure == EROFS)
+            return Failure { exitWriteFailed, itsFolder + " cannot be written (" + juce::String (std::strerror (openFailure)) + ")" };
+
+        return Failure { exitWriteFailed, reasonFor (openFailure) };
+    }
+
+    // The new file takes the old one's place with its owner where the tool may set it (as root),
+    // and its permissions, as an editor's save does; a file system that keeps neither (vfat) is no
+    // reason to fail the render. The owner goes first: a change of owner clears the set-user and
+    // set-group bits.
+    if (existing != nullptr)
+    {
+        if (::fchown (fd, existing->st_uid, existing->st_gid) != 0)
+            (void) ::fchown (fd, (uid_t) -1, existing->st_gid);
+
+        (void) ::fchmod (fd, existing->st_mode & 07777);
+    }
+
+    return std::nullopt;
 }
 
 juce::String RenderedWav::linkedFile() const
@@ -416,9 +448,9 @@ RenderedWav::~RenderedWav()
     writer.reset();
     descriptor.reset();
 
-    if (beside != juce::File())
+    if (! beside.empty())
     {
-        ::unlink (beside.getFullPathName().toRawUTF8());
+        ::unlink (beside.c_str());
         disarmPendingFile();
     }
 }
@@ -435,7 +467,7 @@ bool RenderedWav::write (const juce::AudioBuffer<float>& stereo, int numSamples,
 
 juce::String RenderedWav::writeFailure (int error) const
 {
-    return "writing " + target.getFullPathName() + " failed: " + reasonFor (error);
+    return "writing " + target + " failed: " + reasonFor (error);
 }
 
 bool RenderedWav::finish (juce::String& error)
@@ -457,7 +489,7 @@ bool RenderedWav::finish (juce::String& error)
     {
         const auto syncFailure = errno;
 
-        if (beside != juce::File() || (syncFailure != EINVAL && syncFailure != EROFS))
+        if (! beside.empty() || (syncFailure != EINVAL && syncFailure != EROFS))
             return failed (syncFailure);
     }
 
@@ -466,12 +498,12 @@ bool RenderedWav::finish (juce::String& error)
     if (::close (fd) != 0)
         return failed (errno);
 
-    if (beside != juce::File())
+    if (! beside.empty())
     {
-        if (std::rename (beside.getFullPathName().toRawUTF8(), destination.c_str()) != 0)
+        if (std::rename (beside.c_str(), destination.c_str()) != 0)
             return failed (errno);
 
-        beside = juce::File();
+        beside.clear();
         disarmPendingFile();
     }
 

@@ -19,7 +19,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+
+struct stat;
 
 namespace taliq::render
 {
@@ -29,7 +32,7 @@ public:
     // The output opened for a stereo WAV at this rate: the file beside the one `target` leads to
     // made, or the device opened; none, with why and the exit code in `failure`, when the tool
     // cannot or will not write there.
-    static std::unique_ptr<RenderedWav> open (const juce::File& target, double sampleRate, Failure& failure);
+    static std::unique_ptr<RenderedWav> open (const juce::String& target, double sampleRate, Failure& failure);
 
     // Removes the file written beside the target if it never took the target's name.
     ~RenderedWav();
@@ -50,15 +53,22 @@ public:
 private:
     RenderedWav() = default;
 
+    // The descriptor opened on a device that can seek; why not, when it cannot be.
+    std::optional<Failure> openDevice (const std::string& path);
+
+    // The descriptor opened on a hidden file beside the one the path leads to, taking the place of
+    // `existing` when there is one; why not, when it cannot be.
+    std::optional<Failure> openBeside (const std::string& path, const struct stat* existing);
+
     // "writing TARGET failed: REASON", for a write that failed with this errno.
     juce::String writeFailure (int error) const;
 
     std::unique_ptr<Descriptor> descriptor;
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::File target;
+    juce::String target;     // the path as given
     std::string destination; // the file the target leads to through its links, which takes the audio
     std::string linkedTo;    // the same where the target is a symbolic link; empty where it is not
-    juce::File beside;       // the file written beside the destination while it has not taken its name
+    std::string beside;      // the file written beside the destination while it has not taken its name
 
     JUCE_DECLARE_NON_COPYABLE (RenderedWav)
 };

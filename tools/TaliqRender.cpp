@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace taliq::render
@@ -145,10 +146,17 @@ std::optional<Failure> checkLength (const Options& options, const Performance& p
     if (lastEventSeconds + options.tailSeconds <= longestRenderSeconds)
         return std::nullopt;
 
+    // As many digits as tell the render's end from the longest: one that ends at 10800.007 s does
+    // not end "at 10800 s".
+    int digits = 6;
+
+    while (digits < 17 && numberShown (lastEventSeconds + options.tailSeconds, digits) == numberShown (longestRenderSeconds, digits))
+        ++digits;
+
     return Failure { exitUsage, (options.midiFile != juce::File() ? "--midi " + options.midiFile.getFullPathName() : juce::String ("the phrase"))
-                                    + " ends at " + numberShown (lastEventSeconds) + " s: with the tail of " + numberShown (options.tailSeconds)
-                                    + " s the render would last longer than " + numberShown (longestRenderSeconds)
-                                    + " s (3 hours), the most the tool renders" };
+                                    + " ends at " + numberShown (lastEventSeconds, digits) + " s: with the tail of "
+                                    + numberShown (options.tailSeconds, digits) + " s the render would last longer than "
+                                    + numberShown (longestRenderSeconds) + " s (3 hours), the most the tool renders" };
 }
 
 // Every --param read into the value the host sets, before any is set, so that a refused one leaves
@@ -329,10 +337,10 @@ int run (const Options& options)
         if (const auto failure = checkLength (options, *performance))
             return stop (*failure);
 
-        if (options.outFile != juce::File())
+        if (options.outPath.isNotEmpty())
         {
             Failure failure { exitOk, {} };
-            output = RenderedWav::open (options.outFile, options.sampleRate, failure);
+            output = RenderedWav::open (options.outPath, options.sampleRate, failure);
 
             if (output == nullptr)
                 return stop (failure);
@@ -396,7 +404,7 @@ int run (const Options& options)
         return exitOk;
 
     const auto linked = output->linkedFile();
-    std::cout << "wrote: " << options.outFile.getFullPathName() << (linked.isNotEmpty() ? ", the link to " + linked : juce::String()) << "\n";
+    std::cout << "wrote: " << options.outPath << (linked.isNotEmpty() ? ", the link to " + linked : juce::String()) << "\n";
 
     // As sox does: the file holds what passed full scale at full scale, which the user should hear of.
     if (levels.clipped > 0)
@@ -411,10 +419,41 @@ int run (const Options& options)
     return exitOk;
 }
 
+// Whether the tool started with its standard output closed (">&-"), which holds /dev/null since.
+bool reportOutputClosed = false;
+
+// A standard stream the tool starts without would hand its number to the next file opened, the
+// WAV file or one of the plug-in's own among them, and the report would go into it: each is held
+// open on /dev/null instead.
+void holdStandardStreamsOpen()
+{
+    for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+    {
+        if (::fcntl (stream, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+
+        const auto held = ::open ("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+
+        if (held >= 0 && held != stream)
+        {
+            ::dup2 (held, stream);
+            ::close (held);
+        }
+
+        reportOutputClosed = reportOutputClosed || stream == STDOUT_FILENO;
+    }
+}
+
 // The report is the tool's answer: one that could not be printed (standard output onto a full
-// device) fails the run, as a failed write of the audio does.
+// device, or closed) fails the run, as a failed write of the audio does.
 int reportPrinted (int result)
 {
+    if (reportOutputClosed)
+    {
+        std::cerr << "taliq-render: printing the report failed: its standard output is closed\n";
+        return result != exitOk ? result : exitWriteFailed;
+    }
+
     errno = 0;
     std::cout.flush();
     const bool flushed = std::fflush (stdout) == 0;
@@ -433,6 +472,8 @@ int reportPrinted (int result)
 int main (int argc, char** argv)
 {
     using namespace taliq::render;
+
+    holdStandardStreamsOpen();
 
     // The report waits whole in a buffer that is written out once, at the end, where a write that
     // fails leaves its reason in errno. A terminal sees each line as it comes.

@@ -13,8 +13,12 @@
 #include <initializer_list>
 #include <string>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -249,18 +253,30 @@ TEST_F (RenderTool, WarnsOfAFileWithNoNoteOnTheInstrumentsChannel)
 // hours long once rendered until the disk was full. A listing of the parameters is not.
 TEST_F (RenderTool, RefusesAMidiFileLongerThanTheLongestRender)
 {
-    const auto midi = writeMidiFile (folder().getChildFile ("long.mid"), { { 1, 52, 0.0, 3.0 * 3600.0 + 1.0 } });
     const auto out = folder().getChildFile ("long.wav");
 
-    const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--out", out.getFullPathName() }, 1).output;
-    EXPECT_TRUE (output.contains ("--midi " + midi.getFullPathName() + " ends at 10801 s")) << output;
-    EXPECT_TRUE (output.contains ("longer than 10800 s (3 hours)")) << output;
-    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "long.mid" }));
+    // Its end is shown with the digits that tell it from the longest: 10800.007 s was "10800 s".
+    struct Case
+    {
+        double end;
+        const char* endsAt;
+    };
 
-    // A listing renders nothing, so the length does not stop it: it was refused.
-    const auto listed = runRenderTool ({ "--midi", midi.getFullPathName(), "--list-params", "--out", out.getFullPathName() }).output;
-    EXPECT_EQ (listedValue (listed, "Master Volume"), "0.55") << listed;
-    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "long.mid" }));
+    for (const auto& c : { Case { 3.0 * 3600.0 + 1.0, "10801" }, Case { 3.0 * 3600.0 + 0.007, "10800.01" } })
+    {
+        SCOPED_TRACE (c.endsAt);
+        const auto midi = writeMidiFile (folder().getChildFile ("long.mid"), { { 1, 52, 0.0, c.end } });
+
+        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", out.getFullPathName() }, 1).output;
+        EXPECT_TRUE (output.contains ("--midi " + midi.getFullPathName() + " ends at " + c.endsAt + " s: with the tail of 0 s")) << output;
+        EXPECT_TRUE (output.contains ("longer than 10800 s (3 hours)")) << output;
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "long.mid" }));
+
+        // A listing renders nothing, so the length does not stop it: it was refused.
+        const auto listed = runRenderTool ({ "--midi", midi.getFullPathName(), "--list-params", "--out", out.getFullPathName() }).output;
+        EXPECT_EQ (listedValue (listed, "Master Volume"), "0.55") << listed;
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "long.mid" }));
+    }
 }
 
 // A render that runs out of room fails, says so, and leaves the folder as it was: the user's file
@@ -379,8 +395,8 @@ TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
     }
 }
 
-// What stands at a path, as the --out table tells it: "file", "link to TEXT", "pipe", "device" or
-// "nothing".
+// What stands at a path, as the --out table tells it: "file", "link to TEXT" (the link's own text),
+// "pipe", "socket", "device" or "nothing".
 juce::String entryAt (const juce::File& path)
 {
     struct stat entry {};
@@ -389,10 +405,13 @@ juce::String entryAt (const juce::File& path)
         return "nothing";
 
     if (S_ISLNK (entry.st_mode))
-        return "link to " + path.getLinkedTarget().getFullPathName();
+        return "link to " + path.getNativeLinkedTarget();
 
     if (S_ISFIFO (entry.st_mode))
         return "pipe";
+
+    if (S_ISSOCK (entry.st_mode))
+        return "socket";
 
     return S_ISREG (entry.st_mode) ? "file" : "device";
 }
@@ -413,13 +432,29 @@ juce::String heldIn (const juce::File& file)
     return file.loadFileAsString();
 }
 
-// --out as a user meets it where it is not a plain file name. A link is written through: the file it
-// leads to takes the audio and the link stays (it was replaced by a file, and the file it led to
-// stayed old). The tool's own output is refused, whatever name reaches it: --out through a link to
-// /dev/stdout, with the output redirected to a file, replaced the link and printed its report into
-// the file. A pipe, a terminal or a loop of links is refused before anything plays: a pipe with no
-// reader was waited on for ever. Every case runs in its own folder with "a" and "b" in it, the
-// tool's output redirected as the case says, and every refusal leaves the folder as it was.
+// Binds a local socket at this path, as a server would; -1 when it cannot.
+int bindSocket (const juce::File& path)
+{
+    const int socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto name = path.getFullPathName().toStdString();
+
+    if (socket < 0 || name.size() >= sizeof (address.sun_path))
+        return -1;
+
+    std::memcpy (address.sun_path, name.c_str(), name.size() + 1);
+    return ::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0 ? socket : -1;
+}
+
+// --out as a user meets it where it is not a plain file name. A link is written through, read from
+// its own folder as the system reads it: the file it leads to takes the audio and the link stays (it
+// was replaced by a file, and the file it led to stayed old). The tool's own output is refused,
+// whatever name reaches it: --out through a link to /dev/stdout, with the output redirected to a
+// file, replaced the link and printed its report into the file. A pipe, a socket, a terminal or a
+// loop of links is refused before anything plays: a pipe with no reader was waited on for ever.
+// Every case runs in its own folder with "a" and "b" in it, the tool's output redirected as the case
+// says, and leaves no hidden file behind.
 TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
 {
     // A terminal the tool can open, which cannot seek.
@@ -438,26 +473,34 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
         juce::uint32 exitCode;
         const char* saying;    // on the tool's error output
         const char* entryAfter;
-        const char* fileAfter; // the file at `checked` afterwards, read through links
+        const char* fileAfter; // what the file at `checked` holds afterwards, read through links
         const char* checked;
     };
 
     const Case cases[] = {
         { "a plain file, the control", "echo old > a/take.wav", "a/take.wav", "/dev/null", 0, "", "file", "WAV", "a/take.wav" },
         { "a link to a file in another folder", "echo old > b/real.wav; ln -s ../b/real.wav a/link.wav", "a/link.wav", "/dev/null", 0,
-          "", "link to CASE/b/real.wav", "WAV", "b/real.wav" },
-        { "a dangling link", "ln -s ../b/new.wav a/link.wav", "a/link.wav", "/dev/null", 0, "", "link to CASE/b/new.wav", "WAV",
+          "", "link to ../b/real.wav", "WAV", "b/real.wav" },
+        { "a dangling link", "ln -s ../b/new.wav a/link.wav", "a/link.wav", "/dev/null", 0, "", "link to ../b/new.wav", "WAV",
           "b/new.wav" },
+        // Read as text, "a/into/../take.wav" is a/take.wav; the system reads b/sub/../take.wav.
+        { "a link with ../ in a folder reached through a link", "mkdir b/sub; ln -s ../b/sub a/into; ln -s ../take.wav b/sub/out.wav",
+          "a/into/out.wav", "/dev/null", 0, "", "link to ../take.wav", "WAV", "b/take.wav" },
+        // Read as a path of JUCE's, "~/" is the home folder.
+        { "a link to a folder named ~", "mkdir 'a/~'; ln -s '~/take.wav' a/link.wav", "a/link.wav", "/dev/null", 0, "",
+          "link to ~/take.wav", "WAV", "a/~/take.wav" },
+        { "a device shared with the report", "", "/dev/null", "/dev/null", 0, "", "device", "", "b/none" },
         { "a link to the tool's output, redirected to a file", "ln -s /dev/stdout a/link.wav", "a/link.wav", "b/report.txt", 1,
           "prints its report into that file", "link to /dev/stdout", "", "b/report.txt" },
         { "the redirect's own name", "", "b/report.txt", "b/report.txt", 1, "prints its report into that file", "file", "",
           "b/report.txt" },
         { "a pipe with no reader", "mkfifo a/pipe", "a/pipe", "/dev/null", 1, "it is a pipe", "pipe", "", "b/none" },
+        { "a socket", "", "a/socket", "/dev/null", 1, "it is a socket", "socket", "", "b/none" },
         { "a terminal", "", terminalName, "/dev/null", 1, "it cannot go back to what is written to it", "device", "", "b/none" },
         { "a loop of links", "ln -s loop2 a/loop1; ln -s loop1 a/loop2", "a/loop1", "/dev/null", 4,
-          "its symbolic links lead round in a loop", "link to CASE/a/loop2", "", "b/none" },
+          "its symbolic links lead round in a loop", "link to loop2", "", "b/none" },
         { "a link into a missing folder", "ln -s ../missing/take.wav a/link.wav", "a/link.wav", "/dev/null", 4,
-          "it is a link to CASE/missing/take.wav, whose folder CASE/missing does not exist", "link to CASE/missing/take.wav", "",
+          "it is a link to CASE/a/../missing/take.wav, whose folder CASE/a/../missing does not exist", "link to ../missing/take.wav", "",
           "b/none" },
     };
 
@@ -467,28 +510,29 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
     {
         SCOPED_TRACE (c.what);
         const auto here = folder().getChildFile ("case" + juce::String (++number));
-        const auto expected = [&here] (const char* text) { return juce::String (text).replace ("CASE", here.getFullPathName()); };
         ASSERT_TRUE (here.getChildFile ("a").createDirectory() && here.getChildFile ("b").createDirectory());
+        const auto name = c.out.startsWith ("/") ? juce::File (c.out) : here.getChildFile (c.out);
+        const int socket = c.out.endsWith ("socket") ? bindSocket (name) : -1;
 
         // A tool that waits on a pipe is ended after a minute rather than holding the suite.
         const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + c.makeFirst
                                                       + "\nshift; exec timeout 60 \"$0\" \"$@\" > " + c.redirect,
                                                   { here.getFullPathName(), "--demo", "--tail", "0", "--out", c.out }, c.exitCode);
-        EXPECT_TRUE (run.output.contains (expected (c.saying))) << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("CASE", here.getFullPathName()))) << run.output;
 
         if (c.exitCode == 0)
         {
             EXPECT_FALSE (run.output.contains ("taliq-render:")) << run.output;
         }
 
-        const auto name = c.out.startsWith ("/") ? juce::File (c.out) : here.getChildFile (c.out);
-        EXPECT_EQ (entryAt (name), expected (c.entryAfter));
+        EXPECT_EQ (entryAt (name), juce::String (c.entryAfter));
         EXPECT_EQ (heldIn (here.getChildFile (c.checked)), juce::String (c.fileAfter));
 
-        // Nothing is left beside anything.
-        for (const auto* inside : { "a", "b" })
-            for (const auto& entry : filesIn (here.getChildFile (inside)))
-                EXPECT_FALSE (entry.contains ("taliq-render")) << inside << "/" << entry;
+        for (const auto& entry : here.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            EXPECT_FALSE (entry.getFileName().contains ("taliq-render")) << entry.getFullPathName();
+
+        if (socket >= 0)
+            ::close (socket);
     }
 
     ::close (terminal);
@@ -516,33 +560,63 @@ TEST_F (RenderTool, AReplacedFileKeepsItsOwner)
     EXPECT_EQ (written.st_mode & 07777, 0604u);
 }
 
-// A folder the tool cannot write in is named as the cause, before anything plays. Root writes in
-// any folder, so as root the tool runs as nobody there, where nobody can reach the tool.
+// A folder the tool cannot write in is named as the cause, before anything plays: the tool named
+// only the file, and a sticky folder (as /tmp is) failed another user's file only once the whole
+// render was done. Root writes in any folder, so as root the tool runs as nobody there, where
+// nobody can reach the tool; another user's file can be made only as root.
 TEST_F (RenderTool, AFolderItCannotWriteInIsNamed)
 {
-    const auto locked = folder().getChildFile ("locked");
-    ASSERT_TRUE (locked.createDirectory());
-    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
-    const auto out = locked.getChildFile ("take.wav");
-    juce::String asUser;
-
-    if (::geteuid() == 0)
+    struct Case
     {
-        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+        const char* what;
+        const char* folder;
+        mode_t mode;
+        bool existingFileOfRoots;
+        const char* saying; // after "cannot write FILE: "; FOLDER stands for the folder
+    };
 
-        if (std::system (("setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x '" + juce::String (TALIQ_RENDER_TOOL)
-                          + "' -a -x '" + locked.getFullPathName() + "' 2>/dev/null")
-                             .toRawUTF8())
-            != 0)
+    const Case cases[] = {
+        { "a folder without write permission", "locked", 0555, false, "its folder FOLDER cannot be written (Permission denied)" },
+        { "another user's file in a sticky folder", "sticky", 01777, true,
+          "it is another user's file, in a folder that lets only a file's owner replace it (FOLDER is sticky, as /tmp is)" },
+    };
+
+    const bool asRoot = ::geteuid() == 0;
+    const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.existingFileOfRoots && ! asRoot)
+            continue;
+
+        const auto where = folder().getChildFile (c.folder);
+        ASSERT_TRUE (where.createDirectory());
+        ASSERT_EQ (::chmod (where.getFullPathName().toRawUTF8(), c.mode), 0);
+        const auto out = where.getChildFile ("take.wav");
+
+        if (c.existingFileOfRoots)
+        {
+            ASSERT_TRUE (out.replaceWithText ("root's take"));
+            ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0666), 0);
+        }
+
+        if (asRoot
+            && std::system ((asNobody + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '" + where.getFullPathName() + "' 2>/dev/null")
+                                .toRawUTF8())
+                   != 0)
             GTEST_SKIP() << "nobody cannot reach the tool or the folder here";
-    }
 
-    const auto output = runScriptWithRenderTool (asUser + "\"$0\" \"$@\"", { "--demo", "--out", out.getFullPathName() }, 4).output;
-    EXPECT_TRUE (output.contains ("cannot write " + out.getFullPathName() + ": its folder " + locked.getFullPathName()
-                                  + " cannot be written (Permission denied)"))
-        << output;
-    EXPECT_FALSE (output.contains ("plugin:")) << output;
-    EXPECT_EQ (filesIn (locked), juce::StringArray());
+        const auto output = runScriptWithRenderTool ((asRoot ? asNobody : juce::String()) + "\"$0\" \"$@\"",
+                                                     { "--demo", "--out", out.getFullPathName() }, 4)
+                                .output;
+        EXPECT_TRUE (output.contains ("cannot write " + out.getFullPathName() + ": "
+                                      + juce::String (c.saying).replace ("FOLDER", where.getFullPathName())))
+            << output;
+        EXPECT_FALSE (output.contains ("plugin:")) << output;
+        EXPECT_EQ (filesIn (where), c.existingFileOfRoots ? juce::StringArray ({ "take.wav" }) : juce::StringArray());
+    }
 }
 
 // A render that passes full scale still writes its file and exits 0, but says on its error output
@@ -553,23 +627,50 @@ TEST_F (RenderTool, SaysWhenTheFileClipped)
     const auto out = folder().getChildFile ("loud.wav");
 
     const auto loud = runRenderTool ({ "--demo", "--tail", "0", "--param", "masterVol=2", "--out", out.getFullPathName() }).output;
-    EXPECT_TRUE (loud.contains ("warning: the WAV file clipped ")) << loud;
     EXPECT_TRUE (loud.contains ("a lower masterVol (now 2.00) avoids it")) << loud;
+
+    // The count is of samples past full scale, and the level over it is the peak's.
+    const auto clipped = loud.fromFirstOccurrenceOf ("warning: the WAV file clipped ", false, false);
+    const auto overBy = clipped.fromFirstOccurrenceOf ("by up to ", false, false).getDoubleValue();
+    const auto peak = loud.fromFirstOccurrenceOf ("\npeak: ", false, false).getDoubleValue();
+    EXPECT_GT (clipped.getLargeIntValue(), 0) << loud;
+    EXPECT_GT (peak, 1.0) << loud;
+    EXPECT_NEAR (overBy, 20.0 * std::log10 (peak), 0.051) << loud;
     EXPECT_EQ (heldIn (out), "WAV");
 
     const auto plain = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }).output;
     EXPECT_FALSE (plain.contains ("clipped")) << plain;
 }
 
-// The report is what the tool answers: one it could not print (its output onto a full device) fails
-// the run with the reason, where it once exited 0.
+// The report is what the tool answers: one it could not print fails the run with the reason, where
+// it once exited 0. Its output onto a full device; or closed, where the next file opened took its
+// number and the report went into whatever that was.
 TEST_F (RenderTool, AReportItCannotPrintFailsTheRun)
 {
-    for (const auto& arguments : { juce::StringArray { "--list-params" }, juce::StringArray { "--help" } })
+    const auto out = folder().getChildFile ("take.wav");
+
+    struct Case
     {
-        SCOPED_TRACE (arguments[0]);
-        const auto output = runScriptWithRenderTool ("exec \"$0\" \"$@\" > /dev/full", arguments, 4).output;
-        EXPECT_TRUE (output.contains ("printing the report to standard output failed: No space left on device")) << output;
+        const char* redirect;
+        juce::StringArray arguments;
+        const char* saying;
+    };
+
+    const Case cases[] = {
+        { "> /dev/full", { "--list-params" }, "printing the report to standard output failed: No space left on device" },
+        { "> /dev/full", { "--help" }, "printing the report to standard output failed: No space left on device" },
+        { ">&-", { "--demo", "--tail", "0", "--out", out.getFullPathName() }, "printing the report failed: its standard output is closed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.redirect + (" " + c.arguments.joinIntoString (" ")));
+        const auto output = runScriptWithRenderTool (juce::String ("exec \"$0\" \"$@\" ") + c.redirect, c.arguments, 4).output;
+        EXPECT_TRUE (output.contains (c.saying)) << output;
     }
+
+    // The render itself worked, and its file holds audio alone.
+    EXPECT_EQ (heldIn (out), "WAV");
+    EXPECT_FALSE (out.loadFileAsString().contains ("plugin:"));
 }
 } // namespace
