@@ -6,33 +6,28 @@
 // time the plug-in needed per second of audio.
 //
 // This file holds the rendering itself, in the order it runs: the performance and its length
-// checked, the output opened, the instrument loaded, the options applied over its start-up preset,
-// the render, and the report; the command line (RenderOptions), the phrases it plays
-// (RenderPerformances), the instrument's parameters and settings (RenderSettings) and the file it
-// writes (RenderOutput) have files of their own.
+// checked, the output opened, the instrument loaded, the options applied over its start-up preset
+// and the render; the command line (RenderOptions), the phrases it plays (RenderPerformances), the
+// instrument's parameters and settings (RenderSettings), the file it writes (RenderOutput) and the
+// report it prints (RenderReport) have files of their own.
 
 #include "PluginHost.h"
 #include "RenderOptions.h"
 #include "RenderOutput.h"
 #include "RenderPerformances.h"
+#include "RenderReport.h"
 #include "RenderSettings.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace taliq::render
 {
@@ -94,12 +89,6 @@ juce::String channelsText (const std::bitset<17>& channels)
 
     return juce::String (used.size() == 1 ? "its notes are on channel " : "its notes are on channels ") + used.joinIntoString (", ")
            + " (--setting myChannelNum=" + used[0] + " plays channel " + used[0] + ")";
-}
-
-juce::String decibels (double level)
-{
-    return level > 0.0 ? juce::String (juce::Decibels::gainToDecibels (level, -1000.0), 1) + " dBFS"
-                       : juce::String ("-inf dBFS");
 }
 
 // A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
@@ -226,16 +215,6 @@ std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Op
     return std::nullopt;
 }
 
-// What a render measured of the audio it played.
-struct Levels
-{
-    juce::int64 totalSamples = 0; // frames
-    double peak = 0.0;
-    double sumOfSquares = 0.0;
-    juce::int64 clipped = 0; // samples past full scale, which a 24-bit file holds at full scale
-    double cpuSeconds = 0.0;
-};
-
 // Plays the performance through the prepared plug-in block by block, writing each to the output
 // when there is one.
 std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performance& performance, const Options& options,
@@ -303,20 +282,6 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performa
     }
 
     return std::nullopt;
-}
-
-void printReport (const Options& options, const Performance& performance, double bpm, const Levels& levels)
-{
-    const auto seconds = (double) levels.totalSamples / options.sampleRate;
-    const auto rms = levels.totalSamples > 0 ? std::sqrt (levels.sumOfSquares / (2.0 * (double) levels.totalSamples)) : 0.0;
-
-    std::cout << "rendered: " << juce::String (seconds, 3) << " s at " << (juce::int64) options.sampleRate << " Hz, block "
-              << options.blockSize << ", " << bpm << " bpm, " << performance.events.getNumEvents() << " MIDI events\n";
-    std::cout << "peak: " << juce::String (levels.peak, 6) << " (" << decibels (levels.peak) << ")\n";
-    std::cout << "rms: " << juce::String (rms, 6) << " (" << decibels (rms) << ")\n";
-    std::cout << "cpu: " << juce::String (levels.cpuSeconds, 4) << " s for " << juce::String (seconds, 3)
-              << " s of audio, real-time factor " << juce::String (seconds > 0.0 ? levels.cpuSeconds / seconds : 0.0, 5)
-              << " cpu s per audio s\n";
 }
 
 int run (const Options& options)
@@ -406,66 +371,15 @@ int run (const Options& options)
     const auto linked = output->linkedFile();
     std::cout << "wrote: " << options.outPath << (linked.isNotEmpty() ? ", the link to " + linked : juce::String()) << "\n";
 
-    // As sox does: the file holds what passed full scale at full scale, which the user should hear of.
     if (levels.clipped > 0)
     {
         auto* volume = taliq::host::findParameter (*plugin, "masterVol");
-        std::cerr << "taliq-render: warning: the WAV file clipped " << levels.clipped << " samples that passed full scale, by up to "
-                  << juce::String (juce::Decibels::gainToDecibels (levels.peak), 1) << " dB (peak " << numberShown (levels.peak)
-                  << "); a lower masterVol" << (volume != nullptr ? " (now " + volume->getCurrentValueAsText() + ")" : juce::String())
-                  << " avoids it\n";
+        warnOfClipping (levels, volume != nullptr ? volume->getCurrentValueAsText() : juce::String());
     }
 
     return exitOk;
 }
 
-// Whether the tool started with its standard output closed (">&-"), which holds /dev/null since.
-bool reportOutputClosed = false;
-
-// A standard stream the tool starts without would hand its number to the next file opened, the
-// WAV file or one of the plug-in's own among them, and the report would go into it: each is held
-// open on /dev/null instead.
-void holdStandardStreamsOpen()
-{
-    for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
-    {
-        if (::fcntl (stream, F_GETFD) >= 0 || errno != EBADF)
-            continue;
-
-        const auto held = ::open ("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-
-        if (held >= 0 && held != stream)
-        {
-            ::dup2 (held, stream);
-            ::close (held);
-        }
-
-        reportOutputClosed = reportOutputClosed || stream == STDOUT_FILENO;
-    }
-}
-
-// The report is the tool's answer: one that could not be printed (standard output onto a full
-// device, or closed) fails the run, as a failed write of the audio does.
-int reportPrinted (int result)
-{
-    if (reportOutputClosed)
-    {
-        std::cerr << "taliq-render: printing the report failed: its standard output is closed\n";
-        return result != exitOk ? result : exitWriteFailed;
-    }
-
-    errno = 0;
-    std::cout.flush();
-    const bool flushed = std::fflush (stdout) == 0;
-    const auto reason = errno;
-
-    if (flushed && std::ferror (stdout) == 0 && std::cout.good())
-        return result;
-
-    std::cerr << "taliq-render: printing the report to standard output failed"
-              << (reason != 0 ? ": " + juce::String (std::strerror (reason)) : juce::String()) << "\n";
-    return result != exitOk ? result : exitWriteFailed;
-}
 } // namespace
 } // namespace taliq::render
 
@@ -473,14 +387,7 @@ int main (int argc, char** argv)
 {
     using namespace taliq::render;
 
-    holdStandardStreamsOpen();
-
-    // The report waits whole in a buffer that is written out once, at the end, where a write that
-    // fails leaves its reason in errno. A terminal sees each line as it comes.
-    static char reportBuffer[1 << 20];
-
-    if (::isatty (STDOUT_FILENO) == 0)
-        std::setvbuf (stdout, reportBuffer, _IOFBF, sizeof (reportBuffer));
+    openReport();
 
     juce::StringArray args;
 
