@@ -286,8 +286,8 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
             if (options.sampleRate < lowestSampleRate || options.sampleRate >= silentSampleRate
                 || options.sampleRate != std::floor (options.sampleRate))
             {
-                error = "--sample-rate cannot be \"" + args[i] + "\": it takes a whole number of hertz from " + numberShown (lowestSampleRate)
-                        + ", this tool's floor, to below " + numberShown (silentSampleRate) + ", where the instrument falls silent";
+                error = "--sample-rate cannot be \"" + args[i] + "\": it takes a whole number of hertz from "
+                        + numberShown (lowestSampleRate) + ", this tool's floor, to below " + numberShown (silentSampleRate) + ", where the instrument falls silent";
                 return std::nullopt;
             }
         }

@@ -188,9 +188,12 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::String& target, doub
     const auto statFailure = errno;
 
     if (! exists && statFailure != ENOENT)
+    {
+        const juce::String reason (std::strerror (statFailure));
         return refuse ({ exitWriteFailed, statFailure == ELOOP    ? juce::String (linkLoop)
-                                          : statFailure == EACCES ? "a folder on its way cannot be searched (" + juce::String (std::strerror (statFailure)) + ")"
-                                                                  : juce::String (std::strerror (statFailure)) });
+                                          : statFailure == EACCES ? "a folder on its way cannot be searched (" + reason + ")"
+                                                                  : reason });
+    }
 
     if (exists && S_ISDIR (named.st_mode))
         return refuse ({ exitWriteFailed, "it is a folder" });
@@ -207,7 +210,9 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::String& target, doub
     output->target = target;
     output->descriptor = std::make_unique<Descriptor>();
 
-    if (const auto why = exists && ! S_ISREG (named.st_mode) ? output->openDevice (path) : output->openBeside (path, exists ? &named : nullptr))
+    const auto device = exists && ! S_ISREG (named.st_mode);
+
+    if (const auto why = device ? output->openDevice (path) : output->openBeside (path, exists ? &named : nullptr))
         return refuse (*why);
 
     auto stream = std::make_unique<DescriptorStream> (*output->descriptor);
@@ -256,11 +261,13 @@ std::optional<Failure> RenderedWav::openBeside (const std::string& path, const s
     const auto folder = folderOf (*linked);
     struct stat entry {};
     const auto isLink = ::lstat (path.c_str(), &entry) == 0 && S_ISLNK (entry.st_mode);
-    const auto itsFolder = (isLink ? "it is a link to " + fromPath (*linked) + ", whose folder " : juce::String ("its folder ")) + fromPath (folder);
+    const auto itsFolder = (isLink ? "it is a link to " + fromPath (*linked) + ", whose folder " : juce::String ("its folder "))
+                           + fromPath (folder);
     struct stat folderStatus {};
 
     if (::stat (folder.c_str(), &folderStatus) != 0)
-        return Failure { exitWriteFailed, itsFolder + (errno == ENOENT ? juce::String (" does not exist") : ": " + juce::String (std::strerror (errno))) };
+        return Failure { exitWriteFailed,
+                         itsFolder + (errno == ENOENT ? juce::String (" does not exist") : ": " + juce::String (std::strerror (errno))) };
 
     if (! S_ISDIR (folderStatus.st_mode))
         return Failure { exitWriteFailed, itsFolder + " is not a folder" };
@@ -271,7 +278,8 @@ std::optional<Failure> RenderedWav::openBeside (const std::string& path, const s
         // system's own (/proc/self/fd/N of a removed file) names none that can be.
         struct stat leadsTo {};
 
-        if (::stat (linked->c_str(), &leadsTo) != 0 || leadsTo.st_dev != existing->st_dev || leadsTo.st_ino != existing->st_ino)
+        if (::stat (linked->c_str(), &leadsTo) != 0 || leadsTo.st_dev != existing->st_dev
+            || leadsTo.st_ino != existing->st_ino)
             return Failure { exitWriteFailed, "the file it leads to has no name of its own to be written beside" };
 
         // A folder that lets only a file's owner replace it (sticky, as /tmp is) refuses the rename
@@ -279,7 +287,8 @@ std::optional<Failure> RenderedWav::openBeside (const std::string& path, const s
         const auto user = ::geteuid();
 
         if ((folderStatus.st_mode & S_ISVTX) != 0 && user != 0 && existing->st_uid != user && folderStatus.st_uid != user)
-            return Failure { exitWriteFailed, (isLink ? "it is a link to " + fromPath (*linked) + ", another user's file" : juce::String ("it is another user's file"))
+            return Failure { exitWriteFailed, (isLink ? "it is a link to " + fromPath (*linked) + ", another user's file"
+                                                      : juce::String ("it is another user's file"))
                                                   + ", in a folder that lets only a file's owner replace it (" + fromPath (folder)
                                                   + " is sticky, as /tmp is)" };
     }

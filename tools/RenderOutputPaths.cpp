@@ -17,7 +17,8 @@ std::string besideName (const std::string& path)
 {
     constexpr size_t longestEntry = 255;
     const auto slash = path.find_last_of ('/');
-    const auto suffix = ".taliq-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8).toStdString();
+    const auto random = juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
+    const auto suffix = ".taliq-render-" + random.toStdString();
     std::string named (1, '.');
     named.append (path, slash + 1).append (suffix);
     return path.substr (0, slash + 1) + (named.size() <= longestEntry ? named : suffix);
@@ -82,7 +83,8 @@ bool isReportFile (const struct stat& file)
     {
         struct stat printed {};
 
-        if (::fstat (report, &printed) == 0 && S_ISREG (printed.st_mode) && printed.st_dev == file.st_dev && printed.st_ino == file.st_ino)
+        if (::fstat (report, &printed) == 0 && S_ISREG (printed.st_mode) && printed.st_dev == file.st_dev
+            && printed.st_ino == file.st_ino)
             return true;
     }
 
@@ -91,9 +93,8 @@ bool isReportFile (const struct stat& file)
 
 juce::String cannotGoBack (const struct stat& output)
 {
-    const juce::String kind = S_ISFIFO (output.st_mode) ? "it is a pipe"
-                              : S_ISSOCK (output.st_mode) ? "it is a socket"
-                                                          : "it cannot go back to what is written to it (" + juce::String (std::strerror (ESPIPE)) + ")";
+    const juce::String cannotSeek ("it cannot go back to what is written to it (" + juce::String (std::strerror (ESPIPE)) + ")");
+    const juce::String kind = S_ISFIFO (output.st_mode) ? "it is a pipe" : S_ISSOCK (output.st_mode) ? "it is a socket" : cannotSeek;
     return kind + ", and a WAV file's header, which holds its length, is written last; name a file instead";
 }
 

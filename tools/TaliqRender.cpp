@@ -142,8 +142,8 @@ std::optional<Failure> checkLength (const Options& options, const Performance& p
     while (digits < 17 && numberShown (lastEventSeconds + options.tailSeconds, digits) == numberShown (longestRenderSeconds, digits))
         ++digits;
 
-    return Failure { exitUsage, (options.midiFile != juce::File() ? "--midi " + options.midiFile.getFullPathName() : juce::String ("the phrase"))
-                                    + " ends at " + numberShown (lastEventSeconds, digits) + " s: with the tail of "
+    const auto what = options.midiFile != juce::File() ? "--midi " + options.midiFile.getFullPathName() : juce::String ("the phrase");
+    return Failure { exitUsage, what + " ends at " + numberShown (lastEventSeconds, digits) + " s: with the tail of "
                                     + numberShown (options.tailSeconds, digits) + " s the render would last longer than "
                                     + numberShown (longestRenderSeconds) + " s (3 hours), the most the tool renders" };
 }
