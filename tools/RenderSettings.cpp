@@ -362,18 +362,31 @@ std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin
         if (! restored.has_value())
             return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
 
+        bool settingPutBack = false;
+
         for (size_t i = 0; i < settings.size(); ++i)
         {
             const auto& [name, value] = settings[i];
             const auto readAs = restored->own->getStringAttribute (name);
 
-            if (! keptAsGiven (value, readAs))
-                return Failure { exitUsage, "--setting " + name + " cannot be \"" + value + "\": it takes "
-                                                + valuesKept (plugin, name, held[(int) i]) + " (the instrument reads it as "
-                                                + settingText (readAs) + ")" };
+            if (keptAsGiven (value, readAs))
+                continue;
+
+            // A setting that is a host parameter too (masterVol) can meet the start-up telling as a
+            // parameter does: the host passes the start-up value it heard back over the restored
+            // one. Restored again while attempts are left, as a parameter is set again.
+            if (readAs == held[(int) i] && attempt + 1 < mostAttempts)
+            {
+                settingPutBack = true;
+                continue;
+            }
+
+            return Failure { exitUsage, "--setting " + name + " cannot be \"" + value + "\": it takes "
+                                            + valuesKept (plugin, name, held[(int) i]) + " (the instrument reads it as "
+                                            + settingText (readAs) + ")" };
         }
 
-        if (std::all_of (parameterValues.begin(), parameterValues.end(), holds))
+        if (! settingPutBack && std::all_of (parameterValues.begin(), parameterValues.end(), holds))
             return std::nullopt;
     }
 

@@ -57,10 +57,11 @@ struct ParameterValue
 // instrument's state, which now holds the start-up preset and those values, restored with the
 // settings changed. The restore leaves the host holding every value the instrument plays with,
 // and ends the start-up preset's telling: the instrument tells the host its start-up values once,
-// from its own timer, and a telling that came while the parameters went in can have put a
-// start-up value back over one; any telling after the restore tells the restored values. So the
-// host's values are checked after the restore, and set again while one was put back; one the
-// instrument changes every time is refused.
+// from its own timer, and a telling that came while the parameters or the restore went in can have
+// put a start-up value back over a parameter, or over a setting that is a parameter too; any
+// telling after the restore tells the restored values. So the host's values and the settings are
+// checked after the restore, and set again while one was put back; one the instrument changes
+// every time is refused.
 std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin,
                                                const std::vector<ParameterValue>& parameterValues,
                                                const std::vector<std::pair<juce::String, juce::String>>& settings);
