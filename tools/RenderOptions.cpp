@@ -287,7 +287,8 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
                 || options.sampleRate != std::floor (options.sampleRate))
             {
                 error = "--sample-rate cannot be \"" + args[i] + "\": it takes a whole number of hertz from "
-                        + numberShown (lowestSampleRate) + ", this tool's floor, to below " + numberShown (silentSampleRate) + ", where the instrument falls silent";
+                        + numberShown (lowestSampleRate) + ", this tool's floor, to below " + numberShown (silentSampleRate)
+                        + ", where the instrument falls silent";
                 return std::nullopt;
             }
         }

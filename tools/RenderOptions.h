@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,7 +53,7 @@ juce::String numberText (double value);
 
 // A number as the tool's messages show it: at six significant digits, as many as a float carries
 // through text and back ("0.55", not "0.550000011920929"; "10801", not "10801.000000000002").
-juce::String numberShown (double value, int significantDigits = 6);
+juce::String numberShown (double value, int significantDigits = std::numeric_limits<float>::digits10);
 
 struct Options
 {

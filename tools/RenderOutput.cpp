@@ -353,7 +353,7 @@ std::optional<Failure> RenderedWav::openBeside (const std::string& path, const s
 
 juce::String RenderedWav::linkedFile() const
 {
-    return juce::String::fromUTF8 (linkedTo.c_str());
+    return fromPath (linkedTo);
 }
 
 RenderedWav::~RenderedWav()

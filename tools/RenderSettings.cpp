@@ -5,8 +5,6 @@
 #include "PluginHost.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -64,10 +62,7 @@ juce::String settingText (const juce::String& stored)
         return stored;
 
     // The digits every float carries through text and back: the number as it was typed.
-    std::array<char, 64> text {};
-    const auto [end, failure] = std::to_chars (text.data(), text.data() + text.size(), *number, std::chars_format::general,
-                                               std::numeric_limits<float>::digits10);
-    return failure == std::errc() ? juce::String (text.data(), (size_t) (end - text.data())) : stored;
+    return numberShown (*number);
 }
 
 juce::String valuesTaken (juce::AudioProcessorParameter& parameter)

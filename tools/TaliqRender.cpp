@@ -379,7 +379,6 @@ int run (const Options& options)
 
     return exitOk;
 }
-
 } // namespace
 } // namespace taliq::render
 
