@@ -105,22 +105,6 @@ juce::String numberShown (double value, int significantDigits)
 
 namespace
 {
-// A path made absolute from the working folder with nothing in it read as text but what always
-// means the same: "." and repeated slashes go, ".." stays for the system to follow. After a link,
-// "link/../x" is the parent of the folder the link leads to, not the folder the link is in.
-juce::String absolutePathAsGiven (const juce::String& text)
-{
-    auto path = "/" + (text.startsWith ("/") ? text : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + text) + "/";
-
-    for (juce::String before; before != path;)
-    {
-        before = path;
-        path = path.replace ("//", "/").replace ("/./", "/");
-    }
-
-    return path.length() > 1 ? path.dropLastCharacters (1) : path;
-}
-
 // A setting for the state, replacing an earlier value for the same name: the last one given stands.
 void setSetting (Options& options, const juce::String& name, const juce::String& value)
 {
@@ -156,9 +140,15 @@ void addEveryStageOn (Options& options)
 }
 } // namespace
 
-std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error)
+std::optional<Options> parseArguments (const std::vector<std::string>& rawArgs, juce::String& error)
 {
     Options options;
+
+    // Every argument but a file name is read as text; a file name stays the bytes it was given.
+    juce::StringArray args;
+
+    for (const auto& raw : rawArgs)
+        args.add (juce::String::fromUTF8 (raw.c_str(), (int) raw.size()));
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -218,17 +208,17 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         }
         else if (arg == "--demo")
         {
-            options.midiFile = juce::File();
+            options.midiFile.reset();
             options.builtIn = Options::BuiltIn::demo;
         }
         else if (arg == "--chord-demo")
         {
-            options.midiFile = juce::File();
+            options.midiFile.reset();
             options.builtIn = Options::BuiltIn::chordDemo;
         }
         else if (arg == "--solo-strum")
         {
-            options.midiFile = juce::File();
+            options.midiFile.reset();
             options.builtIn = Options::BuiltIn::soloStrum;
         }
         else if (arg == "--every-stage")
@@ -241,20 +231,18 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         }
         else if (arg == "--plugin" || arg == "--midi" || arg == "--out")
         {
-            auto value = nextValue();
-
-            if (! value.has_value())
+            if (! nextValue().has_value())
                 return std::nullopt;
 
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            const auto& name = rawArgs[(size_t) i];
 
             if (arg == "--out")
-                options.outPath = absolutePathAsGiven (*value);
+                options.outPath = name;
             else if (arg == "--plugin")
-                options.plugin = file;
-            else if (arg == "--midi")
+                options.plugin = name;
+            else
             {
-                options.midiFile = file;
+                options.midiFile = name;
                 options.builtIn = Options::BuiltIn::demo;
             }
         }

@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,11 +58,10 @@ juce::String numberShown (double value, int significantDigits = std::numeric_lim
 
 struct Options
 {
-    juce::File plugin { juce::String (TALIQ_DEFAULT_VST3_BUNDLE) };
-    juce::File midiFile;
-    // The --out path made absolute from the working folder, as the text was given: a "../" after a
-    // link is the link's folder's parent, which only the system can tell.
-    juce::String outPath;
+    // The names exactly as given, bytes and not text: RenderNames reads them as the system does.
+    std::string plugin { TALIQ_DEFAULT_VST3_BUNDLE };
+    std::optional<std::string> midiFile; // none: a built-in phrase
+    std::optional<std::string> outPath;  // none: nothing written
     std::vector<std::pair<juce::String, juce::String>> parameters;
     std::vector<std::pair<juce::String, juce::String>> settings;
     double sampleRate = 48000.0;
@@ -76,5 +76,5 @@ struct Options
 
 // The options the arguments (without the program's name) give; none, with the reason in `error`,
 // for an argument the tool does not take.
-std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error);
+std::optional<Options> parseArguments (const std::vector<std::string>& args, juce::String& error);
 } // namespace taliq::render

@@ -2,6 +2,7 @@
 // moved into place when whole, or a device that seeks written to directly; every write checked.
 
 #include "RenderOutput.h"
+#include "RenderNames.h"
 #include "RenderOutputPaths.h"
 
 #include <cerrno>
@@ -42,11 +43,13 @@ struct RenderedWav::Descriptor
 
 namespace
 {
-// A signal that ends the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing) while a file is written
-// beside its target removes that file before the tool ends, so a stopped render leaves nothing
-// behind either. A handler may call only what is safe in one: the path waits in a fixed buffer.
+// A signal that ends the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm, a limit on
+// its CPU time, any other whose default is to end it) while a file is written beside its target
+// removes that file before the tool ends, so a stopped render leaves nothing behind either. SIGPIPE
+// is left as it is: the file is whole and in place by the time the report is flushed. A handler may
+// call only what is safe in one: the path waits in a fixed buffer.
 char pendingFile[4096] {};
-constexpr int stoppingSignals[] = { SIGINT, SIGQUIT, SIGTERM, SIGHUP };
+constexpr int stoppingSignals[] = { SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF };
 volatile std::sig_atomic_t pendingFileArmed = 0;
 
 extern "C" void removePendingFileAndEnd (int signal)
@@ -170,18 +173,45 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RenderedWav> RenderedWav::open (const juce::String& target, double sampleRate, Failure& failure)
+std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double sampleRate,
+                                               const std::optional<std::pair<dev_t, ino_t>>& input, Failure& failure)
 {
-    const auto path = target.toStdString();
+    const auto absolute = absoluteName (name);
+    const auto shown = shownAbsoluteName (name);
     const auto refuse = [&] (const Failure& why)
     {
-        failure = { why.exitCode, "cannot write " + target + ": " + why.message };
+        failure = { why.exitCode, "cannot write " + shown + ": " + why.message };
         return nullptr;
     };
 
     // A limit on the size of a file fails the write that passes it, which is reported, instead of
     // ending the tool without a word.
     ::signal (SIGXFSZ, SIG_IGN);
+
+    if (! absolute.has_value())
+        return refuse ({ exitWriteFailed, workingFolderGone });
+
+    // "take.wav/" names a folder, which the system makes no file for: it refuses the name, where a
+    // reading of it as text would drop the slash and write take.wav.
+    if (namesAFolder (name))
+    {
+        struct stat named {};
+
+        if (::stat (name.c_str(), &named) == 0 && S_ISDIR (named.st_mode))
+            return refuse ({ exitWriteFailed, "it is a folder" });
+
+        const auto why = errno == ENOENT && name.back() == '/' ? EISDIR : errno;
+        return refuse ({ exitWriteFailed, std::strerror (why) });
+    }
+
+    const auto& path = *absolute;
+    const auto leads = followName (path);
+
+    if (! leads.refusedLink.empty())
+        return refuse ({ exitWriteFailed, "it leads through " + shownName (leads.refusedLink) + ", another user's link, in a shared folder ("
+                                              + shownName (leads.refusedLinkFolder)
+                                              + " is sticky and every user may write in it, as /tmp is); the system follows such a "
+                                                "link only for its owner or the folder's" });
 
     struct stat named {};
     const bool exists = ::stat (path.c_str(), &named) == 0;
@@ -206,13 +236,18 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const juce::String& target, doub
         return refuse ({ exitUsage, "the tool prints its report into that file (its standard output or error), which the audio "
                                     "would take the place of; name a file of its own for the audio" });
 
+    // One slip of tab completion would put the render in place of the song it plays.
+    if (exists && input.has_value() && named.st_dev == input->first && named.st_ino == input->second)
+        return refuse ({ exitUsage, "it is the MIDI file the render plays (--midi), which the audio would take the place of; name "
+                                    "a file of its own for the audio" });
+
     std::unique_ptr<RenderedWav> output (new RenderedWav());
-    output->target = target;
+    output->target = shown;
     output->descriptor = std::make_unique<Descriptor>();
 
     const auto device = exists && ! S_ISREG (named.st_mode);
 
-    if (const auto why = device ? output->openDevice (path) : output->openBeside (path, exists ? &named : nullptr))
+    if (const auto why = device ? output->openDevice (path) : output->openBeside (leads, exists ? &named : nullptr))
         return refuse (*why);
 
     auto stream = std::make_unique<DescriptorStream> (*output->descriptor);
@@ -249,28 +284,26 @@ std::optional<Failure> RenderedWav::openDevice (const std::string& path)
     return std::nullopt;
 }
 
-std::optional<Failure> RenderedWav::openBeside (const std::string& path, const struct stat* existing)
+std::optional<Failure> RenderedWav::openBeside (const NameLeadsTo& leads, const struct stat* existing)
 {
     // The file the name leads to through its links takes the audio; the links stay as they are.
-    int linkFailure = 0;
-    const auto linked = followLinks (path, linkFailure);
+    const auto folder = folderOf (leads.linked);
+    const auto isLink = leads.isLink;
+    const auto itsFolder = (isLink ? "it is a link to " + shownName (leads.linked) + ", whose folder " : juce::String ("its folder "))
+                           + shownName (folder);
 
-    if (! linked.has_value())
-        return Failure { exitWriteFailed, linkFailure == ELOOP ? juce::String (linkLoop) : juce::String (std::strerror (linkFailure)) };
+    if (leads.failure == ELOOP)
+        return Failure { exitWriteFailed, linkLoop };
 
-    const auto folder = folderOf (*linked);
-    struct stat entry {};
-    const auto isLink = ::lstat (path.c_str(), &entry) == 0 && S_ISLNK (entry.st_mode);
-    const auto itsFolder = (isLink ? "it is a link to " + fromPath (*linked) + ", whose folder " : juce::String ("its folder "))
-                           + fromPath (folder);
+    if (leads.failure != 0)
+        return Failure { exitWriteFailed, itsFolder + (leads.failure == ENOENT    ? juce::String (" does not exist")
+                                                       : leads.failure == ENOTDIR ? juce::String (" is not a folder")
+                                                                                  : ": " + juce::String (std::strerror (leads.failure))) };
+
     struct stat folderStatus {};
 
-    if (::stat (folder.c_str(), &folderStatus) != 0)
-        return Failure { exitWriteFailed,
-                         itsFolder + (errno == ENOENT ? juce::String (" does not exist") : ": " + juce::String (std::strerror (errno))) };
-
-    if (! S_ISDIR (folderStatus.st_mode))
-        return Failure { exitWriteFailed, itsFolder + " is not a folder" };
+    if (::stat (folderOf (leads.canonical).c_str(), &folderStatus) != 0)
+        return Failure { exitWriteFailed, itsFolder + ": " + juce::String (std::strerror (errno)) };
 
     if (existing != nullptr)
     {
@@ -278,25 +311,35 @@ std::optional<Failure> RenderedWav::openBeside (const std::string& path, const s
         // system's own (/proc/self/fd/N of a removed file) names none that can be.
         struct stat leadsTo {};
 
-        if (::stat (linked->c_str(), &leadsTo) != 0 || leadsTo.st_dev != existing->st_dev
+        if (::stat (leads.canonical.c_str(), &leadsTo) != 0 || leadsTo.st_dev != existing->st_dev
             || leadsTo.st_ino != existing->st_ino)
             return Failure { exitWriteFailed, "the file it leads to has no name of its own to be written beside" };
 
-        // A folder that lets only a file's owner replace it (sticky, as /tmp is) refuses the rename
-        // at the end: refused now, not after the whole render.
-        const auto user = ::geteuid();
+        const auto theFile = isLink ? "it is a link to " + shownName (leads.canonical) + ", " : juce::String ("it is ");
 
-        if ((folderStatus.st_mode & S_ISVTX) != 0 && user != 0 && existing->st_uid != user && folderStatus.st_uid != user)
-            return Failure { exitWriteFailed, (isLink ? "it is a link to " + fromPath (*linked) + ", another user's file"
-                                                      : juce::String ("it is another user's file"))
-                                                  + ", in a folder that lets only a file's owner replace it (" + fromPath (folder)
-                                                  + " is sticky, as /tmp is)" };
+        // A sticky folder lets only a file's owner (or the folder's) replace it, and refuses the
+        // rename at the end: refused now, not after the whole render. In a shared one the system
+        // lets no one, root too, open another user's file there to write unless the folder's owner
+        // owns it (fs.protected_regular), whatever this machine's setting.
+        const auto user = ::geteuid();
+        const auto sticky = (folderStatus.st_mode & S_ISVTX) != 0;
+        const auto others = existing->st_uid != user;
+
+        if ((sticky && user != 0 && others && folderStatus.st_uid != user)
+            || (isSharedFolder (folderStatus) && others && existing->st_uid != folderStatus.st_uid))
+            return Failure { exitWriteFailed, theFile + "another user's file, in a folder that lets only a file's owner replace it ("
+                                                  + shownName (folderOf (leads.canonical)) + " is sticky, as /tmp is)" };
+
+        // A file the user may not write (its mode, for the user's effective ids) stays theirs not
+        // to write, as a shell redirect leaves it, though its folder would let it be replaced.
+        if (::faccessat (AT_FDCWD, leads.canonical.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+            return Failure { exitWriteFailed, theFile + "a file this user may not write (" + juce::String (std::strerror (errno)) + ")" };
     }
 
     if (isLink)
-        linkedTo = *linked;
+        linkedTo = leads.canonical;
 
-    destination = *linked;
+    destination = leads.canonical;
 
     // A hidden name of its own in the same folder, so that the move into place is a rename; O_EXCL
     // never opens a file, or follows a link, that is already there. The signals that remove it are
@@ -353,7 +396,7 @@ std::optional<Failure> RenderedWav::openBeside (const std::string& path, const s
 
 juce::String RenderedWav::linkedFile() const
 {
-    return fromPath (linkedTo);
+    return shownName (linkedTo);
 }
 
 RenderedWav::~RenderedWav()

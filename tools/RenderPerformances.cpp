@@ -1,8 +1,15 @@
 // taliq-render's built-in phrases, and the reading of standard MIDI files.
 
 #include "RenderPerformances.h"
+#include "RenderNames.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace taliq::render
 {
@@ -117,21 +124,72 @@ std::bitset<17> channelsWithNotes (const Performance& performance)
     return channels;
 }
 
-std::optional<Performance> readMidiFile (const juce::File& file, juce::String& error)
+std::optional<Performance> readMidiFile (const std::string& name, juce::String& error)
 {
-    juce::FileInputStream stream (file);
+    const auto absolute = absoluteName (name);
+    const auto shown = shownAbsoluteName (name);
 
-    if (! stream.openedOk())
+    if (! absolute.has_value())
     {
-        error = "cannot open MIDI file " + file.getFullPathName();
+        error = "cannot open MIDI file " + shown + ": " + workingFolderGone;
         return std::nullopt;
     }
 
+    // The name goes to the system as it was given: "link/../x" is read from the folder the link
+    // leads to, and a folder named "~" is a folder like any other.
+    const int fd = ::open (name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat opened {};
+
+    if (fd < 0 || ::fstat (fd, &opened) != 0)
+    {
+        error = "cannot open MIDI file " + shown + " (" + juce::String (std::strerror (errno)) + ")";
+
+        if (fd >= 0)
+            ::close (fd);
+
+        return std::nullopt;
+    }
+
+    // As much as JUCE's reader takes of a file, and one byte more to tell a larger file by.
+    constexpr size_t mostBytes = 200 * 1024 * 1024;
+    juce::MemoryBlock bytes;
+    std::vector<char> chunk (1 << 16);
+    int readFailure = 0;
+
+    for (;;)
+    {
+        const auto got = ::read (fd, chunk.data(), chunk.size());
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            readFailure = errno;
+
+        if (got <= 0 || bytes.getSize() > mostBytes)
+            break;
+
+        bytes.append (chunk.data(), (size_t) got);
+    }
+
+    ::close (fd);
+
+    if (readFailure != 0)
+    {
+        error = "cannot read MIDI file " + shown + " (" + juce::String (std::strerror (readFailure)) + ")";
+        return std::nullopt;
+    }
+
+    juce::MemoryInputStream stream (bytes, false);
     juce::MidiFile midi;
 
-    if (! midi.readFrom (stream, true))
+    // A division of 0 in the header gives no timing at all: no standard MIDI file holds it, and
+    // JUCE's reader takes its ticks for seconds (one 480-tick note rendered for 8 minutes).
+    // Negative divisions are SMPTE frames, which it reads as they are.
+    if (bytes.getSize() > mostBytes || ! midi.readFrom (stream, true) || midi.getTimeFormat() == 0)
     {
-        error = "not a standard MIDI file: " + file.getFullPathName();
+        error = "not a standard MIDI file: " + shown + (midi.getTimeFormat() == 0 && bytes.getSize() <= mostBytes
+                                                          ? " (its header's division, the timing of its ticks, is 0)" : "");
         return std::nullopt;
     }
 
@@ -155,6 +213,7 @@ std::optional<Performance> readMidiFile (const juce::File& file, juce::String& e
                 performance.events.addEvent (event->message);
 
     performance.events.sort();
+    performance.sourceFile = std::pair { opened.st_dev, opened.st_ino };
     return performance;
 }
 } // namespace taliq::render

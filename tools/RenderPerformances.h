@@ -6,6 +6,10 @@
 
 #include <bitset>
 #include <optional>
+#include <string>
+#include <utility>
+
+#include <sys/types.h>
 
 namespace taliq::render
 {
@@ -14,6 +18,9 @@ struct Performance
 {
     juce::MidiMessageSequence events;
     double bpm = 120.0;
+    // The MIDI file it was read from, as the disk knows it (device and inode), which the render
+    // must never write over; none for a built-in phrase.
+    std::optional<std::pair<dev_t, ino_t>> sourceFile;
 };
 
 // The built-in phrases play on MIDI channel 1; playOnChannel moves one to the instrument's channel.
@@ -37,6 +44,7 @@ void playOnChannel (Performance& performance, int channel);
 std::bitset<17> channelsWithNotes (const Performance& performance);
 
 // The events of every track of a standard MIDI file, timed in seconds, and its first tempo; none,
-// with the reason in `error`, when the file cannot be opened or read as one.
-std::optional<Performance> readMidiFile (const juce::File& file, juce::String& error);
+// with the reason in `error`, when the file cannot be opened or read as one. The name is read as the
+// system reads it (RenderNames).
+std::optional<Performance> readMidiFile (const std::string& name, juce::String& error);
 } // namespace taliq::render

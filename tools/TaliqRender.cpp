@@ -12,6 +12,7 @@
 // report it prints (RenderReport) have files of their own.
 
 #include "PluginHost.h"
+#include "RenderNames.h"
 #include "RenderOptions.h"
 #include "RenderOutput.h"
 #include "RenderPerformances.h"
@@ -27,6 +28,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace taliq::render
@@ -102,6 +104,21 @@ void pauseForTest()
         juce::Thread::sleep (milliseconds);
 }
 
+// The instrument loaded from the bundle the options name, the name read as the system reads it.
+std::unique_ptr<juce::AudioPluginInstance> loadInstrument (const Options& options, juce::String& error)
+{
+    const BundleByName byName (options.plugin, error);
+
+    if (error.isNotEmpty())
+        return nullptr;
+
+    auto plugin = taliq::host::loadBundle (byName.bundle(), options.sampleRate, options.blockSize, error);
+
+    // The loader's messages name the path it was given; the user knows the bundle by their own name.
+    error = error.replace (byName.bundle().getFullPathName(), shownAbsoluteName (options.plugin));
+    return plugin;
+}
+
 // Stops the tool with this failure: its message, then its exit code.
 int stop (const Failure& failure)
 {
@@ -113,8 +130,8 @@ int stop (const Failure& failure)
 // be read.
 std::optional<Performance> choosePerformance (const Options& options, juce::String& error)
 {
-    if (options.midiFile != juce::File())
-        return readMidiFile (options.midiFile, error);
+    if (options.midiFile.has_value())
+        return readMidiFile (*options.midiFile, error);
 
     if (options.builtIn == Options::BuiltIn::chordDemo)
         return makeChordDemoPerformance();
@@ -142,7 +159,7 @@ std::optional<Failure> checkLength (const Options& options, const Performance& p
     while (digits < 17 && numberShown (lastEventSeconds + options.tailSeconds, digits) == numberShown (longestRenderSeconds, digits))
         ++digits;
 
-    const auto what = options.midiFile != juce::File() ? "--midi " + options.midiFile.getFullPathName() : juce::String ("the phrase");
+    const auto what = options.midiFile.has_value() ? "--midi " + shownAbsoluteName (*options.midiFile) : juce::String ("the phrase");
     return Failure { exitUsage, what + " ends at " + numberShown (lastEventSeconds, digits) + " s: with the tail of "
                                     + numberShown (options.tailSeconds, digits) + " s the render would last longer than "
                                     + numberShown (longestRenderSeconds) + " s (3 hours), the most the tool renders" };
@@ -205,10 +222,10 @@ std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Op
 
     const auto instrumentChannel = held.has_value() ? held->own->getIntAttribute ("myChannelNum", 1) : 1;
 
-    if (options.midiFile == juce::File())
+    if (! options.midiFile.has_value())
         playOnChannel (performance, instrumentChannel);
     else if (const auto channels = channelsWithNotes (performance); ! channels[(size_t) juce::jlimit (1, 16, instrumentChannel)])
-        std::cerr << "taliq-render: warning: " << options.midiFile.getFullPathName() << " has no note on MIDI channel "
+        std::cerr << "taliq-render: warning: " << shownAbsoluteName (*options.midiFile) << " has no note on MIDI channel "
                   << instrumentChannel << ", the one the instrument listens to (myChannelNum), and may render silence; "
                   << channelsText (channels) << "\n";
 
@@ -302,24 +319,24 @@ int run (const Options& options)
         if (const auto failure = checkLength (options, *performance))
             return stop (*failure);
 
-        if (options.outPath.isNotEmpty())
+        if (options.outPath.has_value())
         {
             Failure failure { exitOk, {} };
-            output = RenderedWav::open (options.outPath, options.sampleRate, failure);
+            output = RenderedWav::open (*options.outPath, options.sampleRate, performance->sourceFile, failure);
 
             if (output == nullptr)
                 return stop (failure);
         }
     }
 
-    auto plugin = taliq::host::loadBundle (options.plugin, options.sampleRate, options.blockSize, error);
+    auto plugin = loadInstrument (options, error);
 
     if (plugin == nullptr)
         return stop ({ exitLoadFailed, "loading failed: " + error });
 
     const auto description = plugin->getPluginDescription();
     std::cout << "plugin: " << description.name << " " << description.version << " by "
-              << description.manufacturerName << " (" << options.plugin.getFullPathName() << ")\n";
+              << description.manufacturerName << " (" << shownAbsoluteName (options.plugin) << ")\n";
 
     std::vector<ParameterValue> parameterValues;
 
@@ -369,7 +386,7 @@ int run (const Options& options)
         return exitOk;
 
     const auto linked = output->linkedFile();
-    std::cout << "wrote: " << options.outPath << (linked.isNotEmpty() ? ", the link to " + linked : juce::String()) << "\n";
+    std::cout << "wrote: " << shownAbsoluteName (*options.outPath) << (linked.isNotEmpty() ? ", the link to " + linked : juce::String()) << "\n";
 
     if (levels.clipped > 0)
     {
@@ -388,10 +405,7 @@ int main (int argc, char** argv)
 
     openReport();
 
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const std::vector<std::string> args (argv + 1, argv + argc);
 
     juce::String error;
     const auto options = parseArguments (args, error);
