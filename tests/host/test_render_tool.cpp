@@ -249,6 +249,60 @@ TEST_F (RenderTool, WarnsOfAFileWithNoNoteOnTheInstrumentsChannel)
     EXPECT_GT (printedRms (heard), 0.0) << heard;
 }
 
+// A MIDI file of one track that holds one note of 480 ticks, with this division in its header.
+juce::File writeOneNoteWithDivision (const juce::File& file, int division)
+{
+    const unsigned char bytes[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, (unsigned char) (division >> 8),
+                                    (unsigned char) (division & 0xff), 'M', 'T', 'r', 'k', 0, 0, 0, 13, 0, 0x90, 52, 100, 0x83, 0x60,
+                                    0x80, 52, 0, 0, 0xff, 0x2f, 0 };
+    EXPECT_TRUE (file.replaceWithData (bytes, sizeof (bytes))) << file.getFullPathName();
+    return file;
+}
+
+// --midi is read as the system reads the name, each case telling the file it played by its length:
+// "link/../x.mid" from the folder the link leads to, "~" as a folder's name, a name as its bytes; read
+// as text these played ./x.mid, the home folder's file and mid1.mid, with exit 0. A header whose
+// division is 0 gives its ticks no timing, and is refused as not a standard MIDI file: one note of
+// 480 ticks once rendered for 480 s. SMPTE timing (a negative division) plays as it did.
+TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
+{
+    const auto here = folder();
+    writeOneNoteWithDivision (here.getChildFile ("quarters.mid"), 480); // 0.5 s at 120 bpm
+    writeOneNoteWithDivision (here.getChildFile ("frames.mid"), 0xe728); // 25 frames of 40 ticks: 0.48 s
+    writeOneNoteWithDivision (here.getChildFile ("none.mid"), 0);
+
+    struct Case
+    {
+        const char* what;
+        const char* makeFirst; // shell commands run in the folder first
+        const char* midi;      // the --midi name; \0NNN is a byte
+        juce::uint32 exitCode;
+        const char* saying;    // FOLDER is the folder
+    };
+
+    const Case cases[] = {
+        { "ticks of a quarter note", "", "quarters.mid", 0, "rendered: 0.500 s" },
+        { "SMPTE frames", "", "frames.mid", 0, "rendered: 0.480 s" },
+        { "a division of 0", "", "none.mid", 3,
+          "not a standard MIDI file: FOLDER/none.mid (its header's division, the timing of its ticks, is 0)" },
+        { "../ after a link", "mkdir -p other/sub; ln -s other/sub l; cp quarters.mid other/x.mid; cp frames.mid x.mid", "l/../x.mid",
+          0, "rendered: 0.500 s" },
+        { "a folder named ~", "mkdir '~'; cp quarters.mid '~/x.mid'; cp frames.mid \"$HOME/x.mid\"", "~/x.mid", 0,
+          "rendered: 0.500 s" },
+        { "a name that is not UTF-8", "cp quarters.mid \"$(printf '%b' 'mid\\0261.mid')\"; cp frames.mid mid1.mid", "mid\\0261.mid", 0,
+          "rendered: 0.500 s" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + c.makeFirst
+                                                      + "\nmidi=$(printf '%b' \"$2\"); shift 2; exec \"$0\" \"$@\" --midi \"$midi\"",
+                                                  { here.getFullPathName(), c.midi, "--tail", "0", "--out", "/dev/null" }, c.exitCode);
+        EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("FOLDER", here.getFullPathName()))) << run.output;
+    }
+}
+
 // A MIDI file whose last event is past the longest render is refused before anything plays: a file
 // hours long once rendered until the disk was full. A listing of the parameters is not.
 TEST_F (RenderTool, RefusesAMidiFileLongerThanTheLongestRender)
@@ -364,9 +418,10 @@ TEST_F (RenderTool, AWriteThatWorksTakesTheFilesPlace)
     }
 }
 
-// A render stopped while it writes (Ctrl-C, Ctrl-\, a kill, the terminal closing) removes the file
-// it wrote beside the name before it ends, and the user's file stays as it was: Ctrl-\ once left it
-// there. The script waits for that file to appear, then stops the tool. A job a shell starts with
+// A render stopped while it writes (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm, a user
+// signal, a limit on its CPU time, a profiling timer: every stop whose default is to end it) removes
+// the file it wrote beside the name before it ends, and the user's file stays as it was: Ctrl-\ once
+// left it there, and the alarm and the CPU limit still did. The script waits for that file to appear, then stops the tool. A job a shell starts with
 // "&" ignores Ctrl-C and Ctrl-\, and the tool keeps a signal it was started to ignore, so env puts
 // them back as a terminal's foreground job has them; Ctrl-\ would leave a core file, which the
 // limit of 0 bytes keeps out of the folder.
@@ -375,7 +430,7 @@ TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
     const auto out = folder().getChildFile ("take.wav");
     const juce::String mine ("the user's own take");
 
-    for (const auto* signal : { "TERM", "HUP", "INT", "QUIT" })
+    for (const auto* signal : { "TERM", "HUP", "INT", "QUIT", "ALRM", "USR1", "USR2", "XCPU", "VTALRM", "PROF" })
     {
         SCOPED_TRACE (signal);
         ASSERT_TRUE (out.replaceWithText (mine));
@@ -395,17 +450,21 @@ TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
     }
 }
 
-// What stands at a path, as the --out table tells it: "file", "link to TEXT" (the link's own text),
-// "pipe", "socket", "device" or "nothing".
-juce::String entryAt (const juce::File& path)
+// What stands at a path (its bytes), as the --out table tells it: "file", "link to TEXT" (the link's
+// own text), "pipe", "socket", "device" or "nothing".
+juce::String entryAt (const std::string& path)
 {
     struct stat entry {};
 
-    if (::lstat (path.getFullPathName().toRawUTF8(), &entry) != 0)
+    if (::lstat (path.c_str(), &entry) != 0)
         return "nothing";
 
     if (S_ISLNK (entry.st_mode))
-        return "link to " + path.getNativeLinkedTarget();
+    {
+        char text[4096] {};
+        const auto length = ::readlink (path.c_str(), text, sizeof (text) - 1);
+        return "link to " + juce::String::fromUTF8 (text, (int) juce::jmax ((ssize_t) 0, length));
+    }
 
     if (S_ISFIFO (entry.st_mode))
         return "pipe";
@@ -414,6 +473,29 @@ juce::String entryAt (const juce::File& path)
         return "socket";
 
     return S_ISREG (entry.st_mode) ? "file" : "device";
+}
+
+// A name written with octal escapes as printf's %b reads them ("mix\0261.wav"), as the bytes it
+// stands for: the table's way of writing a name that is not UTF-8.
+std::string bytesOf (const juce::String& written)
+{
+    std::string bytes;
+    const auto text = written.toStdString();
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare (i, 2, "\\0") == 0 && i + 4 < text.size())
+        {
+            bytes += (char) std::stoi (text.substr (i + 2, 3), nullptr, 8);
+            i += 4;
+        }
+        else
+        {
+            bytes += text[i];
+        }
+    }
+
+    return bytes;
 }
 
 // What a file holds, through any link, as the --out table tells it: "WAV" for a whole stereo WAV
@@ -452,9 +534,12 @@ int bindSocket (const juce::File& path)
 // was replaced by a file, and the file it led to stayed old). The tool's own output is refused,
 // whatever name reaches it: --out through a link to /dev/stdout, with the output redirected to a
 // file, replaced the link and printed its report into the file. A pipe, a socket, a terminal or a
-// loop of links is refused before anything plays: a pipe with no reader was waited on for ever.
-// Every case runs in its own folder with "a" and "b" in it, the tool's output redirected as the case
-// says, and leaves no hidden file behind.
+// loop of links is refused before anything plays: a pipe with no reader was waited on for ever. A
+// name is its bytes: one that is not UTF-8 was read as text and replaced the file its decoded name
+// named, with exit 0. A slash after a file's name was dropped, the user's read-only file and the
+// MIDI file the render played were replaced, as no shell redirect would. Every case runs in its own
+// folder with "a" and "b" in it, the tool's output redirected as the case says, and leaves no hidden
+// file behind.
 TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
 {
     // A terminal the tool can open, which cannot seek.
@@ -468,14 +553,27 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
     {
         const char* what;
         const char* makeFirst; // shell commands run in the case's folder first
-        juce::String out;      // the --out name, in the case's folder unless absolute
+        juce::String out;      // the --out name, in the case's folder unless absolute; \0NNN is a byte
         const char* redirect;  // the tool's standard output, in the case's folder
         juce::uint32 exitCode;
-        const char* saying;    // on the tool's error output
+        const char* saying;    // on the tool's error output; CASE is the case's folder
         const char* entryAfter;
         const char* fileAfter; // what the file at `checked` holds afterwards, read through links
         const char* checked;
+        const char* midi = ""; // the MIDI file it plays, else the demo phrase
     };
+
+    // Root may write a file whatever its mode, as a shell redirect of root's does.
+    const auto readOnly = ::geteuid() == 0
+                              ? Case { "the user's own read-only file, as root", "echo old > a/take.wav; chmod 444 a/take.wav", "a/take.wav",
+                                       "/dev/null", 0, "", "file", "WAV", "a/take.wav" }
+                              : Case { "the user's own read-only file", "echo old > a/take.wav; chmod 444 a/take.wav", "a/take.wav",
+                                       "/dev/null", 4, "cannot write CASE/a/take.wav: it is a file this user may not write (Permission denied)",
+                                       "file", "old\n", "a/take.wav" };
+
+    // A MIDI file of one track and no note: MThd, division 480, and an end of track.
+    const char* const makeSong = "printf 'MThd\\0\\0\\0\\6\\0\\0\\0\\1\\1\\340MTrk\\0\\0\\0\\4\\0\\377\\57\\0' > a/song.mid; "
+                                 "ln -s song.mid a/take.wav";
 
     const Case cases[] = {
         { "a plain file, the control", "echo old > a/take.wav", "a/take.wav", "/dev/null", 0, "", "file", "WAV", "a/take.wav" },
@@ -489,6 +587,19 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
         // Read as a path of JUCE's, "~/" is the home folder.
         { "a link to a folder named ~", "mkdir 'a/~'; ln -s '~/take.wav' a/link.wav", "a/link.wav", "/dev/null", 0, "",
           "link to ~/take.wav", "WAV", "a/~/take.wav" },
+        // Read as UTF-8, the byte B1 was "1"; C0 AF, an overlong form, was "/".
+        { "a name with a byte that is not UTF-8", "echo old > a/mix1.wav", "a/mix\\0261.wav", "/dev/null", 0, "", "file", "old\n",
+          "a/mix1.wav" },
+        { "a name with bytes a lenient reader takes for a slash", "mkdir a/sub; echo old > a/sub/x.wav", "a/sub\\0300\\0257x.wav",
+          "/dev/null", 0, "", "file", "old\n", "a/sub/x.wav" },
+        { "a file's name with a slash after it", "echo old > a/take.wav", "a/take.wav/", "/dev/null", 4,
+          "cannot write CASE/a/take.wav/: Not a directory", "file", "old\n", "a/take.wav" },
+        { "a new name with a slash after it", "", "a/new.wav/", "/dev/null", 4, "cannot write CASE/a/new.wav/: Is a directory", "nothing",
+          "", "a/new.wav" },
+        readOnly,
+        { "a link to the MIDI file it plays", makeSong, "a/take.wav", "/dev/null", 1,
+          "cannot write CASE/a/take.wav: it is the MIDI file the render plays (--midi)", "link to song.mid", "MThd", "a/song.mid",
+          "a/song.mid" },
         { "a device shared with the report", "", "/dev/null", "/dev/null", 0, "", "device", "", "b/none" },
         { "a link to the tool's output, redirected to a file", "ln -s /dev/stdout a/link.wav", "a/link.wav", "b/report.txt", 1,
           "prints its report into that file", "link to /dev/stdout", "", "b/report.txt" },
@@ -511,13 +622,22 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
         SCOPED_TRACE (c.what);
         const auto here = folder().getChildFile ("case" + juce::String (++number));
         ASSERT_TRUE (here.getChildFile ("a").createDirectory() && here.getChildFile ("b").createDirectory());
-        const auto name = c.out.startsWith ("/") ? juce::File (c.out) : here.getChildFile (c.out);
-        const int socket = c.out.endsWith ("socket") ? bindSocket (name) : -1;
+        auto name = bytesOf (c.out.startsWith ("/") ? c.out : here.getFullPathName() + "/" + c.out);
 
-        // A tool that waits on a pipe is ended after a minute rather than holding the suite.
+        while (name.size() > 1 && name.back() == '/')
+            name.pop_back();
+
+        const int socket = c.out.endsWith ("socket") ? bindSocket (juce::File (name)) : -1;
+        const auto phrase = juce::String (c.midi).isEmpty() ? juce::StringArray { "--demo" } : juce::StringArray { "--midi", c.midi };
+        juce::StringArray arguments { here.getFullPathName(), c.out, "--tail", "0" };
+        arguments.addArray (phrase);
+
+        // The name goes through printf, which makes its bytes; a tool that waits on a pipe is ended
+        // after a minute rather than holding the suite.
         const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + c.makeFirst
-                                                      + "\nshift; exec timeout 60 \"$0\" \"$@\" > " + c.redirect,
-                                                  { here.getFullPathName(), "--demo", "--tail", "0", "--out", c.out }, c.exitCode);
+                                                      + "\nout=$(printf '%b' \"$2\"); shift 2; exec timeout 60 \"$0\" \"$@\" --out \"$out\" > "
+                                                      + c.redirect,
+                                                  arguments, c.exitCode);
         EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("CASE", here.getFullPathName()))) << run.output;
 
         if (c.exitCode == 0)
@@ -616,6 +736,98 @@ TEST_F (RenderTool, AFolderItCannotWriteInIsNamed)
             << output;
         EXPECT_FALSE (output.contains ("plugin:")) << output;
         EXPECT_EQ (filesIn (where), c.existingFileOfRoots ? juce::StringArray ({ "take.wav" }) : juce::StringArray());
+    }
+}
+
+// A relative name is read from the working folder; once that folder is removed the system finds
+// nothing by it, and neither does the tool: it read such a name from "/", and as root wrote /x.wav
+// there (or over a system file, by a name like etc/...). An absolute name still works there.
+TEST_F (RenderTool, ARelativeNameFromARemovedWorkingFolderIsRefused)
+{
+    const auto atTheRoot = "taliq-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".wav";
+    const auto absolute = folder().getChildFile ("absolute.wav");
+    const juce::String gone ("it is named from the working folder, which no longer exists");
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        juce::uint32 exitCode;
+        juce::String saying;
+    };
+
+    const Case cases[] = {
+        { { "--demo", "--out", atTheRoot }, 4, "cannot write " + atTheRoot + ": " + gone },
+        { { "--midi", "song.mid", "--out", absolute.getFullPathName() }, 3, "cannot open MIDI file song.mid: " + gone },
+        { { "--demo", "--tail", "0", "--out", absolute.getFullPathName() }, 0, "wrote: " + absolute.getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        juce::StringArray arguments { folder().getChildFile ("gone").getFullPathName() };
+        arguments.addArray (c.arguments);
+
+        // The shell moves into a folder and removes it, then starts the tool there.
+        const auto run = runScriptWithRenderTool ("mkdir \"$1\" && cd \"$1\" && rmdir \"$1\" && shift && exec \"$0\" \"$@\"", arguments,
+                                                  c.exitCode);
+        EXPECT_TRUE (run.output.contains (c.saying)) << run.output;
+        EXPECT_FALSE (juce::File ("/" + atTheRoot).exists());
+    }
+
+    EXPECT_EQ (heldIn (absolute), "WAV");
+}
+
+// In a shared folder (sticky, and writable by every user, as /tmp is) the system follows another
+// user's link, and lets root write over another user's file, only where the folder's owner owns them
+// (fs.protected_symlinks, fs.protected_regular). The tool reads links itself, so as root it followed
+// a link another user put there onto a file only root may write, and wrote over that user's file,
+// whatever the machine's setting. Root's own link, and a link of the folder's owner, are followed.
+TEST_F (RenderTool, ASharedFolderKeepsTheSystemsRules)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a link or a file to another user";
+
+    struct Case
+    {
+        const char* what;
+        const char* makeFirst; // shell commands run in the test's folder first; 65534 is nobody
+        const char* out;
+        juce::uint32 exitCode;
+        const char* saying;    // FOLDER is the test's folder
+        const char* checked;   // a file that must hold `fileAfter` afterwards
+        const char* fileAfter;
+    };
+
+    const char* const shared = "mkdir shared; chmod 1777 shared; mkdir -m 700 private; echo root > private/config; ";
+
+    const Case cases[] = {
+        { "another user's link to root's file", "ln -s ../private/config shared/take.wav; chown -h 65534 shared/take.wav",
+          "shared/take.wav", 4,
+          "cannot write FOLDER/shared/take.wav: it leads through FOLDER/shared/take.wav, another user's link, in a shared folder "
+          "(FOLDER/shared is sticky and every user may write in it, as /tmp is); the system follows such a link only for its owner or "
+          "the folder's",
+          "private/config", "root\n" },
+        { "another user's link to a folder, on the way", "ln -s ../private shared/into; chown -h 65534 shared/into", "shared/into/config",
+          4, "it leads through FOLDER/shared/into, another user's link, in a shared folder", "private/config", "root\n" },
+        { "another user's file", "echo theirs > shared/take.wav; chown 65534 shared/take.wav", "shared/take.wav", 4,
+          "it is another user's file, in a folder that lets only a file's owner replace it (FOLDER/shared is sticky, as /tmp is)",
+          "shared/take.wav", "theirs\n" },
+        { "root's own link", "ln -s ../private/config shared/take.wav", "shared/take.wav", 0, "", "private/config", "WAV" },
+        { "a link of the folder's owner", "chown 65534 shared; ln -s ../private/config shared/take.wav; chown -h 65534 shared/take.wav",
+          "shared/take.wav", 0, "", "private/config", "WAV" },
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto here = folder().getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + shared + c.makeFirst + " && shift && exec \"$0\" \"$@\"",
+                                                  { here.getFullPathName(), "--demo", "--tail", "0", "--out", c.out }, c.exitCode);
+        EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("FOLDER", here.getFullPathName()))) << run.output;
+        EXPECT_EQ (heldIn (here.getChildFile (c.checked)), juce::String (c.fileAfter));
     }
 }
 
