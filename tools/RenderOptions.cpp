@@ -33,7 +33,9 @@ const char* const usageText =
     "                       is written through (the file it leads to is replaced, or made, and the\n"
     "                       link stays); a device that can seek (/dev/null) is written to directly;\n"
     "                       a pipe, a socket, a terminal, and the file the report is printed into\n"
-    "                       are refused, since a WAV file's header is written last\n"
+    "                       are refused, since a WAV file's header is written last; so are the\n"
+    "                       MIDI file it plays, a file the user may not write, and another user's\n"
+    "                       link or file in a shared folder such as /tmp (the system's own rules)\n"
     "  --param ID=VALUE     set a parameter (plain value in its own range, or true/false; a number\n"
     "                       may carry an exponent, as 1e1); ID is the parameter ID or its display\n"
     "                       name; a value outside the range is limited to it; one it cannot read,\n"
@@ -55,7 +57,9 @@ const char* const usageText =
     "                       where it holds whole numbers) is refused, saying what it takes\n"
     "  --list-params        print the plug-in's parameters with the values it would play with (the\n"
     "                       start-up preset with the other options over it) and exit\n"
-    "  --help               this text\n";
+    "  --help               this text\n"
+    "FILE names are read as the system reads them: as their bytes, \"..\" after a link from the\n"
+    "folder it leads to, and a relative one only while the working folder still exists.\n";
 
 namespace
 {
