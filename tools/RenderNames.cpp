@@ -1,10 +1,12 @@
 // The file names taliq-render is given, read as the system reads them.
 
 #include "RenderNames.h"
+#include "RenderStops.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +58,20 @@ size_t utf8SequenceAt (const std::string& text, size_t at)
             return 0;
 
     return length;
+}
+bool isUtf8 (const std::string& text)
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        const auto length = utf8SequenceAt (text, at);
+
+        if (length == 0)
+            return false;
+
+        at += length;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -117,7 +133,7 @@ std::optional<std::string> absoluteName (const std::string& name)
     }
 
     // A slash it ends with stays: "take.wav/" names a folder, not take.wav.
-    if (path.size() > 1 && name.back() != '/')
+    if (path.size() > 1 && (name.empty() || name.back() != '/'))
         path.pop_back();
 
     return path;
@@ -125,6 +141,9 @@ std::optional<std::string> absoluteName (const std::string& name)
 
 juce::String shownAbsoluteName (const std::string& name)
 {
+    if (name.empty())
+        return "\"\"";
+
     return shownName (absoluteName (name).value_or (name));
 }
 
@@ -142,54 +161,88 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
         return;
     }
 
-    folder = ::open (name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // The loader takes a path as text, and tidies ".." away as text. The bundle's canonical path,
+    // as the system resolves the name, holds no "..", no link and no repeated slash; where it is
+    // UTF-8 it reaches the loader as it is.
+    std::vector<char> canonical (PATH_MAX + 1);
 
-    if (folder < 0)
+    if (::realpath (name.c_str(), canonical.data()) == nullptr)
     {
-        failure = "no such bundle: " + shownName (name) + " (" + juce::String (std::strerror (errno)) + ")";
+        failure = "no such bundle: " + shownAbsoluteName (name) + " (" + juce::String (std::strerror (errno)) + ")";
         return;
     }
 
-    // The loader finds the library at Contents/ARCH-linux/NAME.so of a folder NAME.vst3, NAME being
-    // the bundle's own. A scratch bundle of the tool's holds a link in that place, to the library
-    // in the open folder: the name given is read once, here, and never as text.
+    const std::string resolved (canonical.data());
+
+    if (isUtf8 (resolved))
+    {
+        loaderPath = juce::File (juce::String::fromUTF8 (resolved.c_str(), (int) resolved.size()));
+        return;
+    }
+
+    // A path that is not UTF-8 cannot be given as text. The loader finds the library at
+    // Contents/ARCH-linux/NAME.so of a folder NAME.vst3: a scratch bundle of the tool's holds a link
+    // in that place to the library in the bundle, opened here by its bytes, and is removed as soon as
+    // the loader is done, or a signal stops the tool.
+    folder = ::open (resolved.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     utsname machine {};
-    const auto separator = name.find_last_of ('/');
-    auto stem = name.substr (separator == std::string::npos ? 0 : separator + 1);
+
+    if (folder < 0 || ::uname (&machine) != 0)
+    {
+        failure = "no such bundle: " + shownAbsoluteName (name) + " (" + juce::String (std::strerror (errno)) + ")";
+        return;
+    }
+
+    auto stem = resolved.substr (resolved.find_last_of ('/') + 1);
 
     if (stem.size() > 5 && stem.compare (stem.size() - 5, 5, ".vst3") == 0)
         stem.resize (stem.size() - 5);
 
-    const auto library = "/proc/self/fd/" + std::to_string (folder) + "/Contents/"
-                         + (::uname (&machine) == 0 ? std::string (machine.machine) : std::string()) + "-linux/" + stem + ".so";
+    const auto architecture = std::string (machine.machine) + "-linux";
+    const auto library = "/proc/self/fd/" + std::to_string (folder) + "/Contents/" + architecture + "/" + stem + ".so";
+    auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() + "/taliq-render-XXXXXX";
 
-    auto scratchName = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("taliq-render-XXXXXX")
-                           .getFullPathName().toStdString();
+    const StopsHeldBack held;
 
-    if (::mkdtemp (scratchName.data()) == nullptr)
+    if (::mkdtemp (scratch.data()) == nullptr)
     {
         failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")";
         return;
     }
 
-    scratch = juce::File (juce::String::fromUTF8 (scratchName.c_str()));
-    const auto bundle = scratch.getChildFile ("bundle.vst3");
-    const auto linked = bundle.getChildFile ("Contents").getChildFile (juce::String (machine.machine) + "-linux");
+    made.push_back ({ scratch, true, removeOnStop (scratch, true) });
+    auto path = scratch;
 
-    if (! linked.createDirectory()
-        || ::symlink (library.c_str(), linked.getChildFile ("bundle.so").getFullPathName().toRawUTF8()) != 0)
+    for (const auto& inside : { std::string ("bundle.vst3"), std::string ("Contents"), architecture })
+    {
+        path += "/" + inside;
+
+        if (::mkdir (path.c_str(), 0700) != 0)
+        {
+            failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")";
+            return;
+        }
+
+        made.push_back ({ path, true, removeOnStop (path, true) });
+    }
+
+    if (::symlink (library.c_str(), (path + "/bundle.so").c_str()) != 0)
     {
         failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")";
         return;
     }
 
-    loaderPath = bundle;
+    made.push_back ({ path + "/bundle.so", false, removeOnStop (path + "/bundle.so", false) });
+    loaderPath = juce::File (juce::String::fromUTF8 (scratch.c_str())).getChildFile ("bundle.vst3");
 }
 
 BundleByName::~BundleByName()
 {
-    if (scratch != juce::File())
-        scratch.deleteRecursively();
+    for (auto entry = made.rbegin(); entry != made.rend(); ++entry)
+    {
+        (void) (entry->isFolder ? ::rmdir (entry->path.c_str()) : ::unlink (entry->path.c_str()));
+        keepOnStop (entry->armed);
+    }
 
     if (folder >= 0)
         ::close (folder);

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace taliq::render
 {
@@ -26,7 +27,8 @@ juce::String shownName (const std::string& name);
 // working folder no longer exists.
 std::optional<std::string> absoluteName (const std::string& name);
 
-// The name as messages show it: made absolute where it can be, with its odd bytes escaped.
+// The name as messages show it: made absolute where it can be, with its odd bytes escaped; "" for an
+// empty name.
 juce::String shownAbsoluteName (const std::string& name);
 
 // Why a relative name is refused once its working folder has been removed.
@@ -37,21 +39,29 @@ inline constexpr const char* workingFolderGone = "it is named from the working f
 bool namesAFolder (const std::string& name);
 
 // A VST3 bundle reached by its name as the system reads it. JUCE's loader takes a bundle by the text
-// of its path, which cannot hold every name: the bundle's folder is opened here by its bytes, and the
-// loader is given a path of text that leads to that open folder.
+// of its path, which it tidies as text and which cannot hold every name: it is given the bundle's
+// canonical path where that is UTF-8, else a scratch bundle of the tool's that leads to the bundle
+// opened by its bytes, removed once this is done with.
 class BundleByName
 {
 public:
-    // Opens the bundle the name leads to; `failure` holds the reason when it cannot be opened.
+    // Finds the bundle the name leads to; `failure` holds the reason when there is none.
     BundleByName (const std::string& name, juce::String& failure);
     ~BundleByName();
 
-    // The path the loader is given; a file that does not exist when the bundle could not be opened.
+    // The path the loader is given; a file that does not exist when the bundle was not found.
     juce::File bundle() const { return loaderPath; }
 
 private:
+    struct Made
+    {
+        std::string path;
+        bool isFolder;
+        int armed; // its removal should a signal stop the tool
+    };
+
     int folder = -1;
-    juce::File scratch;    // the tool's own folder that holds the loader's path
+    std::vector<Made> made; // the scratch bundle, in the order it was made
     juce::File loaderPath;
 
     JUCE_DECLARE_NON_COPYABLE (BundleByName)

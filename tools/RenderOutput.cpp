@@ -4,6 +4,7 @@
 #include "RenderOutput.h"
 #include "RenderNames.h"
 #include "RenderOutputPaths.h"
+#include "RenderStops.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,50 +43,6 @@ struct RenderedWav::Descriptor
 
 namespace
 {
-// A signal that ends the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm, a limit on
-// its CPU time, any other whose default is to end it) while a file is written beside its target
-// removes that file before the tool ends, so a stopped render leaves nothing behind either. SIGPIPE
-// is left as it is: the file is whole and in place by the time the report is flushed. A handler may
-// call only what is safe in one: the path waits in a fixed buffer.
-char pendingFile[4096] {};
-constexpr int stoppingSignals[] = { SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF };
-volatile std::sig_atomic_t pendingFileArmed = 0;
-
-extern "C" void removePendingFileAndEnd (int signal)
-{
-    if (pendingFileArmed != 0)
-        ::unlink (pendingFile);
-
-    ::signal (signal, SIG_DFL);
-    ::raise (signal);
-}
-
-void armPendingFile (const std::string& path)
-{
-    if (path.size() >= sizeof (pendingFile))
-        return;
-
-    pendingFileArmed = 0;
-    std::memcpy (pendingFile, path.c_str(), path.size() + 1);
-    pendingFileArmed = 1;
-
-    // A signal the tool was started to ignore (SIGHUP under nohup) stays ignored.
-    for (const int signal : stoppingSignals)
-    {
-        struct sigaction now {};
-
-        if (::sigaction (signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
-        {
-            struct sigaction removing {};
-            removing.sa_handler = removePendingFileAndEnd;
-            sigemptyset (&removing.sa_mask);
-            ::sigaction (signal, &removing, nullptr);
-        }
-    }
-}
-
-void disarmPendingFile() { pendingFileArmed = 0; }
-
 juce::String reasonFor (int error)
 {
     // A WAV file's header, which holds its length, is written last.
@@ -190,6 +146,10 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
 
     if (! absolute.has_value())
         return refuse ({ exitWriteFailed, workingFolderGone });
+
+    // An empty name names no file, as the system answers it: read as text, it was the working folder.
+    if (name.empty())
+        return refuse ({ exitWriteFailed, std::strerror (ENOENT) });
 
     // "take.wav/" names a folder, which the system makes no file for: it refuses the name, where a
     // reading of it as text would drop the slash and write take.wav.
@@ -346,30 +306,24 @@ std::optional<Failure> RenderedWav::openBeside (const NameLeadsTo& leads, const 
     // held back until it is armed for them, so that none can come between and leave it behind.
     auto& fd = descriptor->fd;
     int openFailure = 0;
-    sigset_t stops {}, before {};
-    sigemptyset (&stops);
-
-    for (const int signal : stoppingSignals)
-        sigaddset (&stops, signal);
-
-    pthread_sigmask (SIG_BLOCK, &stops, &before);
-
-    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
     {
-        beside = besideName (destination);
-        fd = ::open (beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        openFailure = errno;
+        const StopsHeldBack held;
 
-        if (fd < 0 && openFailure != EEXIST)
-            break;
+        for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
+        {
+            beside = besideName (destination);
+            fd = ::open (beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            openFailure = errno;
+
+            if (fd < 0 && openFailure != EEXIST)
+                break;
+        }
+
+        if (fd >= 0)
+            besideArmed = removeOnStop (beside, false);
+        else
+            beside.clear();
     }
-
-    if (fd >= 0)
-        armPendingFile (beside);
-    else
-        beside.clear();
-
-    pthread_sigmask (SIG_SETMASK, &before, nullptr);
 
     if (fd < 0)
     {
@@ -407,7 +361,7 @@ RenderedWav::~RenderedWav()
     if (! beside.empty())
     {
         ::unlink (beside.c_str());
-        disarmPendingFile();
+        keepOnStop (besideArmed);
     }
 }
 
@@ -460,7 +414,7 @@ bool RenderedWav::finish (juce::String& error)
             return failed (errno);
 
         beside.clear();
-        disarmPendingFile();
+        keepOnStop (besideArmed);
     }
 
     return true;

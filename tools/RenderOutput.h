@@ -82,6 +82,7 @@ private:
     std::string destination; // the file the target leads to through its links, which takes the audio
     std::string linkedTo;    // the same where the target is a symbolic link; empty where it is not
     std::string beside;      // the file written beside the destination while it has not taken its name
+    int besideArmed = -1;    // its removal should a signal stop the tool
 
     JUCE_DECLARE_NON_COPYABLE (RenderedWav)
 };

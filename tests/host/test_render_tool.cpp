@@ -303,6 +303,48 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
     }
 }
 
+// --plugin is read as the system reads the name, as --midi is: a bundle in a folder whose name is
+// not UTF-8 loads (the loader takes a path as text, so it is reached through a scratch bundle of the
+// tool's, which is gone once the tool ends), and "link/../" is read from the folder the link leads
+// to, where the loader tidied it away as text and found no bundle.
+TEST_F (RenderTool, LoadsTheBundleItsNameNames)
+{
+    const auto here = folder();
+    const juce::File built (TALIQ_BUILT_VST3_BUNDLE);
+    const juce::String contents ("mkdir -p \"$BUNDLE\"; ln -s '" + built.getChildFile ("Contents").getFullPathName()
+                                 + "' \"$BUNDLE/Contents\"");
+
+    struct Case
+    {
+        const char* what;
+        const char* bundle; // the bundle made in the folder, with its contents linked to the built one's; \0NNN is a byte
+        const char* makeFirst;
+        const char* plugin; // the --plugin name
+        const char* shown;  // how the report names it, after the folder
+    };
+
+    const Case cases[] = {
+        { "a folder whose name is not UTF-8", "pl\\0261/Taliq.vst3", "", "pl\\0261/Taliq.vst3", "/pl\\xb1/Taliq.vst3" },
+        { "../ after a link", "real/Taliq.vst3", "mkdir -p real/sub; ln -s real/sub l", "l/../Taliq.vst3", "/l/../Taliq.vst3" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto scratch = here.getChildFile ("tmp");
+        scratch.deleteRecursively();
+        ASSERT_TRUE (scratch.createDirectory());
+
+        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && BUNDLE=$(printf '%b' \"$2\") && ") + contents + "; " + c.makeFirst
+                                                      + "\nplugin=$(printf '%b' \"$3\"); shift 3; TMPDIR=\"$PWD/tmp\" exec \"$0\" \"$@\" --plugin \"$plugin\"",
+                                                  { here.getFullPathName(), c.bundle, c.plugin, "--demo", "--tail", "0", "--out", "/dev/null" },
+                                                  0);
+        EXPECT_TRUE (run.output.contains ("plugin: Taliq 2.5.0 by Pendrake (" + here.getFullPathName() + c.shown + ")"))
+            << run.output;
+        EXPECT_EQ (filesIn (scratch), juce::StringArray());
+    }
+}
+
 // A MIDI file whose last event is past the longest render is refused before anything plays: a file
 // hours long once rendered until the disk was full. A listing of the parameters is not.
 TEST_F (RenderTool, RefusesAMidiFileLongerThanTheLongestRender)
