@@ -200,7 +200,10 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
 
     const auto architecture = std::string (machine.machine) + "-linux";
     const auto library = "/proc/self/fd/" + std::to_string (folder) + "/Contents/" + architecture + "/" + stem + ".so";
-    auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() + "/taliq-render-XXXXXX";
+    // In the user's TMPDIR where the loader can take its path as text, else /tmp.
+    const auto* temporary = std::getenv ("TMPDIR");
+    auto scratch = std::string (temporary != nullptr && temporary[0] == '/' && isUtf8 (temporary) ? temporary : "/tmp")
+                   + "/taliq-render-XXXXXX";
 
     const StopsHeldBack held;
 
