@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -106,6 +107,42 @@ std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin)
 
 namespace
 {
+// A test's provocation, nothing a render relies on: TALIQ_RENDER_RESTORE_PADDING_MB megabytes of
+// text ride in every state the tool restores, in an attribute of the host's own element, which the
+// host reads and ignores. A host's restore first hands the plug-in the parameter values it holds,
+// then reads its state, and only then gives the plug-in its part: a value the plug-in tells the
+// host in between reaches the plug-in after the restore, over the restored one. The padding holds
+// each restore there for tens of milliseconds, so that the plug-in's timer, which ticks every
+// 50 ms, ticks inside a restore rather than between two. It is put into the written block, not
+// set on the element: the XML writer would take longer over it than the host's reader, and the
+// tick would fall there instead.
+void padForTest (juce::MemoryBlock& hostBlock, const juce::String& tagName)
+{
+    static const auto megabytes =
+        juce::jlimit (0, 1024, juce::SystemStats::getEnvironmentVariable ("TALIQ_RENDER_RESTORE_PADDING_MB", "0").getIntValue());
+
+    if (megabytes == 0)
+        return;
+
+    static const auto padding = " padding=\"" + juce::String::repeatedString ("x", megabytes << 20) + "\"";
+
+    // The block is a magic number, the text's length and the text.
+    constexpr size_t lengthAt = 4, textAt = 8;
+    const auto* block = static_cast<const char*> (hostBlock.getData());
+    const auto* tag = std::strstr (block + textAt, ("<" + tagName).toRawUTF8());
+
+    if (tag == nullptr)
+        return;
+
+    const auto paddingSize = padding.getNumBytesAsUTF8();
+    hostBlock.insert (padding.toRawUTF8(), paddingSize, (size_t) (tag - block) + 1 + tagName.getNumBytesAsUTF8());
+
+    juce::uint32 length;
+    hostBlock.copyTo (&length, lengthAt, sizeof (length));
+    length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (juce::ByteOrder::swapIfBigEndian (length) + paddingSize));
+    hostBlock.copyFrom (&length, lengthAt, sizeof (length));
+}
+
 void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
 {
     juce::MemoryBlock ownBlock;
@@ -115,6 +152,7 @@ void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
 
     juce::MemoryBlock hostBlock;
     juce::AudioProcessor::copyXmlToBinary (*state.hostState, hostBlock);
+    padForTest (hostBlock, state.hostState->getTagName());
     plugin.setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
 }
 
