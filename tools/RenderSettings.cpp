@@ -143,6 +143,8 @@ void padForTest (juce::MemoryBlock& hostBlock, const juce::String& tagName)
     hostBlock.copyFrom (&length, lengthAt, sizeof (length));
 }
 
+} // namespace
+
 void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
 {
     juce::MemoryBlock ownBlock;
@@ -156,6 +158,13 @@ void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
     plugin.setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
 }
 
+Failure stateUnreadable()
+{
+    return { exitLoadFailed, "the plug-in's saved state cannot be read" };
+}
+
+namespace
+{
 // Why the plug-in cannot take the first of these settings, or nothing when it takes them all. A
 // setting that holds a number takes only a number: the plug-in reads any other text as 0 (or as
 // its leading digits), which turns a switch off or a volume to silence without a word.
@@ -340,7 +349,12 @@ juce::String valuesKept (juce::AudioPluginInstance& plugin, const juce::String& 
 }
 
 // A block of no samples, which no audio is due for: the instrument takes the values the host
-// holds for it, as at the start of a block, and plays no time.
+// holds for it, as at the start of a block, and plays no time. As any block, it applies the guitar
+// type's rules, and one that turns Auto Chop off is told to the host at the instrument's next tick,
+// wherever that falls. That telling cannot reach the restore after it: it tells the value the
+// instrument holds; once a block has played (the tool's transport is always playing), JUCE's VST3
+// client passes what the host hands on into the instrument only with the next block; and the
+// restore sets the host's values from the instrument's.
 void deliverHostValues (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> noAudio (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
@@ -360,75 +374,53 @@ std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin
                                                const std::vector<ParameterValue>& parameterValues,
                                                const std::vector<std::pair<juce::String, juce::String>>& settings)
 {
-    constexpr int mostAttempts = 4;
+    for (const auto& set : parameterValues)
+        set.parameter->setValueNotifyingHost (set.value);
 
-    for (int attempt = 0; attempt < mostAttempts; ++attempt)
+    if (! parameterValues.empty())
+        deliverHostValues (plugin);
+
+    auto state = readSavedState (plugin);
+
+    if (! state.has_value())
+        return stateUnreadable();
+
+    if (const auto refusal = refusedSetting (settings, *state->own); refusal.isNotEmpty())
+        return Failure { exitUsage, refusal };
+
+    juce::StringArray held;
+
+    for (const auto& [name, value] : settings)
     {
-        for (const auto& set : parameterValues)
-            set.parameter->setValueNotifyingHost (set.value);
+        held.add (state->own->getStringAttribute (name));
+        state->own->setAttribute (name, value);
+    }
 
-        if (! parameterValues.empty())
-            deliverHostValues (plugin);
+    restoreSavedState (plugin, *state);
 
-        auto state = readSavedState (plugin);
+    // A setting the instrument's reader would change (one out of its range, a fraction where it
+    // holds whole numbers) is refused: it would play something other than what was asked.
+    const auto restored = readSavedState (plugin);
 
-        if (! state.has_value())
-            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
+    if (! restored.has_value())
+        return stateUnreadable();
 
-        if (const auto refusal = refusedSetting (settings, *state->own); refusal.isNotEmpty())
-            return Failure { exitUsage, refusal };
+    for (size_t i = 0; i < settings.size(); ++i)
+    {
+        const auto& [name, value] = settings[i];
+        const auto readAs = restored->own->getStringAttribute (name);
 
-        juce::StringArray held;
-
-        for (const auto& [name, value] : settings)
-        {
-            held.add (state->own->getStringAttribute (name));
-            state->own->setAttribute (name, value);
-        }
-
-        restoreSavedState (plugin, *state);
-
-        // A setting the instrument's reader would change (one out of its range, a fraction where it
-        // holds whole numbers) is refused: it would play something other than what was asked.
-        const auto restored = readSavedState (plugin);
-
-        if (! restored.has_value())
-            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
-
-        bool settingPutBack = false;
-
-        for (size_t i = 0; i < settings.size(); ++i)
-        {
-            const auto& [name, value] = settings[i];
-            const auto readAs = restored->own->getStringAttribute (name);
-
-            if (keptAsGiven (value, readAs))
-                continue;
-
-            // A setting that is a host parameter too (masterVol) can meet the start-up telling as a
-            // parameter does: the host passes the start-up value it heard back over the restored
-            // one. Restored again while attempts are left, as a parameter is set again.
-            if (readAs == held[(int) i] && attempt + 1 < mostAttempts)
-            {
-                settingPutBack = true;
-                continue;
-            }
-
+        if (! keptAsGiven (value, readAs))
             return Failure { exitUsage, "--setting " + name + " cannot be \"" + value + "\": it takes "
                                             + valuesKept (plugin, name, held[(int) i]) + " (the instrument reads it as "
                                             + settingText (readAs) + ")" };
-        }
-
-        if (! settingPutBack && std::all_of (parameterValues.begin(), parameterValues.end(), holds))
-            return std::nullopt;
     }
 
-    // Not a telling, which comes once after the prepare and once after each restore, but the
-    // instrument itself: it does not play this value with the rest (Auto Chop, for one, stays off
-    // for the acoustic and classical guitars).
+    // The restore leaves the host holding what the instrument plays, so a value it does not hold is
+    // one the instrument does not play with the rest (Auto Chop, for one, stays off for the
+    // acoustic and classical guitars).
     const auto changed = std::find_if_not (parameterValues.begin(), parameterValues.end(), holds);
 
-    // Held after all, once the last telling has come.
     if (changed == parameterValues.end())
         return std::nullopt;
 
