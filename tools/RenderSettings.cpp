@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -106,6 +107,44 @@ std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin)
 
 namespace
 {
+// A test's provocation, nothing a render relies on: TALIQ_RENDER_RESTORE_PADDING_MB megabytes of
+// text ride in every state the tool restores, in an attribute of the host's own element, which the
+// host reads and ignores. A host's restore first hands the plug-in the parameter values it holds,
+// then reads its state, and only then gives the plug-in its part: a value the plug-in tells the
+// host in between reaches the plug-in after the restore, over the restored one. The padding holds
+// each restore there for tens of milliseconds, so that the plug-in's timer, which ticks every
+// 50 ms, ticks inside a restore rather than between two. It is put into the written block, not
+// set on the element: the XML writer would take longer over it than the host's reader, and the
+// tick would fall there instead.
+void padForTest (juce::MemoryBlock& hostBlock, const juce::String& tagName)
+{
+    static const auto megabytes =
+        juce::jlimit (0, 1024, juce::SystemStats::getEnvironmentVariable ("TALIQ_RENDER_RESTORE_PADDING_MB", "0").getIntValue());
+
+    if (megabytes == 0)
+        return;
+
+    static const auto padding = " padding=\"" + juce::String::repeatedString ("x", megabytes << 20) + "\"";
+
+    // The block is a magic number, the text's length and the text.
+    constexpr size_t lengthAt = 4, textAt = 8;
+    const auto* block = static_cast<const char*> (hostBlock.getData());
+    const auto* tag = std::strstr (block + textAt, ("<" + tagName).toRawUTF8());
+
+    if (tag == nullptr)
+        return;
+
+    const auto paddingSize = padding.getNumBytesAsUTF8();
+    hostBlock.insert (padding.toRawUTF8(), paddingSize, (size_t) (tag - block) + 1 + tagName.getNumBytesAsUTF8());
+
+    juce::uint32 length;
+    hostBlock.copyTo (&length, lengthAt, sizeof (length));
+    length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (juce::ByteOrder::swapIfBigEndian (length) + paddingSize));
+    hostBlock.copyFrom (&length, lengthAt, sizeof (length));
+}
+
+} // namespace
+
 void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
 {
     juce::MemoryBlock ownBlock;
@@ -115,9 +154,17 @@ void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state)
 
     juce::MemoryBlock hostBlock;
     juce::AudioProcessor::copyXmlToBinary (*state.hostState, hostBlock);
+    padForTest (hostBlock, state.hostState->getTagName());
     plugin.setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
 }
 
+Failure stateUnreadable()
+{
+    return { exitLoadFailed, "the plug-in's saved state cannot be read" };
+}
+
+namespace
+{
 // Why the plug-in cannot take the first of these settings, or nothing when it takes them all. A
 // setting that holds a number takes only a number: the plug-in reads any other text as 0 (or as
 // its leading digits), which turns a switch off or a volume to silence without a word.
@@ -302,7 +349,12 @@ juce::String valuesKept (juce::AudioPluginInstance& plugin, const juce::String& 
 }
 
 // A block of no samples, which no audio is due for: the instrument takes the values the host
-// holds for it, as at the start of a block, and plays no time.
+// holds for it, as at the start of a block, and plays no time. As any block, it applies the guitar
+// type's rules, and one that turns Auto Chop off is told to the host at the instrument's next tick,
+// wherever that falls. That telling cannot reach the restore after it: it tells the value the
+// instrument holds; once a block has played (the tool's transport is always playing), JUCE's VST3
+// client passes what the host hands on into the instrument only with the next block; and the
+// restore sets the host's values from the instrument's.
 void deliverHostValues (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> noAudio (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
@@ -322,75 +374,53 @@ std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin
                                                const std::vector<ParameterValue>& parameterValues,
                                                const std::vector<std::pair<juce::String, juce::String>>& settings)
 {
-    constexpr int mostAttempts = 4;
+    for (const auto& set : parameterValues)
+        set.parameter->setValueNotifyingHost (set.value);
 
-    for (int attempt = 0; attempt < mostAttempts; ++attempt)
+    if (! parameterValues.empty())
+        deliverHostValues (plugin);
+
+    auto state = readSavedState (plugin);
+
+    if (! state.has_value())
+        return stateUnreadable();
+
+    if (const auto refusal = refusedSetting (settings, *state->own); refusal.isNotEmpty())
+        return Failure { exitUsage, refusal };
+
+    juce::StringArray held;
+
+    for (const auto& [name, value] : settings)
     {
-        for (const auto& set : parameterValues)
-            set.parameter->setValueNotifyingHost (set.value);
+        held.add (state->own->getStringAttribute (name));
+        state->own->setAttribute (name, value);
+    }
 
-        if (! parameterValues.empty())
-            deliverHostValues (plugin);
+    restoreSavedState (plugin, *state);
 
-        auto state = readSavedState (plugin);
+    // A setting the instrument's reader would change (one out of its range, a fraction where it
+    // holds whole numbers) is refused: it would play something other than what was asked.
+    const auto restored = readSavedState (plugin);
 
-        if (! state.has_value())
-            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
+    if (! restored.has_value())
+        return stateUnreadable();
 
-        if (const auto refusal = refusedSetting (settings, *state->own); refusal.isNotEmpty())
-            return Failure { exitUsage, refusal };
+    for (size_t i = 0; i < settings.size(); ++i)
+    {
+        const auto& [name, value] = settings[i];
+        const auto readAs = restored->own->getStringAttribute (name);
 
-        juce::StringArray held;
-
-        for (const auto& [name, value] : settings)
-        {
-            held.add (state->own->getStringAttribute (name));
-            state->own->setAttribute (name, value);
-        }
-
-        restoreSavedState (plugin, *state);
-
-        // A setting the instrument's reader would change (one out of its range, a fraction where it
-        // holds whole numbers) is refused: it would play something other than what was asked.
-        const auto restored = readSavedState (plugin);
-
-        if (! restored.has_value())
-            return Failure { exitLoadFailed, "the plug-in's saved state cannot be read" };
-
-        bool settingPutBack = false;
-
-        for (size_t i = 0; i < settings.size(); ++i)
-        {
-            const auto& [name, value] = settings[i];
-            const auto readAs = restored->own->getStringAttribute (name);
-
-            if (keptAsGiven (value, readAs))
-                continue;
-
-            // A setting that is a host parameter too (masterVol) can meet the start-up telling as a
-            // parameter does: the host passes the start-up value it heard back over the restored
-            // one. Restored again while attempts are left, as a parameter is set again.
-            if (readAs == held[(int) i] && attempt + 1 < mostAttempts)
-            {
-                settingPutBack = true;
-                continue;
-            }
-
+        if (! keptAsGiven (value, readAs))
             return Failure { exitUsage, "--setting " + name + " cannot be \"" + value + "\": it takes "
                                             + valuesKept (plugin, name, held[(int) i]) + " (the instrument reads it as "
                                             + settingText (readAs) + ")" };
-        }
-
-        if (! settingPutBack && std::all_of (parameterValues.begin(), parameterValues.end(), holds))
-            return std::nullopt;
     }
 
-    // Not a telling, which comes once after the prepare and once after each restore, but the
-    // instrument itself: it does not play this value with the rest (Auto Chop, for one, stays off
-    // for the acoustic and classical guitars).
+    // The restore leaves the host holding what the instrument plays, so a value it does not hold is
+    // one the instrument does not play with the rest (Auto Chop, for one, stays off for the
+    // acoustic and classical guitars).
     const auto changed = std::find_if_not (parameterValues.begin(), parameterValues.end(), holds);
 
-    // Held after all, once the last telling has come.
     if (changed == parameterValues.end())
         return std::nullopt;
 

@@ -43,6 +43,12 @@ struct SavedState
 // The plug-in's saved state as it stands now; none when its own state cannot be found in it.
 std::optional<SavedState> readSavedState (juce::AudioPluginInstance& plugin);
 
+// Restores a saved state, with its own state as it stands in `own`, as a host restores a project.
+void restoreSavedState (juce::AudioPluginInstance& plugin, SavedState& state);
+
+// Why the tool stops when the plug-in's saved state cannot be read.
+Failure stateUnreadable();
+
 // A parameter, the value (from 0 to 1, as the host holds it) the command line gives it, and the
 // text it gave.
 struct ParameterValue
@@ -52,16 +58,15 @@ struct ParameterValue
     juce::String text;
 };
 
-// Sets the parameters and the settings over the start-up preset that the prepare opened: the
+// Sets the parameters and the settings over the start-up preset the instrument opened on: the
 // parameters through the host and into the instrument with a block of no samples, then the
-// instrument's state, which now holds the start-up preset and those values, restored with the
-// settings changed. The restore leaves the host holding every value the instrument plays with,
-// and ends the start-up preset's telling: the instrument tells the host its start-up values once,
-// from its own timer, and a telling that came while the parameters or the restore went in can have
-// put a start-up value back over a parameter, or over a setting that is a parameter too; any
-// telling after the restore tells the restored values. So the host's values and the settings are
-// checked after the restore, and set again while one was put back; one the instrument changes
-// every time is refused.
+// instrument's state, which now holds the start-up preset and those values, restored once with the
+// settings changed and read back. A setting the instrument does not keep as given is refused,
+// naming what it takes, which further restores find out; a parameter the host does not hold after
+// the restore is one the instrument does not play with the rest. Every read-back must be the
+// restore's own: the instrument must have opened with the start-up preset's state restored before
+// its first prepare, which leaves it no values to tell the host from its own timer (a value told
+// during a restore can reach it after the restore, over the restored one).
 std::optional<Failure> applyOverStartupPreset (juce::AudioPluginInstance& plugin,
                                                const std::vector<ParameterValue>& parameterValues,
                                                const std::vector<std::pair<juce::String, juce::String>>& settings);

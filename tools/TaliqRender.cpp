@@ -1,6 +1,6 @@
 // taliq-render: a command-line host for the Taliq VST3 bundle.
 //
-// Loads the bundle as a host does, prepares it (which opens its start-up preset), sets parameters and
+// Loads the bundle as a host does, opens the instrument on its start-up preset, sets parameters and
 // settings over that preset, plays a standard MIDI file or a short built-in phrase through it,
 // writes the result as a 24-bit stereo WAV file and prints the peak and RMS levels and how much CPU
 // time the plug-in needed per second of audio.
@@ -94,8 +94,9 @@ juce::String channelsText (const std::bitset<17>& channels)
 }
 
 // A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
-// after the prepare and again before the first block, in which the plug-in's own timer ticks on a
-// thread of its own (its start-up telling among them).
+// after the prepare of the instance that plays and again before its first block, in which the
+// plug-in's own timer ticks on a thread of its own: whatever it had left to tell the host would be
+// told then.
 void pauseForTest()
 {
     const auto milliseconds = juce::SystemStats::getEnvironmentVariable ("TALIQ_RENDER_PAUSE_MS", "0").getIntValue();
@@ -104,18 +105,72 @@ void pauseForTest()
         juce::Thread::sleep (milliseconds);
 }
 
-// The instrument loaded from the bundle the options name, the name read as the system reads it.
-std::unique_ptr<juce::AudioPluginInstance> loadInstrument (const Options& options, juce::String& error)
+// Loads the bundle the options name as a host does, the name read as the system reads it; none,
+// with the reason in `failure`, when it cannot be loaded.
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Options& options, std::optional<Failure>& failure)
 {
+    juce::String error;
     const BundleByName byName (options.plugin, error);
 
     if (error.isNotEmpty())
+    {
+        failure = Failure { exitLoadFailed, "loading failed: " + error };
         return nullptr;
+    }
 
     auto plugin = taliq::host::loadBundle (byName.bundle(), options.sampleRate, options.blockSize, error);
 
     // The loader's messages name the path it was given; the user knows the bundle by their own name.
-    error = error.replace (byName.bundle().getFullPathName(), shownAbsoluteName (options.plugin));
+    if (plugin == nullptr)
+        failure = Failure { exitLoadFailed,
+                            "loading failed: " + error.replace (byName.bundle().getFullPathName(), shownAbsoluteName (options.plugin)) };
+
+    return plugin;
+}
+
+void prepare (juce::AudioPluginInstance& plugin, const Options& options)
+{
+    plugin.enableAllBuses();
+    plugin.prepareToPlay (options.sampleRate, options.blockSize);
+}
+
+// The instrument the tool plays, on its start-up preset and not yet prepared; none, with the reason
+// in `failure`, when it cannot be loaded.
+//
+// The plug-in opens its start-up preset at its first prepare and tells the host the values it
+// loaded at the next tick of its own timer; once it has told them, it tells again the values of
+// every later restore at the tick after it. The timer ticks on a thread of its own, and JUCE's host
+// keeps a value told from there until its next state call, which first hands it to the plug-in: a
+// value told while the host restores, after that hand-over and before the plug-in has the state,
+// reaches the plug-in at the next read of the state, over the restored one. The tool restores for
+// the settings, and again for each value it tries to learn what a refused setting takes, and a
+// tried value was read back as the one tried before it. A state restored before the first prepare
+// leaves the plug-in nothing to tell: the prepare loads no preset and no restore is told again. So
+// one instance is prepared only to open the start-up preset, and its state is restored into a
+// second before that one's first prepare.
+std::unique_ptr<juce::AudioPluginInstance> loadOnStartupPreset (const Options& options, std::optional<Failure>& failure)
+{
+    auto opener = loadPlugin (options, failure);
+
+    if (opener == nullptr)
+        return {};
+
+    prepare (*opener, options);
+    auto startupState = readSavedState (*opener);
+    opener->releaseResources();
+    opener.reset();
+
+    if (! startupState.has_value())
+    {
+        failure = stateUnreadable();
+        return {};
+    }
+
+    auto plugin = loadPlugin (options, failure);
+
+    if (plugin != nullptr)
+        restoreSavedState (*plugin, *startupState);
+
     return plugin;
 }
 
@@ -203,9 +258,9 @@ std::optional<Failure> readParameterValues (juce::AudioPluginInstance& plugin, c
     return std::nullopt;
 }
 
-// Sets the options over the start-up preset the prepare opened and echoes what they set; then puts
-// a built-in phrase on the channel the instrument listens to, or warns that a MIDI file plays no
-// note there.
+// Sets the options over the start-up preset the instrument opened on and echoes what they set;
+// then puts a built-in phrase on the channel the instrument listens to, or warns that a MIDI file
+// plays no note there.
 std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Options& options,
                                      const std::vector<ParameterValue>& parameterValues, Performance& performance)
 {
@@ -329,10 +384,11 @@ int run (const Options& options)
         }
     }
 
-    auto plugin = loadInstrument (options, error);
+    std::optional<Failure> loadFailure;
+    auto plugin = loadOnStartupPreset (options, loadFailure);
 
     if (plugin == nullptr)
-        return stop ({ exitLoadFailed, "loading failed: " + error });
+        return stop (*loadFailure);
 
     const auto description = plugin->getPluginDescription();
     std::cout << "plugin: " << description.name << " " << description.version << " by "
@@ -343,13 +399,12 @@ int run (const Options& options)
     if (const auto failure = readParameterValues (*plugin, options, parameterValues))
         return stop (*failure);
 
-    // The options change the instrument as it will play: the first prepare opens its start-up
-    // preset, and they apply over it. From here to the release the instrument is prepared.
+    // The options change the instrument as it will play, over its start-up preset. From here to the
+    // release the instrument is prepared.
     const auto bpm = options.bpm > 0.0 ? options.bpm : performance->bpm;
     RenderPlayHead playHead (options.sampleRate, bpm);
     plugin->setPlayHead (&playHead);
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (options.sampleRate, options.blockSize);
+    prepare (*plugin, options);
     pauseForTest();
 
     Levels levels;

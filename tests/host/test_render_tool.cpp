@@ -205,10 +205,11 @@ TEST_F (RenderTool, ListsTheValuesItWillPlay)
     }
 }
 
-// The instrument tells the host its start-up values from a timer of its own, which ticks several
-// times over here between the prepare and the first block. The tool once set a --param before the
-// prepare, and a tick put the start-up preset's volume back over it; set after the prepare, and
-// into the state the restore tells from, the value stands.
+// The instrument tells a host the values its start-up preset loaded from a timer of its own, which
+// ticks several times over here between the prepare and the first block. The tool once set a
+// --param before the prepare, and a tick put the start-up preset's volume back over it. The
+// instrument it plays now opens with the start-up preset's state restored before its first
+// prepare, which leaves it nothing to tell: the value set after the prepare stands.
 TEST_F (RenderTool, AParameterSetAfterThePrepareStandsThroughTheStartUpTelling)
 {
     ::setenv ("TALIQ_RENDER_PAUSE_MS", "300", 1);
@@ -217,6 +218,27 @@ TEST_F (RenderTool, AParameterSetAfterThePrepareStandsThroughTheStartUpTelling)
 
     EXPECT_TRUE (output.contains ("param: Master Volume = 0.00\n")) << output;
     EXPECT_EQ (printedRms (output), 0.0) << output;
+}
+
+// What a refused setting takes is found by restoring probe values one after another, and each
+// read back must be the probe's own. A value the instrument told the host from its timer once
+// reached it inside a restore, and the host passed it on over the restored one: a probe read back
+// as the one before it, and masterVol=0.305 was said to take "0 only". Each restore is held in
+// the host here for longer than a tick of that timer, so the timer ticks inside the restores.
+TEST_F (RenderTool, ARefusedSettingNamesWhatItTakesThoughTheInstrumentsTimerTicksInsideTheRestores)
+{
+    ::setenv ("TALIQ_RENDER_PAUSE_MS", "300", 1);
+    ::setenv ("TALIQ_RENDER_RESTORE_PADDING_MB", "5", 1);
+
+    for (const juce::String value : { "0.305", "0.123456789", "2.5" })
+    {
+        const auto output = runRenderTool ({ "--setting", "masterVol=" + value, "--tail", "0" }, 1).output;
+        EXPECT_TRUE (output.contains ("--setting masterVol cannot be \"" + value + "\": it takes a number from 0 to 2 in steps of 0.01 ("))
+            << output;
+    }
+
+    ::unsetenv ("TALIQ_RENDER_PAUSE_MS");
+    ::unsetenv ("TALIQ_RENDER_RESTORE_PADDING_MB");
 }
 // The built-in phrases play on the channel the instrument listens to: on any other they once
 // rendered silence, with exit 0.
