@@ -224,7 +224,8 @@ TEST_F (RenderTool, AParameterSetAfterThePrepareStandsThroughTheStartUpTelling)
 // read back must be the probe's own. A value the instrument told the host from its timer once
 // reached it inside a restore, and the host passed it on over the restored one: a probe read back
 // as the one before it, and masterVol=0.305 was said to take "0 only". Each restore is held in
-// the host here for longer than a tick of that timer, so the timer ticks inside the restores.
+// the host here for about as long as the timer takes between ticks, so it ticks inside the
+// restores rather than between them.
 TEST_F (RenderTool, ARefusedSettingNamesWhatItTakesThoughTheInstrumentsTimerTicksInsideTheRestores)
 {
     ::setenv ("TALIQ_RENDER_PAUSE_MS", "300", 1);
@@ -240,6 +241,7 @@ TEST_F (RenderTool, ARefusedSettingNamesWhatItTakesThoughTheInstrumentsTimerTick
     ::unsetenv ("TALIQ_RENDER_PAUSE_MS");
     ::unsetenv ("TALIQ_RENDER_RESTORE_PADDING_MB");
 }
+
 // The built-in phrases play on the channel the instrument listens to: on any other they once
 // rendered silence, with exit 0.
 TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
