@@ -134,6 +134,16 @@ void prepare (juce::AudioPluginInstance& plugin, const Options& options)
     plugin.prepareToPlay (options.sampleRate, options.blockSize);
 }
 
+// The two instances the tool loads: the one that opens the start-up preset, and the one it plays.
+// The opener is kept to the end, dropped after the other: the plug-in tells the host from its own
+// message thread, and an instance dropped while that telling ran was seen to crash the tool inside
+// the plug-in, whose telling went on into a host instance being taken apart.
+struct Instruments
+{
+    std::unique_ptr<juce::AudioPluginInstance> opener;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
 // The instrument the tool plays, on its start-up preset and not yet prepared; none, with the reason
 // in `failure`, when it cannot be loaded.
 //
@@ -147,18 +157,19 @@ void prepare (juce::AudioPluginInstance& plugin, const Options& options)
 // tried value was read back as the one tried before it. A state restored before the first prepare
 // leaves the plug-in nothing to tell: the prepare loads no preset and no restore is told again. So
 // one instance is prepared only to open the start-up preset, and its state is restored into a
-// second before that one's first prepare.
-std::unique_ptr<juce::AudioPluginInstance> loadOnStartupPreset (const Options& options, std::optional<Failure>& failure)
+// second before that one's first prepare. The opener's own telling is ended with the same restore
+// where it has not come yet; where it has, it tells again once, long before the opener is dropped.
+Instruments loadOnStartupPreset (const Options& options, std::optional<Failure>& failure)
 {
-    auto opener = loadPlugin (options, failure);
+    Instruments instruments;
+    auto& opener = instruments.opener;
+    opener = loadPlugin (options, failure);
 
     if (opener == nullptr)
         return {};
 
     prepare (*opener, options);
     auto startupState = readSavedState (*opener);
-    opener->releaseResources();
-    opener.reset();
 
     if (! startupState.has_value())
     {
@@ -166,12 +177,15 @@ std::unique_ptr<juce::AudioPluginInstance> loadOnStartupPreset (const Options& o
         return {};
     }
 
-    auto plugin = loadPlugin (options, failure);
+    restoreSavedState (*opener, *startupState);
+    opener->releaseResources();
 
-    if (plugin != nullptr)
-        restoreSavedState (*plugin, *startupState);
+    instruments.plugin = loadPlugin (options, failure);
 
-    return plugin;
+    if (instruments.plugin != nullptr)
+        restoreSavedState (*instruments.plugin, *startupState);
+
+    return instruments;
 }
 
 // Stops the tool with this failure: its message, then its exit code.
@@ -385,7 +399,8 @@ int run (const Options& options)
     }
 
     std::optional<Failure> loadFailure;
-    auto plugin = loadOnStartupPreset (options, loadFailure);
+    auto instruments = loadOnStartupPreset (options, loadFailure);
+    auto& plugin = instruments.plugin;
 
     if (plugin == nullptr)
         return stop (*loadFailure);

@@ -29,13 +29,19 @@ struct ToolRun
     juce::uint32 exitCode = 0;
 };
 
-// Runs a command that starts the built render tool and expects it to exit with `expectedExit`.
+// Runs a command that starts the built render tool and expects it to exit with `expectedExit`. A
+// shell waits for it and exits with 128 and the signal's number where a signal ended it, as a shell
+// reports it: JUCE reads a process a signal ended as one that exited 0, and a crash passed for a run
+// that worked.
 ToolRun runCommand (const juce::StringArray& command, juce::uint32 expectedExit)
 {
     juce::ChildProcess tool;
     ToolRun run;
+    juce::StringArray waited { "/bin/sh", "-c", "\"$0\" \"$@\"; status=$?; [ $status -gt 128 ] && echo \"ended by signal $((status - 128))\"; "
+                                                "exit $status" };
+    waited.addArray (command);
 
-    if (! tool.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (! tool.start (waited, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
     {
         ADD_FAILURE() << "cannot start " << command.joinIntoString (" ");
         run.exitCode = 255;
