@@ -59,6 +59,7 @@ size_t utf8SequenceAt (const std::string& text, size_t at)
 
     return length;
 }
+
 bool isUtf8 (const std::string& text)
 {
     for (size_t at = 0; at < text.size();)
@@ -205,11 +206,13 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
     auto scratch = std::string (temporary != nullptr && temporary[0] == '/' && isUtf8 (temporary) ? temporary : "/tmp")
                    + "/taliq-render-XXXXXX";
 
+    const auto noScratch = [&failure]
+    { failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")"; };
     const StopsHeldBack held;
 
     if (::mkdtemp (scratch.data()) == nullptr)
     {
-        failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")";
+        noScratch();
         return;
     }
 
@@ -222,7 +225,7 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
 
         if (::mkdir (path.c_str(), 0700) != 0)
         {
-            failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")";
+            noScratch();
             return;
         }
 
@@ -231,7 +234,7 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
 
     if (::symlink (library.c_str(), (path + "/bundle.so").c_str()) != 0)
     {
-        failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")";
+        noScratch();
         return;
     }
 

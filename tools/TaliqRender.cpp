@@ -174,7 +174,7 @@ Instruments loadOnStartupPreset (const Options& options, std::optional<Failure>&
     if (! startupState.has_value())
     {
         failure = stateUnreadable();
-        return {};
+        return instruments;
     }
 
     restoreSavedState (*opener, *startupState);
