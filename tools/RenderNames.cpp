@@ -140,6 +140,12 @@ std::optional<std::string> absoluteName (const std::string& name)
     return path;
 }
 
+bool isNamedFromARemovedFolder (const std::string& name)
+{
+    struct stat working {};
+    return (name.empty() || name.front() != '/') && (::stat (".", &working) != 0 || working.st_nlink == 0);
+}
+
 juce::String shownAbsoluteName (const std::string& name)
 {
     if (name.empty())
@@ -156,7 +162,7 @@ bool namesAFolder (const std::string& name)
 
 BundleByName::BundleByName (const std::string& name, juce::String& failure)
 {
-    if (! absoluteName (name).has_value())
+    if (isNamedFromARemovedFolder (name))
     {
         failure = "no such bundle: " + shownName (name) + ": " + workingFolderGone;
         return;
@@ -208,7 +214,7 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
 
     const auto noScratch = [&failure]
     { failure = "no scratch folder for loading the bundle (" + juce::String (std::strerror (errno)) + ")"; };
-    const StopsHeldBack held;
+    const SignalsHeldBack held;
 
     if (::mkdtemp (scratch.data()) == nullptr)
     {
@@ -216,7 +222,7 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
         return;
     }
 
-    made.push_back ({ scratch, true, removeOnStop (scratch, true) });
+    made.push_back ({ scratch, true, removeOnStop (AT_FDCWD, scratch, true) });
     auto path = scratch;
 
     for (const auto& inside : { std::string ("bundle.vst3"), std::string ("Contents"), architecture })
@@ -229,7 +235,7 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
             return;
         }
 
-        made.push_back ({ path, true, removeOnStop (path, true) });
+        made.push_back ({ path, true, removeOnStop (AT_FDCWD, path, true) });
     }
 
     if (::symlink (library.c_str(), (path + "/bundle.so").c_str()) != 0)
@@ -238,7 +244,7 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
         return;
     }
 
-    made.push_back ({ path + "/bundle.so", false, removeOnStop (path + "/bundle.so", false) });
+    made.push_back ({ path + "/bundle.so", false, removeOnStop (AT_FDCWD, path + "/bundle.so", false) });
     loaderPath = juce::File (juce::String::fromUTF8 (scratch.c_str())).getChildFile ("bundle.vst3");
 }
 

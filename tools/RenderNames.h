@@ -21,15 +21,21 @@ namespace taliq::render
 // A name as a message shows it: UTF-8 as it is, any other byte (and a control character) as \xHH.
 juce::String shownName (const std::string& name);
 
-// The name made absolute from the working folder, with nothing in it read as text but what always
-// means the same: "." and repeated slashes go, ".." stays for the system to follow (after a link,
-// "link/../x" is the parent of the folder the link leads to). None when the name is relative and the
-// working folder no longer exists.
+// The name made absolute from the working folder, for messages, with nothing in it read as text but
+// what always means the same: "." and repeated slashes go, ".." stays for the system to follow
+// (after a link, "link/../x" is the parent of the folder the link leads to). None when the name is
+// relative and the system cannot give the working folder's path (it was removed, or it is longer
+// than a path may be).
 std::optional<std::string> absoluteName (const std::string& name);
 
 // The name as messages show it: made absolute where it can be, with its odd bytes escaped; "" for an
 // empty name.
 juce::String shownAbsoluteName (const std::string& name);
+
+// Whether a name is relative and its working folder has been removed: the system finds no file by
+// such a name, and makes none. The folder itself is asked, not its path, which may since name
+// another folder, or be too long for the system to give.
+bool isNamedFromARemovedFolder (const std::string& name);
 
 // Why a relative name is refused once its working folder has been removed.
 inline constexpr const char* workingFolderGone = "it is named from the working folder, which no longer exists (it was removed)";

@@ -1,6 +1,7 @@
 // taliq-render's command line: reading the arguments into the options the tool renders with.
 
 #include "RenderOptions.h"
+#include "RenderNames.h"
 
 #include "processor/Wavetables.h"
 
@@ -26,12 +27,18 @@ const char* const usageText =
     "                       equaliser, distortion, amp equaliser, cabinet bands, stereo, delay,\n"
     "                       reverb); later --param and --setting options override it\n"
     "  --midi FILE          play a standard MIDI file; a warning says so when it holds no note on\n"
-    "                       the channel the instrument listens to (myChannelNum)\n"
+    "                       the channel the instrument listens to (myChannelNum); the notes come\n"
+    "                       from one source: --midi, --demo, --chord-demo and --solo-strum are\n"
+    "                       refused together\n"
     "  --out FILE           write the rendered audio as a 24-bit stereo WAV file; it is written\n"
-    "                       beside FILE and takes its name only once it is whole, so a render that\n"
-    "                       fails or is stopped leaves an existing FILE as it was; a symbolic link\n"
-    "                       is written through (the file it leads to is replaced, or made, and the\n"
-    "                       link stays); a device that can seek (/dev/null) is written to directly;\n"
+    "                       in the folder FILE leads to, held open, as a file with no name that\n"
+    "                       takes FILE's name only once it is whole, so a render that fails or is\n"
+    "                       stopped leaves an existing FILE as it was; a replaced FILE keeps its\n"
+    "                       mode, owner, access list and attributes, or takes the audio into itself\n"
+    "                       where the new file cannot be made the same (another owner, a second\n"
+    "                       hard link); a symbolic link is written through (the file it leads to is\n"
+    "                       replaced, or made, and the link stays); a device that can seek\n"
+    "                       (/dev/null) is written to directly;\n"
     "                       a pipe, a socket, a terminal, and the file the report is printed into\n"
     "                       are refused, since a WAV file's header is written last; so are the\n"
     "                       MIDI file it plays, a file the user may not write, and another user's\n"
@@ -154,6 +161,26 @@ std::optional<Options> parseArguments (const std::vector<std::string>& rawArgs, 
     for (const auto& raw : rawArgs)
         args.add (juce::String::fromUTF8 (raw.c_str(), (int) raw.size()));
 
+    // The notes come from one place: the MIDI file or one built-in phrase. A second one given was
+    // once taken over the first without a word, and "--midi song.mid --demo --out song.mid" wrote
+    // the demo over the song. The same option given again with the same value changes nothing.
+    std::optional<std::pair<juce::String, std::string>> source; // the option, and the file it names
+
+    const auto oneSource = [&] (const juce::String& option, const std::string& file)
+    {
+        if (source.has_value() && (source->first != option || source->second != file))
+        {
+            const auto named = [] (const juce::String& given, const std::string& name)
+            { return given + (given == "--midi" ? " " + shownName (name) : juce::String()); };
+            error = named (source->first, source->second) + " and " + named (option, file)
+                    + " cannot both be given: the notes come from one MIDI file or one built-in phrase";
+            return false;
+        }
+
+        source = { option, file };
+        return true;
+    };
+
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -210,20 +237,14 @@ std::optional<Options> parseArguments (const std::vector<std::string>& rawArgs, 
         {
             options.help = true;
         }
-        else if (arg == "--demo")
+        else if (arg == "--demo" || arg == "--chord-demo" || arg == "--solo-strum")
         {
-            options.midiFile.reset();
-            options.builtIn = Options::BuiltIn::demo;
-        }
-        else if (arg == "--chord-demo")
-        {
-            options.midiFile.reset();
-            options.builtIn = Options::BuiltIn::chordDemo;
-        }
-        else if (arg == "--solo-strum")
-        {
-            options.midiFile.reset();
-            options.builtIn = Options::BuiltIn::soloStrum;
+            if (! oneSource (arg, {}))
+                return std::nullopt;
+
+            options.builtIn = arg == "--demo"         ? Options::BuiltIn::demo
+                              : arg == "--chord-demo" ? Options::BuiltIn::chordDemo
+                                                      : Options::BuiltIn::soloStrum;
         }
         else if (arg == "--every-stage")
         {
@@ -246,8 +267,10 @@ std::optional<Options> parseArguments (const std::vector<std::string>& rawArgs, 
                 options.plugin = name;
             else
             {
+                if (! oneSource (arg, name))
+                    return std::nullopt;
+
                 options.midiFile = name;
-                options.builtIn = Options::BuiltIn::demo;
             }
         }
         else if (arg == "--param")

@@ -1,7 +1,8 @@
-// Where taliq-render writes its audio: a WAV file written beside the file its name leads to and
-// moved into place when whole, or a device that seeks written to directly; every write checked.
+// Where taliq-render writes its audio: a WAV file made in the folder its name leads to and put in
+// place when whole, or a device that seeks written to directly; every write checked.
 
 #include "RenderOutput.h"
+#include "RenderFileKeeping.h"
 #include "RenderNames.h"
 #include "RenderOutputPaths.h"
 #include "RenderStops.h"
@@ -132,7 +133,6 @@ private:
 std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double sampleRate,
                                                const std::optional<std::pair<dev_t, ino_t>>& input, Failure& failure)
 {
-    const auto absolute = absoluteName (name);
     const auto shown = shownAbsoluteName (name);
     const auto refuse = [&] (const Failure& why)
     {
@@ -144,46 +144,51 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
     // ending the tool without a word.
     ::signal (SIGXFSZ, SIG_IGN);
 
-    if (! absolute.has_value())
-        return refuse ({ exitWriteFailed, workingFolderGone });
-
     // An empty name names no file, as the system answers it: read as text, it was the working folder.
     if (name.empty())
         return refuse ({ exitWriteFailed, std::strerror (ENOENT) });
 
+    if (isNamedFromARemovedFolder (name))
+        return refuse ({ exitWriteFailed, workingFolderGone });
+
+    auto leads = std::make_unique<NameLeadsTo> (followName (name));
+
     // "take.wav/" names a folder, which the system makes no file for: it refuses the name, where a
-    // reading of it as text would drop the slash and write take.wav.
-    if (namesAFolder (name))
+    // reading of it as text would drop the slash and write take.wav. So does a link to "take.wav/".
+    if (namesAFolder (name) || leads->namesAFolder)
     {
         struct stat named {};
 
         if (::stat (name.c_str(), &named) == 0 && S_ISDIR (named.st_mode))
             return refuse ({ exitWriteFailed, "it is a folder" });
 
-        const auto why = errno == ENOENT && name.back() == '/' ? EISDIR : errno;
+        const auto why = errno == ENOENT ? EISDIR : errno;
         return refuse ({ exitWriteFailed, std::strerror (why) });
     }
 
-    const auto& path = *absolute;
-    const auto leads = followName (path);
-
-    if (! leads.refusedLink.empty())
-        return refuse ({ exitWriteFailed, "it leads through " + shownName (leads.refusedLink) + ", another user's link, in a shared folder ("
-                                              + shownName (leads.refusedLinkFolder)
+    if (! leads->refusedLink.empty())
+        return refuse ({ exitWriteFailed, "it leads through " + shownName (leads->refusedLink) + ", another user's link, in a shared folder ("
+                                              + shownName (leads->refusedLinkFolder)
                                               + " is sticky and every user may write in it, as /tmp is); the system follows such a "
                                                 "link only for its owner or the folder's" });
 
-    struct stat named {};
-    const bool exists = ::stat (path.c_str(), &named) == 0;
-    const auto statFailure = errno;
-
-    if (! exists && statFailure != ENOENT)
+    if (leads->failure != 0)
     {
-        const juce::String reason (std::strerror (statFailure));
-        return refuse ({ exitWriteFailed, statFailure == ELOOP    ? juce::String (linkLoop)
-                                          : statFailure == EACCES ? "a folder on its way cannot be searched (" + reason + ")"
-                                                                  : reason });
+        const auto folder = folderOf (leads->linked);
+        const auto itsFolder = (leads->isLink ? "it is a link to " + shownName (leads->linked) + ", whose folder " : juce::String ("its folder "))
+                               + shownName (folder);
+        const juce::String reason (std::strerror (leads->failure));
+
+        return refuse ({ exitWriteFailed, leads->failure == ELOOP     ? juce::String (linkLoop)
+                                          : leads->failure == EACCES  ? "a folder on its way cannot be searched (" + reason + ")"
+                                          : leads->failure == ENOENT  ? itsFolder + " does not exist"
+                                          : leads->failure == ENOTDIR ? itsFolder + " is not a folder"
+                                                                      : reason });
     }
+
+    struct stat named {};
+    const bool exists = leads->systemsOwn.isOpen() ? ::fstat (leads->systemsOwn.get(), &named) == 0
+                                                   : ::fstatat (leads->folder.get(), leads->entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
 
     if (exists && S_ISDIR (named.st_mode))
         return refuse ({ exitWriteFailed, "it is a folder" });
@@ -204,10 +209,10 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
     std::unique_ptr<RenderedWav> output (new RenderedWav());
     output->target = shown;
     output->descriptor = std::make_unique<Descriptor>();
+    output->leads = std::move (leads);
+    output->isDevice = exists && ! S_ISREG (named.st_mode);
 
-    const auto device = exists && ! S_ISREG (named.st_mode);
-
-    if (const auto why = device ? output->openDevice (path) : output->openBeside (leads, exists ? &named : nullptr))
+    if (const auto why = output->isDevice ? output->openDevice() : output->openInFolder (exists ? &named : nullptr))
         return refuse (*why);
 
     auto stream = std::make_unique<DescriptorStream> (*output->descriptor);
@@ -221,13 +226,27 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
     return output;
 }
 
-std::optional<Failure> RenderedWav::openDevice (const std::string& path)
+namespace
+{
+// The file or device an entry of an open folder names, or that a held descriptor (O_PATH) holds,
+// opened to write, with these flags added; links at the name are not followed (the name was
+// followed already). -1, with errno, when it cannot be.
+int openToWrite (const NameLeadsTo& leads, int flags)
+{
+    if (leads.systemsOwn.isOpen())
+        return ::open (("/proc/self/fd/" + std::to_string (leads.systemsOwn.get())).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags);
+
+    return ::openat (leads.folder.get(), leads.entry.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | flags);
+}
+} // namespace
+
+std::optional<Failure> RenderedWav::openDevice()
 {
     // There is no file to keep, and nothing can be moved onto a device. It must be able to go back
     // to the header: /dev/null can, a terminal cannot. Opened without waiting, in case a pipe has
     // taken the name since it was looked at.
     auto& fd = descriptor->fd;
-    fd = ::open (path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = openToWrite (*leads, O_NONBLOCK);
 
     if (fd < 0)
         return Failure { exitWriteFailed, std::strerror (errno) };
@@ -244,75 +263,76 @@ std::optional<Failure> RenderedWav::openDevice (const std::string& path)
     return std::nullopt;
 }
 
-std::optional<Failure> RenderedWav::openBeside (const NameLeadsTo& leads, const struct stat* existing)
+std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
 {
-    // The file the name leads to through its links takes the audio; the links stay as they are.
-    const auto folder = folderOf (leads.linked);
-    const auto isLink = leads.isLink;
-    const auto itsFolder = (isLink ? "it is a link to " + shownName (leads.linked) + ", whose folder " : juce::String ("its folder "))
-                           + shownName (folder);
-
-    if (leads.failure == ELOOP)
-        return Failure { exitWriteFailed, linkLoop };
-
-    if (leads.failure != 0)
-        return Failure { exitWriteFailed, itsFolder + (leads.failure == ENOENT    ? juce::String (" does not exist")
-                                                       : leads.failure == ENOTDIR ? juce::String (" is not a folder")
-                                                                                  : ": " + juce::String (std::strerror (leads.failure))) };
-
-    struct stat folderStatus {};
-
-    if (::stat (folderOf (leads.canonical).c_str(), &folderStatus) != 0)
-        return Failure { exitWriteFailed, itsFolder + ": " + juce::String (std::strerror (errno)) };
+    const auto& folder = leads->folder;
+    const auto itsFolder = (leads->isLink ? "it is a link to " + shownName (leads->linked) + ", whose folder " : juce::String ("its folder "))
+                           + shownName (folderOf (leads->linked));
 
     if (existing != nullptr)
     {
-        // An existing file is replaced only where the links lead to that very file: a link of the
-        // system's own (/proc/self/fd/N of a removed file) names none that can be.
-        struct stat leadsTo {};
-
-        if (::stat (leads.canonical.c_str(), &leadsTo) != 0 || leadsTo.st_dev != existing->st_dev
-            || leadsTo.st_ino != existing->st_ino)
-            return Failure { exitWriteFailed, "the file it leads to has no name of its own to be written beside" };
-
-        const auto theFile = isLink ? "it is a link to " + shownName (leads.canonical) + ", " : juce::String ("it is ");
-
-        // A sticky folder lets only a file's owner (or the folder's) replace it, and refuses the
-        // rename at the end: refused now, not after the whole render. In a shared one the system
-        // lets no one, root too, open another user's file there to write unless the folder's owner
-        // owns it (fs.protected_regular), whatever this machine's setting.
+        const auto theFile = leads->isLink ? "it is a link to " + shownName (leads->entryPath()) + ", " : juce::String ("it is ");
         const auto user = ::geteuid();
-        const auto sticky = (folderStatus.st_mode & S_ISVTX) != 0;
         const auto others = existing->st_uid != user;
+        struct stat folderStatus {};
 
-        if ((sticky && user != 0 && others && folderStatus.st_uid != user)
-            || (isSharedFolder (folderStatus) && others && existing->st_uid != folderStatus.st_uid))
-            return Failure { exitWriteFailed, theFile + "another user's file, in a folder that lets only a file's owner replace it ("
-                                                  + shownName (folderOf (leads.canonical)) + " is sticky, as /tmp is)" };
+        // A sticky folder lets only a file's owner (or the folder's) replace it: refused now, not
+        // after the whole render. In a shared one (its group or every user may write in it) the
+        // system lets no one, root too, open another user's file there to write unless the
+        // folder's owner owns it (fs.protected_regular = 2), whatever this machine's setting.
+        if (! leads->systemsOwn.isOpen() && ::fstat (folder.get(), &folderStatus) == 0)
+        {
+            const auto sticky = (folderStatus.st_mode & S_ISVTX) != 0;
 
-        // A file the user may not write (its mode, for the user's effective ids) stays theirs not
-        // to write, as a shell redirect leaves it, though its folder would let it be replaced.
-        if (::faccessat (AT_FDCWD, leads.canonical.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+            if ((sticky && user != 0 && others && folderStatus.st_uid != user)
+                || (isSharedForFiles (folderStatus) && others && existing->st_uid != folderStatus.st_uid))
+                return Failure { exitWriteFailed, theFile + "another user's file, in a folder that lets only a file's owner replace it ("
+                                                      + shownName (pathOf (folder.get())) + " is sticky, as /tmp is)" };
+        }
+
+        // A file the user may not write (its mode, its access list, for the user's effective ids)
+        // stays theirs not to write, as a shell redirect leaves it, though its folder would let it
+        // be replaced.
+        const auto mayWrite = leads->systemsOwn.isOpen()
+                                  ? ::faccessat (AT_FDCWD, ("/proc/self/fd/" + std::to_string (leads->systemsOwn.get())).c_str(), W_OK, AT_EACCESS)
+                                  : ::faccessat (folder.get(), leads->entry.c_str(), W_OK, AT_EACCESS);
+
+        if (mayWrite != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
             return Failure { exitWriteFailed, theFile + "a file this user may not write (" + juce::String (std::strerror (errno)) + ")" };
     }
 
-    if (isLink)
-        linkedTo = leads.canonical;
+    folderWhenOpened = pathOf (folder.get());
 
-    destination = leads.canonical;
+    // A file reached through a link of the system's own has no folder the tool can name a file in:
+    // the audio goes into it at the end, as a shell redirect's would.
+    if (leads->systemsOwn.isOpen())
+        return std::nullopt;
 
-    // A hidden name of its own in the same folder, so that the move into place is a rename; O_EXCL
-    // never opens a file, or follows a link, that is already there. The signals that remove it are
-    // held back until it is armed for them, so that none can come between and leave it behind.
+    // A folder removed takes no file: the system says so for a redirect into it too.
+    struct stat folderStatus {};
+
+    if (::fstat (folder.get(), &folderStatus) == 0 && folderStatus.st_nlink == 0)
+        return Failure { exitWriteFailed, std::strerror (ENOENT) };
+
+    // A file with no name, in the folder itself: nothing to leave behind, whatever stops the tool.
+    // Opened to read too, as the audio is copied from it where the old file must take it itself.
     auto& fd = descriptor->fd;
-    int openFailure = 0;
+    fd = ::openat (folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    auto openFailure = errno;
+    unnamed = fd >= 0;
+
+    // Where the file system has none, a hidden name of its own in the same folder, so that the move
+    // into place is a rename; O_EXCL never opens a file, or follows a link, that is already there.
+    // The signals that remove it are held back until it is armed for them, so that none can come
+    // between and leave it behind.
+    if (fd < 0 && (openFailure == EOPNOTSUPP || openFailure == EISDIR))
     {
-        const StopsHeldBack held;
+        const SignalsHeldBack held;
 
         for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
         {
-            beside = besideName (destination);
-            fd = ::open (beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            hidden = besideName (leads->entry);
+            fd = ::openat (folder.get(), hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             openFailure = errno;
 
             if (fd < 0 && openFailure != EEXIST)
@@ -320,9 +340,9 @@ std::optional<Failure> RenderedWav::openBeside (const NameLeadsTo& leads, const 
         }
 
         if (fd >= 0)
-            besideArmed = removeOnStop (beside, false);
+            hiddenArmed = removeOnStop (folder.get(), hidden, false);
         else
-            beside.clear();
+            hidden.clear();
     }
 
     if (fd < 0)
@@ -333,24 +353,17 @@ std::optional<Failure> RenderedWav::openBeside (const NameLeadsTo& leads, const 
         return Failure { exitWriteFailed, reasonFor (openFailure) };
     }
 
-    // The new file takes the old one's place with its owner where the tool may set it (as root),
-    // and its permissions, as an editor's save does; a file system that keeps neither (vfat) is no
-    // reason to fail the render. The owner goes first: a change of owner clears the set-user and
-    // set-group bits.
-    if (existing != nullptr)
-    {
-        if (::fchown (fd, existing->st_uid, existing->st_gid) != 0)
-            (void) ::fchown (fd, (uid_t) -1, existing->st_gid);
-
-        (void) ::fchmod (fd, existing->st_mode & 07777);
-    }
-
     return std::nullopt;
 }
 
-juce::String RenderedWav::linkedFile() const
+juce::String RenderedWav::writtenTo() const
 {
-    return shownName (linkedTo);
+    const auto folderNow = leads != nullptr && ! isDevice && ! leads->systemsOwn.isOpen() ? pathOf (leads->folder.get()) : folderWhenOpened;
+
+    if (folderNow != folderWhenOpened)
+        return shownName (leads->entryPath()) + ", where its folder was moved during the render (it was " + target + ")";
+
+    return target + (leads != nullptr && leads->isLink ? ", the link to " + shownName (leads->entryPath()) : juce::String());
 }
 
 RenderedWav::~RenderedWav()
@@ -358,10 +371,10 @@ RenderedWav::~RenderedWav()
     writer.reset();
     descriptor.reset();
 
-    if (! beside.empty())
+    if (! hidden.empty())
     {
-        ::unlink (beside.c_str());
-        keepOnStop (besideArmed);
+        ::unlinkat (leads->folder.get(), hidden.c_str(), 0);
+        keepOnStop (hiddenArmed);
     }
 }
 
@@ -382,39 +395,195 @@ juce::String RenderedWav::writeFailure (int error) const
 
 bool RenderedWav::finish (juce::String& error)
 {
-    const auto failed = [&] (int failure)
-    {
-        error = writeFailure (failure);
-        return false;
-    };
-
     writer.reset(); // writes the header and the stream's last bytes
 
     if (descriptor->failure != 0)
-        return failed (descriptor->failure);
+    {
+        error = writeFailure (descriptor->failure);
+        return false;
+    }
 
     // On the disk before it takes the name, so that the name never holds less than the whole file.
     // A device that keeps nothing has nothing to sync.
-    if (::fsync (descriptor->fd) != 0)
+    if (::fsync (descriptor->fd) != 0 && (! isDevice || (errno != EINVAL && errno != EROFS)))
     {
-        const auto syncFailure = errno;
-
-        if (! beside.empty() || (syncFailure != EINVAL && syncFailure != EROFS))
-            return failed (syncFailure);
+        error = writeFailure (errno);
+        return false;
     }
 
-    const auto fd = std::exchange (descriptor->fd, -1);
-
-    if (::close (fd) != 0)
-        return failed (errno);
-
-    if (! beside.empty())
+    if (isDevice)
     {
-        if (std::rename (beside.c_str(), destination.c_str()) != 0)
-            return failed (errno);
+        const auto fd = std::exchange (descriptor->fd, -1);
 
-        beside.clear();
-        keepOnStop (besideArmed);
+        if (::close (fd) == 0)
+            return true;
+
+        error = writeFailure (errno);
+        return false;
+    }
+
+    return place (error);
+}
+
+int RenderedWav::nameUnnamed (const std::string& name)
+{
+    // Through the descriptor's link, which any user may link from; without /proc, by the
+    // descriptor itself, which takes a privilege.
+    const auto link = "/proc/self/fd/" + std::to_string (descriptor->fd);
+
+    if (::linkat (AT_FDCWD, link.c_str(), leads->folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+
+    if (errno == ENOENT && ::access ("/proc/self/fd", F_OK) != 0
+        && ::linkat (descriptor->fd, "", leads->folder.get(), name.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+
+    return errno;
+}
+
+int RenderedWav::replace()
+{
+    // A hidden name, then the target's by a rename: no signal comes between the two, so no stop but
+    // SIGKILL (or a power cut) in that instant can leave the hidden name behind.
+    const SignalsHeldBack held;
+    const auto folder = leads->folder.get();
+
+    if (unnamed)
+    {
+        int failure = EEXIST;
+
+        for (int attempt = 0; failure == EEXIST && attempt < 16; ++attempt)
+        {
+            hidden = besideName (leads->entry);
+            failure = nameUnnamed (hidden);
+        }
+
+        if (failure != 0)
+        {
+            hidden.clear();
+            return failure;
+        }
+    }
+
+    if (::renameat (folder, hidden.c_str(), folder, leads->entry.c_str()) != 0)
+    {
+        const auto failure = errno;
+
+        if (unnamed)
+        {
+            ::unlinkat (folder, hidden.c_str(), 0);
+            hidden.clear();
+        }
+
+        return failure;
+    }
+
+    hidden.clear();
+    keepOnStop (hiddenArmed);
+    return 0;
+}
+
+bool RenderedWav::place (juce::String& error)
+{
+    const auto failed = [&] (const juce::String& why)
+    {
+        error = "writing " + target + " failed: " + why;
+        return false;
+    };
+    const auto folder = leads->folder.get();
+
+    if (leads->systemsOwn.isOpen())
+        return writeInto (leads->systemsOwn.get(), error);
+
+    // A folder removed during the render takes no name: the audio would be lost with it.
+    struct stat folderStatus {};
+
+    if (::fstat (folder, &folderStatus) == 0 && folderStatus.st_nlink == 0)
+        return failed ("its folder " + shownName (folderWhenOpened) + " was removed during the render");
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        struct stat oldStatus {};
+        int missing = 0;
+        OpenDescriptor old (::openat (folder, leads->entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+
+        if (! old.isOpen() || ::fstat (old.get(), &oldStatus) != 0)
+            missing = errno;
+
+        if (missing != 0 && missing != ENOENT)
+            return failed (reasonFor (missing));
+
+        // A new name: the file is given it in one step, which replaces nothing. Something made
+        // under the name meanwhile is met as the file it replaces.
+        if (missing == ENOENT)
+        {
+            const auto failure = unnamed ? nameUnnamed (leads->entry) : replace();
+
+            if (failure == EEXIST && unnamed)
+                continue;
+
+            return failure == 0 || failed (reasonFor (failure));
+        }
+
+        // Whatever took the name during the render is not a file of the user's to write over.
+        if (! S_ISREG (oldStatus.st_mode))
+            return failed ("something other than a file took its name during the render");
+
+        // It takes the old file's place where it can be made the same in all it has, else the old
+        // file takes the audio itself.
+        if (oldStatus.st_nlink == 1 && ! letsNoNameGo (folder) && giveItAllItHad (descriptor->fd, old.get(), oldStatus))
+        {
+            const auto failure = replace();
+
+            if (failure == 0)
+                return true;
+
+            // Renaming over a mount point, or in a folder whose names stay, is refused: the file
+            // itself takes the audio.
+            if (failure != EPERM && failure != EBUSY && failure != EXDEV && failure != EACCES)
+                return failed (reasonFor (failure));
+        }
+
+        return writeInto (old.get(), error);
+    }
+
+    return failed (reasonFor (EEXIST));
+}
+
+bool RenderedWav::writeInto (int old, juce::String& error)
+{
+    struct stat oldStatus {}, audio {};
+    OpenDescriptor into (::open (("/proc/self/fd/" + std::to_string (old)).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+
+    if (! into.isOpen() || ::fstat (into.get(), &oldStatus) != 0 || ::fstat (descriptor->fd, &audio) != 0)
+    {
+        error = writeFailure (errno);
+        return false;
+    }
+
+    // Room for the whole of it first, where the file system can reserve it: no old byte is
+    // overwritten unless every new one has its place.
+    if (::fallocate (into.get(), FALLOC_FL_KEEP_SIZE, 0, audio.st_size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    {
+        const auto failure = errno;
+        error = writeFailure (failure) + " (it is written into the file itself, which has no room for it; the file is as it was)";
+        return false;
+    }
+
+    // Held from the first byte to the last: a stop in between would leave the file half new.
+    int failure = 0;
+    {
+        const SignalsHeldBack held;
+        failure = copyOver (descriptor->fd, into.get(), audio.st_size);
+
+        if (failure == 0)
+            failure = into.close();
+    }
+
+    if (failure != 0)
+    {
+        error = writeFailure (failure) + " (it was being written into the file itself, which may now be cut)";
+        return false;
     }
 
     return true;

@@ -7,16 +7,17 @@
 // can go back in: a file, or a device that seeks (/dev/null). A pipe, a socket or a terminal is
 // refused before anything plays, and so is the file the tool prints its report into.
 //
-// A file is written beside the file the name leads to (through any symbolic links, which stay as
-// they are), under a hidden name of its own, and takes that file's name only once every byte of
-// it is on the disk: a render that fails (the disk full, a size limit, the tool stopped) leaves a
-// file that was there as it was and no cut-off file under the name. A replaced file keeps its
-// permissions, and its owner where the tool may set it. A device is written to directly. Every
-// write is checked, the header's and the last buffered bytes' too.
+// The folder the name leads to (through any symbolic links, which stay as they are) is held open
+// from the start, and the file is made there, wherever the folder is moved meanwhile, as a shell
+// redirect's would be. The audio goes into a file with no name, which no stop can leave behind, and
+// it takes the name only once every byte of it is on the disk: a render that fails (the disk full,
+// a size limit, the tool stopped) leaves a file that was there as it was. A replaced file keeps all
+// it had (RenderFileKeeping). A device is written to directly. Every write is checked, the header's
+// and the last buffered bytes' too.
 //
 // The tool writes only where the user may, by the rules the system writes by: a file whose mode
-// does not let the user write it is refused, and in a shared folder (sticky and writable by every
-// user, as /tmp is) so are another user's file and another user's link, root's run too, unless the
+// does not let the user write it is refused, and in a shared folder (sticky and writable by others,
+// as /tmp is) so are another user's file and another user's link, root's run too, unless the
 // folder's owner owns them. The MIDI file the render plays is never the output.
 
 #include "RenderOptions.h"
@@ -39,26 +40,28 @@ struct NameLeadsTo;
 class RenderedWav
 {
 public:
-    // The output opened for a stereo WAV at this rate: the file beside the one the name `target`
-    // leads to made, or the device opened; none, with why and the exit code in `failure`, when the
-    // tool cannot or will not write there. The name is read as the system reads it (RenderNames);
-    // `input` is the MIDI file the render plays, which it never writes over.
+    // The output opened for a stereo WAV at this rate: a file in the folder the name `target` leads
+    // to made, or the device opened; none, with why and the exit code in `failure`, when the tool
+    // cannot or will not write there. The name is read as the system reads it (RenderNames); `input`
+    // is the MIDI file the render plays, which it never writes over.
     static std::unique_ptr<RenderedWav> open (const std::string& target, double sampleRate,
                                               const std::optional<std::pair<dev_t, ino_t>>& input, Failure& failure);
 
-    // Removes the file written beside the target if it never took the target's name.
+    // Removes the file it made, where that has a name and never took the target's.
     ~RenderedWav();
 
     // Appends the first `numSamples` frames of a two-channel buffer; false, with the reason in
     // `error`, when they could not be written.
     bool write (const juce::AudioBuffer<float>& stereo, int numSamples, juce::String& error);
 
-    // Completes the header, puts every byte on the disk and gives the file the target's name;
-    // false, with the reason in `error`, when any of it failed (the target is then untouched).
+    // Completes the header, puts every byte on the disk and gives the file the target's name, or
+    // writes it into the file there; false, with the reason in `error`, when any of it failed (the
+    // target is then untouched, but where a copy into it failed part way).
     bool finish (juce::String& error);
 
-    // The file the audio went to when the target is a symbolic link; empty when it is the target.
-    juce::String linkedFile() const;
+    // Where the audio went, as the report names it: the target, with the file it leads to when it
+    // is a symbolic link, or where the target's folder was moved to during the render.
+    juce::String writtenTo() const;
 
     struct Descriptor;
 
@@ -66,23 +69,37 @@ private:
     RenderedWav() = default;
 
     // The descriptor opened on a device that can seek; why not, when it cannot be.
-    std::optional<Failure> openDevice (const std::string& path);
+    std::optional<Failure> openDevice();
 
-    // The descriptor opened on a hidden file beside the one the name leads to, taking the place of
-    // `existing` when there is one; why not, when it cannot be or the system would not let the
-    // user write there.
-    std::optional<Failure> openBeside (const NameLeadsTo& leads, const struct stat* existing);
+    // A file with no name (or, where the file system has none, a hidden one) made in the folder the
+    // name leads to, to take the place of `existing` when there is one; why not, when it cannot be
+    // or the system would not let the user write there.
+    std::optional<Failure> openInFolder (const struct stat* existing);
+
+    // Gives the finished file the target's name, or writes it into the file there.
+    bool place (juce::String& error);
+
+    // Gives the nameless file this name in the folder; 0, or the errno.
+    int nameUnnamed (const std::string& name);
+
+    // The finished file takes the place of the file `old` (open, O_PATH) by a rename; 0, or the errno.
+    int replace();
+
+    // Writes the finished audio into the existing file that `old` opens (O_PATH), which keeps its inode.
+    bool writeInto (int old, juce::String& error);
 
     // "writing TARGET failed: REASON", for a write that failed with this errno.
     juce::String writeFailure (int error) const;
 
     std::unique_ptr<Descriptor> descriptor;
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::String target;     // the name as given, made absolute, as messages show it
-    std::string destination; // the file the target leads to through its links, which takes the audio
-    std::string linkedTo;    // the same where the target is a symbolic link; empty where it is not
-    std::string beside;      // the file written beside the destination while it has not taken its name
-    int besideArmed = -1;    // its removal should a signal stop the tool
+    std::unique_ptr<NameLeadsTo> leads; // the folder held open, and the entry the audio goes to there
+    juce::String target;                // the name as given, made absolute, as messages show it
+    std::string folderWhenOpened;       // the held folder's path at the start
+    bool isDevice = false;
+    bool unnamed = false;               // the audio's file has no name yet
+    std::string hidden;                 // its hidden name where the file system has no nameless files
+    int hiddenArmed = -1;               // the hidden file's removal should a signal stop the tool
 
     JUCE_DECLARE_NON_COPYABLE (RenderedWav)
 };

@@ -1,26 +1,29 @@
 // Where taliq-render's --out leads, read as the system reads a path.
 
 #include "RenderOutputPaths.h"
+#include "RenderNames.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <vector>
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace taliq::render
 {
-std::string besideName (const std::string& path)
+std::string besideName (const std::string& entry)
 {
     constexpr size_t longestEntry = 255;
-    const auto slash = path.find_last_of ('/');
     const auto random = juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
     const auto suffix = ".taliq-render-" + random.toStdString();
-    std::string named (1, '.');
-    named.append (path, slash + 1).append (suffix);
-    return path.substr (0, slash + 1) + (named.size() <= longestEntry ? named : suffix);
+    const auto named = "." + entry + suffix;
+    return named.size() <= longestEntry ? named : suffix;
 }
 
 std::string folderOf (const std::string& path)
@@ -34,14 +37,80 @@ bool isSharedFolder (const struct stat& folder)
     return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }
 
+bool isSharedForFiles (const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
+OpenDescriptor& OpenDescriptor::operator= (OpenDescriptor&& other) noexcept
+{
+    if (this != &other)
+    {
+        close();
+        descriptor = std::exchange (other.descriptor, -1);
+    }
+
+    return *this;
+}
+
+OpenDescriptor::~OpenDescriptor()
+{
+    close();
+}
+
+int OpenDescriptor::close()
+{
+    if (descriptor < 0)
+        return 0;
+
+    return ::close (std::exchange (descriptor, -1)) == 0 ? 0 : errno;
+}
+
+std::string pathOf (int descriptor)
+{
+    const auto link = "/proc/self/fd/" + std::to_string (descriptor);
+    std::vector<char> text (PATH_MAX);
+
+    for (;;)
+    {
+        const auto length = ::readlink (link.c_str(), text.data(), text.size());
+
+        if (length < 0)
+            return {};
+
+        if ((size_t) length < text.size())
+            return std::string (text.data(), (size_t) length);
+
+        text.resize (text.size() * 2);
+    }
+}
+
+std::string NameLeadsTo::entryPath() const
+{
+    if (systemsOwn.isOpen())
+        return pathOf (systemsOwn.get());
+
+    const auto at = pathOf (folder.get());
+    return (at == "/" ? std::string() : at) + "/" + entry;
+}
+
 namespace
 {
 // As many links as the system follows on one name before it calls the name a loop.
 constexpr int mostLinks = 40;
 
-std::string joined (const std::string& folder, const std::string& name)
+OpenDescriptor openRoot()
 {
-    return (folder == "/" ? std::string() : folder) + "/" + name;
+    return OpenDescriptor (::open ("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Whether an open folder is in /proc, whose links are the system's own: /proc/self/cwd or
+// /proc/self/fd/N reads as a path's text ("/x/gone (deleted)") but leads to the folder or file
+// itself, as only the system can follow it.
+bool isInProc (int folder)
+{
+    struct statfs system {};
+    return ::fstatfs (folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
 // The parts of a path between its slashes, empty ones left out.
@@ -62,11 +131,11 @@ std::deque<std::string> partsOf (const std::string& path)
     return parts;
 }
 
-// The text of a link; none, with the errno in `failure`, when it cannot be read.
-std::optional<std::string> linkText (const std::string& link, int& failure)
+// The text of an open link; none, with the errno in `failure`, when it cannot be read.
+std::optional<std::string> linkText (int link, int& failure)
 {
     char text[PATH_MAX] {};
-    const auto length = ::readlink (link.c_str(), text, sizeof (text));
+    const auto length = ::readlinkat (link, "", text, sizeof (text));
 
     if (length <= 0 || (size_t) length >= sizeof (text))
     {
@@ -77,29 +146,41 @@ std::optional<std::string> linkText (const std::string& link, int& failure)
     return std::string (text, (size_t) length);
 }
 
-// Whether the system follows this link in this folder, by fs.protected_symlinks' rule; where it does
-// not, the link and its folder are noted in `leads`.
-bool mayFollow (const std::string& folder, const std::string& link, const struct stat& linkStatus, NameLeadsTo& leads)
+// Whether the system follows this link in this open folder, by fs.protected_symlinks' rule; where it
+// does not, the link and its folder are noted in `leads`.
+bool mayFollow (int folder, const std::string& link, const struct stat& linkStatus, NameLeadsTo& leads)
 {
     struct stat folderStatus {};
 
-    if (::stat (folder.c_str(), &folderStatus) != 0 || ! isSharedFolder (folderStatus) || linkStatus.st_uid == ::geteuid()
+    if (::fstat (folder, &folderStatus) != 0 || ! isSharedFolder (folderStatus) || linkStatus.st_uid == ::geteuid()
         || linkStatus.st_uid == folderStatus.st_uid)
         return true;
 
-    leads.refusedLink = link;
-    leads.refusedLinkFolder = folder;
+    leads.refusedLinkFolder = pathOf (folder);
+    leads.refusedLink = (leads.refusedLinkFolder == "/" ? std::string() : leads.refusedLinkFolder) + "/" + link;
     return false;
 }
 
-// The canonical folder an absolute path to a folder leads to, part by part as the system walks it:
-// a link is read from the folder it is in, and ".." is the parent of the folder reached so far, which
-// a link before it may have moved. None when the walk stops; why is noted in `leads`.
-std::optional<std::string> canonicalFolder (const std::string& folder, int& linksLeft, NameLeadsTo& leads)
+// The entry `part` of an open folder, opened as it is (a link not followed), with its status; not
+// open, with the errno in `failure`, when there is none.
+OpenDescriptor entryOf (int folder, const std::string& part, struct stat& status, int& failure)
 {
-    auto parts = partsOf (folder);
-    std::string reached ("/");
+    OpenDescriptor entry (::openat (folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 
+    if (! entry.isOpen() || ::fstat (entry.get(), &status) != 0)
+    {
+        failure = errno;
+        return {};
+    }
+
+    return entry;
+}
+
+// Walks the folders `parts` name from the open folder `at`, part by part as the system walks them: a
+// link is read from the folder it is in, and ".." is the parent of the folder reached so far, which
+// a link before it may have moved. False when the walk stops; why is noted in `leads`.
+bool walkFolders (OpenDescriptor& at, std::deque<std::string> parts, int& linksLeft, NameLeadsTo& leads)
+{
     while (! parts.empty())
     {
         const auto part = parts.front();
@@ -110,76 +191,123 @@ std::optional<std::string> canonicalFolder (const std::string& folder, int& link
 
         if (part == "..")
         {
-            reached = folderOf (reached);
+            OpenDescriptor up (::openat (at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+
+            if (! up.isOpen())
+            {
+                leads.failure = errno;
+                return false;
+            }
+
+            at = std::move (up);
             continue;
         }
 
-        const auto next = joined (reached, part);
-        struct stat entry {};
+        struct stat status {};
+        auto entry = entryOf (at.get(), part, status, leads.failure);
 
-        if (::lstat (next.c_str(), &entry) != 0)
-        {
-            leads.failure = errno;
-            return std::nullopt;
-        }
+        if (! entry.isOpen())
+            return false;
 
-        if (S_ISLNK (entry.st_mode))
+        if (S_ISLNK (status.st_mode))
         {
             if (--linksLeft < 0)
             {
                 leads.failure = ELOOP;
-                return std::nullopt;
+                return false;
             }
 
-            if (! mayFollow (reached, next, entry, leads))
-                return std::nullopt;
+            if (isInProc (at.get()))
+            {
+                OpenDescriptor opened (::openat (at.get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 
-            const auto to = linkText (next, leads.failure);
+                if (! opened.isOpen())
+                {
+                    leads.failure = errno;
+                    return false;
+                }
+
+                at = std::move (opened);
+                continue;
+            }
+
+            if (! mayFollow (at.get(), part, status, leads))
+                return false;
+
+            const auto to = linkText (entry.get(), leads.failure);
 
             if (! to.has_value())
-                return std::nullopt;
+                return false;
 
             const auto more = partsOf (*to);
             parts.insert (parts.begin(), more.begin(), more.end());
 
             if (to->front() == '/')
-                reached.assign (1, '/');
+                at = openRoot();
 
             continue;
         }
 
-        if (! S_ISDIR (entry.st_mode))
+        if (! S_ISDIR (status.st_mode))
         {
             leads.failure = ENOTDIR;
-            return std::nullopt;
+            return false;
         }
 
-        reached = next;
+        at = std::move (entry);
     }
 
-    return reached;
+    return true;
 }
 } // namespace
 
-NameLeadsTo followName (const std::string& absolute)
+NameLeadsTo followName (const std::string& name)
 {
     NameLeadsTo leads;
-    leads.linked = absolute;
+    leads.linked = absoluteName (name).value_or (name);
     int linksLeft = mostLinks;
+    OpenDescriptor at (::open (! name.empty() && name.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    auto text = name; // the name, then the text of each link it leads through
+
+    if (! at.isOpen())
+    {
+        leads.failure = errno;
+        return leads;
+    }
 
     for (;;)
     {
-        const auto folder = canonicalFolder (folderOf (leads.linked), linksLeft, leads);
+        const auto slash = text.find_last_of ('/');
+        const auto last = slash == std::string::npos ? text : text.substr (slash + 1);
 
-        if (! folder.has_value())
+        if (last.empty() || last == "." || last == "..")
+        {
+            leads.namesAFolder = true;
+            return leads;
+        }
+
+        if (! walkFolders (at, partsOf (slash == std::string::npos ? std::string() : text.substr (0, slash)), linksLeft, leads))
             return leads;
 
-        leads.canonical = joined (*folder, leads.linked.substr (leads.linked.find_last_of ('/') + 1));
-        struct stat entry {};
+        struct stat status {};
+        int missing = 0;
+        const auto entry = entryOf (at.get(), last, status, missing);
+        const auto landed = [&]
+        {
+            leads.folder = std::move (at);
+            leads.entry = last;
+            return std::move (leads);
+        };
 
         // Not there yet (the render makes it), or no link: it is where the name leads.
-        if (::lstat (leads.canonical.c_str(), &entry) != 0 || ! S_ISLNK (entry.st_mode))
+        if (! entry.isOpen() && missing != ENOENT)
+        {
+            leads.failure = missing;
             return leads;
+        }
+
+        if (! entry.isOpen() || ! S_ISLNK (status.st_mode))
+            return landed();
 
         if (--linksLeft < 0)
         {
@@ -187,10 +315,21 @@ NameLeadsTo followName (const std::string& absolute)
             return leads;
         }
 
-        if (! mayFollow (*folder, leads.canonical, entry, leads))
+        if (isInProc (at.get()))
+        {
+            leads.isLink = true;
+            leads.systemsOwn = OpenDescriptor (::openat (at.get(), last.c_str(), O_PATH | O_CLOEXEC));
+
+            if (! leads.systemsOwn.isOpen())
+                leads.failure = errno;
+
+            return landed();
+        }
+
+        if (! mayFollow (at.get(), last, status, leads))
             return leads;
 
-        const auto to = linkText (leads.canonical, leads.failure);
+        const auto to = linkText (entry.get(), leads.failure);
 
         if (! to.has_value())
             return leads;
@@ -199,6 +338,11 @@ NameLeadsTo followName (const std::string& absolute)
         // the parent of the folder the path reaches, which links before it may have moved.
         leads.isLink = true;
         leads.linked = to->front() == '/' ? *to : folderOf (leads.linked) + "/" + *to;
+
+        if (to->front() == '/')
+            at = openRoot();
+
+        text = *to;
     }
 }
 

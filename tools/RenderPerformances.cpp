@@ -3,6 +3,7 @@
 #include "RenderPerformances.h"
 #include "RenderNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -124,12 +125,87 @@ std::bitset<17> channelsWithNotes (const Performance& performance)
     return channels;
 }
 
+namespace
+{
+// The header chunk, "MThd", its length and at least its format, track count and division: at the
+// start of the file, or at one of the first eight 4-byte steps into a RIFF wrapper (RMID), as
+// JUCE's reader finds it.
+constexpr size_t headerFields = 6;
+
+size_t headerChunkAt (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto isAt = [&] (size_t at, const char* tag) { return at + 4 <= bytes.getSize() && std::memcmp (data + at, tag, 4) == 0; };
+
+    if (isAt (0, "MThd"))
+        return 0;
+
+    if (isAt (0, "RIFF"))
+        for (size_t at = 4; at <= 32; at += 4)
+            if (isAt (at, "MThd"))
+                return at;
+
+    return std::string::npos;
+}
+
+juce::uint32 bigEndianAt (const juce::MemoryBlock& bytes, size_t at, size_t size)
+{
+    juce::uint32 value = 0;
+
+    for (size_t i = 0; i < size; ++i)
+        value = (value << 8) | (juce::uint8) bytes[at + i];
+
+    return value;
+}
+} // namespace
+
+juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes)
+{
+    const auto at = headerChunkAt (bytes);
+
+    // No header at all is the reader's to refuse, as a cut-off file is.
+    if (at == std::string::npos || at + 8 > bytes.getSize())
+        return {};
+
+    const auto length = bigEndianAt (bytes, at + 4, 4);
+
+    // Read as if it held six, a shorter header lends its division from the track chunk after it.
+    if (length < headerFields)
+        return "its header is " + juce::String (length) + " bytes long, where the standard's holds 6";
+
+    if (at + 8 + headerFields > bytes.getSize())
+        return {};
+
+    // A division of 0 gives the ticks no timing at all, and JUCE's reader takes them for seconds
+    // (one 480-tick note rendered for 8 minutes); SMPTE timing (its top bit set) of 0 ticks a frame
+    // gives none either (its length came out as -nan). Other SMPTE timing plays as it is.
+    const auto division = bigEndianAt (bytes, at + 12, 2);
+
+    if (division == 0)
+        return "its header's division, the timing of its ticks, is 0";
+
+    if ((division & 0x8000) != 0 && (division & 0xff) == 0)
+        return "its header's SMPTE timing has 0 ticks per frame";
+
+    // The standard lets a later version lengthen the header and tells a reader to skip what it
+    // does not know; JUCE's reader takes its six bytes only and then misreads the rest as a track.
+    if (length > headerFields)
+    {
+        const auto extra = std::min ((size_t) length - headerFields, bytes.getSize() - (at + 8 + headerFields));
+        bytes.removeSection (at + 8 + headerFields, extra);
+
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + 4 + i] = (char) (i == 3 ? headerFields : 0);
+    }
+
+    return {};
+}
+
 std::optional<Performance> readMidiFile (const std::string& name, juce::String& error)
 {
-    const auto absolute = absoluteName (name);
     const auto shown = shownAbsoluteName (name);
 
-    if (! absolute.has_value())
+    if (isNamedFromARemovedFolder (name))
     {
         error = "cannot open MIDI file " + shown + ": " + workingFolderGone;
         return std::nullopt;
@@ -180,16 +256,17 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         return std::nullopt;
     }
 
-    juce::MemoryInputStream stream (bytes, false);
+    juce::String headerFault;
     juce::MidiFile midi;
 
-    // A division of 0 in the header gives no timing at all: no standard MIDI file holds it, and
-    // JUCE's reader takes its ticks for seconds (one 480-tick note rendered for 8 minutes).
-    // Negative divisions are SMPTE frames, which it reads as they are.
-    if (bytes.getSize() > mostBytes || ! midi.readFrom (stream, true) || midi.getTimeFormat() == 0)
+    if (bytes.getSize() <= mostBytes)
+        headerFault = readHeaderAsTheStandardDoes (bytes);
+
+    juce::MemoryInputStream stream (bytes, false);
+
+    if (bytes.getSize() > mostBytes || headerFault.isNotEmpty() || ! midi.readFrom (stream, true))
     {
-        error = "not a standard MIDI file: " + shown + (midi.getTimeFormat() == 0 && bytes.getSize() <= mostBytes
-                                                          ? " (its header's division, the timing of its ticks, is 0)" : "");
+        error = "not a standard MIDI file: " + shown + (headerFault.isNotEmpty() ? " (" + headerFault + ")" : juce::String());
         return std::nullopt;
     }
 

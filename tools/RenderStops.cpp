@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -12,13 +14,27 @@ namespace taliq::render
 {
 namespace
 {
-constexpr int stoppingSignals[] = { SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF };
+// Every signal whose default is to end the tool, as signal(7) lists them, but SIGKILL (it cannot
+// be caught) and SIGPIPE (see the header). SIGXFSZ is among them: the tool ignores it, so that a
+// limit on a file's size fails the write that passes it, and a signal ignored is left ignored.
+std::vector<int> stoppingSignals()
+{
+    std::vector<int> signals { SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
+                               SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                               SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS };
 
-// A handler may call only what is safe in one: the paths wait in fixed buffers, each with a mark
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
+        signals.push_back (realTime);
+
+    return signals;
+}
+
+// A handler may call only what is safe in one: the names wait in fixed buffers, each with a mark
 // the handler reads at once.
 struct Pending
 {
-    char path[4096];
+    char name[4096];
+    int folder;
     bool isFolder;
     long order;                        // when it was armed, to remove the last armed first
     volatile std::sig_atomic_t armed;
@@ -44,39 +60,31 @@ extern "C" void removePendingAndEnd (int signal)
             break;
 
         removed[next] = true;
-        (void) (pending[next].isFolder ? ::rmdir (pending[next].path) : ::unlink (pending[next].path));
+        (void) ::unlinkat (pending[next].folder, pending[next].name, pending[next].isFolder ? AT_REMOVEDIR : 0);
     }
 
+    // Ended by the same signal, as if nothing had caught it: it is held back while this handler
+    // runs, and comes as soon as it returns (a fault comes again from the same instruction).
     ::signal (signal, SIG_DFL);
     ::raise (signal);
 }
-
-sigset_t stoppingSet()
-{
-    sigset_t stops {};
-    sigemptyset (&stops);
-
-    for (const int signal : stoppingSignals)
-        sigaddset (&stops, signal);
-
-    return stops;
-}
 } // namespace
 
-StopsHeldBack::StopsHeldBack()
+SignalsHeldBack::SignalsHeldBack()
 {
-    const auto stops = stoppingSet();
-    pthread_sigmask (SIG_BLOCK, &stops, &before);
+    sigset_t every {};
+    sigfillset (&every);
+    pthread_sigmask (SIG_BLOCK, &every, &before);
 }
 
-StopsHeldBack::~StopsHeldBack()
+SignalsHeldBack::~SignalsHeldBack()
 {
     pthread_sigmask (SIG_SETMASK, &before, nullptr);
 }
 
-int removeOnStop (const std::string& path, bool isFolder)
+int removeOnStop (int folder, const std::string& name, bool isFolder)
 {
-    if (path.size() >= sizeof (Pending::path))
+    if (name.size() >= sizeof (Pending::name))
         return -1;
 
     for (int i = 0; i < mostPending; ++i)
@@ -86,12 +94,13 @@ int removeOnStop (const std::string& path, bool isFolder)
         if (slot.armed != 0)
             continue;
 
-        std::memcpy (slot.path, path.c_str(), path.size() + 1);
+        std::memcpy (slot.name, name.c_str(), name.size() + 1);
+        slot.folder = folder;
         slot.isFolder = isFolder;
         slot.order = ++lastOrder;
         slot.armed = 1;
 
-        for (const int signal : stoppingSignals)
+        for (const int signal : stoppingSignals())
         {
             struct sigaction now {};
 

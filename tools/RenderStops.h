@@ -2,12 +2,15 @@
 
 // What taliq-render removes when a signal stops it.
 //
-// A signal whose default is to end the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm,
-// a user signal, a limit on its CPU time, a profiling timer) removes every file and folder the tool
-// made and has not yet put in place or cleared away, then ends the tool by that same signal: a
-// stopped render leaves nothing behind. SIGPIPE is left as it is: it can come only when the report is
-// flushed, when the audio file is whole and in place. A signal the tool was started to ignore (SIGHUP
-// under nohup) stays ignored.
+// The audio is written into a file with no name until it is whole, which no stop can leave behind.
+// Where the file system has no such files (vfat, exFAT, some network file systems) it is written
+// under a hidden name instead, and so is the tool's scratch bundle: a signal whose default is to end
+// the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm, a user signal, a limit on its CPU
+// time, a profiling timer, a power failure, a real-time signal, an abort: every one but SIGKILL,
+// which cannot be caught, and SIGPIPE) removes every file and folder the tool made and has not yet
+// put in place or cleared away, then ends the tool by that same signal. SIGPIPE is left as it is:
+// it can come only when the report is flushed, when the audio file is whole and in place. A signal
+// the tool was started to ignore (SIGHUP under nohup) stays ignored.
 
 #include <string>
 
@@ -15,23 +18,25 @@
 
 namespace taliq::render
 {
-// Holds the stopping signals back on this thread while it lives: a file made and armed inside it
-// cannot be left behind by a signal that comes between the two.
-class StopsHeldBack
+// Holds every signal that can be held back on this thread while it lives: a file made and armed
+// inside it, or given its name in two steps, cannot be left behind by a signal that comes between.
+class SignalsHeldBack
 {
 public:
-    StopsHeldBack();
-    ~StopsHeldBack();
+    SignalsHeldBack();
+    ~SignalsHeldBack();
 
 private:
     sigset_t before {};
 };
 
-// Arms the removal of a file (or an empty folder) the tool has just made, should a stop come; the
-// number to disarm it by, or -1 when no more can be armed. The last armed goes first, so a folder
-// armed before what is in it is emptied before it is removed.
-int removeOnStop (const std::string& path, bool isFolder);
+// Arms the removal of an entry the tool has just made, should a stop come: `name` in the open
+// folder `folder` (AT_FDCWD for a path), a file or an empty folder. The folder must stay open while
+// it is armed: a folder moved or renamed meanwhile is still the one it is removed from. The number
+// to disarm it by, or -1 when no more can be armed. The last armed goes first, so a folder armed
+// before what is in it is emptied before it is removed.
+int removeOnStop (int folder, const std::string& name, bool isFolder);
 
-// The removal is no longer needed: the file is in place, or removed already.
+// The removal is no longer needed: the entry is in place, or removed already.
 void keepOnStop (int armed);
 } // namespace taliq::render

@@ -455,8 +455,7 @@ int run (const Options& options)
     if (output == nullptr)
         return exitOk;
 
-    const auto linked = output->linkedFile();
-    std::cout << "wrote: " << shownAbsoluteName (*options.outPath) << (linked.isNotEmpty() ? ", the link to " + linked : juce::String()) << "\n";
+    std::cout << "wrote: " << output->writtenTo() << "\n";
 
     if (levels.clipped > 0)
     {

@@ -2,20 +2,25 @@
 // start-up preset, what it prints is what it plays, and a render it cannot finish never costs the
 // user a file.
 
+#include "CaseBlindMount.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -136,17 +141,7 @@ juce::String listedValue (const juce::String& output, const juce::String& name)
 
 class RenderTool : public ::testing::Test
 {
-protected:
-    taliq::test::ScopedTempHome home;
-
-    // A folder of the user's own in the scratch HOME, for the files a render reads and writes.
-    juce::File folder() const
-    {
-        const auto work = home.home().getChildFile ("work");
-        work.createDirectory();
-        return work;
-    }
-
+public:
     // Every entry of the folder, hidden ones included, sorted.
     static juce::StringArray filesIn (const juce::File& where)
     {
@@ -157,6 +152,17 @@ protected:
 
         names.sort (false);
         return names;
+    }
+
+protected:
+    taliq::test::ScopedTempHome home;
+
+    // A folder of the user's own in the scratch HOME, for the files a render reads and writes.
+    juce::File folder() const
+    {
+        const auto work = home.home().getChildFile ("work");
+        work.createDirectory();
+        return work;
     }
 };
 
@@ -279,13 +285,21 @@ TEST_F (RenderTool, WarnsOfAFileWithNoNoteOnTheInstrumentsChannel)
     EXPECT_GT (printedRms (heard), 0.0) << heard;
 }
 
-// A MIDI file of one track that holds one note of 480 ticks, with this division in its header.
-juce::File writeOneNoteWithDivision (const juce::File& file, int division)
+// A MIDI file of one track that holds one note of 480 ticks, with this division in its header, and a
+// header chunk of this length: a longer one ends in bytes of a later version's, a shorter one is cut.
+juce::File writeOneNoteWithDivision (const juce::File& file, int division, unsigned char headerLength = 6)
 {
-    const unsigned char bytes[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, (unsigned char) (division >> 8),
-                                    (unsigned char) (division & 0xff), 'M', 'T', 'r', 'k', 0, 0, 0, 13, 0, 0x90, 52, 100, 0x83, 0x60,
-                                    0x80, 52, 0, 0, 0xff, 0x2f, 0 };
-    EXPECT_TRUE (file.replaceWithData (bytes, sizeof (bytes))) << file.getFullPathName();
+    const unsigned char fields[] = { 0, 0, 0, 1, (unsigned char) (division >> 8), (unsigned char) (division & 0xff) };
+    const unsigned char track[] = { 'M', 'T', 'r', 'k', 0, 0, 0, 13, 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xff, 0x2f, 0 };
+    juce::MemoryBlock bytes ("MThd\0\0\0", 7);
+    bytes.append (&headerLength, 1);
+    bytes.append (fields, std::min<size_t> (headerLength, sizeof (fields)));
+
+    for (size_t extra = sizeof (fields); extra < headerLength; ++extra)
+        bytes.append ("\xab", 1);
+
+    bytes.append (track, sizeof (track));
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << file.getFullPathName();
     return file;
 }
 
@@ -293,13 +307,20 @@ juce::File writeOneNoteWithDivision (const juce::File& file, int division)
 // "link/../x.mid" from the folder the link leads to, "~" as a folder's name, a name as its bytes; read
 // as text these played ./x.mid, the home folder's file and mid1.mid, with exit 0. A header whose
 // division is 0 gives its ticks no timing, and is refused as not a standard MIDI file: one note of
-// 480 ticks once rendered for 480 s. SMPTE timing (a negative division) plays as it did.
+// 480 ticks once rendered for 480 s. SMPTE timing (a negative division) plays as it did, but not
+// with 0 ticks a frame, which ended at "-nan s". The header is read as the standard reads it: a
+// longer one, which a later version may write, is read with its extra bytes skipped (it was
+// refused), and one shorter than its 6 bytes is refused (it played, its division lent from the
+// track after it).
 TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
 {
     const auto here = folder();
     writeOneNoteWithDivision (here.getChildFile ("quarters.mid"), 480); // 0.5 s at 120 bpm
     writeOneNoteWithDivision (here.getChildFile ("frames.mid"), 0xe728); // 25 frames of 40 ticks: 0.48 s
     writeOneNoteWithDivision (here.getChildFile ("none.mid"), 0);
+    writeOneNoteWithDivision (here.getChildFile ("no frames.mid"), 0xe700);
+    writeOneNoteWithDivision (here.getChildFile ("long header.mid"), 480, 10);
+    writeOneNoteWithDivision (here.getChildFile ("short header.mid"), 480, 2);
 
     struct Case
     {
@@ -315,6 +336,11 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
         { "SMPTE frames", "", "frames.mid", 0, "rendered: 0.480 s" },
         { "a division of 0", "", "none.mid", 3,
           "not a standard MIDI file: FOLDER/none.mid (its header's division, the timing of its ticks, is 0)" },
+        { "SMPTE frames of 0 ticks", "", "no frames.mid", 3,
+          "not a standard MIDI file: FOLDER/no frames.mid (its header's SMPTE timing has 0 ticks per frame)" },
+        { "a header of 10 bytes", "", "long header.mid", 0, "rendered: 0.500 s" },
+        { "a header of 2 bytes", "", "short header.mid", 3,
+          "not a standard MIDI file: FOLDER/short header.mid (its header is 2 bytes long, where the standard's holds 6)" },
         { "../ after a link", "mkdir -p other/sub; ln -s other/sub l; cp quarters.mid other/x.mid; cp frames.mid x.mid", "l/../x.mid",
           0, "rendered: 0.500 s" },
         { "a folder named ~", "mkdir '~'; cp quarters.mid '~/x.mid'; cp frames.mid \"$HOME/x.mid\"", "~/x.mid", 0,
@@ -490,36 +516,86 @@ TEST_F (RenderTool, AWriteThatWorksTakesTheFilesPlace)
     }
 }
 
-// A render stopped while it writes (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm, a user
-// signal, a limit on its CPU time, a profiling timer: every stop whose default is to end it) removes
-// the file it wrote beside the name before it ends, and the user's file stays as it was: Ctrl-\ once
-// left it there, and the alarm and the CPU limit still did. The script waits for that file to appear, then stops the tool. A job a shell starts with
-// "&" ignores Ctrl-C and Ctrl-\, and the tool keeps a signal it was started to ignore, so env puts
-// them back as a terminal's foreground job has them; Ctrl-\ would leave a core file, which the
-// limit of 0 bytes keeps out of the folder.
-TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
+// The signals that end the tool by default, each as a user sends it: Ctrl-C, Ctrl-\, a kill, the
+// terminal closing, an alarm, a user signal, a limit on its CPU time, a profiling timer, a power
+// failure, a real-time signal, an abort, a bad system call, a trap, an I/O signal, a stack fault.
+struct Stop
 {
-    const auto out = folder().getChildFile ("take.wav");
+    const char* name;
+    int number;
+};
+
+const Stop everyCatchableStop[] = {
+    { "TERM", SIGTERM }, { "HUP", SIGHUP },     { "INT", SIGINT },         { "QUIT", SIGQUIT }, { "ALRM", SIGALRM },
+    { "USR1", SIGUSR1 }, { "USR2", SIGUSR2 },   { "XCPU", SIGXCPU },       { "VTALRM", SIGVTALRM }, { "PROF", SIGPROF },
+    { "PWR", SIGPWR },   { "RTMIN+6", SIGRTMIN + 6 }, { "ABRT", SIGABRT }, { "SYS", SIGSYS },   { "TRAP", SIGTRAP },
+    { "IO", SIGIO },     { "STKFLT", SIGSTKFLT },
+};
+
+// Stops a long render into `out` with each signal once it is writing its audio (a file of the tool's
+// open in the folder has bytes in it), and checks that the folder holds the user's file as it was
+// and nothing else. A job a shell starts with "&" ignores Ctrl-C and Ctrl-\, and the tool keeps a
+// signal it was started to ignore, so env puts them back as a terminal's foreground job has them; a
+// signal that leaves a core file would leave it in the folder, which the limit of 0 bytes prevents.
+void stopsLeaveTheFolderAsItWas (const juce::File& out, std::initializer_list<Stop> stops)
+{
     const juce::String mine ("the user's own take");
 
-    for (const auto* signal : { "TERM", "HUP", "INT", "QUIT", "ALRM", "USR1", "USR2", "XCPU", "VTALRM", "PROF" })
+    for (const auto& stop : stops)
     {
-        SCOPED_TRACE (signal);
+        SCOPED_TRACE (stop.name);
+
+        // Each stop meets the folder as the user left it, whatever an earlier one left there.
+        for (const auto& left : out.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+            left.deleteFile();
+
         ASSERT_TRUE (out.replaceWithText (mine));
-        const auto output = runScriptWithRenderTool (juce::String ("ulimit -c 0\n"
-                                                                   "env --default-signal=INT,QUIT \"$0\" \"$@\" & tool=$!\n"
-                                                                   "until ls -A \"$(dirname \"$2\")\" | grep -q taliq-render; do\n"
-                                                                   "    kill -0 $tool 2>/dev/null || { echo 'ended before it wrote'; exit 98; }\n"
-                                                                   "    sleep 0.01\n"
-                                                                   "done\n"
-                                                                   "kill -")
-                                                         + signal + " $tool\nwait $tool\necho \"ended $?\"\n",
-                                                     { "--out", out.getFullPathName(), "--solo-strum", "--every-stage", "--tail", "600" }, 0)
+        const auto output = runScriptWithRenderTool (
+            "ulimit -c 0\n"
+            "dir=$(cd \"$(dirname \"$2\")\" && pwd -P)\n"
+            "env --default-signal=INT,QUIT \"$0\" \"$@\" & tool=$!\n"
+            "writing() {\n"
+            "    for fd in /proc/$tool/fd/*; do\n"
+            "        case \"$(readlink \"$fd\")\" in \"$dir\"/*) [ \"$(stat -L -c %s \"$fd\" 2>/dev/null || echo 0)\" -gt 0 ] && return 0;; esac\n"
+            "    done\n"
+            "    return 1\n"
+            "}\n"
+            "until writing; do\n"
+            "    kill -0 $tool 2>/dev/null || { echo 'ended before it wrote'; exit 98; }\n"
+            "    sleep 0.01\n"
+            "done\n"
+            "kill -" + juce::String (stop.number) + " $tool\nwait $tool\necho \"ended $?\"\n",
+            { "--out", out.getFullPathName(), "--solo-strum", "--every-stage", "--tail", "600" }, 0)
                                 .output;
-        EXPECT_TRUE (output.contains ("ended 1")) << output; // 128 and the signal's number
-        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav" }));
+        EXPECT_TRUE (output.contains ("ended " + juce::String (128 + stop.number))) << output;
+        EXPECT_EQ (RenderTool::filesIn (out.getParentDirectory()).joinIntoString (", "), out.getFileName());
         EXPECT_EQ (out.loadFileAsString(), mine);
     }
+}
+
+// A render stopped while it writes leaves the folder as it was, whatever stopped it: its audio has
+// no name until it is whole. It had one beside the name from the start, which a SIGKILL, and every
+// stop the tool did not catch (a power failure, a real-time signal, an abort), left behind.
+TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
+{
+    stopsLeaveTheFolderAsItWas (folder().getChildFile ("take.wav"), { { "KILL", SIGKILL } });
+
+    for (const auto& stop : everyCatchableStop)
+        stopsLeaveTheFolderAsItWas (folder().getChildFile ("take.wav"), { stop });
+}
+
+// Where the file system has no nameless files (exFAT, vfat), the audio is written under a hidden
+// name beside the file, which every stop the tool can catch removes before it ends the tool: a
+// power failure, a real-time signal, an abort and the rest once left it there.
+TEST_F (RenderTool, AStoppedRenderLeavesAFolderOfExfatAsItWas)
+{
+    const taliq::test::CaseBlindMount mount (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, folder().getChildFile ("exfat"));
+
+    if (! mount.isMounted())
+        GTEST_SKIP() << mount.whyNot();
+
+    for (const auto& stop : everyCatchableStop)
+        stopsLeaveTheFolderAsItWas (folder().getChildFile ("exfat").getChildFile ("take.wav"), { stop });
 }
 
 // What stands at a path (its bytes), as the --out table tells it: "file", "link to TEXT" (the link's
@@ -730,26 +806,193 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
     ::close (terminal);
 }
 
-// Run as root over another user's file, the new file is theirs, with their permissions: it was
-// root's, and they could no longer write their own file.
+// The extended attributes of a file, each name with its value's bytes in hex; empty where the file
+// system keeps none.
+std::map<std::string, std::string> attributesOf (const juce::File& file)
+{
+    std::map<std::string, std::string> attributes;
+    const auto path = file.getFullPathName().toStdString();
+    char names[4096] {};
+    const auto length = ::listxattr (path.c_str(), names, sizeof (names));
+
+    for (ssize_t at = 0; at < length; at += (ssize_t) std::strlen (names + at) + 1)
+    {
+        char value[4096] {};
+        const auto size = ::getxattr (path.c_str(), names + at, value, sizeof (value));
+        attributes[names + at] = juce::String::toHexString (value, (int) juce::jmax ((ssize_t) 0, size), 0).toStdString();
+    }
+
+    return attributes;
+}
+
+// An access list in the form the system keeps it (system.posix_acl_access): the owner rw, user
+// `colleague` rw, the group r, a mask of rw, the others nothing. The file's group bits then show
+// the mask.
+std::string accessListWith (uid_t colleague)
+{
+    std::string list;
+    const auto add = [&list] (juce::uint16 tag, juce::uint16 permissions, juce::uint32 id)
+    {
+        const unsigned char entry[] = { (unsigned char) tag, (unsigned char) (tag >> 8), (unsigned char) permissions, 0,
+                                        (unsigned char) id, (unsigned char) (id >> 8), (unsigned char) (id >> 16), (unsigned char) (id >> 24) };
+        list.append (reinterpret_cast<const char*> (entry), sizeof (entry));
+    };
+
+    list.append ("\x02\0\0\0", 4);
+    add (0x01, 6, 0xffffffff); // the owner
+    add (0x02, 6, colleague);  // a named user
+    add (0x04, 4, 0xffffffff); // the group
+    add (0x10, 6, 0xffffffff); // the mask
+    add (0x20, 0, 0xffffffff); // the others
+    return list;
+}
+
+// A replaced file keeps all it had, as a shell redirect's file does: its access list (shared with
+// a colleague) and its attributes were dropped, and its group gained the mask's rights as its own;
+// the other name of a file with two kept the old audio. Where the new file cannot be made the same,
+// the audio goes into the file itself.
+TEST_F (RenderTool, AReplacedFileKeepsAllItHad)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    const auto other = folder().getChildFile ("other name.wav");
+
+    struct Case
+    {
+        const char* what;
+        bool accessList;
+        bool secondName;
+    };
+
+    for (const auto& c : { Case { "an access list and an attribute of the user's", true, false },
+                           Case { "a second name", false, true } })
+    {
+        SCOPED_TRACE (c.what);
+        out.deleteFile();
+        other.deleteFile();
+        ASSERT_TRUE (out.replaceWithText ("an older take"));
+        const auto path = out.getFullPathName().toStdString();
+        ASSERT_EQ (::chmod (path.c_str(), 0640), 0);
+
+        if (c.accessList)
+        {
+            const auto list = accessListWith (65534);
+
+            if (::setxattr (path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0
+                || ::setxattr (path.c_str(), "user.take", "first", 5, 0) != 0)
+                GTEST_SKIP() << "this file system keeps no access list or attribute of a user's: " << std::strerror (errno);
+        }
+
+        if (c.secondName)
+        {
+            ASSERT_EQ (::link (path.c_str(), other.getFullPathName().toRawUTF8()), 0);
+        }
+
+        struct stat before {};
+        ASSERT_EQ (::stat (path.c_str(), &before), 0);
+        const auto attributes = attributesOf (out);
+
+        runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() });
+
+        struct stat after {};
+        ASSERT_EQ (::stat (path.c_str(), &after), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_EQ (attributesOf (out), attributes);
+        EXPECT_EQ (after.st_nlink, before.st_nlink);
+
+        if (c.secondName)
+        {
+            EXPECT_EQ (heldIn (other), "WAV");
+        }
+    }
+}
+
+// A replaced file stays its owner's. Run as root over another user's file, the new file is theirs,
+// with their permissions: it was root's, and they could no longer write their own file. Run by a
+// user who may write a group member's file (in their group's folder) but may not give a file to
+// them, the audio goes into the file itself: it became that user's, and its owner lost it.
 TEST_F (RenderTool, AReplacedFileKeepsItsOwner)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may make a file another user's";
 
-    const auto out = folder().getChildFile ("theirs.wav");
-    ASSERT_TRUE (out.replaceWithText ("their take"));
-    ASSERT_EQ (::chown (out.getFullPathName().toRawUTF8(), 65534, 65534), 0);
-    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0604), 0);
+    struct Case
+    {
+        const char* what;
+        const char* folder;
+        gid_t folderGroup;
+        mode_t folderMode;
+        uid_t owner;
+        mode_t mode;
+        const char* runAs; // the command the tool runs under
+    };
 
-    runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() });
+    const Case cases[] = {
+        { "nobody's file, by root", "root", 0, 0755, 65534, 0604, "" },
+        { "daemon's file in nobody's group's folder, by nobody", "group", 65534, 0775, 1, 0664,
+          "setpriv --reuid=65534 --regid=65534 --clear-groups -- " },
+    };
 
-    struct stat written {};
-    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
-    EXPECT_EQ (heldIn (out), "WAV");
-    EXPECT_EQ (written.st_uid, 65534u);
-    EXPECT_EQ (written.st_gid, 65534u);
-    EXPECT_EQ (written.st_mode & 07777, 0604u);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto where = folder().getChildFile (c.folder);
+        ASSERT_TRUE (where.createDirectory());
+        ASSERT_EQ (::chown (where.getFullPathName().toRawUTF8(), 0, c.folderGroup), 0);
+        ASSERT_EQ (::chmod (where.getFullPathName().toRawUTF8(), c.folderMode), 0);
+        const auto out = where.getChildFile ("theirs.wav");
+        ASSERT_TRUE (out.replaceWithText ("their take"));
+        ASSERT_EQ (::chown (out.getFullPathName().toRawUTF8(), c.owner, 65534), 0);
+        ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        if (*c.runAs != 0
+            && std::system ((juce::String (c.runAs) + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -w '" + where.getFullPathName()
+                             + "' 2>/dev/null")
+                                .toRawUTF8())
+                   != 0)
+            GTEST_SKIP() << "nobody cannot reach the tool or the folder here";
+
+        runScriptWithRenderTool (juce::String (c.runAs) + "\"$0\" \"$@\"", { "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
+
+        struct stat written {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (written.st_uid, c.owner);
+        EXPECT_EQ (written.st_gid, 65534u);
+        EXPECT_EQ (written.st_mode & 07777, c.mode);
+        EXPECT_EQ (filesIn (where), juce::StringArray ({ "theirs.wav" }));
+    }
+}
+
+// A file written into itself, which it must be (it has a second name), is given room for the whole
+// of the new audio before its first byte is overwritten: on a disk with too little room, the render
+// fails and the file stays as it was, where the copy would have stopped part way and cut it.
+TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount a small file system";
+
+    // The demo's audio is about 1.4 MB: the nameless file takes it, the old file's growth would
+    // take nearly as much again.
+    const auto small = folder().getChildFile ("small");
+    ASSERT_TRUE (small.createDirectory());
+
+    if (std::system (("mount -t tmpfs -o size=2200k none '" + small.getFullPathName() + "' 2>/dev/null").toRawUTF8()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+
+    const auto out = small.getChildFile ("take.wav");
+    const juce::String mine ("the user's own take");
+    ASSERT_TRUE (out.replaceWithText (mine));
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), small.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+    const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
+    EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
+                                  "file itself, which has no room for it; the file is as it was)"))
+        << output;
+    EXPECT_EQ (out.loadFileAsString(), mine);
+    EXPECT_EQ (filesIn (small), juce::StringArray ({ "second.wav", "take.wav" }));
+
+    std::system (("umount '" + small.getFullPathName() + "'").toRawUTF8());
 }
 
 // A folder the tool cannot write in is named as the cause, before anything plays: the tool named
@@ -827,11 +1070,18 @@ TEST_F (RenderTool, ARelativeNameFromARemovedWorkingFolderIsRefused)
         juce::String saying;
     };
 
+    // The working folder's link in /proc reads as "FOLDER/gone (deleted)", which names another
+    // folder: the system follows the link to the removed folder itself, which takes no file. Read
+    // as text, it led to the file of that name, which was replaced with exit 0.
     const Case cases[] = {
         { { "--demo", "--out", atTheRoot }, 4, "cannot write " + atTheRoot + ": " + gone },
         { { "--midi", "song.mid", "--out", absolute.getFullPathName() }, 3, "cannot open MIDI file song.mid: " + gone },
         { { "--demo", "--tail", "0", "--out", absolute.getFullPathName() }, 0, "wrote: " + absolute.getFullPathName() },
+        { { "--demo", "--tail", "0", "--out", "/proc/self/cwd/x.wav" }, 4, "cannot write /proc/self/cwd/x.wav: No such file or directory" },
     };
+
+    const auto textOfTheLink = folder().getChildFile ("gone (deleted)");
+    ASSERT_TRUE (textOfTheLink.createDirectory() && textOfTheLink.getChildFile ("x.wav").replaceWithText ("another take"));
 
     for (const auto& c : cases)
     {
@@ -847,6 +1097,53 @@ TEST_F (RenderTool, ARelativeNameFromARemovedWorkingFolderIsRefused)
     }
 
     EXPECT_EQ (heldIn (absolute), "WAV");
+    EXPECT_EQ (heldIn (textOfTheLink.getChildFile ("x.wav")), "another take");
+    EXPECT_EQ (filesIn (textOfTheLink), juce::StringArray ({ "x.wav" }));
+}
+
+// The folder the name leads to is held from the start: moved or renamed during the render, it still
+// takes the file, as a shell redirect's would, and the report names where the file is. The tool
+// wrote by the folder's path, failed at the end ("No such file or directory") and left its whole
+// hidden file in the moved folder. The tool is held once its file is open, the folder moved, and
+// the tool let go.
+TEST_F (RenderTool, AFolderMovedDuringTheRenderStillTakesTheFile)
+{
+    const auto takes = folder().getChildFile ("takes");
+    const auto moved = folder().getChildFile ("takes.old");
+
+    struct Case
+    {
+        const char* what;
+        const char* workIn; // the working folder, in the test's folder
+        const char* out;
+    };
+
+    for (const auto& c : { Case { "named from the folder above", ".", "takes/x.wav" }, Case { "named from the folder itself", "takes", "x.wav" } })
+    {
+        SCOPED_TRACE (c.what);
+        moved.deleteRecursively();
+        ASSERT_TRUE (takes.createDirectory());
+
+        // The instrument's pauses for tests leave the move time to come well before the end.
+        const auto run = runScriptWithRenderTool ("top=$(cd \"$1\" && pwd -P) && cd \"$1/$2\" && shift 2\n"
+                                                  "TALIQ_RENDER_PAUSE_MS=300 \"$0\" \"$@\" & tool=$!\n"
+                                                  "until ls -l /proc/$tool/fd 2>/dev/null | grep -qF \"$top/takes\"; do\n"
+                                                  "    kill -0 $tool 2>/dev/null || { echo 'ended before it opened its file'; exit 98; }\n"
+                                                  "    sleep 0.01\n"
+                                                  "done\n"
+                                                  "kill -STOP $tool; mv \"$top/takes\" \"$top/takes.old\"; kill -CONT $tool\n"
+                                                  "wait $tool",
+                                                  { folder().getFullPathName(), c.workIn, "--demo", "--tail", "0", "--out", c.out }, 0);
+
+        // The folder was found by its path once the tool held it; a render quicker than the move
+        // would have told of no move.
+        EXPECT_TRUE (run.output.contains ("wrote: " + moved.getFullPathName() + "/x.wav, where its folder was moved during the render (it was "
+                                          + takes.getFullPathName() + "/x.wav)"))
+            << run.output;
+        EXPECT_EQ (heldIn (moved.getChildFile ("x.wav")), "WAV");
+        EXPECT_EQ (filesIn (moved), juce::StringArray ({ "x.wav" }));
+        EXPECT_FALSE (takes.exists());
+    }
 }
 
 // In a shared folder (sticky, and writable by every user, as /tmp is) the system follows another
@@ -884,6 +1181,13 @@ TEST_F (RenderTool, ASharedFolderKeepsTheSystemsRules)
         { "another user's file", "echo theirs > shared/take.wav; chown 65534 shared/take.wav", "shared/take.wav", 4,
           "it is another user's file, in a folder that lets only a file's owner replace it (FOLDER/shared is sticky, as /tmp is)",
           "shared/take.wav", "theirs\n" },
+        // Debian's fs.protected_regular = 2 holds a folder its group may write in to the same rule.
+        { "another user's file, in a sticky folder its group may write in", "chmod 1775 shared; echo theirs > shared/take.wav; "
+          "chown 65534 shared/take.wav; chmod 666 shared/take.wav", "shared/take.wav", 4,
+          "it is another user's file, in a folder that lets only a file's owner replace it (FOLDER/shared is sticky, as /tmp is)",
+          "shared/take.wav", "theirs\n" },
+        { "the folder owner's file, in a sticky folder its group may write in", "chown 65534 shared; chmod 1770 shared; "
+          "echo theirs > shared/take.wav; chown 65534 shared/take.wav", "shared/take.wav", 0, "", "shared/take.wav", "WAV" },
         { "root's own link", "ln -s ../private/config shared/take.wav", "shared/take.wav", 0, "", "private/config", "WAV" },
         { "a link of the folder's owner", "chown 65534 shared; ln -s ../private/config shared/take.wav; chown -h 65534 shared/take.wav",
           "shared/take.wav", 0, "", "private/config", "WAV" },

@@ -1,0 +1,29 @@
+#pragma once
+
+// What a file taliq-render replaces keeps: its mode, owner and group, its access list and every
+// extended attribute, and its inode itself where the new file cannot be made the same.
+//
+// A finished render takes an existing file's place by a rename, which leaves nothing cut off
+// whatever happens. The new file is first given all the old one had; where that cannot be done (the
+// user may not give it the old owner or group, an attribute or the access list cannot be set, the
+// old file has other names, its folder lets no name be removed), the audio is written into the old
+// file itself, as a shell redirect writes, so that it keeps its inode, owner, links and attributes.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace taliq::render
+{
+// Gives the open file `file` the mode, owner, group, access list and extended attributes of the
+// file `old` (open, O_PATH will do) whose status is `oldStatus`; true when the two are then the same
+// in all of them. Nothing is set by a path: only the descriptors are used (the old file's attributes
+// read through its /proc/self/fd link, which the system follows to the file itself).
+bool giveItAllItHad (int file, int old, const struct stat& oldStatus);
+
+// Whether an open folder lets no name in it be removed or replaced (append-only or immutable).
+bool letsNoNameGo (int folder);
+
+// Copies the first `length` bytes of `from` over the start of `into` and cuts `into` to that length,
+// then puts it on the disk; 0 when it all worked, else the errno of the first step that failed.
+int copyOver (int from, int into, off_t length);
+} // namespace taliq::render
