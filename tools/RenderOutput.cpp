@@ -363,7 +363,7 @@ juce::String RenderedWav::writtenTo() const
     if (folderNow != folderWhenOpened)
         return shownName (leads->entryPath()) + ", where its folder was moved during the render (it was " + target + ")";
 
-    return target + (leads != nullptr && leads->isLink ? ", the link to " + shownName (leads->entryPath()) : juce::String());
+    return target + (leads != nullptr && leads->isLink && ! isDevice ? ", the link to " + shownName (leads->entryPath()) : juce::String());
 }
 
 RenderedWav::~RenderedWav()
@@ -434,11 +434,12 @@ int RenderedWav::nameUnnamed (const std::string& name)
     if (::linkat (AT_FDCWD, link.c_str(), leads->folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
 
-    if (errno == ENOENT && ::access ("/proc/self/fd", F_OK) != 0
-        && ::linkat (descriptor->fd, "", leads->folder.get(), name.c_str(), AT_EMPTY_PATH) == 0)
-        return 0;
+    const auto failure = errno;
 
-    return errno;
+    if (failure != ENOENT || ::access ("/proc/self/fd", F_OK) == 0)
+        return failure;
+
+    return ::linkat (descriptor->fd, "", leads->folder.get(), name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
 int RenderedWav::replace()

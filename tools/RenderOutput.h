@@ -82,7 +82,8 @@ private:
     // Gives the nameless file this name in the folder; 0, or the errno.
     int nameUnnamed (const std::string& name);
 
-    // The finished file takes the place of the file `old` (open, O_PATH) by a rename; 0, or the errno.
+    // The finished file takes the target's name by a rename, from a hidden name it is first given
+    // where it has none; 0, or the errno (no hidden name is then left).
     int replace();
 
     // Writes the finished audio into the existing file that `old` opens (O_PATH), which keeps its inode.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <cstring>
@@ -980,6 +981,10 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
     if (std::system (("mount -t tmpfs -o size=2200k none '" + small.getFullPathName() + "' 2>/dev/null").toRawUTF8()) != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here";
 
+    // Unmounted however the test ends, so that the scratch HOME can go.
+    const std::unique_ptr<const juce::File, void (*) (const juce::File*)> mounted (
+        &small, [] (const juce::File* where) { (void) std::system (("umount '" + where->getFullPathName() + "'").toRawUTF8()); });
+
     const auto out = small.getChildFile ("take.wav");
     const juce::String mine ("the user's own take");
     ASSERT_TRUE (out.replaceWithText (mine));
@@ -991,8 +996,6 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         << output;
     EXPECT_EQ (out.loadFileAsString(), mine);
     EXPECT_EQ (filesIn (small), juce::StringArray ({ "second.wav", "take.wav" }));
-
-    std::system (("umount '" + small.getFullPathName() + "'").toRawUTF8());
 }
 
 // A folder the tool cannot write in is named as the cause, before anything plays: the tool named
