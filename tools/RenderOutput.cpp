@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -303,10 +304,24 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
 
     folderWhenOpened = pathOf (folder.get());
 
+    auto& fd = descriptor->fd;
+
     // A file reached through a link of the system's own has no folder the tool can name a file in:
-    // the audio goes into it at the end, as a shell redirect's would.
+    // the audio waits in a nameless file in the user's TMPDIR (else /tmp) and goes into the file at
+    // the end, as a shell redirect's would.
     if (leads->systemsOwn.isOpen())
+    {
+        const auto* temporary = std::getenv ("TMPDIR");
+        const std::string waitIn (temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp");
+        fd = ::open (waitIn.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        unnamed = fd >= 0;
+
+        if (fd < 0)
+            return Failure { exitWriteFailed, "it is written into at the end, and " + shownName (waitIn)
+                                                  + " takes no file for the audio until then (" + juce::String (std::strerror (errno)) + ")" };
+
         return std::nullopt;
+    }
 
     // A folder removed takes no file: the system says so for a redirect into it too.
     struct stat folderStatus {};
@@ -316,7 +331,6 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
 
     // A file with no name, in the folder itself: nothing to leave behind, whatever stops the tool.
     // Opened to read too, as the audio is copied from it where the old file must take it itself.
-    auto& fd = descriptor->fd;
     fd = ::openat (folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     auto openFailure = errno;
     unnamed = fd >= 0;

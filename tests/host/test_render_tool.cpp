@@ -965,6 +965,32 @@ TEST_F (RenderTool, AReplacedFileKeepsItsOwner)
     }
 }
 
+// A file reached through a link of the system's own, as the descriptor a shell opened on it
+// (/dev/fd/3), is written into, as a redirect to that name writes it: the tool read the link as
+// the text of a path and put a new file in the old one's place, another inode whose owner was the
+// tool's user. The audio waits in a nameless file in TMPDIR until the render is whole.
+TEST_F (RenderTool, AFileOnADescriptorIsWrittenIntoItself)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    ASSERT_TRUE (out.replaceWithText ("an older take"));
+    const auto waitIn = folder().getChildFile ("tmp");
+    ASSERT_TRUE (waitIn.createDirectory());
+
+    struct stat before {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &before), 0);
+
+    const auto run = runScriptWithRenderTool ("exec 3<>\"$1\"; shift; TMPDIR=\"$1\" exec \"$0\" --demo --tail 0 --out /dev/fd/3",
+                                              { out.getFullPathName(), waitIn.getFullPathName() }, 0);
+    EXPECT_TRUE (run.output.contains ("wrote: /dev/fd/3, the link to " + out.getFullPathName())) << run.output;
+
+    struct stat after {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (heldIn (out), "WAV");
+    EXPECT_EQ (after.st_ino, before.st_ino);
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav", "tmp" }));
+    EXPECT_EQ (filesIn (waitIn), juce::StringArray());
+}
+
 // A file written into itself, which it must be (it has a second name), is given room for the whole
 // of the new audio before its first byte is overwritten: on a disk with too little room, the render
 // fails and the file stays as it was, where the copy would have stopped part way and cut it.
