@@ -21,7 +21,8 @@ class CaseBlindMount
 public:
     enum class Kind { vfat, exfatThroughFuse };
 
-    CaseBlindMount (Kind kind, const juce::File& mountPoint)
+    // `megabytes`, where given, is its size; else a small one (2 MB of vfat, 8 MB of exFAT).
+    CaseBlindMount (Kind kind, const juce::File& mountPoint, int megabytes = 0)
         : folder (mountPoint), image (mountPoint.getSiblingFile ("case-blind.img"))
     {
         if (::geteuid() != 0)
@@ -45,14 +46,14 @@ public:
 
         if (! fuse)
         {
-            mounted = run ({ mkfs, "-C", image.getFullPathName(), "2048" })
+            mounted = run ({ mkfs, "-C", image.getFullPathName(), juce::String (megabytes > 0 ? megabytes * 1024 : 2048) })
                    && run ({ "mount", "-t", "vfat", "-o", "loop", image.getFullPathName(), folder.getFullPathName() });
             return;
         }
 
         juce::String device;
 
-        if (! run ({ "truncate", "-s", "8M", image.getFullPathName() }) || ! run ({ mkfs, image.getFullPathName() })
+        if (! run ({ "truncate", "-s", juce::String (megabytes > 0 ? megabytes : 8) + "M", image.getFullPathName() }) || ! run ({ mkfs, image.getFullPathName() })
             || ! run ({ "losetup", "--find", "--show", image.getFullPathName() }, &device))
             return;
 

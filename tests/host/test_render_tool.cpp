@@ -590,7 +590,8 @@ TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
 // power failure, a real-time signal, an abort and the rest once left it there.
 TEST_F (RenderTool, AStoppedRenderLeavesAFolderOfExfatAsItWas)
 {
-    const taliq::test::CaseBlindMount mount (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, folder().getChildFile ("exfat"));
+    // Room for the whole render, so that a slow look at it on a busy machine never meets a full disk.
+    const taliq::test::CaseBlindMount mount (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, folder().getChildFile ("exfat"), 256);
 
     if (! mount.isMounted())
         GTEST_SKIP() << mount.whyNot();
