@@ -1,6 +1,7 @@
 // What a file taliq-render replaces keeps.
 
 #include "RenderFileKeeping.h"
+#include "RenderNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,9 +23,7 @@ namespace
 // them too, as the system clears them on every write.
 constexpr const char* notCarried = "security.capability";
 
-// The names in a list of extended attributes as listxattr gives it, each ended by a zero byte;
-// none, with the errno in `failure`, when they cannot be listed. A file system with no extended
-// attributes lists none.
+// The names in a list of extended attributes as listxattr gives it, each ended by a zero byte.
 std::vector<std::string> attributeNames (const std::vector<char>& list)
 {
     std::vector<std::string> names;
@@ -69,11 +68,6 @@ int readGrowing (std::vector<char>& into, Read read)
             return errno;
     }
 }
-
-std::string linkTo (int descriptor)
-{
-    return "/proc/self/fd/" + std::to_string (descriptor);
-}
 } // namespace
 
 bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
@@ -93,7 +87,7 @@ bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
 
     // The old file's attributes through its descriptor's link; the access list among them
     // (system.posix_acl_access), which also sets the group bits of the mode from its mask.
-    const auto oldFile = linkTo (old);
+    const auto oldFile = linkOf (old);
     std::vector<char> list;
 
     if (readGrowing (list, [&] (char* into, size_t size) { return ::listxattr (oldFile.c_str(), into, size); }) != 0)

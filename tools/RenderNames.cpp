@@ -140,6 +140,11 @@ std::optional<std::string> absoluteName (const std::string& name)
     return path;
 }
 
+std::string linkOf (int descriptor)
+{
+    return "/proc/self/fd/" + std::to_string (descriptor);
+}
+
 bool isNamedFromARemovedFolder (const std::string& name)
 {
     struct stat working {};
@@ -206,7 +211,7 @@ BundleByName::BundleByName (const std::string& name, juce::String& failure)
         stem.resize (stem.size() - 5);
 
     const auto architecture = std::string (machine.machine) + "-linux";
-    const auto library = "/proc/self/fd/" + std::to_string (folder) + "/Contents/" + architecture + "/" + stem + ".so";
+    const auto library = linkOf (folder) + "/Contents/" + architecture + "/" + stem + ".so";
     // In the user's TMPDIR where the loader can take its path as text, else /tmp.
     const auto* temporary = std::getenv ("TMPDIR");
     auto scratch = std::string (temporary != nullptr && temporary[0] == '/' && isUtf8 (temporary) ? temporary : "/tmp")

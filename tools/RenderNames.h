@@ -37,6 +37,10 @@ juce::String shownAbsoluteName (const std::string& name);
 // another folder, or be too long for the system to give.
 bool isNamedFromARemovedFolder (const std::string& name);
 
+// The system's own link to an open descriptor, /proc/self/fd/N: the system follows it to the file
+// or folder itself, however it is named now, even through a descriptor opened only to hold it.
+std::string linkOf (int descriptor);
+
 // Why a relative name is refused once its working folder has been removed.
 inline constexpr const char* workingFolderGone = "it is named from the working folder, which no longer exists (it was removed)";
 

@@ -235,7 +235,7 @@ namespace
 int openToWrite (const NameLeadsTo& leads, int flags)
 {
     if (leads.systemsOwn.isOpen())
-        return ::open (("/proc/self/fd/" + std::to_string (leads.systemsOwn.get())).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags);
+        return ::open (linkOf (leads.systemsOwn.get()).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags);
 
     return ::openat (leads.folder.get(), leads.entry.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | flags);
 }
@@ -295,7 +295,7 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
         // stays theirs not to write, as a shell redirect leaves it, though its folder would let it
         // be replaced.
         const auto mayWrite = leads->systemsOwn.isOpen()
-                                  ? ::faccessat (AT_FDCWD, ("/proc/self/fd/" + std::to_string (leads->systemsOwn.get())).c_str(), W_OK, AT_EACCESS)
+                                  ? ::faccessat (AT_FDCWD, linkOf (leads->systemsOwn.get()).c_str(), W_OK, AT_EACCESS)
                                   : ::faccessat (folder.get(), leads->entry.c_str(), W_OK, AT_EACCESS);
 
         if (mayWrite != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
@@ -404,7 +404,12 @@ bool RenderedWav::write (const juce::AudioBuffer<float>& stereo, int numSamples,
 
 juce::String RenderedWav::writeFailure (int error) const
 {
-    return "writing " + target + " failed: " + reasonFor (error);
+    return writeFailure (reasonFor (error));
+}
+
+juce::String RenderedWav::writeFailure (const juce::String& reason) const
+{
+    return "writing " + target + " failed: " + reason;
 }
 
 bool RenderedWav::finish (juce::String& error)
@@ -443,7 +448,7 @@ int RenderedWav::nameUnnamed (const std::string& name)
 {
     // Through the descriptor's link, which any user may link from; without /proc, by the
     // descriptor itself, which takes a privilege.
-    const auto link = "/proc/self/fd/" + std::to_string (descriptor->fd);
+    const auto link = linkOf (descriptor->fd);
 
     if (::linkat (AT_FDCWD, link.c_str(), leads->folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
@@ -502,7 +507,7 @@ bool RenderedWav::place (juce::String& error)
 {
     const auto failed = [&] (const juce::String& why)
     {
-        error = "writing " + target + " failed: " + why;
+        error = writeFailure (why);
         return false;
     };
     const auto folder = leads->folder.get();
@@ -567,10 +572,10 @@ bool RenderedWav::place (juce::String& error)
 
 bool RenderedWav::writeInto (int old, juce::String& error)
 {
-    struct stat oldStatus {}, audio {};
-    OpenDescriptor into (::open (("/proc/self/fd/" + std::to_string (old)).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat audio {};
+    OpenDescriptor into (::open (linkOf (old).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
 
-    if (! into.isOpen() || ::fstat (into.get(), &oldStatus) != 0 || ::fstat (descriptor->fd, &audio) != 0)
+    if (! into.isOpen() || ::fstat (descriptor->fd, &audio) != 0)
     {
         error = writeFailure (errno);
         return false;

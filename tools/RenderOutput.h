@@ -89,8 +89,9 @@ private:
     // Writes the finished audio into the existing file that `old` opens (O_PATH), which keeps its inode.
     bool writeInto (int old, juce::String& error);
 
-    // "writing TARGET failed: REASON", for a write that failed with this errno.
+    // "writing TARGET failed: REASON", for a write that failed with this errno, or for this reason.
     juce::String writeFailure (int error) const;
+    juce::String writeFailure (const juce::String& reason) const;
 
     std::unique_ptr<Descriptor> descriptor;
     std::unique_ptr<juce::AudioFormatWriter> writer;

@@ -68,7 +68,7 @@ int OpenDescriptor::close()
 
 std::string pathOf (int descriptor)
 {
-    const auto link = "/proc/self/fd/" + std::to_string (descriptor);
+    const auto link = linkOf (descriptor);
     std::vector<char> text (PATH_MAX);
 
     for (;;)

@@ -533,45 +533,41 @@ const Stop everyCatchableStop[] = {
     { "IO", SIGIO },     { "STKFLT", SIGSTKFLT },
 };
 
-// Stops a long render into `out` with each signal once it is writing its audio (a file of the tool's
+// Stops a long render into `out` with a signal once it is writing its audio (a file of the tool's
 // open in the folder has bytes in it), and checks that the folder holds the user's file as it was
 // and nothing else. A job a shell starts with "&" ignores Ctrl-C and Ctrl-\, and the tool keeps a
 // signal it was started to ignore, so env puts them back as a terminal's foreground job has them; a
 // signal that leaves a core file would leave it in the folder, which the limit of 0 bytes prevents.
-void stopsLeaveTheFolderAsItWas (const juce::File& out, std::initializer_list<Stop> stops)
+void aStopLeavesTheFolderAsItWas (const juce::File& out, const Stop& stop)
 {
+    SCOPED_TRACE (stop.name);
     const juce::String mine ("the user's own take");
 
-    for (const auto& stop : stops)
-    {
-        SCOPED_TRACE (stop.name);
+    // Each stop meets the folder as the user left it, whatever an earlier one left there.
+    for (const auto& left : out.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+        left.deleteFile();
 
-        // Each stop meets the folder as the user left it, whatever an earlier one left there.
-        for (const auto& left : out.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
-            left.deleteFile();
-
-        ASSERT_TRUE (out.replaceWithText (mine));
-        const auto output = runScriptWithRenderTool (
-            "ulimit -c 0\n"
-            "dir=$(cd \"$(dirname \"$2\")\" && pwd -P)\n"
-            "env --default-signal=INT,QUIT \"$0\" \"$@\" & tool=$!\n"
-            "writing() {\n"
-            "    for fd in /proc/$tool/fd/*; do\n"
-            "        case \"$(readlink \"$fd\")\" in \"$dir\"/*) [ \"$(stat -L -c %s \"$fd\" 2>/dev/null || echo 0)\" -gt 0 ] && return 0;; esac\n"
-            "    done\n"
-            "    return 1\n"
-            "}\n"
-            "until writing; do\n"
-            "    kill -0 $tool 2>/dev/null || { echo 'ended before it wrote'; exit 98; }\n"
-            "    sleep 0.01\n"
-            "done\n"
-            "kill -" + juce::String (stop.number) + " $tool\nwait $tool\necho \"ended $?\"\n",
-            { "--out", out.getFullPathName(), "--solo-strum", "--every-stage", "--tail", "600" }, 0)
-                                .output;
-        EXPECT_TRUE (output.contains ("ended " + juce::String (128 + stop.number))) << output;
-        EXPECT_EQ (RenderTool::filesIn (out.getParentDirectory()).joinIntoString (", "), out.getFileName());
-        EXPECT_EQ (out.loadFileAsString(), mine);
-    }
+    ASSERT_TRUE (out.replaceWithText (mine));
+    const auto output = runScriptWithRenderTool (
+        "ulimit -c 0\n"
+        "dir=$(cd \"$(dirname \"$2\")\" && pwd -P)\n"
+        "env --default-signal=INT,QUIT \"$0\" \"$@\" & tool=$!\n"
+        "writing() {\n"
+        "    for fd in /proc/$tool/fd/*; do\n"
+        "        case \"$(readlink \"$fd\")\" in \"$dir\"/*) [ \"$(stat -L -c %s \"$fd\" 2>/dev/null || echo 0)\" -gt 0 ] && return 0;; esac\n"
+        "    done\n"
+        "    return 1\n"
+        "}\n"
+        "until writing; do\n"
+        "    kill -0 $tool 2>/dev/null || { echo 'ended before it wrote'; exit 98; }\n"
+        "    sleep 0.01\n"
+        "done\n"
+        "kill -" + juce::String (stop.number) + " $tool\nwait $tool\necho \"ended $?\"\n",
+        { "--out", out.getFullPathName(), "--solo-strum", "--every-stage", "--tail", "600" }, 0)
+                            .output;
+    EXPECT_TRUE (output.contains ("ended " + juce::String (128 + stop.number))) << output;
+    EXPECT_EQ (RenderTool::filesIn (out.getParentDirectory()).joinIntoString (", "), out.getFileName());
+    EXPECT_EQ (out.loadFileAsString(), mine);
 }
 
 // A render stopped while it writes leaves the folder as it was, whatever stopped it: its audio has
@@ -579,10 +575,10 @@ void stopsLeaveTheFolderAsItWas (const juce::File& out, std::initializer_list<St
 // stop the tool did not catch (a power failure, a real-time signal, an abort), left behind.
 TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
 {
-    stopsLeaveTheFolderAsItWas (folder().getChildFile ("take.wav"), { { "KILL", SIGKILL } });
+    aStopLeavesTheFolderAsItWas (folder().getChildFile ("take.wav"), { "KILL", SIGKILL });
 
     for (const auto& stop : everyCatchableStop)
-        stopsLeaveTheFolderAsItWas (folder().getChildFile ("take.wav"), { stop });
+        aStopLeavesTheFolderAsItWas (folder().getChildFile ("take.wav"), stop);
 }
 
 // Where the file system has no nameless files (exFAT, vfat), the audio is written under a hidden
@@ -597,7 +593,7 @@ TEST_F (RenderTool, AStoppedRenderLeavesAFolderOfExfatAsItWas)
         GTEST_SKIP() << mount.whyNot();
 
     for (const auto& stop : everyCatchableStop)
-        stopsLeaveTheFolderAsItWas (folder().getChildFile ("exfat").getChildFile ("take.wav"), { stop });
+        aStopLeavesTheFolderAsItWas (folder().getChildFile ("exfat").getChildFile ("take.wav"), stop);
 }
 
 // What stands at a path (its bytes), as the --out table tells it: "file", "link to TEXT" (the link's
