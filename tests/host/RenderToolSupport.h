@@ -1,0 +1,170 @@
+#pragma once
+
+// Running the built render tool as a user runs it, and reading what it leaves, for the tests of
+// its options, its inputs and its output.
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <initializer_list>
+#include <memory>
+
+namespace taliq::test::render
+{
+struct ToolRun
+{
+    juce::String output; // standard output and error together
+    juce::uint32 exitCode = 0;
+};
+
+// Runs a command that starts the built render tool and expects it to exit with `expectedExit`. A
+// shell waits for it and exits with 128 and the signal's number where a signal ended it, as a shell
+// reports it: JUCE reads a process a signal ended as one that exited 0, and a crash passed for a run
+// that worked.
+inline ToolRun runCommand (const juce::StringArray& command, juce::uint32 expectedExit)
+{
+    juce::ChildProcess tool;
+    ToolRun run;
+    juce::StringArray waited { "/bin/sh", "-c", "\"$0\" \"$@\"; status=$?; [ $status -gt 128 ] && echo \"ended by signal $((status - 128))\"; "
+                                                "exit $status" };
+    waited.addArray (command);
+
+    if (! tool.start (waited, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << "cannot start " << command.joinIntoString (" ");
+        run.exitCode = 255;
+        return run;
+    }
+
+    run.output = tool.readAllProcessOutput();
+    EXPECT_TRUE (tool.waitForProcessToFinish (60000)) << command.joinIntoString (" ");
+    run.exitCode = tool.getExitCode();
+    EXPECT_EQ (run.exitCode, expectedExit) << command.joinIntoString (" ") << "\n" << run.output;
+    return run;
+}
+
+// Runs the built render tool with these arguments, in this test's scratch HOME (it installs the
+// factory presets there, and its start-up preset is the factory one).
+inline ToolRun runRenderTool (const juce::StringArray& arguments, juce::uint32 expectedExit = 0)
+{
+    juce::StringArray command { TALIQ_RENDER_TOOL };
+    command.addArray (arguments);
+    return runCommand (command, expectedExit);
+}
+
+// Runs a shell script with the built render tool as "$0" and these arguments as "$@".
+inline ToolRun runScriptWithRenderTool (const juce::String& script, const juce::StringArray& arguments, juce::uint32 expectedExit)
+{
+    juce::StringArray command { "/bin/sh", "-c", script, TALIQ_RENDER_TOOL };
+    command.addArray (arguments);
+    return runCommand (command, expectedExit);
+}
+
+// The same under a limit on the size of any file it writes, which a write past it meets as it
+// meets a full disk, without root. The signal the limit sends is left as a user's shell leaves it:
+// by default it would end the tool without a word.
+inline ToolRun runRenderToolWithFileLimit (int kilobytes, const juce::StringArray& arguments, juce::uint32 expectedExit)
+{
+    // ulimit -f counts blocks of 512 bytes in dash and of 1024 in bash; 512 keeps the limit below.
+    return runScriptWithRenderTool ("ulimit -f " + juce::String (2 * kilobytes) + " || exit 99; exec \"$0\" \"$@\"", arguments,
+                                    expectedExit);
+}
+
+// A standard MIDI file of notes (channel, key, start and end in seconds at 120 bpm).
+struct Note
+{
+    int channel, key;
+    double start, end;
+};
+
+inline juce::File writeMidiFile (const juce::File& file, std::initializer_list<Note> notes)
+{
+    constexpr int ticksPerQuarter = 960;
+    constexpr double ticksPerSecond = 2.0 * ticksPerQuarter;
+    juce::MidiMessageSequence track;
+
+    for (const auto& note : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (note.channel, note.key, (juce::uint8) 100), note.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOff (note.channel, note.key), note.end * ticksPerSecond);
+    }
+
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarter);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && midi.writeTo (out)) << file.getFullPathName();
+    return file;
+}
+
+// The RMS level the tool printed; -1 when it printed none.
+inline double printedRms (const juce::String& output)
+{
+    const auto line = output.fromFirstOccurrenceOf ("\nrms: ", false, false);
+    return line.isEmpty() ? -1.0 : line.upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+}
+
+// The value --list-params printed for the parameter of this display name; empty when it printed none.
+inline juce::String listedValue (const juce::String& output, const juce::String& name)
+{
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        // "  1  211317521    Master Volume                   0.55"
+        const auto afterId = line.trimStart().fromFirstOccurrenceOf (" ", false, false).trimStart()
+                                 .fromFirstOccurrenceOf (" ", false, false).trimStart();
+
+        if (afterId.startsWith (name + "  "))
+            return afterId.substring (name.length()).trim();
+    }
+
+    return {};
+}
+
+class RenderTool : public ::testing::Test
+{
+public:
+    // Every entry of the folder, hidden ones included, sorted.
+    static juce::StringArray filesIn (const juce::File& where)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : where.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (file.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+protected:
+    taliq::test::ScopedTempHome home;
+
+    // A folder of the user's own in the scratch HOME, for the files a render reads and writes.
+    juce::File folder() const
+    {
+        const auto work = home.home().getChildFile ("work");
+        work.createDirectory();
+        return work;
+    }
+};
+
+// What a file holds, through any link, as the --out table tells it: "WAV" for a whole stereo WAV
+// file, else its text ("" where there is no file).
+inline juce::String heldIn (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    juce::WavAudioFormat wav;
+
+    if (std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        reader != nullptr && reader->numChannels == 2 && reader->lengthInSamples > 0)
+        return "WAV";
+
+    return file.loadFileAsString();
+}
+} // namespace taliq::test::render

@@ -1,0 +1,816 @@
+// The render tool's output as a user meets it: a render it cannot finish never costs the user a
+// file, a file it replaces keeps all it had, and it writes only where the system would let the user.
+
+#include "CaseBlindMount.h"
+#include "RenderToolSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace taliq::test::render;
+
+// A render that runs out of room fails, says so, and leaves the folder as it was: the user's file
+// under the name asked for stays as it was, and no cut-off file is left under any name. The file
+// was once deleted first and replaced by the cut-off render.
+TEST_F (RenderTool, AWriteThatRunsOutOfRoomLeavesTheFolderAsItWas)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    const juce::String mine ("the user's own take, which a failed render must not cost them");
+
+    for (const bool existing : { true, false })
+    {
+        SCOPED_TRACE (existing ? "over a file of the user's" : "under a new name");
+        out.deleteFile();
+
+        if (existing)
+        {
+            ASSERT_TRUE (out.replaceWithText (mine));
+        }
+
+        const auto output = runRenderToolWithFileLimit (64, { "--demo", "--out", out.getFullPathName() }, 4).output;
+        EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: File too large")) << output;
+        EXPECT_FALSE (output.contains ("wrote:")) << output;
+        EXPECT_EQ (filesIn (folder()), existing ? juce::StringArray ({ "take.wav" }) : juce::StringArray());
+
+        if (existing)
+        {
+            EXPECT_EQ (out.loadFileAsString(), mine);
+        }
+    }
+}
+
+// A device is written to directly, and a write that fails there fails the render: a render short
+// enough to end in the write buffer once failed only in the last write, unseen, and the tool said it
+// wrote /dev/full.
+TEST_F (RenderTool, AFullDeviceFailsTheRender)
+{
+    const auto shortNote = writeMidiFile (folder().getChildFile ("short.mid"), { { 1, 52, 0.0, 0.01 } });
+
+    for (const auto& phrase : { juce::StringArray { "--demo" }, juce::StringArray { "--midi", shortNote.getFullPathName() } })
+    {
+        SCOPED_TRACE (phrase.joinIntoString (" "));
+        auto arguments = phrase;
+        arguments.addArray ({ "--tail", "0", "--out", "/dev/full" });
+        const auto output = runRenderTool (arguments, 4).output;
+        EXPECT_TRUE (output.contains ("writing /dev/full failed: No space left on device")) << output;
+        EXPECT_FALSE (output.contains ("wrote:")) << output;
+    }
+}
+
+// A render that works replaces the user's file with the whole of it, keeping the file's permissions,
+// and leaves nothing else beside it; a name as long as a folder entry takes is written too, though
+// the file beside it cannot carry that name.
+TEST_F (RenderTool, AWriteThatWorksTakesTheFilesPlace)
+{
+    for (const auto& name : { juce::String ("take.wav"), juce::String::repeatedString ("t", 251) + ".wav" })
+    {
+        SCOPED_TRACE (name);
+        const auto out = folder().getChildFile (name);
+        {
+            // JUCE's own replacing writes beside the name too, which a name this long leaves no room for.
+            juce::FileOutputStream older (out);
+            ASSERT_TRUE (older.openedOk() && older.writeText ("an older take", false, false, nullptr));
+        }
+        ::chmod (out.getFullPathName().toRawUTF8(), 0640);
+
+        const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }).output;
+        EXPECT_TRUE (output.contains ("wrote: " + out.getFullPathName())) << output;
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ name }));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->sampleRate, 48000.0);
+        EXPECT_EQ (reader->numChannels, 2u);
+        EXPECT_EQ (reader->bitsPerSample, 24u);
+        const auto seconds = output.fromFirstOccurrenceOf ("rendered: ", false, false).getDoubleValue();
+        EXPECT_GT (seconds, 1.0) << output;
+        EXPECT_NEAR ((double) reader->lengthInSamples / 48000.0, seconds, 0.001) << output;
+
+        struct stat written {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
+        EXPECT_EQ (written.st_mode & 07777, 0640u);
+        out.deleteFile();
+    }
+}
+
+// The signals that end the tool by default, each as a user sends it: Ctrl-C, Ctrl-\, a kill, the
+// terminal closing, an alarm, a user signal, a limit on its CPU time, a profiling timer, a power
+// failure, a real-time signal, an abort, a bad system call, a trap, an I/O signal, a stack fault.
+struct Stop
+{
+    const char* name;
+    int number;
+};
+
+const Stop everyCatchableStop[] = {
+    { "TERM", SIGTERM }, { "HUP", SIGHUP },     { "INT", SIGINT },         { "QUIT", SIGQUIT }, { "ALRM", SIGALRM },
+    { "USR1", SIGUSR1 }, { "USR2", SIGUSR2 },   { "XCPU", SIGXCPU },       { "VTALRM", SIGVTALRM }, { "PROF", SIGPROF },
+    { "PWR", SIGPWR },   { "RTMIN+6", SIGRTMIN + 6 }, { "ABRT", SIGABRT }, { "SYS", SIGSYS },   { "TRAP", SIGTRAP },
+    { "IO", SIGIO },     { "STKFLT", SIGSTKFLT },
+};
+
+// Stops a long render into `out` with a signal once it is writing its audio (a file of the tool's
+// open in the folder has bytes in it), and checks that the folder holds the user's file as it was
+// and nothing else. A job a shell starts with "&" ignores Ctrl-C and Ctrl-\, and the tool keeps a
+// signal it was started to ignore, so env puts them back as a terminal's foreground job has them; a
+// signal that leaves a core file would leave it in the folder, which the limit of 0 bytes prevents.
+void aStopLeavesTheFolderAsItWas (const juce::File& out, const Stop& stop)
+{
+    SCOPED_TRACE (stop.name);
+    const juce::String mine ("the user's own take");
+
+    // Each stop meets the folder as the user left it, whatever an earlier one left there.
+    for (const auto& left : out.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+        left.deleteFile();
+
+    ASSERT_TRUE (out.replaceWithText (mine));
+    const auto output = runScriptWithRenderTool (
+        "ulimit -c 0\n"
+        "dir=$(cd \"$(dirname \"$2\")\" && pwd -P)\n"
+        "env --default-signal=INT,QUIT \"$0\" \"$@\" & tool=$!\n"
+        "writing() {\n"
+        "    for fd in /proc/$tool/fd/*; do\n"
+        "        case \"$(readlink \"$fd\")\" in \"$dir\"/*) [ \"$(stat -L -c %s \"$fd\" 2>/dev/null || echo 0)\" -gt 0 ] && return 0;; esac\n"
+        "    done\n"
+        "    return 1\n"
+        "}\n"
+        "until writing; do\n"
+        "    kill -0 $tool 2>/dev/null || { echo 'ended before it wrote'; exit 98; }\n"
+        "    sleep 0.01\n"
+        "done\n"
+        "kill -" + juce::String (stop.number) + " $tool\nwait $tool\necho \"ended $?\"\n",
+        { "--out", out.getFullPathName(), "--solo-strum", "--every-stage", "--tail", "600" }, 0)
+                            .output;
+    EXPECT_TRUE (output.contains ("ended " + juce::String (128 + stop.number))) << output;
+    EXPECT_EQ (RenderTool::filesIn (out.getParentDirectory()).joinIntoString (", "), out.getFileName());
+    EXPECT_EQ (out.loadFileAsString(), mine);
+}
+
+// A render stopped while it writes leaves the folder as it was, whatever stopped it: its audio has
+// no name until it is whole. It had one beside the name from the start, which a SIGKILL, and every
+// stop the tool did not catch (a power failure, a real-time signal, an abort), left behind.
+TEST_F (RenderTool, AStoppedRenderLeavesTheFolderAsItWas)
+{
+    aStopLeavesTheFolderAsItWas (folder().getChildFile ("take.wav"), { "KILL", SIGKILL });
+
+    for (const auto& stop : everyCatchableStop)
+        aStopLeavesTheFolderAsItWas (folder().getChildFile ("take.wav"), stop);
+}
+
+// Where the file system has no nameless files (exFAT, vfat), the audio is written under a hidden
+// name beside the file, which every stop the tool can catch removes before it ends the tool: a
+// power failure, a real-time signal, an abort and the rest once left it there.
+TEST_F (RenderTool, AStoppedRenderLeavesAFolderOfExfatAsItWas)
+{
+    // Room for the whole render, so that a slow look at it on a busy machine never meets a full disk.
+    const taliq::test::CaseBlindMount mount (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, folder().getChildFile ("exfat"), 256);
+
+    if (! mount.isMounted())
+        GTEST_SKIP() << mount.whyNot();
+
+    for (const auto& stop : everyCatchableStop)
+        aStopLeavesTheFolderAsItWas (folder().getChildFile ("exfat").getChildFile ("take.wav"), stop);
+}
+
+// What stands at a path (its bytes), as the --out table tells it: "file", "link to TEXT" (the link's
+// own text), "pipe", "socket", "device" or "nothing".
+juce::String entryAt (const std::string& path)
+{
+    struct stat entry {};
+
+    if (::lstat (path.c_str(), &entry) != 0)
+        return "nothing";
+
+    if (S_ISLNK (entry.st_mode))
+    {
+        char text[4096] {};
+        const auto length = ::readlink (path.c_str(), text, sizeof (text) - 1);
+        return "link to " + juce::String::fromUTF8 (text, (int) juce::jmax ((ssize_t) 0, length));
+    }
+
+    if (S_ISFIFO (entry.st_mode))
+        return "pipe";
+
+    if (S_ISSOCK (entry.st_mode))
+        return "socket";
+
+    return S_ISREG (entry.st_mode) ? "file" : "device";
+}
+
+// A name written with octal escapes as printf's %b reads them ("mix\0261.wav"), as the bytes it
+// stands for: the table's way of writing a name that is not UTF-8.
+std::string bytesOf (const juce::String& written)
+{
+    std::string bytes;
+    const auto text = written.toStdString();
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare (i, 2, "\\0") == 0 && i + 4 < text.size())
+        {
+            bytes += (char) std::stoi (text.substr (i + 2, 3), nullptr, 8);
+            i += 4;
+        }
+        else
+        {
+            bytes += text[i];
+        }
+    }
+
+    return bytes;
+}
+
+
+// Binds a local socket at this path, as a server would; -1 when it cannot.
+int bindSocket (const juce::File& path)
+{
+    const int socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto name = path.getFullPathName().toStdString();
+
+    if (socket < 0 || name.size() >= sizeof (address.sun_path))
+        return -1;
+
+    std::memcpy (address.sun_path, name.c_str(), name.size() + 1);
+    return ::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0 ? socket : -1;
+}
+
+// --out as a user meets it where it is not a plain file name. A link is written through, read from
+// its own folder as the system reads it: the file it leads to takes the audio and the link stays (it
+// was replaced by a file, and the file it led to stayed old). The tool's own output is refused,
+// whatever name reaches it: --out through a link to /dev/stdout, with the output redirected to a
+// file, replaced the link and printed its report into the file. A pipe, a socket, a terminal or a
+// loop of links is refused before anything plays: a pipe with no reader was waited on for ever. A
+// name is its bytes: one that is not UTF-8 was read as text and replaced the file its decoded name
+// named, with exit 0. A slash after a file's name was dropped, the user's read-only file and the
+// MIDI file the render played were replaced, as no shell redirect would. Every case runs in its own
+// folder with "a" and "b" in it, the tool's output redirected as the case says, and leaves no hidden
+// file behind.
+TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
+{
+    // A terminal the tool can open, which cannot seek.
+    const int terminal = ::posix_openpt (O_RDWR | O_NOCTTY);
+    ASSERT_GE (terminal, 0);
+    ASSERT_EQ (::grantpt (terminal), 0);
+    ASSERT_EQ (::unlockpt (terminal), 0);
+    const juce::String terminalName (::ptsname (terminal));
+
+    struct Case
+    {
+        const char* what;
+        const char* makeFirst; // shell commands run in the case's folder first
+        juce::String out;      // the --out name, in the case's folder unless absolute; \0NNN is a byte
+        const char* redirect;  // the tool's standard output, in the case's folder
+        juce::uint32 exitCode;
+        const char* saying;    // on the tool's error output; CASE is the case's folder
+        const char* entryAfter;
+        const char* fileAfter; // what the file at `checked` holds afterwards, read through links
+        const char* checked;
+        const char* midi = ""; // the MIDI file it plays, else the demo phrase
+    };
+
+    // Root may write a file whatever its mode, as a shell redirect of root's does.
+    const auto readOnly = ::geteuid() == 0
+                              ? Case { "the user's own read-only file, as root", "echo old > a/take.wav; chmod 444 a/take.wav", "a/take.wav",
+                                       "/dev/null", 0, "", "file", "WAV", "a/take.wav" }
+                              : Case { "the user's own read-only file", "echo old > a/take.wav; chmod 444 a/take.wav", "a/take.wav",
+                                       "/dev/null", 4, "cannot write CASE/a/take.wav: it is a file this user may not write (Permission denied)",
+                                       "file", "old\n", "a/take.wav" };
+
+    // A MIDI file of one track and no note: MThd, division 480, and an end of track.
+    const char* const makeSong = "printf 'MThd\\0\\0\\0\\6\\0\\0\\0\\1\\1\\340MTrk\\0\\0\\0\\4\\0\\377\\57\\0' > a/song.mid; "
+                                 "ln -s song.mid a/take.wav";
+
+    const Case cases[] = {
+        { "a plain file, the control", "echo old > a/take.wav", "a/take.wav", "/dev/null", 0, "", "file", "WAV", "a/take.wav" },
+        { "a link to a file in another folder", "echo old > b/real.wav; ln -s ../b/real.wav a/link.wav", "a/link.wav", "/dev/null", 0,
+          "", "link to ../b/real.wav", "WAV", "b/real.wav" },
+        { "a dangling link", "ln -s ../b/new.wav a/link.wav", "a/link.wav", "/dev/null", 0, "", "link to ../b/new.wav", "WAV",
+          "b/new.wav" },
+        // Read as text, "a/into/../take.wav" is a/take.wav; the system reads b/sub/../take.wav.
+        { "a link with ../ in a folder reached through a link", "mkdir b/sub; ln -s ../b/sub a/into; ln -s ../take.wav b/sub/out.wav",
+          "a/into/out.wav", "/dev/null", 0, "", "link to ../take.wav", "WAV", "b/take.wav" },
+        // Read as a path of JUCE's, "~/" is the home folder.
+        { "a link to a folder named ~", "mkdir 'a/~'; ln -s '~/take.wav' a/link.wav", "a/link.wav", "/dev/null", 0, "",
+          "link to ~/take.wav", "WAV", "a/~/take.wav" },
+        // Read as UTF-8, the byte B1 was "1"; C0 AF, an overlong form, was "/".
+        { "a name with a byte that is not UTF-8", "echo old > a/mix1.wav", "a/mix\\0261.wav", "/dev/null", 0, "", "file", "old\n",
+          "a/mix1.wav" },
+        { "a name with bytes a lenient reader takes for a slash", "mkdir a/sub; echo old > a/sub/x.wav", "a/sub\\0300\\0257x.wav",
+          "/dev/null", 0, "", "file", "old\n", "a/sub/x.wav" },
+        { "a file's name with a slash after it", "echo old > a/take.wav", "a/take.wav/", "/dev/null", 4,
+          "cannot write CASE/a/take.wav/: Not a directory", "file", "old\n", "a/take.wav" },
+        { "a new name with a slash after it", "", "a/new.wav/", "/dev/null", 4, "cannot write CASE/a/new.wav/: Is a directory", "nothing",
+          "", "a/new.wav" },
+        readOnly,
+        { "a link to the MIDI file it plays", makeSong, "a/take.wav", "/dev/null", 1,
+          "cannot write CASE/a/take.wav: it is the MIDI file the render plays (--midi)", "link to song.mid", "MThd", "a/song.mid",
+          "a/song.mid" },
+        { "a device shared with the report", "", "/dev/null", "/dev/null", 0, "", "device", "", "b/none" },
+        { "a link to the tool's output, redirected to a file", "ln -s /dev/stdout a/link.wav", "a/link.wav", "b/report.txt", 1,
+          "prints its report into that file", "link to /dev/stdout", "", "b/report.txt" },
+        { "the redirect's own name", "", "b/report.txt", "b/report.txt", 1, "prints its report into that file", "file", "",
+          "b/report.txt" },
+        { "a pipe with no reader", "mkfifo a/pipe", "a/pipe", "/dev/null", 1, "it is a pipe", "pipe", "", "b/none" },
+        { "a socket", "", "a/socket", "/dev/null", 1, "it is a socket", "socket", "", "b/none" },
+        { "a terminal", "", terminalName, "/dev/null", 1, "it cannot go back to what is written to it", "device", "", "b/none" },
+        { "a loop of links", "ln -s loop2 a/loop1; ln -s loop1 a/loop2", "a/loop1", "/dev/null", 4,
+          "its symbolic links lead round in a loop", "link to loop2", "", "b/none" },
+        { "a link into a missing folder", "ln -s ../missing/take.wav a/link.wav", "a/link.wav", "/dev/null", 4,
+          "it is a link to CASE/a/../missing/take.wav, whose folder CASE/a/../missing does not exist", "link to ../missing/take.wav", "",
+          "b/none" },
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto here = folder().getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.getChildFile ("a").createDirectory() && here.getChildFile ("b").createDirectory());
+        auto name = bytesOf (c.out.startsWith ("/") ? c.out : here.getFullPathName() + "/" + c.out);
+
+        while (name.size() > 1 && name.back() == '/')
+            name.pop_back();
+
+        const int socket = c.out.endsWith ("socket") ? bindSocket (juce::File (name)) : -1;
+        const auto phrase = juce::String (c.midi).isEmpty() ? juce::StringArray { "--demo" } : juce::StringArray { "--midi", c.midi };
+        juce::StringArray arguments { here.getFullPathName(), c.out, "--tail", "0" };
+        arguments.addArray (phrase);
+
+        // The name goes through printf, which makes its bytes; a tool that waits on a pipe is ended
+        // after a minute rather than holding the suite.
+        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + c.makeFirst
+                                                      + "\nout=$(printf '%b' \"$2\"); shift 2; exec timeout 60 \"$0\" \"$@\" --out \"$out\" > "
+                                                      + c.redirect,
+                                                  arguments, c.exitCode);
+        EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("CASE", here.getFullPathName()))) << run.output;
+
+        if (c.exitCode == 0)
+        {
+            EXPECT_FALSE (run.output.contains ("taliq-render:")) << run.output;
+        }
+
+        EXPECT_EQ (entryAt (name), juce::String (c.entryAfter));
+        EXPECT_EQ (heldIn (here.getChildFile (c.checked)), juce::String (c.fileAfter));
+
+        for (const auto& entry : here.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            EXPECT_FALSE (entry.getFileName().contains ("taliq-render")) << entry.getFullPathName();
+
+        if (socket >= 0)
+            ::close (socket);
+    }
+
+    ::close (terminal);
+}
+
+// The extended attributes of a file, each name with its value's bytes in hex; empty where the file
+// system keeps none.
+std::map<std::string, std::string> attributesOf (const juce::File& file)
+{
+    std::map<std::string, std::string> attributes;
+    const auto path = file.getFullPathName().toStdString();
+    char names[4096] {};
+    const auto length = ::listxattr (path.c_str(), names, sizeof (names));
+
+    for (ssize_t at = 0; at < length; at += (ssize_t) std::strlen (names + at) + 1)
+    {
+        char value[4096] {};
+        const auto size = ::getxattr (path.c_str(), names + at, value, sizeof (value));
+        attributes[names + at] = juce::String::toHexString (value, (int) juce::jmax ((ssize_t) 0, size), 0).toStdString();
+    }
+
+    return attributes;
+}
+
+// An access list in the form the system keeps it (system.posix_acl_access): the owner rw, user
+// `colleague` rw, the group r, a mask of rw, the others nothing. The file's group bits then show
+// the mask.
+std::string accessListWith (uid_t colleague)
+{
+    std::string list;
+    const auto add = [&list] (juce::uint16 tag, juce::uint16 permissions, juce::uint32 id)
+    {
+        const unsigned char entry[] = { (unsigned char) tag, (unsigned char) (tag >> 8), (unsigned char) permissions, 0,
+                                        (unsigned char) id, (unsigned char) (id >> 8), (unsigned char) (id >> 16), (unsigned char) (id >> 24) };
+        list.append (reinterpret_cast<const char*> (entry), sizeof (entry));
+    };
+
+    list.append ("\x02\0\0\0", 4);
+    add (0x01, 6, 0xffffffff); // the owner
+    add (0x02, 6, colleague);  // a named user
+    add (0x04, 4, 0xffffffff); // the group
+    add (0x10, 6, 0xffffffff); // the mask
+    add (0x20, 0, 0xffffffff); // the others
+    return list;
+}
+
+// A replaced file keeps all it had, as a shell redirect's file does: its access list (shared with
+// a colleague) and its attributes were dropped, and its group gained the mask's rights as its own;
+// the other name of a file with two kept the old audio. Where the new file cannot be made the same,
+// the audio goes into the file itself.
+TEST_F (RenderTool, AReplacedFileKeepsAllItHad)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    const auto other = folder().getChildFile ("other name.wav");
+
+    struct Case
+    {
+        const char* what;
+        bool accessList;
+        bool secondName;
+    };
+
+    for (const auto& c : { Case { "an access list and an attribute of the user's", true, false },
+                           Case { "a second name", false, true } })
+    {
+        SCOPED_TRACE (c.what);
+        out.deleteFile();
+        other.deleteFile();
+        ASSERT_TRUE (out.replaceWithText ("an older take"));
+        const auto path = out.getFullPathName().toStdString();
+        ASSERT_EQ (::chmod (path.c_str(), 0640), 0);
+
+        if (c.accessList)
+        {
+            const auto list = accessListWith (65534);
+
+            if (::setxattr (path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0
+                || ::setxattr (path.c_str(), "user.take", "first", 5, 0) != 0)
+                GTEST_SKIP() << "this file system keeps no access list or attribute of a user's: " << std::strerror (errno);
+        }
+
+        if (c.secondName)
+        {
+            ASSERT_EQ (::link (path.c_str(), other.getFullPathName().toRawUTF8()), 0);
+        }
+
+        struct stat before {};
+        ASSERT_EQ (::stat (path.c_str(), &before), 0);
+        const auto attributes = attributesOf (out);
+
+        runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() });
+
+        struct stat after {};
+        ASSERT_EQ (::stat (path.c_str(), &after), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_EQ (attributesOf (out), attributes);
+        EXPECT_EQ (after.st_nlink, before.st_nlink);
+
+        if (c.secondName)
+        {
+            EXPECT_EQ (heldIn (other), "WAV");
+        }
+    }
+}
+
+// A replaced file stays its owner's. Run as root over another user's file, the new file is theirs,
+// with their permissions: it was root's, and they could no longer write their own file. Run by a
+// user who may write a group member's file (in their group's folder) but may not give a file to
+// them, the audio goes into the file itself: it became that user's, and its owner lost it.
+TEST_F (RenderTool, AReplacedFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a file another user's";
+
+    struct Case
+    {
+        const char* what;
+        const char* folder;
+        gid_t folderGroup;
+        mode_t folderMode;
+        uid_t owner;
+        mode_t mode;
+        const char* runAs; // the command the tool runs under
+    };
+
+    const Case cases[] = {
+        { "nobody's file, by root", "root", 0, 0755, 65534, 0604, "" },
+        { "daemon's file in nobody's group's folder, by nobody", "group", 65534, 0775, 1, 0664,
+          "setpriv --reuid=65534 --regid=65534 --clear-groups -- " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto where = folder().getChildFile (c.folder);
+        ASSERT_TRUE (where.createDirectory());
+        ASSERT_EQ (::chown (where.getFullPathName().toRawUTF8(), 0, c.folderGroup), 0);
+        ASSERT_EQ (::chmod (where.getFullPathName().toRawUTF8(), c.folderMode), 0);
+        const auto out = where.getChildFile ("theirs.wav");
+        ASSERT_TRUE (out.replaceWithText ("their take"));
+        ASSERT_EQ (::chown (out.getFullPathName().toRawUTF8(), c.owner, 65534), 0);
+        ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        if (*c.runAs != 0
+            && std::system ((juce::String (c.runAs) + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -w '" + where.getFullPathName()
+                             + "' 2>/dev/null")
+                                .toRawUTF8())
+                   != 0)
+            GTEST_SKIP() << "nobody cannot reach the tool or the folder here";
+
+        runScriptWithRenderTool (juce::String (c.runAs) + "\"$0\" \"$@\"", { "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
+
+        struct stat written {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (written.st_uid, c.owner);
+        EXPECT_EQ (written.st_gid, 65534u);
+        EXPECT_EQ (written.st_mode & 07777, c.mode);
+        EXPECT_EQ (filesIn (where), juce::StringArray ({ "theirs.wav" }));
+    }
+}
+
+// A file reached through a link of the system's own, as the descriptor a shell opened on it
+// (/dev/fd/3), is written into, as a redirect to that name writes it: the tool read the link as
+// the text of a path and put a new file in the old one's place, another inode whose owner was the
+// tool's user. The audio waits in a nameless file in TMPDIR until the render is whole.
+TEST_F (RenderTool, AFileOnADescriptorIsWrittenIntoItself)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    ASSERT_TRUE (out.replaceWithText ("an older take"));
+    const auto waitIn = folder().getChildFile ("tmp");
+    ASSERT_TRUE (waitIn.createDirectory());
+
+    struct stat before {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &before), 0);
+
+    const auto run = runScriptWithRenderTool ("exec 3<>\"$1\"; shift; TMPDIR=\"$1\" exec \"$0\" --demo --tail 0 --out /dev/fd/3",
+                                              { out.getFullPathName(), waitIn.getFullPathName() }, 0);
+    EXPECT_TRUE (run.output.contains ("wrote: /dev/fd/3, the link to " + out.getFullPathName())) << run.output;
+
+    struct stat after {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (heldIn (out), "WAV");
+    EXPECT_EQ (after.st_ino, before.st_ino);
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav", "tmp" }));
+    EXPECT_EQ (filesIn (waitIn), juce::StringArray());
+}
+
+// A file written into itself, which it must be (it has a second name), is given room for the whole
+// of the new audio before its first byte is overwritten: on a disk with too little room, the render
+// fails and the file stays as it was, where the copy would have stopped part way and cut it.
+TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount a small file system";
+
+    // The demo's audio is about 1.4 MB: the nameless file takes it, the old file's growth would
+    // take nearly as much again.
+    const auto small = folder().getChildFile ("small");
+    ASSERT_TRUE (small.createDirectory());
+
+    if (std::system (("mount -t tmpfs -o size=2200k none '" + small.getFullPathName() + "' 2>/dev/null").toRawUTF8()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+
+    // Unmounted however the test ends, so that the scratch HOME can go.
+    const std::unique_ptr<const juce::File, void (*) (const juce::File*)> mounted (
+        &small, [] (const juce::File* where) { (void) std::system (("umount '" + where->getFullPathName() + "'").toRawUTF8()); });
+
+    const auto out = small.getChildFile ("take.wav");
+    const juce::String mine ("the user's own take");
+    ASSERT_TRUE (out.replaceWithText (mine));
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), small.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+    const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
+    EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
+                                  "file itself, which has no room for it; the file is as it was)"))
+        << output;
+    EXPECT_EQ (out.loadFileAsString(), mine);
+    EXPECT_EQ (filesIn (small), juce::StringArray ({ "second.wav", "take.wav" }));
+}
+
+// A folder the tool cannot write in is named as the cause, before anything plays: the tool named
+// only the file, and a sticky folder (as /tmp is) failed another user's file only once the whole
+// render was done. Root writes in any folder, so as root the tool runs as nobody there, where
+// nobody can reach the tool; another user's file can be made only as root.
+TEST_F (RenderTool, AFolderItCannotWriteInIsNamed)
+{
+    struct Case
+    {
+        const char* what;
+        const char* folder;
+        mode_t mode;
+        bool existingFileOfRoots;
+        const char* saying; // after "cannot write FILE: "; FOLDER stands for the folder
+    };
+
+    const Case cases[] = {
+        { "a folder without write permission", "locked", 0555, false, "its folder FOLDER cannot be written (Permission denied)" },
+        { "another user's file in a sticky folder", "sticky", 01777, true,
+          "it is another user's file, in a folder that lets only a file's owner replace it (FOLDER is sticky, as /tmp is)" },
+    };
+
+    const bool asRoot = ::geteuid() == 0;
+    const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.existingFileOfRoots && ! asRoot)
+            continue;
+
+        const auto where = folder().getChildFile (c.folder);
+        ASSERT_TRUE (where.createDirectory());
+        ASSERT_EQ (::chmod (where.getFullPathName().toRawUTF8(), c.mode), 0);
+        const auto out = where.getChildFile ("take.wav");
+
+        if (c.existingFileOfRoots)
+        {
+            ASSERT_TRUE (out.replaceWithText ("root's take"));
+            ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0666), 0);
+        }
+
+        if (asRoot
+            && std::system ((asNobody + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '" + where.getFullPathName() + "' 2>/dev/null")
+                                .toRawUTF8())
+                   != 0)
+            GTEST_SKIP() << "nobody cannot reach the tool or the folder here";
+
+        const auto output = runScriptWithRenderTool ((asRoot ? asNobody : juce::String()) + "\"$0\" \"$@\"",
+                                                     { "--demo", "--out", out.getFullPathName() }, 4)
+                                .output;
+        EXPECT_TRUE (output.contains ("cannot write " + out.getFullPathName() + ": "
+                                      + juce::String (c.saying).replace ("FOLDER", where.getFullPathName())))
+            << output;
+        EXPECT_FALSE (output.contains ("plugin:")) << output;
+        EXPECT_EQ (filesIn (where), c.existingFileOfRoots ? juce::StringArray ({ "take.wav" }) : juce::StringArray());
+    }
+}
+
+// A relative name is read from the working folder; once that folder is removed the system finds
+// nothing by it, and neither does the tool: it read such a name from "/", and as root wrote /x.wav
+// there (or over a system file, by a name like etc/...). An absolute name still works there.
+TEST_F (RenderTool, ARelativeNameFromARemovedWorkingFolderIsRefused)
+{
+    const auto atTheRoot = "taliq-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".wav";
+    const auto absolute = folder().getChildFile ("absolute.wav");
+    const juce::String gone ("it is named from the working folder, which no longer exists");
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        juce::uint32 exitCode;
+        juce::String saying;
+    };
+
+    // The working folder's link in /proc reads as "FOLDER/gone (deleted)", which names another
+    // folder: the system follows the link to the removed folder itself, which takes no file. Read
+    // as text, it led to the file of that name, which was replaced with exit 0.
+    const Case cases[] = {
+        { { "--demo", "--out", atTheRoot }, 4, "cannot write " + atTheRoot + ": " + gone },
+        { { "--midi", "song.mid", "--out", absolute.getFullPathName() }, 3, "cannot open MIDI file song.mid: " + gone },
+        { { "--demo", "--tail", "0", "--out", absolute.getFullPathName() }, 0, "wrote: " + absolute.getFullPathName() },
+        { { "--demo", "--tail", "0", "--out", "/proc/self/cwd/x.wav" }, 4, "cannot write /proc/self/cwd/x.wav: No such file or directory" },
+    };
+
+    const auto textOfTheLink = folder().getChildFile ("gone (deleted)");
+    ASSERT_TRUE (textOfTheLink.createDirectory() && textOfTheLink.getChildFile ("x.wav").replaceWithText ("another take"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        juce::StringArray arguments { folder().getChildFile ("gone").getFullPathName() };
+        arguments.addArray (c.arguments);
+
+        // The shell moves into a folder and removes it, then starts the tool there.
+        const auto run = runScriptWithRenderTool ("mkdir \"$1\" && cd \"$1\" && rmdir \"$1\" && shift && exec \"$0\" \"$@\"", arguments,
+                                                  c.exitCode);
+        EXPECT_TRUE (run.output.contains (c.saying)) << run.output;
+        EXPECT_FALSE (juce::File ("/" + atTheRoot).exists());
+    }
+
+    EXPECT_EQ (heldIn (absolute), "WAV");
+    EXPECT_EQ (heldIn (textOfTheLink.getChildFile ("x.wav")), "another take");
+    EXPECT_EQ (filesIn (textOfTheLink), juce::StringArray ({ "x.wav" }));
+}
+
+// The folder the name leads to is held from the start: moved or renamed during the render, it still
+// takes the file, as a shell redirect's would, and the report names where the file is. The tool
+// wrote by the folder's path, failed at the end ("No such file or directory") and left its whole
+// hidden file in the moved folder. The tool is held once its file is open, the folder moved, and
+// the tool let go.
+TEST_F (RenderTool, AFolderMovedDuringTheRenderStillTakesTheFile)
+{
+    const auto takes = folder().getChildFile ("takes");
+    const auto moved = folder().getChildFile ("takes.old");
+
+    struct Case
+    {
+        const char* what;
+        const char* workIn; // the working folder, in the test's folder
+        const char* out;
+    };
+
+    for (const auto& c : { Case { "named from the folder above", ".", "takes/x.wav" }, Case { "named from the folder itself", "takes", "x.wav" } })
+    {
+        SCOPED_TRACE (c.what);
+        moved.deleteRecursively();
+        ASSERT_TRUE (takes.createDirectory());
+
+        // The instrument's pauses for tests leave the move time to come well before the end.
+        const auto run = runScriptWithRenderTool ("top=$(cd \"$1\" && pwd -P) && cd \"$1/$2\" && shift 2\n"
+                                                  "TALIQ_RENDER_PAUSE_MS=300 \"$0\" \"$@\" & tool=$!\n"
+                                                  "until ls -l /proc/$tool/fd 2>/dev/null | grep -qF \"$top/takes\"; do\n"
+                                                  "    kill -0 $tool 2>/dev/null || { echo 'ended before it opened its file'; exit 98; }\n"
+                                                  "    sleep 0.01\n"
+                                                  "done\n"
+                                                  "kill -STOP $tool; mv \"$top/takes\" \"$top/takes.old\"; kill -CONT $tool\n"
+                                                  "wait $tool",
+                                                  { folder().getFullPathName(), c.workIn, "--demo", "--tail", "0", "--out", c.out }, 0);
+
+        // The folder was found by its path once the tool held it; a render quicker than the move
+        // would have told of no move.
+        EXPECT_TRUE (run.output.contains ("wrote: " + moved.getFullPathName() + "/x.wav, where its folder was moved during the render (it was "
+                                          + takes.getFullPathName() + "/x.wav)"))
+            << run.output;
+        EXPECT_EQ (heldIn (moved.getChildFile ("x.wav")), "WAV");
+        EXPECT_EQ (filesIn (moved), juce::StringArray ({ "x.wav" }));
+        EXPECT_FALSE (takes.exists());
+    }
+}
+
+// In a shared folder (sticky, and writable by every user, as /tmp is) the system follows another
+// user's link, and lets root write over another user's file, only where the folder's owner owns them
+// (fs.protected_symlinks, fs.protected_regular). The tool reads links itself, so as root it followed
+// a link another user put there onto a file only root may write, and wrote over that user's file,
+// whatever the machine's setting. Root's own link, and a link of the folder's owner, are followed.
+TEST_F (RenderTool, ASharedFolderKeepsTheSystemsRules)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a link or a file to another user";
+
+    struct Case
+    {
+        const char* what;
+        const char* makeFirst; // shell commands run in the test's folder first; 65534 is nobody
+        const char* out;
+        juce::uint32 exitCode;
+        const char* saying;    // FOLDER is the test's folder
+        const char* checked;   // a file that must hold `fileAfter` afterwards
+        const char* fileAfter;
+    };
+
+    const char* const shared = "mkdir shared; chmod 1777 shared; mkdir -m 700 private; echo root > private/config; ";
+
+    const Case cases[] = {
+        { "another user's link to root's file", "ln -s ../private/config shared/take.wav; chown -h 65534 shared/take.wav",
+          "shared/take.wav", 4,
+          "cannot write FOLDER/shared/take.wav: it leads through FOLDER/shared/take.wav, another user's link, in a shared folder "
+          "(FOLDER/shared is sticky and every user may write in it, as /tmp is); the system follows such a link only for its owner or "
+          "the folder's",
+          "private/config", "root\n" },
+        { "another user's link to a folder, on the way", "ln -s ../private shared/into; chown -h 65534 shared/into", "shared/into/config",
+          4, "it leads through FOLDER/shared/into, another user's link, in a shared folder", "private/config", "root\n" },
+        { "another user's file", "echo theirs > shared/take.wav; chown 65534 shared/take.wav", "shared/take.wav", 4,
+          "it is another user's file, in a folder that lets only a file's owner replace it (FOLDER/shared is sticky, as /tmp is)",
+          "shared/take.wav", "theirs\n" },
+        // Debian's fs.protected_regular = 2 holds a folder its group may write in to the same rule.
+        { "another user's file, in a sticky folder its group may write in", "chmod 1775 shared; echo theirs > shared/take.wav; "
+          "chown 65534 shared/take.wav; chmod 666 shared/take.wav", "shared/take.wav", 4,
+          "it is another user's file, in a folder that lets only a file's owner replace it (FOLDER/shared is sticky, as /tmp is)",
+          "shared/take.wav", "theirs\n" },
+        { "the folder owner's file, in a sticky folder its group may write in", "chown 65534 shared; chmod 1770 shared; "
+          "echo theirs > shared/take.wav; chown 65534 shared/take.wav", "shared/take.wav", 0, "", "shared/take.wav", "WAV" },
+        { "root's own link", "ln -s ../private/config shared/take.wav", "shared/take.wav", 0, "", "private/config", "WAV" },
+        { "a link of the folder's owner", "chown 65534 shared; ln -s ../private/config shared/take.wav; chown -h 65534 shared/take.wav",
+          "shared/take.wav", 0, "", "private/config", "WAV" },
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto here = folder().getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + shared + c.makeFirst + " && shift && exec \"$0\" \"$@\"",
+                                                  { here.getFullPathName(), "--demo", "--tail", "0", "--out", c.out }, c.exitCode);
+        EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("FOLDER", here.getFullPathName()))) << run.output;
+        EXPECT_EQ (heldIn (here.getChildFile (c.checked)), juce::String (c.fileAfter));
+    }
+}
+} // namespace
