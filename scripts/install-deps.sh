@@ -14,6 +14,8 @@ packages=(
     # mkfs.vfat, mkfs.exfat and exFAT through FUSE: preset tests rename and list on small
     # case-blind folders where the machine lets them mount one
     dosfstools exfatprogs exfat-fuse
+    # strace slows one system call of the render tool so that a test's stop lands inside a step
+    strace
 )
 
 missing=()

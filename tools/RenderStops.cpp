@@ -2,8 +2,12 @@
 
 #include "RenderStops.h"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -44,7 +48,27 @@ constexpr int mostPending = 8;
 Pending pending[mostPending] {};
 long lastOrder = 0;
 
-extern "C" void removePendingAndEnd (int signal)
+// The steps held now, on every thread, and a stop that came meanwhile: the count in the low bits,
+// the stop's number above them. `ending` once a stop is ending the tool: no step begins after it.
+using HeldState = unsigned int;
+constexpr HeldState countBits = 0xffff;
+constexpr int stopShift = 16;
+constexpr HeldState ending = ~HeldState {};
+std::atomic<HeldState> held { 0 };
+static_assert (std::atomic<HeldState>::is_always_lock_free, "the handlers read it");
+
+// Waits until the process ends: another thread is ending it by a stop.
+[[noreturn]] void waitForTheEnd()
+{
+    for (;;)
+    {
+        const timespec aWhile { 0, 10'000'000 };
+        ::nanosleep (&aWhile, nullptr);
+    }
+}
+
+// Removes what is armed and ends the tool by `signal`, as if nothing had caught it.
+void removePendingAndEnd (int signal)
 {
     bool removed[mostPending] {};
 
@@ -63,22 +87,139 @@ extern "C" void removePendingAndEnd (int signal)
         (void) ::unlinkat (pending[next].folder, pending[next].name, pending[next].isFolder ? AT_REMOVEDIR : 0);
     }
 
-    // Ended by the same signal, as if nothing had caught it: it is held back while this handler
-    // runs, and comes as soon as it returns (a fault comes again from the same instruction).
+    // In a handler the signal is held back while it runs and comes as soon as it returns (a fault
+    // comes again from the same instruction); after a held step it comes at once.
     ::signal (signal, SIG_DFL);
+    sigset_t only {};
+    sigemptyset (&only);
+    sigaddset (&only, signal);
     ::raise (signal);
+    pthread_sigmask (SIG_UNBLOCK, &only, nullptr);
+}
+
+// Whether a stop can wait for the held steps in a return from its handler: a fault the processor
+// raised would come again from the same instruction at once, and an abort of the tool's own is
+// raised again by abort() itself, so those wait in the handler instead.
+bool canBePutOff (int signal, const siginfo_t* info)
+{
+    const auto fault = signal == SIGILL || signal == SIGBUS || signal == SIGFPE || signal == SIGSEGV || signal == SIGTRAP
+                       || signal == SIGSYS;
+
+    if (fault && info != nullptr && info->si_code > 0)
+        return false;
+
+    return ! (info != nullptr && info->si_code == SI_TKILL && info->si_pid == ::getpid());
+}
+
+// Any thread may be handed a stop. Outside held steps it ends the tool at once; while a step is
+// held on any thread, the step's end does, and the stop is noted for it (or waited out here).
+extern "C" void onStop (int signal, siginfo_t* info, void*)
+{
+    const auto savedErrno = errno;
+
+    for (;;)
+    {
+        auto state = held.load();
+
+        if (state == ending)
+            waitForTheEnd();
+
+        if ((state & countBits) == 0)
+        {
+            if (held.compare_exchange_weak (state, ending))
+            {
+                removePendingAndEnd (signal);
+                errno = savedErrno;
+                return;
+            }
+
+            continue;
+        }
+
+        if (! canBePutOff (signal, info))
+        {
+            const timespec aMoment { 0, 1'000'000 };
+            ::nanosleep (&aMoment, nullptr);
+            continue;
+        }
+
+        // The first stop to come is the one the tool ends by.
+        if ((state >> stopShift) != 0 || held.compare_exchange_weak (state, state | ((HeldState) signal << stopShift)))
+        {
+            errno = savedErrno;
+            return;
+        }
+    }
+}
+
+// Every stop whose default is to end the tool is caught, once; a stop the tool was started to
+// ignore stays ignored.
+void catchStops()
+{
+    static std::once_flag caught;
+
+    std::call_once (caught, []
+    {
+        for (const int signal : stoppingSignals())
+        {
+            struct sigaction now {};
+
+            if (::sigaction (signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_DFL)
+            {
+                struct sigaction catching {};
+                catching.sa_sigaction = onStop;
+                catching.sa_flags = SA_SIGINFO | SA_RESTART;
+                sigemptyset (&catching.sa_mask);
+                ::sigaction (signal, &catching, nullptr);
+            }
+        }
+    });
 }
 } // namespace
 
 SignalsHeldBack::SignalsHeldBack()
 {
+    catchStops();
+
     sigset_t every {};
     sigfillset (&every);
     pthread_sigmask (SIG_BLOCK, &every, &before);
+
+    for (;;)
+    {
+        auto state = held.load();
+
+        if (state == ending)
+            waitForTheEnd();
+
+        if (held.compare_exchange_weak (state, state + 1))
+            break;
+    }
 }
 
 SignalsHeldBack::~SignalsHeldBack()
 {
+    for (;;)
+    {
+        auto state = held.load();
+        const auto count = (state & countBits) - 1;
+        const auto stop = (int) (state >> stopShift);
+
+        if (count == 0 && stop != 0)
+        {
+            if (held.compare_exchange_weak (state, ending))
+            {
+                removePendingAndEnd (stop);
+                waitForTheEnd();
+            }
+
+            continue;
+        }
+
+        if (held.compare_exchange_weak (state, (state & ~countBits) | count))
+            break;
+    }
+
     pthread_sigmask (SIG_SETMASK, &before, nullptr);
 }
 
@@ -99,20 +240,7 @@ int removeOnStop (int folder, const std::string& name, bool isFolder)
         slot.isFolder = isFolder;
         slot.order = ++lastOrder;
         slot.armed = 1;
-
-        for (const int signal : stoppingSignals())
-        {
-            struct sigaction now {};
-
-            if (::sigaction (signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
-            {
-                struct sigaction removing {};
-                removing.sa_handler = removePendingAndEnd;
-                sigemptyset (&removing.sa_mask);
-                ::sigaction (signal, &removing, nullptr);
-            }
-        }
-
+        catchStops();
         return i;
     }
 

@@ -10,7 +10,8 @@
 // which cannot be caught, and SIGPIPE) removes every file and folder the tool made and has not yet
 // put in place or cleared away, then ends the tool by that same signal. SIGPIPE is left as it is:
 // it can come only when the report is flushed, when the audio file is whole and in place. A signal
-// the tool was started to ignore (SIGHUP under nohup) stays ignored.
+// the tool was started to ignore (SIGHUP under nohup) stays ignored. A stop that comes while a
+// step is held (below), on whatever thread, waits for it.
 
 #include <string>
 
@@ -18,8 +19,11 @@
 
 namespace taliq::render
 {
-// Holds every signal that can be held back on this thread while it lives: a file made and armed
-// inside it, or given its name in two steps, cannot be left behind by a signal that comes between.
+// Holds a step while it lives: a file made and armed inside it, given its name in two steps, or
+// copied into another, cannot be left behind or cut by a stop that comes between. Every signal that
+// can be held back is held on this thread; a stop the system hands to any other thread (the tool's
+// second thread, JUCE's, the instrument's) waits for the step's end and then ends the tool, after
+// removing what is armed. A step cannot begin once a stop is ending the tool.
 class SignalsHeldBack
 {
 public:

@@ -192,6 +192,83 @@ TEST_F (RenderTool, AStoppedRenderLeavesAFolderOfExfatAsItWas)
         aStopLeavesTheFolderAsItWas (folder().getChildFile ("exfat").getChildFile ("take.wav"), stop);
 }
 
+// Whether a file is a whole WAV file: its header's length is the file's. A copy cut part way keeps
+// the header of the whole.
+bool isWholeWav (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes) || bytes.getSize() < 12 || std::memcmp (bytes.getData(), "RIFF", 4) != 0)
+        return false;
+
+    const auto* size = static_cast<const juce::uint8*> (bytes.getData()) + 4;
+    const auto said = (juce::uint64) size[0] | ((juce::uint64) size[1] << 8) | ((juce::uint64) size[2] << 16) | ((juce::uint64) size[3] << 24);
+    return said + 8 == bytes.getSize();
+}
+
+// A stop that comes while the tool holds a step (the copy into a file that must keep its inode, the
+// two steps that give a finished file its name) waits for the step, then ends the tool by that
+// signal: the file holds the new audio whole and nothing is left beside it. The step holds every
+// signal back on the thread that takes it; a kill sent to the tool goes to a thread that does not,
+// the tool's other thread or JUCE's, which ended the tool there and then: the file was cut to a few
+// megabytes under a header of the whole, or its hidden name was left beside it. The step is slowed
+// by strace (each 1 MiB of the copy, or the rename) so that the stop lands inside it.
+TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
+{
+    if (std::system ("strace -qq -o /dev/null -e inject=getpid:delay_enter=1 true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot slow a system call here";
+
+    struct Case
+    {
+        const char* what;
+        const char* makeFirst; // shell commands run in the folder first
+        const char* slowed;    // the system calls strace delays
+        const char* delay;     // in microseconds
+        const char* begun;     // a shell test that holds once the step has begun
+        Stop stop;
+    };
+
+    const char* const copying = "grep -q 'pwrite64(' \"$trace\"";
+    const char* const naming = "ls -A | grep -q '^\\.take\\.wav\\.taliq-render-'";
+
+    const Case cases[] = {
+        { "the copy into a file with a second name", "ln take.wav second.wav", "pwrite64", "100000", copying, { "TERM", SIGTERM } },
+        { "the copy into a file with a second name", "ln take.wav second.wav", "pwrite64", "100000", copying, { "HUP", SIGHUP } },
+        { "the rename that names the file", "", "renameat,renameat2", "1000000", naming, { "TERM", SIGTERM } },
+        { "the rename that names the file", "", "renameat,renameat2", "1000000", naming, { "INT", SIGINT } },
+    };
+
+    const auto here = folder().getChildFile ("held");
+    const auto trace = home.home().getChildFile ("trace");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what + juce::String (", ") + c.stop.name);
+        here.deleteRecursively();
+        ASSERT_TRUE (here.createDirectory() && here.getChildFile ("take.wav").replaceWithText ("the user's own take"));
+        trace.deleteFile();
+        trace.withFileExtension ("pid").deleteFile();
+
+        // The tool writes its process number where the script can find it, then becomes the tool.
+        const auto output = runScriptWithRenderTool (
+            juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n") + c.makeFirst + "\n"
+            "env --default-signal=INT strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=" + c.slowed + " -e inject=" + c.slowed + ":delay_enter="
+                + c.delay + " /bin/sh -c 'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & traced=$!\n"
+            "until [ -s \"$trace.pid\" ] && " + c.begun + "; do\n"
+            "    kill -0 $traced 2>/dev/null || { echo 'ended before the step'; exit 98; }\n"
+            "    sleep 0.01\n"
+            "done\n"
+            "kill -" + juce::String (c.stop.number) + " $(cat \"$trace.pid\")\nwait $traced\necho \"ended $?\"\n",
+            { here.getFullPathName(), trace.getFullPathName(), "--demo", "--tail", "30", "--out", "take.wav" }, 0)
+                                .output;
+
+        EXPECT_TRUE (output.contains ("ended " + juce::String (128 + c.stop.number))) << output;
+        EXPECT_TRUE (isWholeWav (here.getChildFile ("take.wav"))) << here.getChildFile ("take.wav").getSize();
+        EXPECT_EQ (filesIn (here), juce::String (c.makeFirst).isEmpty() ? juce::StringArray ({ "take.wav" })
+                                                                           : juce::StringArray ({ "second.wav", "take.wav" }));
+    }
+}
+
 // What stands at a path (its bytes), as the --out table tells it: "file", "link to TEXT" (the link's
 // own text), "pipe", "socket", "device" or "nothing".
 juce::String entryAt (const std::string& path)
