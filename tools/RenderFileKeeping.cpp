@@ -121,17 +121,23 @@ bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
            && (now.st_mode & 07777) == (oldStatus.st_mode & 07777);
 }
 
-bool letsNoNameGo (int folder)
+std::optional<int> flagsOf (int file)
 {
-    const int readable = ::openat (folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int readable = ::open (linkOf (file).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
     if (readable < 0)
-        return false;
+        return std::nullopt;
 
     int flags = 0;
     const auto known = ::ioctl (readable, FS_IOC_GETFLAGS, &flags) == 0;
     ::close (readable);
-    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    return known ? std::optional<int> (flags) : std::nullopt;
+}
+
+bool letsNoNameGo (int folder)
+{
+    const auto flags = flagsOf (folder);
+    return flags.has_value() && (*flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
 int copyOver (int from, int into, off_t length)

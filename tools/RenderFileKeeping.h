@@ -9,6 +9,8 @@
 // old file has other names, its folder lets no name be removed), the audio is written into the old
 // file itself, as a shell redirect writes, so that it keeps its inode, owner, links and attributes.
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -19,6 +21,11 @@ namespace taliq::render
 // in all of them. Nothing is set by a path: only the descriptors are used (the old file's attributes
 // read through its /proc/self/fd link, which the system follows to the file itself).
 bool giveItAllItHad (int file, int old, const struct stat& oldStatus);
+
+// A file's inode flags (FS_IOC_GETFLAGS, as lsattr shows them), the file held by any descriptor
+// (O_PATH will do), which is opened to read through its link to ask; none where it cannot be opened
+// or its file system keeps none.
+std::optional<int> flagsOf (int file);
 
 // Whether an open folder lets no name in it be removed or replaced (append-only or immutable).
 bool letsNoNameGo (int folder);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,7 +181,7 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
                                + shownName (folder);
         const juce::String reason (std::strerror (leads->failure));
 
-        return refuse ({ exitWriteFailed, leads->failure == ELOOP     ? juce::String (linkLoop)
+        return refuse ({ exitWriteFailed, leads->failure == ELOOP     ? juce::String (leads->tooManyLinks ? tooManyLinks : linkLoop)
                                           : leads->failure == EACCES  ? "a folder on its way cannot be searched (" + reason + ")"
                                           : leads->failure == ENOENT  ? itsFolder + " does not exist"
                                           : leads->failure == ENOTDIR ? itsFolder + " is not a folder"
@@ -264,6 +265,42 @@ std::optional<Failure> RenderedWav::openDevice()
     return std::nullopt;
 }
 
+std::optional<juce::String> RenderedWav::whyNotWriteOver (int file, const struct stat& status) const
+{
+    const auto user = ::geteuid();
+    const auto others = status.st_uid != user;
+    struct stat folderStatus {};
+
+    // A sticky folder lets only a file's owner (or the folder's) replace it. In a shared one (its
+    // group or every user may write in it) the system lets no one, root too, open another user's
+    // file there to write unless the folder's owner owns it (fs.protected_regular = 2), whatever
+    // this machine's setting.
+    if (! leads->systemsOwn.isOpen() && ::fstat (leads->folder.get(), &folderStatus) == 0)
+    {
+        const auto sticky = (folderStatus.st_mode & S_ISVTX) != 0;
+
+        if ((sticky && user != 0 && others && folderStatus.st_uid != user)
+            || (isSharedForFiles (folderStatus) && others && status.st_uid != folderStatus.st_uid))
+            return "another user's file, in a folder that lets only a file's owner replace it (" + shownName (pathOf (leads->folder.get()))
+                   + " is sticky, as /tmp is)";
+    }
+
+    // A file the user may not write (its mode, its access list, for the user's effective ids)
+    // stays theirs not to write, as a shell redirect leaves it, though its folder would let it be
+    // replaced.
+    if (file >= 0 && ::faccessat (AT_FDCWD, linkOf (file).c_str(), W_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return "a file this user may not write (" + juce::String (std::strerror (errno)) + ")";
+
+    // Nor may a file the system lets only be added to: a redirect's open of it to write over it
+    // fails, and the render would fail only once it is whole.
+    if (const auto flags = file >= 0 ? flagsOf (file) : std::nullopt; flags.has_value() && (*flags & FS_APPEND_FL) != 0)
+        return "a file the system lets only be added to (append-only), which the audio would write over ("
+               + juce::String (std::strerror (EPERM)) + ")";
+
+    return std::nullopt;
+}
+
 std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
 {
     const auto& folder = leads->folder;
@@ -273,33 +310,14 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
     if (existing != nullptr)
     {
         const auto theFile = leads->isLink ? "it is a link to " + shownName (leads->entryPath()) + ", " : juce::String ("it is ");
-        const auto user = ::geteuid();
-        const auto others = existing->st_uid != user;
-        struct stat folderStatus {};
+        const OpenDescriptor opened (leads->systemsOwn.isOpen() ? -1
+                                                                : ::openat (folder.get(), leads->entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const auto file = leads->systemsOwn.isOpen() ? leads->systemsOwn.get() : opened.get();
 
-        // A sticky folder lets only a file's owner (or the folder's) replace it: refused now, not
-        // after the whole render. In a shared one (its group or every user may write in it) the
-        // system lets no one, root too, open another user's file there to write unless the
-        // folder's owner owns it (fs.protected_regular = 2), whatever this machine's setting.
-        if (! leads->systemsOwn.isOpen() && ::fstat (folder.get(), &folderStatus) == 0)
-        {
-            const auto sticky = (folderStatus.st_mode & S_ISVTX) != 0;
+        if (const auto why = whyNotWriteOver (file, *existing))
+            return Failure { exitWriteFailed, theFile + *why };
 
-            if ((sticky && user != 0 && others && folderStatus.st_uid != user)
-                || (isSharedForFiles (folderStatus) && others && existing->st_uid != folderStatus.st_uid))
-                return Failure { exitWriteFailed, theFile + "another user's file, in a folder that lets only a file's owner replace it ("
-                                                      + shownName (pathOf (folder.get())) + " is sticky, as /tmp is)" };
-        }
-
-        // A file the user may not write (its mode, its access list, for the user's effective ids)
-        // stays theirs not to write, as a shell redirect leaves it, though its folder would let it
-        // be replaced.
-        const auto mayWrite = leads->systemsOwn.isOpen()
-                                  ? ::faccessat (AT_FDCWD, linkOf (leads->systemsOwn.get()).c_str(), W_OK, AT_EACCESS)
-                                  : ::faccessat (folder.get(), leads->entry.c_str(), W_OK, AT_EACCESS);
-
-        if (mayWrite != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return Failure { exitWriteFailed, theFile + "a file this user may not write (" + juce::String (std::strerror (errno)) + ")" };
+        foundAtStart = std::pair { existing->st_dev, existing->st_ino };
     }
 
     folderWhenOpened = pathOf (folder.get());
@@ -521,7 +539,7 @@ bool RenderedWav::place (juce::String& error)
     if (::fstat (folder, &folderStatus) == 0 && folderStatus.st_nlink == 0)
         return failed ("its folder " + shownName (folderWhenOpened) + " was removed during the render");
 
-    for (int attempt = 0; attempt < 2; ++attempt)
+    for (int attempt = 0; attempt < 4; ++attempt)
     {
         struct stat oldStatus {};
         int missing = 0;
@@ -549,6 +567,14 @@ bool RenderedWav::place (juce::String& error)
         if (! S_ISREG (oldStatus.st_mode))
             return failed ("something other than a file took its name during the render");
 
+        // A file made or swapped in under the name during the render is held to the rules the start
+        // applied: another user's in a shared folder gets nothing of the render, nor is given it.
+        const auto foundThen = foundAtStart.has_value() && foundAtStart->first == oldStatus.st_dev && foundAtStart->second == oldStatus.st_ino;
+
+        if (! foundThen)
+            if (const auto why = whyNotWriteOver (old.get(), oldStatus))
+                return failed ("what took its name during the render is " + *why);
+
         // It takes the old file's place where it can be made the same in all it has, else the old
         // file takes the audio itself.
         if (oldStatus.st_nlink == 1 && ! letsNoNameGo (folder) && giveItAllItHad (descriptor->fd, old.get(), oldStatus))
@@ -558,9 +584,21 @@ bool RenderedWav::place (juce::String& error)
             if (failure == 0)
                 return true;
 
-            // Renaming over a mount point, or in a folder whose names stay, is refused: the file
-            // itself takes the audio.
-            if (failure != EPERM && failure != EBUSY && failure != EXDEV && failure != EACCES)
+            // Renaming over a mount point is refused, and so is a rename in a folder made
+            // append-only or immutable meanwhile: the file itself takes the audio, as the start
+            // would have let it. A sticky folder's refusal comes from another user's file swapped
+            // in since it was judged: it is judged again.
+            const auto stillThere = [&]
+            {
+                struct stat now {};
+                return ::fstatat (folder, leads->entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == oldStatus.st_dev
+                       && now.st_ino == oldStatus.st_ino;
+            };
+
+            if ((failure == EPERM || failure == EACCES) && ! stillThere())
+                continue;
+
+            if (failure != EBUSY && failure != EXDEV && ! (failure == EPERM && letsNoNameGo (folder)))
                 return failed (reasonFor (failure));
         }
 

@@ -76,6 +76,11 @@ private:
     // or the system would not let the user write there.
     std::optional<Failure> openInFolder (const struct stat* existing);
 
+    // Why the tool will not write over the existing file `file` (O_PATH; -1 where it could not be
+    // held) whose status is `status`, at the name it leads to, by the rules the system writes by;
+    // none where it may. What it says follows "it is ".
+    std::optional<juce::String> whyNotWriteOver (int file, const struct stat& status) const;
+
     // Gives the finished file the target's name, or writes it into the file there.
     bool place (juce::String& error);
 
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<NameLeadsTo> leads; // the folder held open, and the entry the audio goes to there
     juce::String target;                // the name as given, made absolute, as messages show it
     std::string folderWhenOpened;       // the held folder's path at the start
+    std::optional<std::pair<dev_t, ino_t>> foundAtStart; // the file at the name at the start; none for a new name
     bool isDevice = false;
     bool unnamed = false;               // the audio's file has no name yet
     std::string hidden;                 // its hidden name where the file system has no nameless files

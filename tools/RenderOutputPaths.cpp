@@ -261,11 +261,12 @@ bool walkFolders (OpenDescriptor& at, std::deque<std::string> parts, int& linksL
 }
 } // namespace
 
-NameLeadsTo followName (const std::string& name)
+namespace
+{
+NameLeadsTo followNameThrough (const std::string& name, int linksLeft)
 {
     NameLeadsTo leads;
     leads.linked = absoluteName (name).value_or (name);
-    int linksLeft = mostLinks;
     OpenDescriptor at (::open (! name.empty() && name.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     auto text = name; // the name, then the text of each link it leads through
 
@@ -344,6 +345,21 @@ NameLeadsTo followName (const std::string& name)
 
         text = *to;
     }
+}
+} // namespace
+
+NameLeadsTo followName (const std::string& name)
+{
+    auto leads = followNameThrough (name, mostLinks);
+
+    // More links than the system follows are not always a loop: a loop is what still has links
+    // to follow far past that.
+    constexpr int farPast = 10'000;
+
+    if (leads.failure == ELOOP && followNameThrough (name, farPast).failure != ELOOP)
+        leads.tooManyLinks = true;
+
+    return leads;
 }
 
 bool isReportFile (const struct stat& file)

@@ -63,8 +63,10 @@ struct NameLeadsTo
     OpenDescriptor systemsOwn;
 
     // When it leads nowhere: the errno of the step that failed, with the folder it failed in (its
-    // folder missing, or not a folder); ELOOP for links that go round in a loop.
+    // folder missing, or not a folder); ELOOP for more links than the system follows.
     int failure = 0;
+    // With ELOOP: the links end when followed further, so they are too many, not a loop.
+    bool tooManyLinks = false;
     // The last link led to a name ending in a slash, ".", or "..", which names a folder.
     bool namesAFolder = false;
     // A link the system would not follow: another user's, in a shared folder (sticky and writable
@@ -93,8 +95,11 @@ bool isSharedFolder (const struct stat& folder);
 // folder's owner, as fs.protected_regular = 2 does, Debian's setting.
 bool isSharedForFiles (const struct stat& folder);
 
-// Why a name is refused whose links go round in a loop.
+// Why a name is refused whose links go round in a loop, and one that leads through more links
+// than the system follows.
 inline constexpr const char* linkLoop = "its symbolic links lead round in a loop";
+inline constexpr const char* tooManyLinks = "it leads through more than 40 symbolic links, more than the system follows "
+                                            "(too many levels of symbolic links)";
 
 // A hidden name for the render to be given beside an entry of this name: the entry's own name
 // where it fits in a folder entry.

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -414,6 +415,10 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
         { "a terminal", "", terminalName, "/dev/null", 1, "it cannot go back to what is written to it", "device", "", "b/none" },
         { "a loop of links", "ln -s loop2 a/loop1; ln -s loop1 a/loop2", "a/loop1", "/dev/null", 4,
           "its symbolic links lead round in a loop", "link to loop2", "", "b/none" },
+        // More links than the system follows, which end in a file: no loop.
+        { "a chain of 41 links", "i=0; while [ $i -le 40 ]; do ln -s l$((i + 1)) a/l$i; i=$((i + 1)); done", "a/l0", "/dev/null", 4,
+          "it leads through more than 40 symbolic links, more than the system follows (too many levels of symbolic links)",
+          "link to l1", "", "b/none" },
         { "a link into a missing folder", "ln -s ../missing/take.wav a/link.wav", "a/link.wav", "/dev/null", 4,
           "it is a link to CASE/a/../missing/take.wav, whose folder CASE/a/../missing does not exist", "link to ../missing/take.wav", "",
           "b/none" },
@@ -827,6 +832,128 @@ TEST_F (RenderTool, AFolderMovedDuringTheRenderStillTakesTheFile)
         EXPECT_EQ (heldIn (moved.getChildFile ("x.wav")), "WAV");
         EXPECT_EQ (filesIn (moved), juce::StringArray ({ "x.wav" }));
         EXPECT_FALSE (takes.exists());
+    }
+}
+
+// A name taken during the render is held to the rules the start applied to it. In a folder every
+// user may write in, as /tmp is, another user who makes the name while the tool renders (with a
+// second name, or without) keeps their file and is given nothing: root wrote its audio into that
+// file, or gave the new file to them, and a user whose rename the system refused wrote into the
+// other user's file, all with exit 0. A file of the user's own made meanwhile takes the render.
+// The tool is held once its file is open, the name made, and the tool let go.
+TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may act as two users";
+
+    const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+    const juce::String asDaemon ("setpriv --reuid=1 --regid=1 --clear-groups -- ");
+
+    struct Case
+    {
+        const char* what;
+        juce::String runAs;  // the command the tool runs under
+        juce::String makeAs; // the command the name is made under
+        const char* make;    // shell commands, in the shared folder, that make it
+        juce::uint32 exitCode;
+        const char* fileAfter;
+        const char* filesAfter;
+    };
+
+    const juce::String refused ("what took its name during the render is another user's file, in a folder that lets only a file's owner "
+                                "replace it (FOLDER is sticky, as /tmp is)");
+
+    const Case cases[] = {
+        { "nobody's file, by root", "", asNobody, "echo theirs > take.wav", 4, "theirs\n", "take.wav" },
+        { "nobody's file with a second name, by root", "", asNobody, "echo theirs > take.wav; ln take.wav second.wav", 4, "theirs\n",
+          "second.wav, take.wav" },
+        { "daemon's file that every user may write, by nobody", asNobody, asDaemon, "echo theirs > take.wav; chmod 666 take.wav", 4, "theirs\n", "take.wav" },
+        { "the user's own file, by nobody", asNobody, asNobody, "echo mine > take.wav", 0, "WAV", "take.wav" },
+    };
+
+    const auto shared = folder().getChildFile ("shared");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        shared.deleteRecursively();
+        ASSERT_TRUE (shared.createDirectory());
+        ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+
+        if (c.runAs.isNotEmpty()
+            && std::system ((c.runAs + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -w '" + shared.getFullPathName() + "' 2>/dev/null")
+                                .toRawUTF8())
+                   != 0)
+            GTEST_SKIP() << "nobody cannot reach the tool or the folder here";
+
+        const auto run = runScriptWithRenderTool ("shared=\"$1\"; shift\n"
+                                                  "TALIQ_RENDER_PAUSE_MS=300 " + c.runAs + "\"$0\" \"$@\" & tool=$!\n"
+                                                  "until ls -l /proc/$tool/fd 2>/dev/null | grep -qF \"$shared\"; do\n"
+                                                  "    kill -0 $tool 2>/dev/null || { echo 'ended before it opened its file'; exit 98; }\n"
+                                                  "    sleep 0.01\n"
+                                                  "done\n"
+                                                  "kill -STOP $tool; (cd \"$shared\" && " + c.makeAs + "sh -c '" + c.make + "'); kill -CONT $tool\n"
+                                                  "wait $tool",
+                                                  { shared.getFullPathName(), "--demo", "--tail", "0", "--out", shared.getFullPathName() + "/take.wav" },
+                                                  c.exitCode);
+
+        if (c.exitCode != 0)
+        {
+            EXPECT_TRUE (run.output.contains ("writing " + shared.getFullPathName() + "/take.wav failed: "
+                                              + refused.replace ("FOLDER", shared.getFullPathName())))
+                << run.output;
+        }
+
+        struct stat after {};
+        ASSERT_EQ (::stat (shared.getChildFile ("take.wav").getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (heldIn (shared.getChildFile ("take.wav")), juce::String (c.fileAfter));
+        EXPECT_NE (after.st_uid, 0u) << "the file stays its maker's";
+        EXPECT_EQ (filesIn (shared).joinIntoString (", "), juce::String (c.filesAfter));
+    }
+}
+
+// A file the system lets only be added to (append-only) or not changed at all (immutable) is
+// refused before anything plays, root's render too: an append-only file was found out only once the
+// whole render was done. Their flags are taken off again however the test ends.
+TEST_F (RenderTool, AFileThatCannotBeWrittenOverIsRefusedAtTheStart)
+{
+    struct Case
+    {
+        const char* flag;
+        const char* saying;
+    };
+
+    const Case cases[] = {
+        { "a", "it is a file the system lets only be added to (append-only), which the audio would write over (Operation not permitted)" },
+        { "i", "it is a file this user may not write (Operation not permitted)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.flag);
+        const auto out = folder().getChildFile ("take.wav");
+        ASSERT_TRUE (out.replaceWithText ("the user's own take"));
+        const auto chattr = [&] (const juce::String& change)
+        { return std::system (("chattr " + change + " '" + out.getFullPathName() + "' 2>/dev/null").toRawUTF8()) == 0; };
+
+        if (! chattr ("+" + juce::String (c.flag)))
+            GTEST_SKIP() << "this user or file system cannot set the flag";
+
+        struct TakenOff
+        {
+            std::function<void()> takeOff;
+            ~TakenOff() { takeOff(); }
+        };
+
+        {
+            const TakenOff flagOff { [&] { chattr ("-" + juce::String (c.flag)); } };
+            const auto output = runRenderTool ({ "--demo", "--out", out.getFullPathName() }, 4).output;
+            EXPECT_TRUE (output.contains ("cannot write " + out.getFullPathName() + ": " + c.saying)) << output;
+            EXPECT_FALSE (output.contains ("rendered:")) << output;
+        }
+
+        EXPECT_EQ (out.loadFileAsString(), "the user's own take");
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav" }));
     }
 }
 
