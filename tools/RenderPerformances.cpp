@@ -3,7 +3,6 @@
 #include "RenderPerformances.h"
 #include "RenderNames.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -173,8 +172,11 @@ juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes)
     if (length < headerFields)
         return "its header is " + juce::String (length) + " bytes long, where the standard's holds 6";
 
-    if (at + 8 + headerFields > bytes.getSize())
-        return {};
+    // A header that runs past the file's end is cut off, as a file cut short is: read to the end,
+    // the tracks after its fields were dropped as its extra bytes, and one that said it held no
+    // track played as an empty file. The length is compared with what is left, which cannot overflow.
+    if (length > bytes.getSize() - (at + 8))
+        return "its header says it is " + juce::String (length) + " bytes long, which runs past the file's end";
 
     // A division of 0 gives the ticks no timing at all, and JUCE's reader takes them for seconds
     // (one 480-tick note rendered for 8 minutes); SMPTE timing (its top bit set) of 0 ticks a frame
@@ -191,8 +193,7 @@ juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes)
     // does not know; JUCE's reader takes its six bytes only and then misreads the rest as a track.
     if (length > headerFields)
     {
-        const auto extra = std::min ((size_t) length - headerFields, bytes.getSize() - (at + 8 + headerFields));
-        bytes.removeSection (at + 8 + headerFields, extra);
+        bytes.removeSection (at + 8 + headerFields, (size_t) length - headerFields);
 
         for (size_t i = 0; i < 4; ++i)
             bytes[at + 4 + i] = (char) (i == 3 ? headerFields : 0);

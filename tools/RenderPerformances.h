@@ -44,8 +44,9 @@ void playOnChannel (Performance& performance, int channel);
 std::bitset<17> channelsWithNotes (const Performance& performance);
 
 // Reads a standard MIDI file's header chunk as the standard does, in the file's bytes before JUCE's
-// reader sees them: why the file is not a standard MIDI file (a header shorter than its six bytes,
-// a division that gives its ticks no timing), else "" with any bytes a longer header adds removed.
+// reader sees them: why the file is not a standard MIDI file (a header shorter than its six bytes or
+// running past the file's end, a division that gives its ticks no timing), else "" with any bytes a
+// longer header adds removed.
 juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes);
 
 // The events of every track of a standard MIDI file, timed in seconds, and its first tempo; none,
