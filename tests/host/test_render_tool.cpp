@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -225,6 +226,83 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
                                                       + "\nmidi=$(printf '%b' \"$2\"); shift 2; exec \"$0\" \"$@\" --midi \"$midi\"",
                                                   { here.getFullPathName(), c.midi, "--tail", "0", "--out", "/dev/null" }, c.exitCode);
         EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("FOLDER", here.getFullPathName()))) << run.output;
+    }
+}
+
+// A MIDI file of 480 ticks a quarter note with one track of these events, each after its delta time,
+// and the end of the track.
+juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char> events)
+{
+    for (const unsigned char end : { 0, 0xff, 0x2f, 0 })
+        events.push_back (end);
+
+    const unsigned char track[] = { 'M', 'T', 'r', 'k', 0, 0, (unsigned char) (events.size() >> 8), (unsigned char) events.size() };
+    juce::MemoryBlock bytes ("MThd\0\0\0\6\0\0\0\1\1\xe0", 14);
+    bytes.append (track, sizeof (track));
+    bytes.append (events.data(), events.size());
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << file.getFullPathName();
+    return file;
+}
+
+// A tempo event holds three bytes; one of any other length holds no tempo and is skipped, the notes
+// playing at the tempo before it, with one warning for the file. JUCE took three bytes from past
+// such an event's end: a file that opened with "FF 51 00" rendered 0 s of silence, and another
+// played at 14 bpm, for another length at the next run.
+TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
+{
+    using Bytes = std::vector<unsigned char>;
+    const auto joined = [] (std::initializer_list<Bytes> pieces)
+    {
+        Bytes all;
+
+        for (const auto& piece : pieces)
+            all.insert (all.end(), piece.begin(), piece.end());
+
+        return all;
+    };
+
+    const Bytes tempo60 { 0xff, 0x51, 3, 0x0f, 0x42, 0x40 }, ofNoBytes { 0xff, 0x51, 0 }, ofTwo { 0xff, 0x51, 2, 0x0f, 0x42 },
+        ofFour { 0xff, 0x51, 4, 0x0f, 0x42, 0x40, 0 };
+    const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
+    const Bytes now { 0 }, quarter { 0x83, 0x60 }, eighth { 0x81, 0x70 }; // delta times, in ticks of 480 a quarter note
+
+    struct Case
+    {
+        const char* what;
+        Bytes events;
+        const char* seconds;
+        const char* bpm;
+        const char* warning; // after the file's name
+    };
+
+    const Case cases[] = {
+        { "0 bytes", joined ({ now, ofNoBytes, now, press, quarter, release }), "0.500", "120",
+          " has a tempo event of 0 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        { "2 bytes", joined ({ now, ofTwo, now, press, quarter, release }), "0.500", "120",
+          " has a tempo event of 2 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        { "4 bytes", joined ({ now, ofFour, now, press, quarter, release }), "0.500", "120",
+          " has a tempo event of 4 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        // The half of the note after it plays at the tempo before it.
+        { "0 bytes after a tempo", joined ({ now, tempo60, now, press, eighth, ofNoBytes, eighth, release }), "1.000", "60",
+          " has a tempo event of 0 bytes at track 1, tick 240, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        { "two of them", joined ({ now, ofNoBytes, now, press, quarter, release, now, ofFour }), "0.500", "120",
+          " has a tempo event of 0 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it and 1 more like it "
+          "are skipped\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto midi = writeTrackOfEvents (folder().getChildFile ("tempo.mid"), c.events);
+        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0" }).output;
+        EXPECT_TRUE (output.contains ("rendered: " + juce::String (c.seconds) + " s ")) << output;
+        EXPECT_TRUE (output.contains (", " + juce::String (c.bpm) + " bpm, ")) << output;
+        EXPECT_TRUE (output.contains ("taliq-render: warning: " + midi.getFullPathName() + c.warning)) << output;
+        EXPECT_EQ (output.indexOf ("warning:"), output.lastIndexOf ("warning:")) << output;
+
+        // What was read past an event's end differed from run to run.
+        const auto again = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0" }).output;
+        EXPECT_TRUE (again.contains ("rendered: " + juce::String (c.seconds) + " s ")) << again;
     }
 }
 
