@@ -3,7 +3,6 @@
 #include "RenderPerformances.h"
 #include "RenderNames.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -157,6 +156,50 @@ juce::uint32 bigEndianAt (const juce::MemoryBlock& bytes, size_t at, size_t size
 
     return value;
 }
+
+// A tempo event holds three bytes, the microseconds of a quarter note. JUCE's reader keeps one of any
+// other length, and its tempo and its conversion of ticks to seconds take three bytes from where the
+// event's data starts, past its end: eight notes after "FF 51 00" rendered 0 s, and another file
+// played at 14 bpm, for a length that changed from run to run. Such an event holds no tempo, so the
+// file is played without it, at the tempo before it, and one warning names the first.
+juce::MidiFile withoutTemposOfNoTempo (const juce::MidiFile& read, const juce::String& shown, juce::StringArray& warnings)
+{
+    constexpr int tempoBytes = 3;
+    juce::MidiFile played (read);
+    played.clear();
+    juce::String first;
+    int skipped = 0;
+
+    for (int track = 0; track < read.getNumTracks(); ++track)
+    {
+        juce::MidiMessageSequence kept;
+
+        for (const auto* event : *read.getTrack (track))
+        {
+            const auto& message = event->message;
+
+            if (! message.isTempoMetaEvent() || message.getMetaEventLength() == tempoBytes)
+            {
+                kept.addEvent (message);
+                continue;
+            }
+
+            if (skipped++ == 0)
+                first = shown + " has a tempo event of " + juce::String (message.getMetaEventLength()) + " bytes at track "
+                        + juce::String (track + 1) + ", tick " + juce::String ((juce::int64) message.getTimeStamp())
+                        + ", which holds no tempo (a tempo takes " + juce::String (tempoBytes) + " bytes); ";
+        }
+
+        played.addTrack (kept);
+    }
+
+    if (skipped == 1)
+        warnings.add (first + "it is skipped");
+    else if (skipped > 1)
+        warnings.add (first + "it and " + juce::String (skipped - 1) + " more like it are skipped");
+
+    return played;
+}
 } // namespace
 
 juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes)
@@ -173,8 +216,11 @@ juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes)
     if (length < headerFields)
         return "its header is " + juce::String (length) + " bytes long, where the standard's holds 6";
 
-    if (at + 8 + headerFields > bytes.getSize())
-        return {};
+    // A header that runs past the file's end is cut off, as a file cut short is: read to the end,
+    // the tracks after its fields were dropped as its extra bytes, and one that said it held no
+    // track played as an empty file. The length is compared with what is left, which cannot overflow.
+    if (length > bytes.getSize() - (at + 8))
+        return "its header says it is " + juce::String (length) + " bytes long, which runs past the file's end";
 
     // A division of 0 gives the ticks no timing at all, and JUCE's reader takes them for seconds
     // (one 480-tick note rendered for 8 minutes); SMPTE timing (its top bit set) of 0 ticks a frame
@@ -191,8 +237,7 @@ juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes)
     // does not know; JUCE's reader takes its six bytes only and then misreads the rest as a track.
     if (length > headerFields)
     {
-        const auto extra = std::min ((size_t) length - headerFields, bytes.getSize() - (at + 8 + headerFields));
-        bytes.removeSection (at + 8 + headerFields, extra);
+        bytes.removeSection (at + 8 + headerFields, (size_t) length - headerFields);
 
         for (size_t i = 0; i < 4; ++i)
             bytes[at + 4 + i] = (char) (i == 3 ? headerFields : 0);
@@ -270,11 +315,12 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         return std::nullopt;
     }
 
+    Performance performance;
+    midi = withoutTemposOfNoTempo (midi, shown, performance.warnings);
+
     juce::MidiMessageSequence tempoEvents;
     midi.findAllTempoEvents (tempoEvents);
     midi.convertTimestampTicksToSeconds();
-
-    Performance performance;
 
     if (tempoEvents.getNumEvents() > 0)
     {

@@ -21,6 +21,8 @@ struct Performance
     // The MIDI file it was read from, as the disk knows it (device and inode), which the render
     // must never write over; none for a built-in phrase.
     std::optional<std::pair<dev_t, ino_t>> sourceFile;
+    // What the tool warns of in the MIDI file it read, a line each, after "warning: ".
+    juce::StringArray warnings;
 };
 
 // The built-in phrases play on MIDI channel 1; playOnChannel moves one to the instrument's channel.
@@ -44,12 +46,14 @@ void playOnChannel (Performance& performance, int channel);
 std::bitset<17> channelsWithNotes (const Performance& performance);
 
 // Reads a standard MIDI file's header chunk as the standard does, in the file's bytes before JUCE's
-// reader sees them: why the file is not a standard MIDI file (a header shorter than its six bytes,
-// a division that gives its ticks no timing), else "" with any bytes a longer header adds removed.
+// reader sees them: why the file is not a standard MIDI file (a header shorter than its six bytes or
+// running past the file's end, a division that gives its ticks no timing), else "" with any bytes a
+// longer header adds removed.
 juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes);
 
-// The events of every track of a standard MIDI file, timed in seconds, and its first tempo; none,
-// with the reason in `error`, when the file cannot be opened or read as one. The name is read as the
-// system reads it (RenderNames).
+// The events of every track of a standard MIDI file, timed in seconds, and its first tempo, with a
+// warning for any tempo event that holds no tempo, which is skipped; none, with the reason in
+// `error`, when the file cannot be opened or read as one. The name is read as the system reads it
+// (RenderNames).
 std::optional<Performance> readMidiFile (const std::string& name, juce::String& error);
 } // namespace taliq::render

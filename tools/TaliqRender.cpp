@@ -378,6 +378,9 @@ int run (const Options& options)
     if (! performance.has_value())
         return stop ({ exitMidiFailed, error });
 
+    for (const auto& warning : performance->warnings)
+        std::cerr << "taliq-render: warning: " << warning << "\n";
+
     // The output is opened before the instrument loads, so that one the tool cannot or will not
     // write is refused at once. A listing renders nothing, so neither its length nor an output
     // stops it.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,17 +136,23 @@ TEST_F (RenderTool, WarnsOfAFileWithNoNoteOnTheInstrumentsChannel)
     EXPECT_GT (printedRms (heard), 0.0) << heard;
 }
 
-// A MIDI file of one track that holds one note of 480 ticks, with this division in its header, and a
-// header chunk of this length: a longer one ends in bytes of a later version's, a shorter one is cut.
-juce::File writeOneNoteWithDivision (const juce::File& file, int division, unsigned char headerLength = 6)
+// A MIDI file of one track that holds one note of 480 ticks, with this division and count of tracks
+// in its header (of format 0, a single track, where that count is 1, else of format 1), and a header
+// chunk of this length: a longer one ends in bytes of a later version's, a shorter one is cut, and
+// one said to be longer than 255 bytes holds its six fields only, its length running past the
+// file's end.
+juce::File writeOneNoteWithDivision (const juce::File& file, int division, juce::uint32 headerLength = 6, unsigned char tracks = 1)
 {
-    const unsigned char fields[] = { 0, 0, 0, 1, (unsigned char) (division >> 8), (unsigned char) (division & 0xff) };
+    const unsigned char format = tracks == 1 ? 0 : 1;
+    const unsigned char fields[] = { 0, format, 0, tracks, (unsigned char) (division >> 8), (unsigned char) (division & 0xff) };
     const unsigned char track[] = { 'M', 'T', 'r', 'k', 0, 0, 0, 13, 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xff, 0x2f, 0 };
-    juce::MemoryBlock bytes ("MThd\0\0\0", 7);
-    bytes.append (&headerLength, 1);
+    const unsigned char length[] = { (unsigned char) (headerLength >> 24), (unsigned char) (headerLength >> 16),
+                                     (unsigned char) (headerLength >> 8), (unsigned char) headerLength };
+    juce::MemoryBlock bytes ("MThd", 4);
+    bytes.append (length, sizeof (length));
     bytes.append (fields, std::min<size_t> (headerLength, sizeof (fields)));
 
-    for (size_t extra = sizeof (fields); extra < headerLength; ++extra)
+    for (size_t extra = sizeof (fields); extra < headerLength && headerLength <= 255; ++extra)
         bytes.append ("\xab", 1);
 
     bytes.append (track, sizeof (track));
@@ -160,8 +167,9 @@ juce::File writeOneNoteWithDivision (const juce::File& file, int division, unsig
 // 480 ticks once rendered for 480 s. SMPTE timing (a negative division) plays as it did, but not
 // with 0 ticks a frame, which ended at "-nan s". The header is read as the standard reads it: a
 // longer one, which a later version may write, is read with its extra bytes skipped (it was
-// refused), and one shorter than its 6 bytes is refused (it played, its division lent from the
-// track after it).
+// refused), one shorter than its 6 bytes is refused (it played, its division lent from the
+// track after it), and one said to be longer than the file is refused as cut off: what followed its
+// fields was dropped as extra header bytes, and a file of 0 tracks played silence with exit 0.
 TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
 {
     const auto here = folder();
@@ -171,6 +179,8 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
     writeOneNoteWithDivision (here.getChildFile ("no frames.mid"), 0xe700);
     writeOneNoteWithDivision (here.getChildFile ("long header.mid"), 480, 10);
     writeOneNoteWithDivision (here.getChildFile ("short header.mid"), 480, 2);
+    writeOneNoteWithDivision (here.getChildFile ("endless header.mid"), 480, 0xffffffff, 0);
+    writeOneNoteWithDivision (here.getChildFile ("endless header, 1 track.mid"), 480, 0xffffffff);
 
     struct Case
     {
@@ -191,6 +201,16 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
         { "a header of 10 bytes", "", "long header.mid", 0, "rendered: 0.500 s" },
         { "a header of 2 bytes", "", "short header.mid", 3,
           "not a standard MIDI file: FOLDER/short header.mid (its header is 2 bytes long, where the standard's holds 6)" },
+        { "a header of 4 GB and 0 tracks", "", "endless header.mid", 3,
+          "not a standard MIDI file: FOLDER/endless header.mid (its header says it is 4294967295 bytes long, which runs past the "
+          "file's end)" },
+        { "a header of 4 GB and 1 track", "", "endless header, 1 track.mid", 3,
+          "not a standard MIDI file: FOLDER/endless header, 1 track.mid (its header says it is 4294967295 bytes long, which runs "
+          "past the file's end)" },
+        { "a header of 4 GB in a RIFF wrapper",
+          "printf 'RIFF\\000\\000\\000\\000RMIDdata\\000\\000\\000\\000' > riff.mid; cat 'endless header, 1 track.mid' >> riff.mid",
+          "riff.mid", 3,
+          "not a standard MIDI file: FOLDER/riff.mid (its header says it is 4294967295 bytes long, which runs past the file's end)" },
         { "../ after a link", "mkdir -p other/sub; ln -s other/sub l; cp quarters.mid other/x.mid; cp frames.mid x.mid", "l/../x.mid",
           0, "rendered: 0.500 s" },
         { "a folder named ~", "mkdir '~'; cp quarters.mid '~/x.mid'; cp frames.mid \"$HOME/x.mid\"", "~/x.mid", 0,
@@ -206,6 +226,83 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
                                                       + "\nmidi=$(printf '%b' \"$2\"); shift 2; exec \"$0\" \"$@\" --midi \"$midi\"",
                                                   { here.getFullPathName(), c.midi, "--tail", "0", "--out", "/dev/null" }, c.exitCode);
         EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("FOLDER", here.getFullPathName()))) << run.output;
+    }
+}
+
+// A MIDI file of 480 ticks a quarter note with one track of these events, each after its delta time,
+// and the end of the track.
+juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char> events)
+{
+    for (const unsigned char end : { 0, 0xff, 0x2f, 0 })
+        events.push_back (end);
+
+    const unsigned char track[] = { 'M', 'T', 'r', 'k', 0, 0, (unsigned char) (events.size() >> 8), (unsigned char) events.size() };
+    juce::MemoryBlock bytes ("MThd\0\0\0\6\0\0\0\1\1\xe0", 14);
+    bytes.append (track, sizeof (track));
+    bytes.append (events.data(), events.size());
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << file.getFullPathName();
+    return file;
+}
+
+// A tempo event holds three bytes; one of any other length holds no tempo and is skipped, the notes
+// playing at the tempo before it, with one warning for the file. JUCE took three bytes from past
+// such an event's end: a file that opened with "FF 51 00" rendered 0 s of silence, and another
+// played at 14 bpm, for another length at the next run.
+TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
+{
+    using Bytes = std::vector<unsigned char>;
+    const auto joined = [] (std::initializer_list<Bytes> pieces)
+    {
+        Bytes all;
+
+        for (const auto& piece : pieces)
+            all.insert (all.end(), piece.begin(), piece.end());
+
+        return all;
+    };
+
+    const Bytes tempo60 { 0xff, 0x51, 3, 0x0f, 0x42, 0x40 }, ofNoBytes { 0xff, 0x51, 0 }, ofTwo { 0xff, 0x51, 2, 0x0f, 0x42 },
+        ofFour { 0xff, 0x51, 4, 0x0f, 0x42, 0x40, 0 };
+    const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
+    const Bytes now { 0 }, quarter { 0x83, 0x60 }, eighth { 0x81, 0x70 }; // delta times, in ticks of 480 a quarter note
+
+    struct Case
+    {
+        const char* what;
+        Bytes events;
+        const char* seconds;
+        const char* bpm;
+        const char* warning; // after the file's name
+    };
+
+    const Case cases[] = {
+        { "0 bytes", joined ({ now, ofNoBytes, now, press, quarter, release }), "0.500", "120",
+          " has a tempo event of 0 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        { "2 bytes", joined ({ now, ofTwo, now, press, quarter, release }), "0.500", "120",
+          " has a tempo event of 2 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        { "4 bytes", joined ({ now, ofFour, now, press, quarter, release }), "0.500", "120",
+          " has a tempo event of 4 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        // The half of the note after it plays at the tempo before it.
+        { "0 bytes after a tempo", joined ({ now, tempo60, now, press, eighth, ofNoBytes, eighth, release }), "1.000", "60",
+          " has a tempo event of 0 bytes at track 1, tick 240, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        { "two of them", joined ({ now, ofNoBytes, now, press, quarter, release, now, ofFour }), "0.500", "120",
+          " has a tempo event of 0 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it and 1 more like it "
+          "are skipped\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto midi = writeTrackOfEvents (folder().getChildFile ("tempo.mid"), c.events);
+        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0" }).output;
+        EXPECT_TRUE (output.contains ("rendered: " + juce::String (c.seconds) + " s ")) << output;
+        EXPECT_TRUE (output.contains (", " + juce::String (c.bpm) + " bpm, ")) << output;
+        EXPECT_TRUE (output.contains ("taliq-render: warning: " + midi.getFullPathName() + c.warning)) << output;
+        EXPECT_EQ (output.indexOf ("warning:"), output.lastIndexOf ("warning:")) << output;
+
+        // What was read past an event's end differed from run to run.
+        const auto again = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0" }).output;
+        EXPECT_TRUE (again.contains ("rendered: " + juce::String (c.seconds) + " s ")) << again;
     }
 }
 
