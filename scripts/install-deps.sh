@@ -14,6 +14,8 @@ packages=(
     # mkfs.vfat, mkfs.exfat and exFAT through FUSE: preset tests rename and list on small
     # case-blind folders where the machine lets them mount one
     dosfstools exfatprogs exfat-fuse
+    # mkfs.ext4: the render tool's tests give back room on a small ext4 disk
+    e2fsprogs
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -132,6 +133,41 @@ bool letsNoNameGo (int folder)
     const auto known = ::ioctl (readable, FS_IOC_GETFLAGS, &flags) == 0;
     ::close (readable);
     return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+int roomFor (int into, const struct stat& before, off_t length)
+{
+    if (::fallocate (into, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+        return 0;
+
+    const auto failure = errno;
+
+    // Where the file system cannot reserve room, it is counted: the blocks the new length takes
+    // beyond those the file holds now, against the free room any user may take. Root's reach into
+    // a file system's reserve depends on the file system (ext4 may keep it for another user, a
+    // server squashes root), so it is not counted on.
+    if (failure == EOPNOTSUPP || failure == ENOSYS)
+    {
+        struct statfs room {};
+
+        if (::fstatfs (into, &room) != 0)
+            return 0;
+
+        const auto block = std::max<off_t> ((off_t) (room.f_frsize > 0 ? room.f_frsize : room.f_bsize), 1);
+        const auto blocksFor = [block] (off_t bytes) { return (bytes + block - 1) / block; };
+        const auto held = std::min (blocksFor (before.st_size), (off_t) before.st_blocks * 512 / block);
+        const auto growth = blocksFor (length) - held;
+        return growth > 0 && (fsblkcnt_t) growth > room.f_bavail ? ENOSPC : 0;
+    }
+
+    // Some file systems (ext4) keep what a reservation took past the file's end before it failed. A
+    // truncate to the file's own length gives it back: ext4 punches no hole past a file's end.
+    struct stat after {};
+
+    if (::fstat (into, &after) == 0 && after.st_blocks > before.st_blocks)
+        (void) ::ftruncate (into, after.st_size);
+
+    return failure;
 }
 
 int copyOver (int from, int into, off_t length)

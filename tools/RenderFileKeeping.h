@@ -23,6 +23,13 @@ bool giveItAllItHad (int file, int old, const struct stat& oldStatus);
 // Whether an open folder lets no name in it be removed or replaced (append-only or immutable).
 bool letsNoNameGo (int folder);
 
+// Room in the open file `into`, whose status is `before`, for a copy of `length` bytes over it,
+// before its first byte is overwritten: reserved where the file system can; where it cannot
+// (exFAT through FUSE), the free room any user may take must hold what the file grows by. 0, or the
+// errno (ENOSPC when there is too little room); a reservation that fails part way gives back what
+// it took past the file's end, so that the file takes no more of the disk than before.
+int roomFor (int into, const struct stat& before, off_t length);
+
 // Copies the first `length` bytes of `from` over the start of `into` and cuts `into` to that length,
 // then puts it on the disk; 0 when it all worked, else the errno of the first step that failed.
 int copyOver (int from, int into, off_t length);

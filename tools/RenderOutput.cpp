@@ -573,6 +573,7 @@ bool RenderedWav::place (juce::String& error)
 bool RenderedWav::writeInto (int old, juce::String& error)
 {
     struct stat audio {};
+    struct stat before {};
     OpenDescriptor into (::open (linkOf (old).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
 
     if (! into.isOpen() || ::fstat (descriptor->fd, &audio) != 0)
@@ -581,12 +582,12 @@ bool RenderedWav::writeInto (int old, juce::String& error)
         return false;
     }
 
-    // Room for the whole of it first, where the file system can reserve it: no old byte is
-    // overwritten unless every new one has its place.
-    if (::fallocate (into.get(), FALLOC_FL_KEEP_SIZE, 0, audio.st_size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    // Room for the whole of it first: no old byte is overwritten unless every new one has its place.
+    const auto room = ::fstat (into.get(), &before) == 0 ? roomFor (into.get(), before, audio.st_size) : errno;
+
+    if (room != 0)
     {
-        const auto failure = errno;
-        error = writeFailure (failure) + " (it is written into the file itself, which has no room for it; the file is as it was)";
+        error = writeFailure (room) + " (it is written into the file itself, which has no room for it; the file is as it was)";
         return false;
     }
 

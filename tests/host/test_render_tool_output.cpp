@@ -15,11 +15,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -569,37 +572,145 @@ TEST_F (RenderTool, AFileOnADescriptorIsWrittenIntoItself)
     EXPECT_EQ (filesIn (waitIn), juce::StringArray());
 }
 
-// A file written into itself, which it must be (it has a second name), is given room for the whole
-// of the new audio before its first byte is overwritten: on a disk with too little room, the render
-// fails and the file stays as it was, where the copy would have stopped part way and cut it.
+// A mount made by a shell command, as root, undone when it goes however the test ends.
+class Mounted
+{
+public:
+    Mounted (const juce::File& at, const juce::String& command)
+        : where (at), mounted (std::system (("{ " + command + "; } >/dev/null 2>&1").toRawUTF8()) == 0)
+    {
+    }
+
+    ~Mounted()
+    {
+        if (mounted)
+            (void) std::system (("umount '" + where.getFullPathName() + "'").toRawUTF8());
+    }
+
+    bool isMounted() const noexcept { return mounted; }
+
+private:
+    juce::File where;
+    bool mounted;
+
+    JUCE_DECLARE_NON_COPYABLE (Mounted)
+};
+
+// The command that makes a file system of this many megabytes in an image beside the folder, with
+// this mkfs command, and mounts it over the folder through a loop device.
+juce::String loopMount (const juce::String& makeFileSystem, const juce::File& folder, int megabytes)
+{
+    const auto image = "'" + folder.getFullPathName() + ".img'";
+    return "truncate -s " + juce::String (megabytes) + "M " + image + " && " + makeFileSystem + " " + image + " && mount -o loop " + image
+           + " '" + folder.getFullPathName() + "'";
+}
+
+// How many blocks of 512 bytes a file takes on its disk, as du counts them.
+blkcnt_t blocksOf (const juce::File& file)
+{
+    struct stat status {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_blocks : -1;
+}
+
+// Fills a file system with a file of zeros, "filler", until about this much room is left to users.
+bool leaveRoom (const juce::File& folder, juce::int64 bytes)
+{
+    struct statvfs room {};
+
+    if (::statvfs (folder.getFullPathName().toRawUTF8(), &room) != 0)
+        return false;
+
+    const std::vector<char> zeros (1 << 16);
+    juce::FileOutputStream filler (folder.getChildFile ("filler"));
+
+    for (auto left = (juce::int64) room.f_bavail * (juce::int64) room.f_frsize - bytes; left > 0; left -= (juce::int64) zeros.size())
+        if (! filler.write (zeros.data(), (size_t) std::min (left, (juce::int64) zeros.size())))
+            return false;
+
+    filler.flush();
+    return filler.getStatus().wasOk();
+}
+
+// A file written into itself, which it must be (it has a second name, or a file is mounted over
+// it), is given room for the whole of the new audio before its first byte is overwritten: on a disk
+// with too little room, the render fails and the file stays as it was, where the copy would have
+// stopped part way and cut it. exFAT through FUSE can reserve no room: the copy ran out and cut the
+// file, where its free room is now counted first. ext4 keeps what a reservation took before it ran
+// out: the file was left taking more of the disk, where that is now given back.
 TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may mount a small file system";
 
-    // The demo's audio is about 1.4 MB: the nameless file takes it, the old file's growth would
-    // take nearly as much again.
-    const auto small = folder().getChildFile ("small");
-    ASSERT_TRUE (small.createDirectory());
+    enum class Disk { tmpfs, ext4, exfatThroughFuse };
 
-    if (std::system (("mount -t tmpfs -o size=2200k none '" + small.getFullPathName() + "' 2>/dev/null").toRawUTF8()) != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Case
+    {
+        const char* what;
+        Disk disk;
+        bool mountedOverItself; // else it has a second name
+    };
 
-    // Unmounted however the test ends, so that the scratch HOME can go.
-    const std::unique_ptr<const juce::File, void (*) (const juce::File*)> mounted (
-        &small, [] (const juce::File* where) { (void) std::system (("umount '" + where->getFullPathName() + "'").toRawUTF8()); });
+    const Case cases[] = {
+        { "tmpfs, a file with a second name", Disk::tmpfs, false },
+        { "ext4, a file with a second name", Disk::ext4, false },
+        { "exFAT through FUSE, a file mounted over itself", Disk::exfatThroughFuse, true },
+    };
 
-    const auto out = small.getChildFile ("take.wav");
     const juce::String mine ("the user's own take");
-    ASSERT_TRUE (out.replaceWithText (mine));
-    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), small.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+    juce::StringArray passedOver;
 
-    const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
-    EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
-                                  "file itself, which has no room for it; the file is as it was)"))
-        << output;
-    EXPECT_EQ (out.loadFileAsString(), mine);
-    EXPECT_EQ (filesIn (small), juce::StringArray ({ "second.wav", "take.wav" }));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto small = folder().getChildFile ("small" + juce::String ((int) c.disk));
+        ASSERT_TRUE (small.createDirectory());
+        std::optional<taliq::test::CaseBlindMount> exfat;
+        std::optional<Mounted> mounted;
+
+        if (c.disk == Disk::exfatThroughFuse)
+            exfat.emplace (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, small, 8);
+        else
+            mounted.emplace (small, c.disk == Disk::tmpfs ? "mount -t tmpfs -o size=8m none '" + small.getFullPathName() + "'"
+                                                          : loopMount ("mkfs.ext4 -q -m 0", small, 8) + " && rmdir '" + small.getFullPathName()
+                                                                + "/lost+found'");
+
+        if (! (exfat.has_value() ? exfat->isMounted() : mounted->isMounted()))
+        {
+            passedOver.add (juce::String (c.what) + (exfat.has_value() ? ": " + exfat->whyNot() : juce::String (": it cannot be mounted here")));
+            continue;
+        }
+
+        // The demo's audio is about 1.4 MB: the file it waits in takes it, and the old file's growth
+        // would take nearly as much again.
+        ASSERT_TRUE (leaveRoom (small, 2200 * 1024));
+        const auto out = small.getChildFile ("take.wav");
+        const auto second = small.getChildFile ("second.wav");
+        ASSERT_TRUE (out.replaceWithText (mine));
+        std::optional<Mounted> overItself;
+
+        if (c.mountedOverItself)
+        {
+            overItself.emplace (out, "mount --bind '" + out.getFullPathName() + "' '" + out.getFullPathName() + "'");
+            ASSERT_TRUE (overItself->isMounted());
+        }
+        else
+        {
+            ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+        }
+
+        const auto blocks = blocksOf (out);
+        const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
+        EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
+                                      "file itself, which has no room for it; the file is as it was)"))
+            << output;
+        EXPECT_EQ (out.loadFileAsString(), mine);
+        EXPECT_EQ (blocksOf (out), blocks);
+        EXPECT_EQ (filesIn (small).joinIntoString (", "), c.mountedOverItself ? "filler, take.wav" : "filler, second.wav, take.wav");
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
 }
 
 // A folder the tool cannot write in is named as the cause, before anything plays: the tool named
