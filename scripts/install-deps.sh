@@ -14,8 +14,9 @@ packages=(
     # mkfs.vfat, mkfs.exfat and exFAT through FUSE: preset tests rename and list on small
     # case-blind folders where the machine lets them mount one
     dosfstools exfatprogs exfat-fuse
-    # mkfs.ext4: the render tool's tests give back room on a small ext4 disk
-    e2fsprogs
+    # mkfs.ext4, chattr and lsattr; mkfs.btrfs: the render tool's tests of a file it writes over
+    # (the room it is given on a small ext4 disk; the settings it keeps, no copy-on-write on btrfs)
+    e2fsprogs btrfs-progs
 )
 
 missing=()

@@ -2,10 +2,12 @@
 
 #include "RenderFileKeeping.h"
 #include "RenderNames.h"
+#include "RenderOutputPaths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,27 @@ namespace
 // A file's capabilities are not carried onto new audio: a write into the file itself would clear
 // them too, as the system clears them on every write.
 constexpr const char* notCarried = "security.capability";
+
+// The inode flags that are a file's own settings, which its owner may give it: secure deletion,
+// undeletable, compression, synchronous, no dump, no access times, data journalling, no tail
+// merging, no copy-on-write, no compression, direct access.
+constexpr int settings = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_JOURNAL_DATA_FL
+                         | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_DAX_FL;
+
+// The inode flags of an open file; none where its file system keeps no flags; nothing when they
+// cannot be read.
+std::optional<int> flagsOf (int file)
+{
+    int flags = 0;
+
+    if (::ioctl (file, FS_IOC_GETFLAGS, &flags) == 0)
+        return flags;
+
+    if (errno == ENOTTY || errno == ENOTSUP || errno == ENOSYS || errno == EINVAL)
+        return 0;
+
+    return std::nullopt;
+}
 
 // The names in a list of extended attributes as listxattr gives it, each ended by a zero byte.
 std::vector<std::string> attributeNames (const std::vector<char>& list)
@@ -118,8 +141,37 @@ bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
             && errno != ENODATA)
             return false;
 
-    return ::fstat (file, &now) == 0 && now.st_uid == oldStatus.st_uid && now.st_gid == oldStatus.st_gid
-           && (now.st_mode & 07777) == (oldStatus.st_mode & 07777);
+    return giveItsSettings (file, old) && ::fstat (file, &now) == 0 && now.st_uid == oldStatus.st_uid
+           && now.st_gid == oldStatus.st_gid && (now.st_mode & 07777) == (oldStatus.st_mode & 07777);
+}
+
+bool giveItsSettings (int file, int old)
+{
+    // The flags are read from the old file opened to read through its descriptor's link, which the
+    // system follows to the file itself; only from a file, for which an open does nothing else, and
+    // without waiting on another program's lease.
+    struct stat oldStatus {};
+
+    if (::fstat (old, &oldStatus) != 0 || ! S_ISREG (oldStatus.st_mode))
+        return false;
+
+    const OpenDescriptor readable (::open (linkOf (old).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const auto wanted = readable.isOpen() ? flagsOf (readable.get()) : std::nullopt;
+    const auto now = flagsOf (file);
+
+    if (! wanted.has_value() || ! now.has_value())
+        return false;
+
+    // A file system may pass over a setting it cannot give without a word (no copy-on-write on a
+    // file that has data): what counts is what the file has afterwards.
+    if ((*now & settings) != (*wanted & settings))
+    {
+        int given = (*now & ~settings) | (*wanted & settings);
+        (void) ::ioctl (file, FS_IOC_SETFLAGS, &given);
+    }
+
+    const auto after = flagsOf (file);
+    return after.has_value() && (*after & settings) == (*wanted & settings);
 }
 
 bool letsNoNameGo (int folder)

@@ -367,6 +367,11 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
         return Failure { exitWriteFailed, reasonFor (openFailure) };
     }
 
+    // The old file's settings from the first byte: some take only on an empty file.
+    if (existing != nullptr)
+        if (const OpenDescriptor old (::openat (folder.get(), leads->entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)); old.isOpen())
+            (void) giveItsSettings (fd, old.get());
+
     return std::nullopt;
 }
 

@@ -713,6 +713,118 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
 }
 
+// What lsattr shows of a file's settings: its letters ("--S---dA------e-------").
+juce::String settingsOf (const juce::File& file)
+{
+    juce::ChildProcess lsattr;
+
+    if (! lsattr.start (juce::StringArray { "lsattr", "-d", file.getFullPathName() }))
+        return {};
+
+    return lsattr.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
+}
+
+// A replaced file keeps its settings (lsattr's flags), as a shell redirect's file does: the new
+// file had those its folder gave it, and none of the old one's. No copy-on-write takes only on an
+// empty file, so it is given as the file is made. Where a setting cannot be given, or the old file's
+// cannot be read (its user may not read it), the audio goes into the file itself. A file made
+// under the name during the render is met with the settings it has then.
+TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user and mount btrfs";
+
+    struct Case
+    {
+        const char* what;
+        bool onBtrfs;
+        const char* makeFirst;  // shell commands run in the case's folder first
+        const char* makeDuring; // run there while the render is held, once its file is open
+        bool asNobody;
+        const char* has;        // lsattr's letters the file has afterwards
+        const char* lacks;      // and those it lacks
+        bool replaced;          // a new file took its place, else the audio went into it
+    };
+
+    const Case cases[] = {
+        { "its own: no dump, no access times, synchronous", false, "echo old > take.wav; chattr +dAS take.wav", "", false, "dAS", "",
+          true },
+        { "no dump, which its folder gives every new file", false, "echo old > take.wav; chattr +d .", "", false, "", "d", true },
+        { "no dump, on a file its user may not read", false,
+          "echo old > take.wav; chattr +d take.wav; chmod 200 take.wav; chown 65534:65534 . take.wav", "", true, "d", "", false },
+        { "no copy-on-write, which takes only on an empty file", true, ": > take.wav; chattr +C take.wav; echo old > take.wav", "", false,
+          "C", "", true },
+        { "copy-on-write, in a folder whose new files have none", true, "echo old > take.wav; chattr +C .", "", false, "", "C", true },
+        { "no copy-on-write, on a file made during the render", true, "", ": > take.wav; chattr +C take.wav; echo old > take.wav", false,
+          "C", "", false },
+    };
+
+    const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+
+    if (std::system ((asNobody + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '" + folder().getFullPathName() + "' 2>/dev/null")
+                         .toRawUTF8())
+        != 0)
+        GTEST_SKIP() << "nobody cannot reach the tool or the test's folder here";
+
+    if (settingsOf (folder()).isEmpty())
+        GTEST_SKIP() << "the test's folder keeps no settings";
+
+    const auto btrfs = folder().getChildFile ("btrfs");
+    ASSERT_TRUE (btrfs.createDirectory());
+    const Mounted btrfsMounted (btrfs, loopMount ("mkfs.btrfs -q", btrfs, 128));
+    juce::StringArray passedOver;
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.onBtrfs && ! btrfsMounted.isMounted())
+        {
+            passedOver.add (juce::String (c.what) + ": btrfs cannot be mounted here (btrfs-progs)");
+            continue;
+        }
+
+        const auto here = (c.onBtrfs ? btrfs : folder()).getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        const juce::String during (c.makeDuring);
+        const juce::String inodeNow ("echo \"inode before: $(stat -c %i take.wav)\"\n");
+        const auto start = (c.asNobody ? asNobody : juce::String()) + "\"$0\" \"$@\" & tool=$!\n";
+
+        // A file made during the render is made while the tool is held, once its nameless file is
+        // open in the folder: the render's own pauses leave time for that well before the end.
+        const auto script = during.isEmpty() ? inodeNow + start
+                                             : "export TALIQ_RENDER_PAUSE_MS=300\n" + start
+                                                   + "dir=$(pwd -P)\n"
+                                                     "until ls -l /proc/$tool/fd 2>/dev/null | grep -qF \" $dir/\"; do\n"
+                                                     "    [ -d /proc/$tool ] || { echo 'ended before it opened its file'; exit 98; }\n"
+                                                     "    sleep 0.01\n"
+                                                     "done\n"
+                                                     "kill -STOP $tool\n"
+                                                   + during + "\n" + inodeNow + "kill -CONT $tool\n";
+        const auto run = runScriptWithRenderTool ("cd \"$1\" && shift || exit 99\n" + juce::String (c.makeFirst) + "\n" + script + "wait $tool",
+                                                  { here.getFullPathName(), "--demo", "--tail", "0", "--out", "take.wav" }, 0);
+
+        const auto out = here.getChildFile ("take.wav");
+        const auto settings = settingsOf (out);
+        struct stat after {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "take.wav" }));
+        EXPECT_EQ (after.st_ino != (ino_t) run.output.fromFirstOccurrenceOf ("inode before: ", false, false).getLargeIntValue(), c.replaced)
+            << run.output;
+
+        for (const auto* letter = c.has; *letter != 0; ++letter)
+            EXPECT_TRUE (settings.containsChar (*letter)) << *letter << " in " << settings;
+
+        for (const auto* letter = c.lacks; *letter != 0; ++letter)
+            EXPECT_FALSE (settings.containsChar (*letter)) << *letter << " in " << settings;
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
 // A folder the tool cannot write in is named as the cause, before anything plays: the tool named
 // only the file, and a sticky folder (as /tmp is) failed another user's file only once the whole
 // render was done. Root writes in any folder, so as root the tool runs as nobody there, where
