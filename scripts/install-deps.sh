@@ -17,6 +17,8 @@ packages=(
     # mkfs.ext4, chattr and lsattr; mkfs.btrfs: the render tool's tests of a file it writes over
     # (the room it is given on a small ext4 disk; the settings it keeps, no copy-on-write on btrfs)
     e2fsprogs btrfs-progs
+    # strace: a render tool test pauses one render's write into a file while another writes it
+    strace
 )
 
 missing=()

@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -585,6 +587,18 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     {
         error = writeFailure (errno);
         return false;
+    }
+
+    // One writer at a time: another render into the same file (through a second name, say) waits
+    // for this one to end, so that the file ends as one of them whole. Waited for before the
+    // signals are held, so that a Ctrl-C meanwhile still ends the tool. A file system without locks
+    // is written as it always was.
+    if (::flock (into.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    {
+        std::cerr << "taliq-render: " << target << " is being written by another program; waiting for it to finish\n";
+
+        while (::flock (into.get(), LOCK_EX) != 0 && errno == EINTR)
+            continue;
     }
 
     // Room for the whole of it first: no old byte is overwritten unless every new one has its place.

@@ -825,6 +825,84 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
         GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
 }
 
+// Shell functions for a script that drives renders into one file: `ended PID` once that process has
+// ended (or is a zombie), `waitsForTheFile PID` while it waits for another's lock on a file.
+const char* const watchLocks = "ended() { [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/dev/null || echo Z)\" = Z ]; }\n"
+                               "waitsForTheFile() { grep -q -- \"-> FLOCK.* $1 \" /proc/locks; }\n";
+
+// Two renders at once into a file that takes the audio into itself (it has a second name) take
+// turns, and the file ends as one of them whole: they wrote over each other, and the file ended with
+// one render's header and the other's length. The first is held once its first bytes are in the file
+// (strace makes its first write pause, so that it can be held there) and let go once the second has
+// ended, or waits for it.
+TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
+{
+    if (std::system ("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing, or may not trace here";
+
+    const auto out = folder().getChildFile ("take.wav");
+    const auto silent = folder().getChildFile ("silent.wav");
+    ASSERT_TRUE (out.replaceWithText ("an older take"));
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+    // The second render, a silent one a second longer, alone first: it is the same every time. The
+    // script gives each render its --out.
+    const juce::StringArray silentRender { "--demo", "--tail", "1", "--param", "masterVol=0", "--out" };
+    auto alone = silentRender;
+    alone.add (silent.getFullPathName());
+    runRenderTool (alone);
+    juce::StringArray arguments { folder().getFullPathName() };
+    arguments.addArray (silentRender);
+
+    const auto run = runScriptWithRenderTool (
+        juce::String (watchLocks)
+            + "cd \"$1\" && shift || exit 99\n"
+              "strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
+              "--out take.wav > /dev/null & loud=$!\n"
+              "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
+              "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
+              "    sleep 0.01\n"
+              "done\n"
+              "kill -STOP $loud\n"
+              "\"$0\" \"$@\" take.wav & quiet=$!\n"
+              "until ended $quiet || waitsForTheFile $quiet; do sleep 0.01; done\n"
+              "kill -CONT $loud\n"
+              "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"\n",
+        arguments, 0);
+
+    EXPECT_TRUE (run.output.contains ("loud ended 0")) << run.output;
+    EXPECT_TRUE (run.output.contains ("silent ended 0")) << run.output;
+    EXPECT_TRUE (out.hasIdenticalContentTo (silent)) << out.getSize() << " bytes, the silent render " << silent.getSize();
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "silent.wav", "take.wav" }));
+}
+
+// A render that waits for another program's lock on the file it writes into says so, and a Ctrl-C
+// meanwhile ends it at once and leaves the file as it was: the wait must not hold the signals back,
+// as the copy that follows it does. The script holds the lock as another render would.
+TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    const juce::String mine ("the user's own take");
+    ASSERT_TRUE (out.replaceWithText (mine));
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+    const auto run = runScriptWithRenderTool (juce::String (watchLocks)
+                                                  + "exec 9< \"$1\" && flock -x 9 || exit 99\n"
+                                                    "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 9<&- & tool=$!\n"
+                                                    "until waitsForTheFile $tool; do\n"
+                                                    "    ended $tool && { echo 'ended without waiting'; exit 98; }\n"
+                                                    "    sleep 0.01\n"
+                                                    "done\n"
+                                                    "kill -INT $tool; wait $tool; echo \"ended $?\"\n",
+                                              { out.getFullPathName() }, 0);
+    EXPECT_TRUE (run.output.contains ("taliq-render: " + out.getFullPathName() + " is being written by another program; waiting for it "
+                                      "to finish"))
+        << run.output;
+    EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + SIGINT))) << run.output;
+    EXPECT_EQ (out.loadFileAsString(), mine);
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
+}
+
 // A folder the tool cannot write in is named as the cause, before anything plays: the tool named
 // only the file, and a sticky folder (as /tmp is) failed another user's file only once the whole
 // render was done. Root writes in any folder, so as root the tool runs as nobody there, where
