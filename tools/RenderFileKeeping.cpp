@@ -2,16 +2,19 @@
 
 #include "RenderFileKeeping.h"
 #include "RenderNames.h"
+#include "RenderOutputPaths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -22,6 +25,27 @@ namespace
 // A file's capabilities are not carried onto new audio: a write into the file itself would clear
 // them too, as the system clears them on every write.
 constexpr const char* notCarried = "security.capability";
+
+// The inode flags that are a file's own settings, which its owner may give it: secure deletion,
+// undeletable, compression, synchronous, no dump, no access times, data journalling, no tail
+// merging, no copy-on-write, no compression, direct access.
+constexpr int settings = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_JOURNAL_DATA_FL
+                         | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_DAX_FL;
+
+// The inode flags of a file open to read or write; none where its file system keeps no flags;
+// nothing when they cannot be read.
+std::optional<int> flagsOfOpen (int file)
+{
+    int flags = 0;
+
+    if (::ioctl (file, FS_IOC_GETFLAGS, &flags) == 0)
+        return flags;
+
+    if (errno == ENOTTY || errno == ENOTSUP || errno == ENOSYS || errno == EINVAL)
+        return 0;
+
+    return std::nullopt;
+}
 
 // The names in a list of extended attributes as listxattr gives it, each ended by a zero byte.
 std::vector<std::string> attributeNames (const std::vector<char>& list)
@@ -117,27 +141,83 @@ bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
             && errno != ENODATA)
             return false;
 
-    return ::fstat (file, &now) == 0 && now.st_uid == oldStatus.st_uid && now.st_gid == oldStatus.st_gid
-           && (now.st_mode & 07777) == (oldStatus.st_mode & 07777);
+    return giveItsSettings (file, old) && ::fstat (file, &now) == 0 && now.st_uid == oldStatus.st_uid
+           && now.st_gid == oldStatus.st_gid && (now.st_mode & 07777) == (oldStatus.st_mode & 07777);
+}
+
+bool giveItsSettings (int file, int old)
+{
+    // The flags are read from the old file opened to read through its descriptor's link, which the
+    // system follows to the file itself; only from a file, for which an open does nothing else, and
+    // without waiting on another program's lease.
+    struct stat oldStatus {};
+
+    if (::fstat (old, &oldStatus) != 0 || ! S_ISREG (oldStatus.st_mode))
+        return false;
+
+    const auto wanted = flagsOf (old);
+    const auto now = flagsOfOpen (file);
+
+    if (! wanted.has_value() || ! now.has_value())
+        return false;
+
+    // A file system may pass over a setting it cannot give without a word (no copy-on-write on a
+    // file that has data): what counts is what the file has afterwards.
+    if ((*now & settings) != (*wanted & settings))
+    {
+        int given = (*now & ~settings) | (*wanted & settings);
+        (void) ::ioctl (file, FS_IOC_SETFLAGS, &given);
+    }
+
+    const auto after = flagsOfOpen (file);
+    return after.has_value() && (*after & settings) == (*wanted & settings);
 }
 
 std::optional<int> flagsOf (int file)
 {
-    const int readable = ::open (linkOf (file).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-
-    if (readable < 0)
-        return std::nullopt;
-
-    int flags = 0;
-    const auto known = ::ioctl (readable, FS_IOC_GETFLAGS, &flags) == 0;
-    ::close (readable);
-    return known ? std::optional<int> (flags) : std::nullopt;
+    const OpenDescriptor readable (::open (linkOf (file).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return readable.isOpen() ? flagsOfOpen (readable.get()) : std::nullopt;
 }
 
 bool letsNoNameGo (int folder)
 {
     const auto flags = flagsOf (folder);
     return flags.has_value() && (*flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+int roomFor (int into, const struct stat& before, off_t length)
+{
+    if (::fallocate (into, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+        return 0;
+
+    const auto failure = errno;
+
+    // Where the file system cannot reserve room, it is counted: the blocks the new length takes
+    // beyond those the file holds now, against the free room any user may take. Root's reach into
+    // a file system's reserve depends on the file system (ext4 may keep it for another user, a
+    // server squashes root), so it is not counted on.
+    if (failure == EOPNOTSUPP || failure == ENOSYS)
+    {
+        struct statfs room {};
+
+        if (::fstatfs (into, &room) != 0)
+            return 0;
+
+        const auto block = std::max<off_t> ((off_t) (room.f_frsize > 0 ? room.f_frsize : room.f_bsize), 1);
+        const auto blocksFor = [block] (off_t bytes) { return (bytes + block - 1) / block; };
+        const auto held = std::min (blocksFor (before.st_size), (off_t) before.st_blocks * 512 / block);
+        const auto growth = blocksFor (length) - held;
+        return growth > 0 && (fsblkcnt_t) growth > room.f_bavail ? ENOSPC : 0;
+    }
+
+    // Some file systems (ext4) keep what a reservation took past the file's end before it failed. A
+    // truncate to the file's own length gives it back: ext4 punches no hole past a file's end.
+    struct stat after {};
+
+    if (::fstat (into, &after) == 0 && after.st_blocks > before.st_blocks)
+        (void) ::ftruncate (into, after.st_size);
+
+    return failure;
 }
 
 int copyOver (int from, int into, off_t length)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -385,6 +387,11 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
         return Failure { exitWriteFailed, reasonFor (openFailure) };
     }
 
+    // The old file's settings from the first byte: some take only on an empty file.
+    if (existing != nullptr)
+        if (const OpenDescriptor old (::openat (folder.get(), leads->entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)); old.isOpen())
+            (void) giveItsSettings (fd, old.get());
+
     return std::nullopt;
 }
 
@@ -611,6 +618,7 @@ bool RenderedWav::place (juce::String& error)
 bool RenderedWav::writeInto (int old, juce::String& error)
 {
     struct stat audio {};
+    struct stat before {};
     OpenDescriptor into (::open (linkOf (old).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
 
     if (! into.isOpen() || ::fstat (descriptor->fd, &audio) != 0)
@@ -619,12 +627,24 @@ bool RenderedWav::writeInto (int old, juce::String& error)
         return false;
     }
 
-    // Room for the whole of it first, where the file system can reserve it: no old byte is
-    // overwritten unless every new one has its place.
-    if (::fallocate (into.get(), FALLOC_FL_KEEP_SIZE, 0, audio.st_size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    // One writer at a time: another render into the same file (through a second name, say) waits
+    // for this one to end, so that the file ends as one of them whole. Waited for before the
+    // signals are held, so that a Ctrl-C meanwhile still ends the tool. A file system without locks
+    // is written as it always was.
+    if (::flock (into.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     {
-        const auto failure = errno;
-        error = writeFailure (failure) + " (it is written into the file itself, which has no room for it; the file is as it was)";
+        std::cerr << "taliq-render: " << target << " is being written by another program; waiting for it to finish\n";
+
+        while (::flock (into.get(), LOCK_EX) != 0 && errno == EINTR)
+            continue;
+    }
+
+    // Room for the whole of it first: no old byte is overwritten unless every new one has its place.
+    const auto room = ::fstat (into.get(), &before) == 0 ? roomFor (into.get(), before, audio.st_size) : errno;
+
+    if (room != 0)
+    {
+        error = writeFailure (room) + " (it is written into the file itself, which has no room for it; the file is as it was)";
         return false;
     }
 

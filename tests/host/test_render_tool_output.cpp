@@ -16,11 +16,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -651,37 +654,335 @@ TEST_F (RenderTool, AFileOnADescriptorIsWrittenIntoItself)
     EXPECT_EQ (filesIn (waitIn), juce::StringArray());
 }
 
-// A file written into itself, which it must be (it has a second name), is given room for the whole
-// of the new audio before its first byte is overwritten: on a disk with too little room, the render
-// fails and the file stays as it was, where the copy would have stopped part way and cut it.
+// A mount made by a shell command, as root, undone when it goes however the test ends.
+class Mounted
+{
+public:
+    Mounted (const juce::File& at, const juce::String& command)
+        : where (at), mounted (std::system (("{ " + command + "; } >/dev/null 2>&1").toRawUTF8()) == 0)
+    {
+    }
+
+    ~Mounted()
+    {
+        if (mounted)
+            (void) std::system (("umount '" + where.getFullPathName() + "'").toRawUTF8());
+    }
+
+    bool isMounted() const noexcept { return mounted; }
+
+private:
+    juce::File where;
+    bool mounted;
+
+    JUCE_DECLARE_NON_COPYABLE (Mounted)
+};
+
+// The command that makes a file system of this many megabytes in an image beside the folder, with
+// this mkfs command, and mounts it over the folder through a loop device.
+juce::String loopMount (const juce::String& makeFileSystem, const juce::File& folder, int megabytes)
+{
+    const auto image = "'" + folder.getFullPathName() + ".img'";
+    return "truncate -s " + juce::String (megabytes) + "M " + image + " && " + makeFileSystem + " " + image + " && mount -o loop " + image
+           + " '" + folder.getFullPathName() + "'";
+}
+
+// How many blocks of 512 bytes a file takes on its disk, as du counts them.
+blkcnt_t blocksOf (const juce::File& file)
+{
+    struct stat status {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_blocks : -1;
+}
+
+// Fills a file system with a file of zeros, "filler", until about this much room is left to users.
+bool leaveRoom (const juce::File& folder, juce::int64 bytes)
+{
+    struct statvfs room {};
+
+    if (::statvfs (folder.getFullPathName().toRawUTF8(), &room) != 0)
+        return false;
+
+    const std::vector<char> zeros (1 << 16);
+    juce::FileOutputStream filler (folder.getChildFile ("filler"));
+
+    for (auto left = (juce::int64) room.f_bavail * (juce::int64) room.f_frsize - bytes; left > 0; left -= (juce::int64) zeros.size())
+        if (! filler.write (zeros.data(), (size_t) std::min (left, (juce::int64) zeros.size())))
+            return false;
+
+    filler.flush();
+    return filler.getStatus().wasOk();
+}
+
+// A file written into itself, which it must be (it has a second name, or a file is mounted over
+// it), is given room for the whole of the new audio before its first byte is overwritten: on a disk
+// with too little room, the render fails and the file stays as it was, where the copy would have
+// stopped part way and cut it. exFAT through FUSE can reserve no room: the copy ran out and cut the
+// file, where its free room is now counted first. ext4 keeps what a reservation took before it ran
+// out: the file was left taking more of the disk, where that is now given back.
 TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may mount a small file system";
 
-    // The demo's audio is about 1.4 MB: the nameless file takes it, the old file's growth would
-    // take nearly as much again.
-    const auto small = folder().getChildFile ("small");
-    ASSERT_TRUE (small.createDirectory());
+    enum class Disk { tmpfs, ext4, exfatThroughFuse };
 
-    if (std::system (("mount -t tmpfs -o size=2200k none '" + small.getFullPathName() + "' 2>/dev/null").toRawUTF8()) != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Case
+    {
+        const char* what;
+        Disk disk;
+        bool mountedOverItself; // else it has a second name
+    };
 
-    // Unmounted however the test ends, so that the scratch HOME can go.
-    const std::unique_ptr<const juce::File, void (*) (const juce::File*)> mounted (
-        &small, [] (const juce::File* where) { (void) std::system (("umount '" + where->getFullPathName() + "'").toRawUTF8()); });
+    const Case cases[] = {
+        { "tmpfs, a file with a second name", Disk::tmpfs, false },
+        { "ext4, a file with a second name", Disk::ext4, false },
+        { "exFAT through FUSE, a file mounted over itself", Disk::exfatThroughFuse, true },
+    };
 
-    const auto out = small.getChildFile ("take.wav");
+    const juce::String mine ("the user's own take");
+    juce::StringArray passedOver;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto small = folder().getChildFile ("small" + juce::String ((int) c.disk));
+        ASSERT_TRUE (small.createDirectory());
+        std::optional<taliq::test::CaseBlindMount> exfat;
+        std::optional<Mounted> mounted;
+
+        if (c.disk == Disk::exfatThroughFuse)
+            exfat.emplace (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, small, 8);
+        else
+            mounted.emplace (small, c.disk == Disk::tmpfs ? "mount -t tmpfs -o size=8m none '" + small.getFullPathName() + "'"
+                                                          : loopMount ("mkfs.ext4 -q -m 0", small, 8) + " && rmdir '" + small.getFullPathName()
+                                                                + "/lost+found'");
+
+        if (! (exfat.has_value() ? exfat->isMounted() : mounted->isMounted()))
+        {
+            passedOver.add (juce::String (c.what) + (exfat.has_value() ? ": " + exfat->whyNot() : juce::String (": it cannot be mounted here")));
+            continue;
+        }
+
+        // The demo's audio is about 1.4 MB: the file it waits in takes it, and the old file's growth
+        // would take nearly as much again.
+        ASSERT_TRUE (leaveRoom (small, 2200 * 1024));
+        const auto out = small.getChildFile ("take.wav");
+        const auto second = small.getChildFile ("second.wav");
+        ASSERT_TRUE (out.replaceWithText (mine));
+        std::optional<Mounted> overItself;
+
+        if (c.mountedOverItself)
+        {
+            overItself.emplace (out, "mount --bind '" + out.getFullPathName() + "' '" + out.getFullPathName() + "'");
+            ASSERT_TRUE (overItself->isMounted());
+        }
+        else
+        {
+            ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+        }
+
+        const auto blocks = blocksOf (out);
+        const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
+        EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
+                                      "file itself, which has no room for it; the file is as it was)"))
+            << output;
+        EXPECT_EQ (out.loadFileAsString(), mine);
+        EXPECT_EQ (blocksOf (out), blocks);
+        EXPECT_EQ (filesIn (small).joinIntoString (", "), c.mountedOverItself ? "filler, take.wav" : "filler, second.wav, take.wav");
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
+// What lsattr shows of a file's settings: its letters ("--S---dA------e-------").
+juce::String settingsOf (const juce::File& file)
+{
+    juce::ChildProcess lsattr;
+
+    if (! lsattr.start (juce::StringArray { "lsattr", "-d", file.getFullPathName() }))
+        return {};
+
+    return lsattr.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
+}
+
+// A replaced file keeps its settings (lsattr's flags), as a shell redirect's file does: the new
+// file had those its folder gave it, and none of the old one's. No copy-on-write takes only on an
+// empty file, so it is given as the file is made. Where a setting cannot be given, or the old file's
+// cannot be read (its user may not read it), the audio goes into the file itself. A file made
+// under the name during the render is met with the settings it has then.
+TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user and mount btrfs";
+
+    struct Case
+    {
+        const char* what;
+        bool onBtrfs;
+        const char* makeFirst;  // shell commands run in the case's folder first
+        const char* makeDuring; // run there while the render is held, once its file is open
+        bool asNobody;
+        const char* has;        // lsattr's letters the file has afterwards
+        const char* lacks;      // and those it lacks
+        bool replaced;          // a new file took its place, else the audio went into it
+    };
+
+    const Case cases[] = {
+        { "its own: no dump, no access times, synchronous", false, "echo old > take.wav; chattr +dAS take.wav", "", false, "dAS", "",
+          true },
+        { "no dump, which its folder gives every new file", false, "echo old > take.wav; chattr +d .", "", false, "", "d", true },
+        { "no dump, on a file its user may not read", false,
+          "echo old > take.wav; chattr +d take.wav; chmod 200 take.wav; chown 65534:65534 . take.wav", "", true, "d", "", false },
+        { "no copy-on-write, which takes only on an empty file", true, ": > take.wav; chattr +C take.wav; echo old > take.wav", "", false,
+          "C", "", true },
+        { "copy-on-write, in a folder whose new files have none", true, "echo old > take.wav; chattr +C .", "", false, "", "C", true },
+        { "no copy-on-write, on a file made during the render", true, "", ": > take.wav; chattr +C take.wav; echo old > take.wav", false,
+          "C", "", false },
+    };
+
+    const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+
+    if (std::system ((asNobody + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '" + folder().getFullPathName() + "' 2>/dev/null")
+                         .toRawUTF8())
+        != 0)
+        GTEST_SKIP() << "nobody cannot reach the tool or the test's folder here";
+
+    if (settingsOf (folder()).isEmpty())
+        GTEST_SKIP() << "the test's folder keeps no settings";
+
+    const auto btrfs = folder().getChildFile ("btrfs");
+    ASSERT_TRUE (btrfs.createDirectory());
+    const Mounted btrfsMounted (btrfs, loopMount ("mkfs.btrfs -q", btrfs, 128));
+    juce::StringArray passedOver;
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.onBtrfs && ! btrfsMounted.isMounted())
+        {
+            passedOver.add (juce::String (c.what) + ": btrfs cannot be mounted here (btrfs-progs)");
+            continue;
+        }
+
+        const auto here = (c.onBtrfs ? btrfs : folder()).getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        const juce::String during (c.makeDuring);
+        const juce::String inodeNow ("echo \"inode before: $(stat -c %i take.wav)\"\n");
+        const auto start = (c.asNobody ? asNobody : juce::String()) + "\"$0\" \"$@\" & tool=$!\n";
+
+        // A file made during the render is made while the tool is held, once its nameless file is
+        // open in the folder: the render's own pauses leave time for that well before the end.
+        const auto script = during.isEmpty() ? inodeNow + start
+                                             : "export TALIQ_RENDER_PAUSE_MS=300\n" + start
+                                                   + "dir=$(pwd -P)\n"
+                                                     "until ls -l /proc/$tool/fd 2>/dev/null | grep -qF \" $dir/\"; do\n"
+                                                     "    [ -d /proc/$tool ] || { echo 'ended before it opened its file'; exit 98; }\n"
+                                                     "    sleep 0.01\n"
+                                                     "done\n"
+                                                     "kill -STOP $tool\n"
+                                                   + during + "\n" + inodeNow + "kill -CONT $tool\n";
+        const auto run = runScriptWithRenderTool ("cd \"$1\" && shift || exit 99\n" + juce::String (c.makeFirst) + "\n" + script + "wait $tool",
+                                                  { here.getFullPathName(), "--demo", "--tail", "0", "--out", "take.wav" }, 0);
+
+        const auto out = here.getChildFile ("take.wav");
+        const auto settings = settingsOf (out);
+        struct stat after {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "take.wav" }));
+        EXPECT_EQ (after.st_ino != (ino_t) run.output.fromFirstOccurrenceOf ("inode before: ", false, false).getLargeIntValue(), c.replaced)
+            << run.output;
+
+        for (const auto* letter = c.has; *letter != 0; ++letter)
+            EXPECT_TRUE (settings.containsChar (*letter)) << *letter << " in " << settings;
+
+        for (const auto* letter = c.lacks; *letter != 0; ++letter)
+            EXPECT_FALSE (settings.containsChar (*letter)) << *letter << " in " << settings;
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
+// Shell functions for a script that drives renders into one file: `ended PID` once that process has
+// ended (or is a zombie), `waitsForTheFile PID` while it waits for another's lock on a file.
+const char* const watchLocks = "ended() { [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/dev/null || echo Z)\" = Z ]; }\n"
+                               "waitsForTheFile() { grep -q -- \"-> FLOCK.* $1 \" /proc/locks; }\n";
+
+// Two renders at once into a file that takes the audio into itself (it has a second name) take
+// turns, and the file ends as one of them whole: they wrote over each other, and the file ended with
+// one render's header and the other's length. The first is held once its first bytes are in the file
+// (strace makes its first write pause, so that it can be held there) and let go once the second has
+// ended, or waits for it.
+TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
+{
+    if (std::system ("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing, or may not trace here";
+
+    const auto out = folder().getChildFile ("take.wav");
+    const auto silent = folder().getChildFile ("silent.wav");
+    ASSERT_TRUE (out.replaceWithText ("an older take"));
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+    // The second render, a silent one a second longer, alone first: it is the same every time. The
+    // script gives each render its --out.
+    const juce::StringArray silentRender { "--demo", "--tail", "1", "--param", "masterVol=0", "--out" };
+    auto alone = silentRender;
+    alone.add (silent.getFullPathName());
+    runRenderTool (alone);
+    juce::StringArray arguments { folder().getFullPathName() };
+    arguments.addArray (silentRender);
+
+    const auto run = runScriptWithRenderTool (
+        juce::String (watchLocks)
+            + "cd \"$1\" && shift || exit 99\n"
+              "strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
+              "--out take.wav > /dev/null & loud=$!\n"
+              "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
+              "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
+              "    sleep 0.01\n"
+              "done\n"
+              "kill -STOP $loud\n"
+              "\"$0\" \"$@\" take.wav & quiet=$!\n"
+              "until ended $quiet || waitsForTheFile $quiet; do sleep 0.01; done\n"
+              "kill -CONT $loud\n"
+              "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"\n",
+        arguments, 0);
+
+    EXPECT_TRUE (run.output.contains ("loud ended 0")) << run.output;
+    EXPECT_TRUE (run.output.contains ("silent ended 0")) << run.output;
+    EXPECT_TRUE (out.hasIdenticalContentTo (silent)) << out.getSize() << " bytes, the silent render " << silent.getSize();
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "silent.wav", "take.wav" }));
+}
+
+// A render that waits for another program's lock on the file it writes into says so, and a Ctrl-C
+// meanwhile ends it at once and leaves the file as it was: the wait must not hold the signals back,
+// as the copy that follows it does. The script holds the lock as another render would.
+TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
+{
+    const auto out = folder().getChildFile ("take.wav");
     const juce::String mine ("the user's own take");
     ASSERT_TRUE (out.replaceWithText (mine));
-    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), small.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
 
-    const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
-    EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
-                                  "file itself, which has no room for it; the file is as it was)"))
-        << output;
+    const auto run = runScriptWithRenderTool (juce::String (watchLocks)
+                                                  + "exec 9< \"$1\" && flock -x 9 || exit 99\n"
+                                                    "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 9<&- & tool=$!\n"
+                                                    "until waitsForTheFile $tool; do\n"
+                                                    "    ended $tool && { echo 'ended without waiting'; exit 98; }\n"
+                                                    "    sleep 0.01\n"
+                                                    "done\n"
+                                                    "kill -INT $tool; wait $tool; echo \"ended $?\"\n",
+                                              { out.getFullPathName() }, 0);
+    EXPECT_TRUE (run.output.contains ("taliq-render: " + out.getFullPathName() + " is being written by another program; waiting for it "
+                                      "to finish"))
+        << run.output;
+    EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + SIGINT))) << run.output;
     EXPECT_EQ (out.loadFileAsString(), mine);
-    EXPECT_EQ (filesIn (small), juce::StringArray ({ "second.wav", "take.wav" }));
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
 }
 
 // A folder the tool cannot write in is named as the cause, before anything plays: the tool named
