@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace taliq::host::screen
@@ -68,34 +69,104 @@ void focusWindowAt (int x, int y)
     XSync (display.get(), False);
 }
 
-int openMenus()
+namespace
 {
-    auto display = openDisplay();
+struct ScreenArea
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
-    if (display == nullptr)
-        return 0;
-
+// The windows of the open pop-up menus: those shown at the top of the screen that ask the window
+// manager to leave them alone.
+std::vector<ScreenArea> menuWindows (Display* display)
+{
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
 
-    if (! XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count))
-        return 0;
+    if (! XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+        return {};
 
-    int menus = 0;
+    std::vector<ScreenArea> menus;
 
     for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes {};
 
-        if (XGetWindowAttributes (display.get(), children[i], &attributes) && attributes.map_state == IsViewable
+        if (XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable
             && attributes.override_redirect)
-            ++menus;
+            menus.push_back ({ attributes.x, attributes.y, attributes.width, attributes.height });
     }
 
     if (children != nullptr)
         XFree (children);
 
     return menus;
+}
+} // namespace
+
+int openMenus()
+{
+    auto display = openDisplay();
+    return display != nullptr ? (int) menuWindows (display.get()).size() : 0;
+}
+
+int highlightedMenuRow (int rows)
+{
+    auto display = openDisplay();
+
+    if (display == nullptr || rows <= 0)
+        return -1;
+
+    const auto menus = menuWindows (display.get());
+
+    if (menus.size() != 1 || menus.front().height < rows)
+        return -1;
+
+    // A column inside the menu's frame and left of its items' ticks and text: a row shows there
+    // only the menu's background, or the fill of the highlighted item, which covers the whole row.
+    const auto& menu = menus.front();
+    const auto column = capture (menu.x + 4, menu.y, 1, menu.height);
+
+    if ((int) column.size() != menu.height)
+        return -1;
+
+    // The middle half of each row, clear of the rows' edges and the menu's frame.
+    std::vector<std::vector<uint32_t>> middles;
+
+    for (int row = 0; row < rows; ++row)
+    {
+        const auto top = row * menu.height / rows, bottom = (row + 1) * menu.height / rows;
+        const auto margin = (bottom - top) / 4;
+        middles.emplace_back (column.begin() + top + margin, column.begin() + bottom - margin);
+    }
+
+    // The highlighted row is of one colour, found in no other row (the background may be striped).
+    int highlighted = -1;
+
+    for (int row = 0; row < rows; ++row)
+    {
+        const auto colour = middles[(size_t) row].front();
+        const auto isColour = [colour] (uint32_t pixel) { return pixel == colour; };
+
+        if (! std::all_of (middles[(size_t) row].begin(), middles[(size_t) row].end(), isColour))
+            continue;
+
+        bool elsewhere = false;
+
+        for (int other = 0; other < rows; ++other)
+            elsewhere = elsewhere
+                     || (other != row && std::any_of (middles[(size_t) other].begin(), middles[(size_t) other].end(), isColour));
+
+        if (elsewhere)
+            continue;
+
+        if (highlighted >= 0)
+            return -1;
+
+        highlighted = row;
+    }
+
+    return highlighted;
 }
 
 std::vector<uint32_t> capture (int x, int y, int width, int height)

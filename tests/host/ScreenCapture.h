@@ -25,6 +25,11 @@ void focusWindowAt (int x, int y);
 // are not of this kind, and the displays of the tests have no window manager to add any).
 int openMenus();
 
+// Which of the rows of the one open pop-up menu is highlighted, counted from the top, for a menu
+// of `rows` items of one height and nothing else; -1 when none is, or when not exactly one menu is
+// open. The menu fills the row of the item the keys or the pointer are on.
+int highlightedMenuRow (int rows);
+
 // Moves the pointer to a screen point and clicks the left button there.
 void clickAt (int x, int y);
 

@@ -110,6 +110,13 @@ protected:
         taliq::host::screen::clickAt (origin.x + x, origin.y + y);
     }
 
+    // Moves the pointer to a point of the window, without a click.
+    void pointAt (int x, int y)
+    {
+        const auto origin = window->getScreenPosition();
+        taliq::host::screen::moveTo (origin.x + x, origin.y + y);
+    }
+
     // Two clicks in quick succession at one point.
     void doubleClick (int x, int y)
     {
@@ -376,14 +383,28 @@ TEST_F (HostedWindow, AGuitarTypeThatDropsAutoChopTellsTheHostAsAnEdit)
 
     ASSERT_TRUE (host.playUntil ([this] { return startUpValuesReachedTheHost(); }, "the start-up preset (Electric) told to the host"));
 
-    // The box's menu opens on the item it shows; its items follow in type order.
+    // The box's menu opens below it on the item it shows, highlighted; its items follow in type
+    // order, a row each. A menu that finds the pointer resting on it, as it looks on its own timer,
+    // highlights the item under the pointer whatever the keys chose: the pointer leaves the box for
+    // the title, clear of the menu, before the menu is there, and each key waits for its row.
+    const auto highlights = [] (int type)
+    {
+        return [type] { return taliq::host::screen::highlightedMenuRow (4) == type - 2; };
+    };
+
     const auto chooseType = [&] (int from, int to)
     {
         click (84, 150);
+        pointAt (360, 200);
         ASSERT_TRUE (host.playUntil ([] { return taliq::host::screen::openMenus() == 1; }, "the guitar-type box's menu open"));
+        ASSERT_TRUE (host.playUntil (highlights (from), "the menu open on guitar type " + std::to_string (from)));
 
-        for (int i = 0; i < std::abs (to - from); ++i)
+        for (int type = from; type != to;)
+        {
+            type += to > from ? 1 : -1;
             taliq::host::screen::pressKey (to > from ? "Down" : "Up");
+            ASSERT_TRUE (host.playUntil (highlights (type), "guitar type " + std::to_string (type) + " highlighted"));
+        }
 
         taliq::host::screen::pressKey ("Return");
         ASSERT_TRUE (host.playUntil ([] { return taliq::host::screen::openMenus() == 0; }, "the menu closed on its item"));
