@@ -35,6 +35,8 @@ const char* const usageText =
     "                       takes FILE's name only once it is whole, so a render that fails or is\n"
     "                       stopped leaves an existing FILE as it was; a replaced FILE keeps its\n"
     "                       mode, owner, access list, attributes and settings (lsattr's flags),\n"
+    "                       all but the attributes the user cannot read (root's trusted.*) and a\n"
+    "                       program's capabilities, which any write clears,\n"
     "                       or takes the audio into itself where the new file cannot be made the\n"
     "                       same (another owner, a second hard link), one render at a time and\n"
     "                       only with room for all of it; a symbolic link is written through (the\n"
