@@ -140,12 +140,23 @@ TEST_F (HostedProjectChanges, AGuitarTypeChosenFromTheBoxsMenuMarksTheProject)
     ASSERT_EQ (settingHeld ("guitarType"), 2);
     ASSERT_EQ (host->marks, 0);
 
-    // The box's menu opens below it on the item it shows; its items follow in type order.
+    // The box's menu opens below it on the item it shows, highlighted; its items follow in type
+    // order, a row each. A menu that finds the pointer resting on it highlights the item under the
+    // pointer whatever the keys chose: the pointer leaves the box for the title, clear of the menu,
+    // and each key waits for its row.
+    const auto highlighted = [] (int row) { return [row] { return screen::highlightedMenuRow (4) == row; }; };
     const auto closed = shown (belowGuitarTypeBox);
     clickAt (guitarTypeBox.getCentre());
+    screen::moveTo (windowOrigin.x + 360, windowOrigin.y + 200);
     ASSERT_TRUE (waitUntilChanged (belowGuitarTypeBox, closed, "the guitar-type menu"));
-    screen::pressKey ("Down");
-    screen::pressKey ("Down");
+    ASSERT_TRUE (pumpUntil (highlighted (0), "the menu open on Electric"));
+
+    for (const int row : { 1, 2 })
+    {
+        screen::pressKey ("Down");
+        ASSERT_TRUE (pumpUntil (highlighted (row), "row " + std::to_string (row) + " of the menu highlighted"));
+    }
+
     screen::pressKey ("Return");
 
     ASSERT_TRUE (waitForSetting ("guitarType", 4));
