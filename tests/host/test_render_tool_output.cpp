@@ -210,6 +210,13 @@ bool isWholeWav (const juce::File& file)
     return said + 8 == bytes.getSize();
 }
 
+// Whether strace can trace the tool here and slow its system calls: it is installed, and this
+// machine lets one process trace another.
+bool straceCanSlowCalls()
+{
+    return std::system ("strace -f -qq -o /dev/null -e inject=getpid:delay_enter=1 true >/dev/null 2>&1") == 0;
+}
+
 // A stop that comes while the tool holds a step (the copy into a file that must keep its inode, the
 // two steps that give a finished file its name) waits for the step, then ends the tool by that
 // signal: the file holds the new audio whole and nothing is left beside it. The step holds every
@@ -219,8 +226,8 @@ bool isWholeWav (const juce::File& file)
 // by strace (each 1 MiB of the copy, or the rename) so that the stop lands inside it.
 TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
 {
-    if (std::system ("strace -qq -o /dev/null -e inject=getpid:delay_enter=1 true 2>/dev/null") != 0)
-        GTEST_SKIP() << "strace cannot slow a system call here";
+    if (! straceCanSlowCalls())
+        GTEST_SKIP() << "strace is missing, or may not trace here";
 
     struct Case
     {
@@ -919,7 +926,7 @@ const char* const watchLocks = "ended() { [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/d
 // ended, or waits for it.
 TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
 {
-    if (std::system ("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0)
+    if (! straceCanSlowCalls())
         GTEST_SKIP() << "strace is missing, or may not trace here";
 
     const auto out = folder().getChildFile ("take.wav");
