@@ -12,7 +12,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fiemap.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -185,45 +187,128 @@ bool letsNoNameGo (int folder)
     return flags.has_value() && (*flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
+namespace
+{
+// Whether a copy of `length` bytes over the start of the open file `file`, of `size` bytes, on the
+// disk `disk`, writes some of them into new blocks rather than the file's own: btrfs copies every
+// block it overwrites unless the file is set not to; a block the file shares with another file (a
+// reflinked copy, a snapshot) or holds compressed is copied on any file system that has such blocks.
+// Read from the file's map of its blocks, in steps of a fixed size; a file system with no map
+// (tmpfs, FUSE) has none of them.
+bool overwriteTakesNewBlocks (int file, const struct statfs& disk, off_t size, off_t length)
+{
+    const auto overwritten = std::min (size, length);
+
+    if (overwritten <= 0)
+        return false;
+
+    if (disk.f_type == BTRFS_SUPER_MAGIC)
+        if (const auto flags = flagsOfOpen (file); ! flags.has_value() || (*flags & FS_NOCOW_FL) == 0)
+            return true;
+
+    constexpr unsigned int extentsAStep = 32;
+    union
+    {
+        struct fiemap map;
+        char bytes[sizeof (struct fiemap) + extentsAStep * sizeof (struct fiemap_extent)];
+    } space;
+
+    for (off_t at = 0; at < overwritten;)
+    {
+        std::memset (&space, 0, sizeof (space));
+        auto& map = space.map;
+        map.fm_start = (__u64) at;
+        map.fm_length = (__u64) (overwritten - at);
+        map.fm_extent_count = extentsAStep;
+
+        if (::ioctl (file, FS_IOC_FIEMAP, &map) != 0 || map.fm_mapped_extents == 0)
+            return false;
+
+        const auto next = at;
+
+        for (unsigned int i = 0; i < map.fm_mapped_extents; ++i)
+        {
+            const auto& extent = map.fm_extents[i];
+
+            if ((extent.fe_flags & (FIEMAP_EXTENT_SHARED | FIEMAP_EXTENT_ENCODED)) != 0)
+                return true;
+
+            if ((extent.fe_flags & FIEMAP_EXTENT_LAST) != 0)
+                return false;
+
+            at = std::max (at, (off_t) (extent.fe_logical + extent.fe_length));
+        }
+
+        if (at <= next)
+            return false;
+    }
+
+    return false;
+}
+
+// The room a copy on such a disk takes beyond its own blocks: the records of the new blocks (their
+// place, their checksums) and the file system's rounding of what it hands out. btrfs keeps its
+// records apart from the data, so this is kept generous: 1 MiB, and 1/32 of the copy beyond that.
+off_t recordsMarginFor (off_t length)
+{
+    return (1 << 20) + length / 32;
+}
+} // namespace
+
 int roomFor (int into, const struct stat& before, off_t length)
 {
+    struct statfs disk {};
+    const bool diskKnown = ::fstatfs (into, &disk) == 0;
+    const auto block = std::max<off_t> ((off_t) (disk.f_frsize > 0 ? disk.f_frsize : disk.f_bsize), 1);
+    const auto blocksFor = [block] (off_t bytes) { return (bytes + block - 1) / block; };
+
+    // Root's reach into a file system's reserve depends on the file system (ext4 may keep it for
+    // another user, a server squashes root), so only the room any user may take is counted on.
+    const auto freeRoomHolds = [&] (off_t blocks) { return ! diskKnown || blocks <= 0 || (fsblkcnt_t) blocks <= disk.f_bavail; };
+
+    // The blocks the reservation below would pass over as the file's own are not the copy's: it
+    // needs the whole of its length free.
+    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length)
+        && ! freeRoomHolds (blocksFor (length) + blocksFor (recordsMarginFor (length))))
+        return ENOSPC;
+
     if (::fallocate (into, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
         return 0;
 
     const auto failure = errno;
 
     // Where the file system cannot reserve room, it is counted: the blocks the new length takes
-    // beyond those the file holds now, against the free room any user may take. Root's reach into
-    // a file system's reserve depends on the file system (ext4 may keep it for another user, a
-    // server squashes root), so it is not counted on.
+    // beyond those the file holds now.
     if (failure == EOPNOTSUPP || failure == ENOSYS)
     {
-        struct statfs room {};
-
-        if (::fstatfs (into, &room) != 0)
-            return 0;
-
-        const auto block = std::max<off_t> ((off_t) (room.f_frsize > 0 ? room.f_frsize : room.f_bsize), 1);
-        const auto blocksFor = [block] (off_t bytes) { return (bytes + block - 1) / block; };
         const auto held = std::min (blocksFor (before.st_size), (off_t) before.st_blocks * 512 / block);
-        const auto growth = blocksFor (length) - held;
-        return growth > 0 && (fsblkcnt_t) growth > room.f_bavail ? ENOSPC : 0;
+        return freeRoomHolds (blocksFor (length) - held) ? 0 : ENOSPC;
     }
 
-    // Some file systems (ext4) keep what a reservation took past the file's end before it failed. A
-    // truncate to the file's own length gives it back: ext4 punches no hole past a file's end.
+    // Some file systems (ext4) keep what a reservation took past the file's end before it failed.
     struct stat after {};
 
     if (::fstat (into, &after) == 0 && after.st_blocks > before.st_blocks)
-        (void) ::ftruncate (into, after.st_size);
+        giveBackRoom (into);
 
     return failure;
 }
 
-int copyOver (int from, int into, off_t length)
+void giveBackRoom (int file)
 {
-    std::vector<char> buffer (1 << 20);
+    // A truncate to the file's own length gives it back: ext4 punches no hole past a file's end. It
+    // marks the file changed, which it is not: its times are put back.
+    struct stat status {};
 
+    if (::fstat (file, &status) != 0 || ::ftruncate (file, status.st_size) != 0)
+        return;
+
+    const timespec times[2] { status.st_atim, status.st_mtim };
+    (void) ::futimens (file, times);
+}
+
+int copyOver (int from, int into, off_t length, std::vector<char>& buffer)
+{
     for (off_t at = 0; at < length;)
     {
         const auto got = ::pread (from, buffer.data(), (size_t) std::min<off_t> ((off_t) buffer.size(), length - at), at);

@@ -12,6 +12,7 @@
 // keeps its inode, owner, links and attributes.
 
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -45,12 +46,21 @@ bool letsNoNameGo (int folder);
 
 // Room in the open file `into`, whose status is `before`, for a copy of `length` bytes over it,
 // before its first byte is overwritten: reserved where the file system can; where it cannot
-// (exFAT through FUSE), the free room any user may take must hold what the file grows by. 0, or the
-// errno (ENOSPC when there is too little room); a reservation that fails part way gives back what
-// it took past the file's end, so that the file takes no more of the disk than before.
+// (exFAT through FUSE), the free room any user may take must hold what the file grows by. Where an
+// overwrite takes new blocks rather than the file's own (btrfs without no-copy-on-write, blocks
+// shared with another file or a snapshot, compressed blocks), a reservation over the old blocks
+// promises nothing: the free room must hold the whole copy, and a margin for the file system's own
+// records. 0, or the errno (ENOSPC when there is too little room); a reservation that fails part
+// way gives back what it took past the file's end, so that the file takes no more of the disk than
+// before. Allocates nothing.
 int roomFor (int into, const struct stat& before, off_t length);
 
-// Copies the first `length` bytes of `from` over the start of `into` and cuts `into` to that length,
-// then puts it on the disk; 0 when it all worked, else the errno of the first step that failed.
-int copyOver (int from, int into, off_t length);
+// Gives back what the open file `file` holds past its end (a reservation), as a truncate to its own
+// length does; only calls a signal handler may make.
+void giveBackRoom (int file);
+
+// Copies the first `length` bytes of `from` over the start of `into`, through `buffer`, and cuts
+// `into` to that length, then puts it on the disk; 0 when it all worked, else the errno of the first
+// step that failed. Allocates nothing.
+int copyOver (int from, int into, off_t length, std::vector<char>& buffer);
 } // namespace taliq::render

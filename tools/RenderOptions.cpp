@@ -47,6 +47,7 @@ const char* const usageText =
     "                       MIDI file it plays, a file the user may not write or only add to\n"
     "                       (append-only), and another user's link or file in a shared folder\n"
     "                       such as /tmp (the system's own rules), there at the start or made\n"
+    "                       during the render, and a file with a second hard link made there\n"
     "                       during the render\n"
     "  --param ID=VALUE     set a parameter (plain value in its own range, or true/false; a number\n"
     "                       may carry an exponent, as 1e1); ID is the parameter ID or its display\n"

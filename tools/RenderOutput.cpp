@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,6 +49,9 @@ struct RenderedWav::Descriptor
 
 namespace
 {
+// The copy into a file that takes the audio itself goes through a buffer of this size.
+constexpr size_t copyBufferBytes = 1 << 20;
+
 juce::String reasonFor (int error)
 {
     // A WAV file's header, which holds its length, is written last.
@@ -410,11 +414,24 @@ RenderedWav::~RenderedWav()
     writer.reset();
     descriptor.reset();
 
-    if (! hidden.empty())
+    removeHiddenName();
+}
+
+void RenderedWav::removeHiddenName()
+{
+    if (hidden.empty())
+        return;
+
+    if (::unlinkat (leads->folder.get(), hidden.c_str(), 0) != 0 && errno != ENOENT)
     {
-        ::unlinkat (leads->folder.get(), hidden.c_str(), 0);
-        keepOnStop (hiddenArmed);
+        const juce::String why (std::strerror (errno));
+        warnings.add (shownName (pathOf (leads->folder.get()) + "/" + hidden) + ", a hidden copy of the audio, stays beside " + target
+                      + ": it could not be removed (" + why + ")");
     }
+
+    keepOnStop (hiddenArmed);
+    hiddenArmed = -1;
+    hidden.clear();
 }
 
 bool RenderedWav::write (const juce::AudioBuffer<float>& stereo, int numSamples, juce::String& error)
@@ -514,11 +531,9 @@ int RenderedWav::replace()
     {
         const auto failure = errno;
 
+        // Where the folder lets no name go, the hidden name stays, and the report says so.
         if (unnamed)
-        {
-            ::unlinkat (folder, hidden.c_str(), 0);
-            hidden.clear();
-        }
+            removeHiddenName();
 
         return failure;
     }
@@ -579,8 +594,18 @@ bool RenderedWav::place (juce::String& error)
         const auto foundThen = foundAtStart.has_value() && foundAtStart->first == oldStatus.st_dev && foundAtStart->second == oldStatus.st_ino;
 
         if (! foundThen)
+        {
             if (const auto why = whyNotWriteOver (old.get(), oldStatus))
                 return failed ("what took its name during the render is " + *why);
+
+            // A file with other names takes the audio into itself, so the name's maker chooses the
+            // file written: in a sticky folder that may be another user, with a link to any file of
+            // the user's they can reach (root's, where the system lets anyone link any file).
+            if (oldStatus.st_nlink > 1 && (folderStatus.st_mode & S_ISVTX) != 0)
+                return failed ("what took its name during the render is a file with " + juce::String ((juce::int64) oldStatus.st_nlink)
+                               + " names (hard links), which another user may have linked there (" + shownName (pathOf (folder))
+                               + " is sticky, as /tmp is)");
+        }
 
         // It takes the old file's place where it can be made the same in all it has, else the old
         // file takes the audio itself.
@@ -609,7 +634,9 @@ bool RenderedWav::place (juce::String& error)
                 return failed (reasonFor (failure));
         }
 
-        return writeInto (old.get(), error);
+        const auto written = writeInto (old.get(), error);
+        removeHiddenName();
+        return written;
     }
 
     return failed (reasonFor (EEXIST));
@@ -639,23 +666,53 @@ bool RenderedWav::writeInto (int old, juce::String& error)
             continue;
     }
 
+    // The copy's buffer before anything of the file is touched: a failure to get it fails the render
+    // with the file as it was, where inside the copy it would end the tool.
+    std::vector<char> buffer;
+
+    try
+    {
+        buffer.resize (copyBufferBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = writeFailure (ENOMEM) + " (for the copy into the file itself; the file is as it was)";
+        return false;
+    }
+
     // Room for the whole of it first: no old byte is overwritten unless every new one has its place.
-    const auto room = ::fstat (into.get(), &before) == 0 ? roomFor (into.get(), before, audio.st_size) : errno;
+    // Held from the reservation to the last byte: a stop in between would leave the file half new,
+    // or holding room past its end. A stop that comes during the reservation ends the tool before
+    // the first old byte is overwritten, with the room given back.
+    int room = 0;
+    int failure = 0;
+    {
+        const SignalsHeldBack held;
+        const auto armed = giveBackRoomOnStop (into.get());
+        room = ::fstat (into.get(), &before) == 0 ? roomFor (into.get(), before, audio.st_size) : errno;
+
+        if (room == 0 && aStopIsWaiting())
+        {
+            giveBackRoom (into.get());
+        }
+        else if (room == 0)
+        {
+            failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
+
+            if (failure != 0)
+                giveBackRoom (into.get());
+        }
+
+        keepOnStop (armed);
+
+        if (room == 0 && failure == 0)
+            failure = into.close();
+    }
 
     if (room != 0)
     {
         error = writeFailure (room) + " (it is written into the file itself, which has no room for it; the file is as it was)";
         return false;
-    }
-
-    // Held from the first byte to the last: a stop in between would leave the file half new.
-    int failure = 0;
-    {
-        const SignalsHeldBack held;
-        failure = copyOver (descriptor->fd, into.get(), audio.st_size);
-
-        if (failure == 0)
-            failure = into.close();
     }
 
     if (failure != 0)

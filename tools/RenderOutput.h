@@ -63,6 +63,9 @@ public:
     // is a symbolic link, or where the target's folder was moved to during the render.
     juce::String writtenTo() const;
 
+    // What the report warns of once the audio is in place: a hidden file its folder would not let go.
+    const juce::StringArray& warningsAfter() const noexcept { return warnings; }
+
     struct Descriptor;
 
 private:
@@ -94,6 +97,9 @@ private:
     // Writes the finished audio into the existing file that `old` opens (O_PATH), which keeps its inode.
     bool writeInto (int old, juce::String& error);
 
+    // Removes the hidden name the audio was given, where it has one; a warning where it cannot.
+    void removeHiddenName();
+
     // "writing TARGET failed: REASON", for a write that failed with this errno, or for this reason.
     juce::String writeFailure (int error) const;
     juce::String writeFailure (const juce::String& reason) const;
@@ -108,6 +114,7 @@ private:
     bool unnamed = false;               // the audio's file has no name yet
     std::string hidden;                 // its hidden name where the file system has no nameless files
     int hiddenArmed = -1;               // the hidden file's removal should a signal stop the tool
+    juce::StringArray warnings;
 
     JUCE_DECLARE_NON_COPYABLE (RenderedWav)
 };

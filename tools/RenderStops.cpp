@@ -1,6 +1,7 @@
 // What taliq-render removes when a signal stops it.
 
 #include "RenderStops.h"
+#include "RenderFileKeeping.h"
 
 #include <atomic>
 #include <cerrno>
@@ -38,8 +39,9 @@ std::vector<int> stoppingSignals()
 struct Pending
 {
     char name[4096];
-    int folder;
+    int folder;                        // or, for room to give back, the file
     bool isFolder;
+    bool isRoom;                       // a reservation in the open file `folder`, not an entry
     long order;                        // when it was armed, to remove the last armed first
     volatile std::sig_atomic_t armed;
 };
@@ -56,6 +58,15 @@ constexpr int stopShift = 16;
 constexpr HeldState ending = ~HeldState {};
 std::atomic<HeldState> held { 0 };
 static_assert (std::atomic<HeldState>::is_always_lock_free, "the handlers read it");
+
+// The steps this thread holds: a stop that cannot be put off, raised on the thread that holds a
+// step, would wait for itself. A plain number with no constructor, which a handler may read.
+thread_local int heldHere = 0;
+
+// The faults a thread's own instruction raises. They are never held back on a thread that holds a
+// step: the system would not hold them (it ends the tool at once, handler or not), and held or not
+// they cannot wait for the step, as the instruction that raised them comes again.
+constexpr int faults[] { SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS };
 
 // Waits until the process ends: another thread is ending it by a stop.
 [[noreturn]] void waitForTheEnd()
@@ -84,7 +95,12 @@ void removePendingAndEnd (int signal)
             break;
 
         removed[next] = true;
-        (void) ::unlinkat (pending[next].folder, pending[next].name, pending[next].isFolder ? AT_REMOVEDIR : 0);
+        const auto& entry = pending[next];
+
+        if (entry.isRoom)
+            giveBackRoom (entry.folder);
+        else
+            (void) ::unlinkat (entry.folder, entry.name, entry.isFolder ? AT_REMOVEDIR : 0);
     }
 
     // In a handler the signal is held back while it runs and comes as soon as it returns (a fault
@@ -138,6 +154,20 @@ extern "C" void onStop (int signal, siginfo_t* info, void*)
 
         if (! canBePutOff (signal, info))
         {
+            // Raised by the step itself (a fault in it, an abort of its own): the step will never
+            // end, so the tool ends now, with what is armed removed and room given back.
+            if (heldHere > 0)
+            {
+                if (held.compare_exchange_weak (state, ending))
+                {
+                    removePendingAndEnd (signal);
+                    errno = savedErrno;
+                    return;
+                }
+
+                continue;
+            }
+
             const timespec aMoment { 0, 1'000'000 };
             ::nanosleep (&aMoment, nullptr);
             continue;
@@ -183,6 +213,10 @@ SignalsHeldBack::SignalsHeldBack()
 
     sigset_t every {};
     sigfillset (&every);
+
+    for (const int fault : faults)
+        sigdelset (&every, fault);
+
     pthread_sigmask (SIG_BLOCK, &every, &before);
 
     for (;;)
@@ -195,10 +229,14 @@ SignalsHeldBack::SignalsHeldBack()
         if (held.compare_exchange_weak (state, state + 1))
             break;
     }
+
+    ++heldHere;
 }
 
 SignalsHeldBack::~SignalsHeldBack()
 {
+    --heldHere;
+
     for (;;)
     {
         auto state = held.load();
@@ -223,6 +261,20 @@ SignalsHeldBack::~SignalsHeldBack()
     pthread_sigmask (SIG_SETMASK, &before, nullptr);
 }
 
+namespace
+{
+int arm (Pending& slot, int folderOrFile, bool isFolder, bool isRoom)
+{
+    slot.folder = folderOrFile;
+    slot.isFolder = isFolder;
+    slot.isRoom = isRoom;
+    slot.order = ++lastOrder;
+    slot.armed = 1;
+    catchStops();
+    return (int) (&slot - pending);
+}
+} // namespace
+
 int removeOnStop (int folder, const std::string& name, bool isFolder)
 {
     if (name.size() >= sizeof (Pending::name))
@@ -236,15 +288,28 @@ int removeOnStop (int folder, const std::string& name, bool isFolder)
             continue;
 
         std::memcpy (slot.name, name.c_str(), name.size() + 1);
-        slot.folder = folder;
-        slot.isFolder = isFolder;
-        slot.order = ++lastOrder;
-        slot.armed = 1;
-        catchStops();
-        return i;
+        return arm (slot, folder, isFolder, false);
     }
 
     return -1;
+}
+
+int giveBackRoomOnStop (int file)
+{
+    for (auto& slot : pending)
+        if (slot.armed == 0)
+        {
+            slot.name[0] = 0;
+            return arm (slot, file, false, true);
+        }
+
+    return -1;
+}
+
+bool aStopIsWaiting()
+{
+    const auto state = held.load();
+    return state == ending || (state >> stopShift) != 0;
 }
 
 void keepOnStop (int armed)

@@ -7,7 +7,8 @@
 // under a hidden name instead, and so is the tool's scratch bundle: a signal whose default is to end
 // the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm, a user signal, a limit on its CPU
 // time, a profiling timer, a power failure, a real-time signal, an abort: every one but SIGKILL,
-// which cannot be caught, and SIGPIPE) removes every file and folder the tool made and has not yet
+// which cannot be caught, the C library's own real-time signals 32 and 33, which no program can
+// catch, and SIGPIPE) removes every file and folder the tool made and has not yet
 // put in place or cleared away, then ends the tool by that same signal. SIGPIPE is left as it is:
 // it can come only when the report is flushed, when the audio file is whole and in place. A signal
 // the tool was started to ignore (SIGHUP under nohup) stays ignored. A stop that comes while a
@@ -23,7 +24,9 @@ namespace taliq::render
 // copied into another, cannot be left behind or cut by a stop that comes between. Every signal that
 // can be held back is held on this thread; a stop the system hands to any other thread (the tool's
 // second thread, JUCE's, the instrument's) waits for the step's end and then ends the tool, after
-// removing what is armed. A step cannot begin once a stop is ending the tool.
+// removing what is armed. A step cannot begin once a stop is ending the tool. A stop the step
+// raises itself (a fault in it, an abort of the tool's own on its thread) cannot wait for it: it
+// ends the tool at once, what is armed removed.
 class SignalsHeldBack
 {
 public:
@@ -41,6 +44,14 @@ private:
 // before what is in it is emptied before it is removed.
 int removeOnStop (int folder, const std::string& name, bool isFolder);
 
-// The removal is no longer needed: the entry is in place, or removed already.
+// Arms the return of the room a reservation in the open file `file` takes past its end, should a
+// stop end the tool; the number to disarm it by (keepOnStop), or -1 when no more can be armed. The
+// file must stay open while it is armed.
+int giveBackRoomOnStop (int file);
+
+// The removal or return is no longer needed: the entry is in place, or removed already.
 void keepOnStop (int armed);
+
+// Whether a stop came during the steps held now, and will end the tool when they end.
+bool aStopIsWaiting();
 } // namespace taliq::render

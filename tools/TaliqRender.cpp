@@ -460,6 +460,9 @@ int run (const Options& options)
 
     std::cout << "wrote: " << output->writtenTo() << "\n";
 
+    for (const auto& warning : output->warningsAfter())
+        std::cerr << "taliq-render: warning: " << warning << "\n";
+
     if (levels.clipped > 0)
     {
         auto* volume = taliq::host::findParameter (*plugin, "masterVol");

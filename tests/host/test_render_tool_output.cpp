@@ -280,6 +280,159 @@ TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
     }
 }
 
+// How many blocks of 512 bytes a file takes on its disk, as du counts them.
+blkcnt_t blocksOf (const juce::File& file)
+{
+    struct stat status {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_blocks : -1;
+}
+
+// Bytes of a user's take, as many as asked for, in a pattern unlike any audio the tool writes.
+juce::MemoryBlock aTakeOf (size_t bytes)
+{
+    juce::MemoryBlock take (bytes);
+
+    for (size_t i = 0; i < bytes; ++i)
+        take[i] = (char) ((i * 7 + i / 251) & 0xff);
+
+    return take;
+}
+
+// A stop before the copy into a file that takes the audio itself (it has a second name) overwrites
+// a byte leaves the file as it was, taking no more of the disk: the tool's own abort in its first
+// write, and a kill while the room for the copy is being reserved (strace slows the reservation's
+// return). The abort waited in its handler for the step it was raised in, for ever, and every later
+// stop with it; the kill ended the tool with the room still reserved past the file's end.
+TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        const char* start; // the shell command that starts the tool, "$0" with "$@", in the background
+        bool needsStrace;
+        Stop stop;         // the signal it ends by
+        bool sent;         // sent by the script once the reservation has begun, else the tool's own
+    };
+
+    const Case cases[] = {
+        { "the tool's own abort in its first write", "LD_PRELOAD=\"$abort\" \"$0\" \"$@\" & tool=$!", false, { "ABRT", SIGABRT }, false },
+        { "a kill during the reservation",
+          "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
+          "'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!",
+          true, { "TERM", SIGTERM }, true },
+    };
+
+    const auto out = folder().getChildFile ("take.wav");
+    const auto trace = home.home().getChildFile ("trace");
+    const auto take = aTakeOf (100 * 1024);
+    juce::StringArray passedOver;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.needsStrace && ! straceCanSlowCalls())
+        {
+            passedOver.add (juce::String (c.what) + ": strace is missing, or may not trace here");
+            continue;
+        }
+
+        for (const auto& left : folder().findChildFiles (juce::File::findFiles, false, "*"))
+            left.deleteFile();
+
+        trace.deleteFile();
+        trace.withFileExtension ("pid").deleteFile();
+        ASSERT_TRUE (out.replaceWithData (take.getData(), take.getSize()));
+        ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+        const auto blocks = blocksOf (out);
+
+        // A tool that waits for ever is ended by the script, and the test fails on how it ended.
+        const auto sendStop = "until [ -s \"$trace.pid\" ] && grep -q 'fallocate(' \"$trace\"; do\n"
+                              "    kill -0 $tool 2>/dev/null || { echo 'ended before the reservation'; exit 98; }\n"
+                              "    sleep 0.01\n"
+                              "done\n"
+                              "kill -" + juce::String (c.stop.number) + " $(cat \"$trace.pid\")\n";
+        const auto run = runScriptWithRenderTool (
+            juce::String ("abort=\"$1\"; trace=\"$2\"; shift 2\nulimit -c 0\n") + c.start + "\n"
+                + (c.sent ? sendStop : juce::String()) +
+                "( sleep 60; kill -KILL $tool ) >/dev/null 2>&1 & watch=$!\n"
+                "wait $tool; status=$?; kill $watch 2>/dev/null; echo \"ended $status\"\n",
+            { TALIQ_ABORT_IN_WRITE, trace.getFullPathName(), "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
+
+        EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + c.stop.number))) << run.output;
+        juce::MemoryBlock after;
+        EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
+        EXPECT_EQ (blocksOf (out), blocks);
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
+// A folder made append-only or immutable while the finished file is being named refuses the
+// rename, and the audio goes into the file itself, as the start would have let it. The hidden name
+// the file was given by then stays, since the folder lets no name go: the report now names it in a
+// warning, where the render said only that it wrote the file and left a hidden copy of the audio
+// unseen. strace slows the step that gives the hidden name, and the folder's flag is set meanwhile
+// and taken off however the test ends.
+TEST_F (RenderTool, AFolderThatLetsNoNameGoDuringTheNamingStillTakesTheAudio)
+{
+    if (! straceCanSlowCalls())
+        GTEST_SKIP() << "strace is missing, or may not trace here";
+
+    const auto here = folder().getChildFile ("naming");
+    const auto chattr = [&] (const juce::String& change)
+    { return std::system (("chattr " + change + " '" + here.getFullPathName() + "' 2>/dev/null").toRawUTF8()) == 0; };
+
+    for (const juce::String flag : { "a", "i" })
+    {
+        SCOPED_TRACE (flag);
+        chattr ("-a -i");
+        here.deleteRecursively();
+        ASSERT_TRUE (here.createDirectory() && here.getChildFile ("take.wav").replaceWithText ("the user's own take"));
+
+        if (! chattr ("+" + flag) || ! chattr ("-" + flag))
+            GTEST_SKIP() << "this user or file system cannot set the flag";
+
+        struct stat before {};
+        ASSERT_EQ (::stat (here.getChildFile ("take.wav").getFullPathName().toRawUTF8(), &before), 0);
+
+        struct TakenOff
+        {
+            std::function<void()> takeOff;
+            ~TakenOff() { takeOff(); }
+        };
+
+        const TakenOff flagOff { [&] { chattr ("-" + flag); } };
+        const auto run = runScriptWithRenderTool (
+            "cd \"$1\" && flag=\"$2\" && shift 2 || exit 97\n"
+            "strace -f --seccomp-bpf -qq -o /dev/null -e trace=linkat -e inject=linkat:delay_exit=1000000 \"$0\" \"$@\" & tool=$!\n"
+            "until ls -A | grep -q '^\\.take\\.wav\\.taliq-render-'; do\n"
+            "    kill -0 $tool 2>/dev/null || { echo 'ended before the naming'; exit 98; }\n"
+            "    sleep 0.01\n"
+            "done\n"
+            "chattr +$flag . || exit 96\n"
+            "wait $tool; echo \"ended $?\"\n",
+            { here.getFullPathName(), flag, "--demo", "--tail", "0", "--out", "take.wav" }, 0);
+
+        struct stat after {};
+        ASSERT_EQ (::stat (here.getChildFile ("take.wav").getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_TRUE (run.output.contains ("ended 0")) << run.output;
+        EXPECT_EQ (heldIn (here.getChildFile ("take.wav")), "WAV");
+        EXPECT_EQ (after.st_ino, before.st_ino);
+
+        const auto names = filesIn (here);
+        ASSERT_EQ (names.size(), 2) << names.joinIntoString (", ");
+        EXPECT_TRUE (run.output.contains ("taliq-render: warning: " + here.getChildFile (names[0]).getFullPathName()
+                                          + ", a hidden copy of the audio, stays beside " + here.getFullPathName()
+                                          + "/take.wav: it could not be removed (Operation not permitted)"))
+            << run.output;
+    }
+
+    chattr ("-a -i");
+}
+
 // What stands at a path (its bytes), as the --out table tells it: "file", "link to TEXT" (the link's
 // own text), "pipe", "socket", "device" or "nothing".
 juce::String entryAt (const std::string& path)
@@ -694,30 +847,42 @@ juce::String loopMount (const juce::String& makeFileSystem, const juce::File& fo
            + " '" + folder.getFullPathName() + "'";
 }
 
-// How many blocks of 512 bytes a file takes on its disk, as du counts them.
-blkcnt_t blocksOf (const juce::File& file)
-{
-    struct stat status {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_blocks : -1;
-}
-
 // Fills a file system with a file of zeros, "filler", until about this much room is left to users.
+// btrfs counts what is written only once it is on the disk, so the count is taken, and the filler
+// left, with everything there.
 bool leaveRoom (const juce::File& folder, juce::int64 bytes)
 {
+    const auto putOnDisk = [&]
+    {
+        const int disk = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (disk >= 0)
+        {
+            ::syncfs (disk);
+            ::close (disk);
+        }
+    };
+
     struct statvfs room {};
+    putOnDisk();
 
     if (::statvfs (folder.getFullPathName().toRawUTF8(), &room) != 0)
         return false;
 
     const std::vector<char> zeros (1 << 16);
-    juce::FileOutputStream filler (folder.getChildFile ("filler"));
+    bool written = true;
+    {
+        juce::FileOutputStream filler (folder.getChildFile ("filler"));
 
-    for (auto left = (juce::int64) room.f_bavail * (juce::int64) room.f_frsize - bytes; left > 0; left -= (juce::int64) zeros.size())
-        if (! filler.write (zeros.data(), (size_t) std::min (left, (juce::int64) zeros.size())))
-            return false;
+        for (auto left = (juce::int64) room.f_bavail * (juce::int64) room.f_frsize - bytes; left > 0 && written; left -= (juce::int64) zeros.size())
+            written = filler.write (zeros.data(), (size_t) std::min (left, (juce::int64) zeros.size()));
 
-    filler.flush();
-    return filler.getStatus().wasOk();
+        filler.flush();
+        written = written && filler.getStatus().wasOk();
+    }
+
+    putOnDisk();
+    return written;
 }
 
 // A file written into itself, which it must be (it has a second name, or a file is mounted over
@@ -725,28 +890,32 @@ bool leaveRoom (const juce::File& folder, juce::int64 bytes)
 // with too little room, the render fails and the file stays as it was, where the copy would have
 // stopped part way and cut it. exFAT through FUSE can reserve no room: the copy ran out and cut the
 // file, where its free room is now counted first. ext4 keeps what a reservation took before it ran
-// out: the file was left taking more of the disk, where that is now given back.
+// out: the file was left taking more of the disk, where that is now given back. btrfs writes every
+// block it overwrites anew, so a reservation over a larger file's own blocks promised nothing: the
+// copy ran out part way and left a new header and some new audio over the old take.
 TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may mount a small file system";
 
-    enum class Disk { tmpfs, ext4, exfatThroughFuse };
+    enum class Disk { tmpfs, ext4, exfatThroughFuse, btrfs };
 
     struct Case
     {
         const char* what;
         Disk disk;
         bool mountedOverItself; // else it has a second name
+        size_t takeBytes;       // the old file's length
     };
 
+    // The demo's audio is about 1.4 MB.
     const Case cases[] = {
-        { "tmpfs, a file with a second name", Disk::tmpfs, false },
-        { "ext4, a file with a second name", Disk::ext4, false },
-        { "exFAT through FUSE, a file mounted over itself", Disk::exfatThroughFuse, true },
+        { "tmpfs, a file with a second name", Disk::tmpfs, false, 19 },
+        { "ext4, a file with a second name", Disk::ext4, false, 19 },
+        { "exFAT through FUSE, a file mounted over itself", Disk::exfatThroughFuse, true, 19 },
+        { "btrfs, a file with a second name, larger than the audio", Disk::btrfs, false, 3 << 20 },
     };
 
-    const juce::String mine ("the user's own take");
     juce::StringArray passedOver;
 
     for (const auto& c : cases)
@@ -759,6 +928,8 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
 
         if (c.disk == Disk::exfatThroughFuse)
             exfat.emplace (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, small, 8);
+        else if (c.disk == Disk::btrfs)
+            mounted.emplace (small, loopMount ("mkfs.btrfs -q", small, 128));
         else
             mounted.emplace (small, c.disk == Disk::tmpfs ? "mount -t tmpfs -o size=8m none '" + small.getFullPathName() + "'"
                                                           : loopMount ("mkfs.ext4 -q -m 0", small, 8) + " && rmdir '" + small.getFullPathName()
@@ -770,12 +941,13 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
             continue;
         }
 
-        // The demo's audio is about 1.4 MB: the file it waits in takes it, and the old file's growth
-        // would take nearly as much again.
-        ASSERT_TRUE (leaveRoom (small, 2200 * 1024));
+        // The file the audio waits in takes it, and the old file's growth (or, on btrfs, the new
+        // blocks of the whole copy) would take nearly as much again.
         const auto out = small.getChildFile ("take.wav");
         const auto second = small.getChildFile ("second.wav");
-        ASSERT_TRUE (out.replaceWithText (mine));
+        const auto take = aTakeOf (c.takeBytes);
+        ASSERT_TRUE (out.replaceWithData (take.getData(), take.getSize()));
+        ASSERT_TRUE (leaveRoom (small, 2200 * 1024));
         std::optional<Mounted> overItself;
 
         if (c.mountedOverItself)
@@ -793,7 +965,8 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
                                       "file itself, which has no room for it; the file is as it was)"))
             << output;
-        EXPECT_EQ (out.loadFileAsString(), mine);
+        juce::MemoryBlock after;
+        EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
         EXPECT_EQ (blocksOf (out), blocks);
         EXPECT_EQ (filesIn (small).joinIntoString (", "), c.mountedOverItself ? "filler, take.wav" : "filler, second.wav, take.wav");
     }
@@ -1147,8 +1320,11 @@ TEST_F (RenderTool, AFolderMovedDuringTheRenderStillTakesTheFile)
 // user may write in, as /tmp is, another user who makes the name while the tool renders (with a
 // second name, or without) keeps their file and is given nothing: root wrote its audio into that
 // file, or gave the new file to them, and a user whose rename the system refused wrote into the
-// other user's file, all with exit 0. A file of the user's own made meanwhile takes the render.
-// The tool is held once its file is open, the name made, and the tool let go.
+// other user's file, all with exit 0. A file with a second name made there meanwhile is refused
+// though it is the user's own: another user who links one of root's files there (one they may
+// write) chose the file root's audio went into, with exit 0. A file of the user's own made
+// meanwhile takes the render. The tool is held once its file is open, the name made, and the tool
+// let go.
 TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
 {
     if (::geteuid() != 0)
@@ -1164,22 +1340,31 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         juce::String makeAs; // the command the name is made under
         const char* make;    // shell commands, in the shared folder, that make it
         juce::uint32 exitCode;
+        const char* saying;  // FOLDER is the shared folder
         const char* fileAfter;
+        uid_t ownerAfter;
         const char* filesAfter;
     };
 
-    const juce::String refused ("what took its name during the render is another user's file, in a folder that lets only a file's owner "
-                                "replace it (FOLDER is sticky, as /tmp is)");
+    const char* const anotherUsers = "what took its name during the render is another user's file, in a folder that lets only a file's "
+                                     "owner replace it (FOLDER is sticky, as /tmp is)";
 
     const Case cases[] = {
-        { "nobody's file, by root", "", asNobody, "echo theirs > take.wav", 4, "theirs\n", "take.wav" },
-        { "nobody's file with a second name, by root", "", asNobody, "echo theirs > take.wav; ln take.wav second.wav", 4, "theirs\n",
-          "second.wav, take.wav" },
-        { "daemon's file that every user may write, by nobody", asNobody, asDaemon, "echo theirs > take.wav; chmod 666 take.wav", 4, "theirs\n", "take.wav" },
-        { "the user's own file, by nobody", asNobody, asNobody, "echo mine > take.wav", 0, "WAV", "take.wav" },
+        { "nobody's file, by root", "", asNobody, "echo theirs > take.wav", 4, anotherUsers, "theirs\n", 65534, "take.wav" },
+        { "nobody's file with a second name, by root", "", asNobody, "echo theirs > take.wav; ln take.wav second.wav", 4, anotherUsers,
+          "theirs\n", 65534, "second.wav, take.wav" },
+        { "daemon's file that every user may write, by nobody", asNobody, asDaemon, "echo theirs > take.wav; chmod 666 take.wav", 4,
+          anotherUsers, "theirs\n", 1, "take.wav" },
+        { "root's file from elsewhere, linked there by nobody", "", asNobody, "ln ../elsewhere/roots.txt take.wav", 4,
+          "what took its name during the render is a file with 2 names (hard links), which another user may have linked there "
+          "(FOLDER is sticky, as /tmp is)",
+          "root's\n", 0, "take.wav" },
+        { "the user's own file, by nobody", asNobody, asNobody, "echo mine > take.wav", 0, "", "WAV", 65534, "take.wav" },
     };
 
     const auto shared = folder().getChildFile ("shared");
+    const auto elsewhere = folder().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
 
     for (const auto& c : cases)
     {
@@ -1187,6 +1372,8 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         shared.deleteRecursively();
         ASSERT_TRUE (shared.createDirectory());
         ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+        ASSERT_TRUE (elsewhere.getChildFile ("roots.txt").replaceWithText ("root's\n", false, false, "\n"));
+        ASSERT_EQ (::chmod (elsewhere.getChildFile ("roots.txt").getFullPathName().toRawUTF8(), 0666), 0);
 
         if (c.runAs.isNotEmpty()
             && std::system ((c.runAs + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -w '" + shared.getFullPathName() + "' 2>/dev/null")
@@ -1208,14 +1395,14 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         if (c.exitCode != 0)
         {
             EXPECT_TRUE (run.output.contains ("writing " + shared.getFullPathName() + "/take.wav failed: "
-                                              + refused.replace ("FOLDER", shared.getFullPathName())))
+                                              + juce::String (c.saying).replace ("FOLDER", shared.getFullPathName())))
                 << run.output;
         }
 
         struct stat after {};
         ASSERT_EQ (::stat (shared.getChildFile ("take.wav").getFullPathName().toRawUTF8(), &after), 0);
         EXPECT_EQ (heldIn (shared.getChildFile ("take.wav")), juce::String (c.fileAfter));
-        EXPECT_NE (after.st_uid, 0u) << "the file stays its maker's";
+        EXPECT_EQ (after.st_uid, c.ownerAfter) << "the file stays its maker's";
         EXPECT_EQ (filesIn (shared).joinIntoString (", "), juce::String (c.filesAfter));
     }
 }
