@@ -267,10 +267,16 @@ int roomFor (int into, const struct stat& before, off_t length)
     const auto freeRoomHolds = [&] (off_t blocks) { return ! diskKnown || blocks <= 0 || (fsblkcnt_t) blocks <= disk.f_bavail; };
 
     // The blocks the reservation below would pass over as the file's own are not the copy's: it
-    // needs the whole of its length free.
-    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length)
-        && ! freeRoomHolds (blocksFor (length) + blocksFor (recordsMarginFor (length))))
-        return ENOSPC;
+    // needs the whole of its length free. btrfs counts blocks as taken only once what took them is
+    // committed, which the audio's own file may not be yet: the disk is synced before it is counted.
+    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length))
+    {
+        if (::syncfs (into) != 0 || ::fstatfs (into, &disk) != 0)
+            return errno;
+
+        if (! freeRoomHolds (blocksFor (length) + blocksFor (recordsMarginFor (length))))
+            return ENOSPC;
+    }
 
     if (::fallocate (into, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
         return 0;
@@ -289,21 +295,21 @@ int roomFor (int into, const struct stat& before, off_t length)
     struct stat after {};
 
     if (::fstat (into, &after) == 0 && after.st_blocks > before.st_blocks)
-        giveBackRoom (into);
+        giveBackRoom (into, &before);
 
     return failure;
 }
 
-void giveBackRoom (int file)
+void giveBackRoom (int file, const struct stat* untouched)
 {
     // A truncate to the file's own length gives it back: ext4 punches no hole past a file's end. It
-    // marks the file changed, which it is not: its times are put back.
+    // and the reservation mark the file changed, which an untouched file is not.
     struct stat status {};
 
-    if (::fstat (file, &status) != 0 || ::ftruncate (file, status.st_size) != 0)
+    if (::fstat (file, &status) != 0 || ::ftruncate (file, status.st_size) != 0 || untouched == nullptr)
         return;
 
-    const timespec times[2] { status.st_atim, status.st_mtim };
+    const timespec times[2] { untouched->st_atim, untouched->st_mtim };
     (void) ::futimens (file, times);
 }
 

@@ -56,8 +56,9 @@ bool letsNoNameGo (int folder);
 int roomFor (int into, const struct stat& before, off_t length);
 
 // Gives back what the open file `file` holds past its end (a reservation), as a truncate to its own
-// length does; only calls a signal handler may make.
-void giveBackRoom (int file);
+// length does, and gives it back the times of `untouched` (its status before the reservation) where
+// nothing of it was written since; only calls a signal handler may make.
+void giveBackRoom (int file, const struct stat* untouched = nullptr);
 
 // Copies the first `length` bytes of `from` over the start of `into`, through `buffer`, and cuts
 // `into` to that length, then puts it on the disk; 0 when it all worked, else the errno of the first

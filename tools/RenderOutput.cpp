@@ -688,15 +688,21 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     int failure = 0;
     {
         const SignalsHeldBack held;
-        const auto armed = giveBackRoomOnStop (into.get());
-        room = ::fstat (into.get(), &before) == 0 ? roomFor (into.get(), before, audio.st_size) : errno;
+        room = ::fstat (into.get(), &before) == 0 ? 0 : errno;
+        auto armed = room == 0 ? giveBackRoomOnStop (into.get(), &before) : -1;
+
+        if (room == 0)
+            room = roomFor (into.get(), before, audio.st_size);
 
         if (room == 0 && aStopIsWaiting())
         {
-            giveBackRoom (into.get());
+            giveBackRoom (into.get(), &before);
         }
         else if (room == 0)
         {
+            // From the first byte on, the file is no longer as it was.
+            keepOnStop (armed);
+            armed = giveBackRoomOnStop (into.get(), nullptr);
             failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
 
             if (failure != 0)

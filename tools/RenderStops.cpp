@@ -42,6 +42,8 @@ struct Pending
     int folder;                        // or, for room to give back, the file
     bool isFolder;
     bool isRoom;                       // a reservation in the open file `folder`, not an entry
+    bool untouched;                    // with the file's times before it in `before`
+    struct stat before;
     long order;                        // when it was armed, to remove the last armed first
     volatile std::sig_atomic_t armed;
 };
@@ -98,7 +100,7 @@ void removePendingAndEnd (int signal)
         const auto& entry = pending[next];
 
         if (entry.isRoom)
-            giveBackRoom (entry.folder);
+            giveBackRoom (entry.folder, entry.untouched ? &entry.before : nullptr);
         else
             (void) ::unlinkat (entry.folder, entry.name, entry.isFolder ? AT_REMOVEDIR : 0);
     }
@@ -294,12 +296,17 @@ int removeOnStop (int folder, const std::string& name, bool isFolder)
     return -1;
 }
 
-int giveBackRoomOnStop (int file)
+int giveBackRoomOnStop (int file, const struct stat* untouched)
 {
     for (auto& slot : pending)
         if (slot.armed == 0)
         {
             slot.name[0] = 0;
+            slot.untouched = untouched != nullptr;
+
+            if (untouched != nullptr)
+                slot.before = *untouched;
+
             return arm (slot, file, false, true);
         }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace taliq::render
 {
@@ -45,9 +46,10 @@ private:
 int removeOnStop (int folder, const std::string& name, bool isFolder);
 
 // Arms the return of the room a reservation in the open file `file` takes past its end, should a
-// stop end the tool; the number to disarm it by (keepOnStop), or -1 when no more can be armed. The
-// file must stay open while it is armed.
-int giveBackRoomOnStop (int file);
+// stop end the tool, with the times of `untouched` (its status before the reservation) where nothing
+// of it is written while this is armed; the number to disarm it by (keepOnStop), or -1 when no more
+// can be armed. The file must stay open while it is armed.
+int giveBackRoomOnStop (int file, const struct stat* untouched);
 
 // The removal or return is no longer needed: the entry is in place, or removed already.
 void keepOnStop (int armed);

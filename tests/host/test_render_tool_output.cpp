@@ -301,8 +301,9 @@ juce::MemoryBlock aTakeOf (size_t bytes)
 // A stop before the copy into a file that takes the audio itself (it has a second name) overwrites
 // a byte leaves the file as it was, taking no more of the disk: the tool's own abort in its first
 // write, and a kill while the room for the copy is being reserved (strace slows the reservation's
-// return). The abort waited in its handler for the step it was raised in, for ever, and every later
-// stop with it; the kill ended the tool with the room still reserved past the file's end.
+// return), which also keeps its times, as nothing of it was written. The abort waited in its handler
+// for the step it was raised in, for ever, and every later stop with it; the kill ended the tool
+// with the room still reserved past the file's end.
 TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
 {
     struct Case
@@ -312,14 +313,16 @@ TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
         bool needsStrace;
         Stop stop;         // the signal it ends by
         bool sent;         // sent by the script once the reservation has begun, else the tool's own
+        bool timesKept;
     };
 
     const Case cases[] = {
-        { "the tool's own abort in its first write", "LD_PRELOAD=\"$abort\" \"$0\" \"$@\" & tool=$!", false, { "ABRT", SIGABRT }, false },
+        { "the tool's own abort in its first write", "LD_PRELOAD=\"$abort\" \"$0\" \"$@\" & tool=$!", false, { "ABRT", SIGABRT }, false,
+          false },
         { "a kill during the reservation",
           "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
           "'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!",
-          true, { "TERM", SIGTERM }, true },
+          true, { "TERM", SIGTERM }, true, true },
     };
 
     const auto out = folder().getChildFile ("take.wav");
@@ -345,6 +348,8 @@ TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
         ASSERT_TRUE (out.replaceWithData (take.getData(), take.getSize()));
         ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
         const auto blocks = blocksOf (out);
+        const juce::Time lastYear (2025, 0, 1, 12, 0);
+        ASSERT_TRUE (out.setLastModificationTime (lastYear));
 
         // A tool that waits for ever is ended by the script, and the test fails on how it ended.
         const auto sendStop = "until [ -s \"$trace.pid\" ] && grep -q 'fallocate(' \"$trace\"; do\n"
@@ -364,6 +369,11 @@ TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
         EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
         EXPECT_EQ (blocksOf (out), blocks);
         EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
+
+        if (c.timesKept)
+        {
+            EXPECT_EQ (out.getLastModificationTime(), lastYear);
+        }
     }
 
     if (! passedOver.isEmpty())
