@@ -893,7 +893,7 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
 
     const OtherDisk otherDisks[] = {
         { "btrfs", "mkfs.btrfs -q", 128, "btrfs-progs" },
-        { "ext4", "mkfs.ext4 -q -O project,quota", 8, "a kernel with quota formats" },
+        { "ext4", "mkfs.ext4 -q -O project,quota", 8, "e2fsprogs, and a kernel with quota formats" },
         { "xfs", "mkfs.xfs -q", 300, "xfsprogs" },
     };
 
