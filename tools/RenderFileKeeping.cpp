@@ -34,6 +34,12 @@ constexpr const char* notCarried = "security.capability";
 constexpr int settings = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_JOURNAL_DATA_FL
                          | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_DAX_FL;
 
+// Whether an ioctl's errno says the file system keeps no such thing.
+bool keepsNone (int error)
+{
+    return error == ENOTTY || error == ENOTSUP || error == ENOSYS || error == EINVAL;
+}
+
 // The inode flags of a file open to read or write; none where its file system keeps no flags;
 // nothing when they cannot be read.
 std::optional<int> flagsOfOpen (int file)
@@ -43,10 +49,43 @@ std::optional<int> flagsOfOpen (int file)
     if (::ioctl (file, FS_IOC_GETFLAGS, &flags) == 0)
         return flags;
 
-    if (errno == ENOTTY || errno == ENOTSUP || errno == ENOSYS || errno == EINVAL)
-        return 0;
+    return keepsNone (errno) ? std::optional<int> (0) : std::nullopt;
+}
 
-    return std::nullopt;
+// The project id of a file open to read or write (as lsattr -p shows it, which project quotas count
+// the file in); 0 where its file system keeps none; nothing when it cannot be read.
+std::optional<unsigned int> projectOfOpen (int file)
+{
+    struct fsxattr attributes {};
+
+    if (::ioctl (file, FS_IOC_FSGETXATTR, &attributes) == 0)
+        return attributes.fsx_projid;
+
+    return keepsNone (errno) ? std::optional<unsigned int> (0) : std::nullopt;
+}
+
+// Gives the open file `file` this project id, keeping the rest of what FS_IOC_FSSETXATTR sets as the
+// file has it; true when it then has it. Only a change is asked for: btrfs refuses the call itself.
+// Not every user may change it: a process in a user namespace of its own may not.
+bool giveProject (int file, unsigned int project)
+{
+    struct fsxattr attributes {};
+
+    if (::ioctl (file, FS_IOC_FSGETXATTR, &attributes) == 0 && attributes.fsx_projid != project)
+    {
+        attributes.fsx_projid = project;
+        (void) ::ioctl (file, FS_IOC_FSSETXATTR, &attributes);
+    }
+
+    const auto after = projectOfOpen (file);
+    return after.has_value() && *after == project;
+}
+
+// The file held by any descriptor (O_PATH will do) opened to read through its link, which the
+// system follows to the file itself, without waiting on another program's lease.
+OpenDescriptor readableThroughLink (int file)
+{
+    return OpenDescriptor (::open (linkOf (file).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
 // The names in a list of extended attributes as listxattr gives it, each ended by a zero byte.
@@ -149,18 +188,19 @@ bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
 
 bool giveItsSettings (int file, int old)
 {
-    // The flags are read from the old file opened to read through its descriptor's link, which the
-    // system follows to the file itself; only from a file, for which an open does nothing else, and
-    // without waiting on another program's lease.
+    // The flags and the project id are read from the old file opened to read through its
+    // descriptor's link; only from a file, for which an open does nothing else.
     struct stat oldStatus {};
 
     if (::fstat (old, &oldStatus) != 0 || ! S_ISREG (oldStatus.st_mode))
         return false;
 
-    const auto wanted = flagsOf (old);
+    const auto readable = readableThroughLink (old);
+    const auto wanted = readable.isOpen() ? flagsOfOpen (readable.get()) : std::nullopt;
+    const auto wantedProject = readable.isOpen() ? projectOfOpen (readable.get()) : std::nullopt;
     const auto now = flagsOfOpen (file);
 
-    if (! wanted.has_value() || ! now.has_value())
+    if (! wanted.has_value() || ! wantedProject.has_value() || ! now.has_value())
         return false;
 
     // A file system may pass over a setting it cannot give without a word (no copy-on-write on a
@@ -171,13 +211,15 @@ bool giveItsSettings (int file, int old)
         (void) ::ioctl (file, FS_IOC_SETFLAGS, &given);
     }
 
+    // The project id is given whatever became of the flags, so that it is there from the first byte.
+    const auto projectGiven = giveProject (file, *wantedProject);
     const auto after = flagsOfOpen (file);
-    return after.has_value() && (*after & settings) == (*wanted & settings);
+    return after.has_value() && (*after & settings) == (*wanted & settings) && projectGiven;
 }
 
 std::optional<int> flagsOf (int file)
 {
-    const OpenDescriptor readable (::open (linkOf (file).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const auto readable = readableThroughLink (file);
     return readable.isOpen() ? flagsOfOpen (readable.get()) : std::nullopt;
 }
 

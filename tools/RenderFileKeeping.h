@@ -1,15 +1,16 @@
 #pragma once
 
 // What a file taliq-render replaces keeps: its mode, owner and group, its access list, every
-// extended attribute and its settings (lsattr's flags), and its inode itself where the new file
-// cannot be made the same.
+// extended attribute, its settings (lsattr's flags) and its project id (lsattr -p), and its inode
+// itself where the new file cannot be made the same.
 //
 // A finished render takes an existing file's place by a rename, which leaves nothing cut off
 // whatever happens. The new file is first given all the old one had; where that cannot be done (the
-// user may not give it the old owner or group, an attribute, the access list or a setting cannot be
-// set, the old file's settings cannot be read, the old file has other names, its folder lets no name
-// be removed), the audio is written into the old file itself, as a shell redirect writes, so that it
-// keeps its inode, owner, links and attributes.
+// user may not give it the old owner or group, an attribute, the access list, a setting or the
+// project id cannot be set, the old file's settings cannot be read, the old file has other names,
+// its folder lets no name be removed or takes no file of another project), the audio is written
+// into the old file itself, as a shell redirect writes, so that it keeps its inode, owner, links
+// and attributes.
 
 #include <optional>
 #include <vector>
@@ -19,11 +20,11 @@
 
 namespace taliq::render
 {
-// Gives the open file `file` the mode, owner, group, access list, extended attributes and settings
-// of the file `old` (open, O_PATH will do) whose status is `oldStatus`; true when the two are then
-// the same in all of them. Nothing is set by a path: only the descriptors are used (the old file's
-// attributes and settings read through its /proc/self/fd link, which the system follows to the file
-// itself).
+// Gives the open file `file` the mode, owner, group, access list, extended attributes, settings and
+// project id of the file `old` (open, O_PATH will do) whose status is `oldStatus`; true when the two
+// are then the same in all of them. Nothing is set by a path: only the descriptors are used (the old
+// file's attributes, settings and project id read through its /proc/self/fd link, which the system
+// follows to the file itself).
 bool giveItAllItHad (int file, int old, const struct stat& oldStatus);
 
 // A file's inode flags (FS_IOC_GETFLAGS, as lsattr shows them), the file held by any descriptor
@@ -37,8 +38,10 @@ std::optional<int> flagsOf (int file);
 // true when the two then have the same settings. False where the old file's cannot be read (the
 // user may not read it): they are unknown. The file system's own bookkeeping among the flags
 // (extents, inline data, encryption) is not a setting, and append-only or immutable would stop the
-// audio: neither is given. Some settings take only on an empty file (no copy-on-write), so a new
-// file is given them as soon as it is made, and again once it is whole.
+// audio: neither is given. The project id (which project quotas count the file in, 0 where the file
+// system keeps none) is given with them and counts as they do: false where the user may not change
+// it. Some settings take only on an empty file (no copy-on-write), so a new file is given them as
+// soon as it is made, and again once it is whole.
 bool giveItsSettings (int file, int old);
 
 // Whether an open folder lets no name in it be removed or replaced (append-only or immutable).

@@ -157,6 +157,12 @@ juce::uint32 bigEndianAt (const juce::MemoryBlock& bytes, size_t at, size_t size
     return value;
 }
 
+// "1 byte", "2 bytes".
+juce::String countOfBytes (int count)
+{
+    return juce::String (count) + (count == 1 ? " byte" : " bytes");
+}
+
 // A tempo event holds three bytes, the microseconds of a quarter note. JUCE's reader keeps one of any
 // other length, and its tempo and its conversion of ticks to seconds take three bytes from where the
 // event's data starts, past its end: eight notes after "FF 51 00" rendered 0 s, and another file
@@ -185,7 +191,7 @@ juce::MidiFile withoutTemposOfNoTempo (const juce::MidiFile& read, const juce::S
             }
 
             if (skipped++ == 0)
-                first = shown + " has a tempo event of " + juce::String (message.getMetaEventLength()) + " bytes at track "
+                first = shown + " has a tempo event of " + countOfBytes (message.getMetaEventLength()) + " at track "
                         + juce::String (track + 1) + ", tick " + juce::String ((juce::int64) message.getTimeStamp())
                         + ", which holds no tempo (a tempo takes " + juce::String (tempoBytes) + " bytes); ";
         }
@@ -199,6 +205,42 @@ juce::MidiFile withoutTemposOfNoTempo (const juce::MidiFile& read, const juce::S
         warnings.add (first + "it and " + juce::String (skipped - 1) + " more like it are skipped");
 
     return played;
+}
+
+// JUCE's reader cuts a meta event that says it is longer than what is left of its track to what is
+// left, and the track ends there: a tempo event that said it held 127 bytes with 2 left was read as
+// one of 2 bytes, skipped, and the file played. Each meta event's length is read again from its own
+// bytes: one longer than they hold, or one whose own bytes end before it does (the reader then
+// stops the track too), tells of a track cut off. The reason names the first.
+juce::String cutOffMetaEvent (const juce::MidiFile& read)
+{
+    for (int track = 0; track < read.getNumTracks(); ++track)
+    {
+        for (const auto* event : *read.getTrack (track))
+        {
+            const auto& message = event->message;
+
+            if (! message.isMetaEvent())
+                continue;
+
+            // The event's type and length follow its 0xFF.
+            const auto held = message.getRawDataSize() - 2;
+            const auto length = held > 0 ? juce::MidiMessage::readVariableLengthValue (message.getRawData() + 2, held)
+                                         : juce::MidiMessage::VariableLengthValue();
+            const auto where = "track " + juce::String (track + 1) + ", tick " + juce::String ((juce::int64) message.getTimeStamp());
+
+            if (! length.isValid())
+                return "a meta event at " + where + " is cut off in its length";
+
+            const auto left = held - length.bytesUsed;
+
+            if (length.value > left)
+                return "a meta event at " + where + " says it holds " + countOfBytes (length.value) + ", where its track has "
+                       + juce::String (left) + " left";
+        }
+    }
+
+    return {};
 }
 } // namespace
 
@@ -308,10 +350,12 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         headerFault = readHeaderAsTheStandardDoes (bytes);
 
     juce::MemoryInputStream stream (bytes, false);
+    const auto wasRead = bytes.getSize() <= mostBytes && headerFault.isEmpty() && midi.readFrom (stream, true);
+    const auto fault = wasRead ? cutOffMetaEvent (midi) : headerFault;
 
-    if (bytes.getSize() > mostBytes || headerFault.isNotEmpty() || ! midi.readFrom (stream, true))
+    if (! wasRead || fault.isNotEmpty())
     {
-        error = "not a standard MIDI file: " + shown + (headerFault.isNotEmpty() ? " (" + headerFault + ")" : juce::String());
+        error = "not a standard MIDI file: " + shown + (fault.isNotEmpty() ? " (" + fault + ")" : juce::String());
         return std::nullopt;
     }
 

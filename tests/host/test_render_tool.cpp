@@ -230,11 +230,12 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
 }
 
 // A MIDI file of 480 ticks a quarter note with one track of these events, each after its delta time,
-// and the end of the track.
-juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char> events)
+// and the end of the track (a track cut off has none).
+juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char> events, bool ended = true)
 {
     for (const unsigned char end : { 0, 0xff, 0x2f, 0 })
-        events.push_back (end);
+        if (ended)
+            events.push_back (end);
 
     const unsigned char track[] = { 'M', 'T', 'r', 'k', 0, 0, (unsigned char) (events.size() >> 8), (unsigned char) events.size() };
     juce::MemoryBlock bytes ("MThd\0\0\0\6\0\0\0\1\1\xe0", 14);
@@ -261,8 +262,8 @@ TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
         return all;
     };
 
-    const Bytes tempo60 { 0xff, 0x51, 3, 0x0f, 0x42, 0x40 }, ofNoBytes { 0xff, 0x51, 0 }, ofTwo { 0xff, 0x51, 2, 0x0f, 0x42 },
-        ofFour { 0xff, 0x51, 4, 0x0f, 0x42, 0x40, 0 };
+    const Bytes tempo60 { 0xff, 0x51, 3, 0x0f, 0x42, 0x40 }, ofNoBytes { 0xff, 0x51, 0 }, ofOne { 0xff, 0x51, 1, 0x0f },
+        ofTwo { 0xff, 0x51, 2, 0x0f, 0x42 }, ofFour { 0xff, 0x51, 4, 0x0f, 0x42, 0x40, 0 };
     const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
     const Bytes now { 0 }, quarter { 0x83, 0x60 }, eighth { 0x81, 0x70 }; // delta times, in ticks of 480 a quarter note
 
@@ -278,6 +279,8 @@ TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
     const Case cases[] = {
         { "0 bytes", joined ({ now, ofNoBytes, now, press, quarter, release }), "0.500", "120",
           " has a tempo event of 0 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
+        { "1 byte", joined ({ now, ofOne, now, press, quarter, release }), "0.500", "120",
+          " has a tempo event of 1 byte at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
         { "2 bytes", joined ({ now, ofTwo, now, press, quarter, release }), "0.500", "120",
           " has a tempo event of 2 bytes at track 1, tick 0, which holds no tempo (a tempo takes 3 bytes); it is skipped\n" },
         { "4 bytes", joined ({ now, ofFour, now, press, quarter, release }), "0.500", "120",
@@ -303,6 +306,45 @@ TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
         // What was read past an event's end differed from run to run.
         const auto again = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0" }).output;
         EXPECT_TRUE (again.contains ("rendered: " + juce::String (c.seconds) + " s ")) << again;
+    }
+}
+
+// A meta event that says it is longer than what is left of its track, or whose length is itself cut
+// off, tells of a track cut off, and the file is refused as a cut-off file is. JUCE's reader cut the
+// event to what was left: a tempo event said to be 127 bytes long was read as a shorter one, skipped
+// with a warning, and the file played, as it did past any other meta event cut off.
+TEST_F (RenderTool, RefusesATrackCutOffInAMetaEvent)
+{
+    using Bytes = std::vector<unsigned char>;
+
+    struct Case
+    {
+        const char* what;
+        Bytes events;
+        bool ended; // the track's end follows the events
+        const char* reason;
+    };
+
+    // One note of a quarter note (480 ticks), then the event; what is left after it is the track's
+    // end (4 bytes), where it has one.
+    const Case cases[] = {
+        { "a tempo event", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xff, 0x51, 0x7f, 0x0f, 0x42 }, true,
+          "a meta event at track 1, tick 480 says it holds 127 bytes, where its track has 6 left" },
+        { "a text event", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xff, 0x01, 0x40, 'a' }, true,
+          "a meta event at track 1, tick 480 says it holds 64 bytes, where its track has 5 left" },
+        { "its length cut off", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xff, 0x01, 0x83 }, false,
+          "a meta event at track 1, tick 480 is cut off in its length" },
+        { "no length", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xff, 0x51 }, false,
+          "a meta event at track 1, tick 480 is cut off in its length" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto midi = writeTrackOfEvents (folder().getChildFile ("cut.mid"), c.events, c.ended);
+        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", "/dev/null" }, 3).output;
+        EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName() + " (" + c.reason + ")\n"))
+            << output;
     }
 }
 

@@ -985,53 +985,77 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
 }
 
-// What lsattr shows of a file's settings: its letters ("--S---dA------e-------").
-juce::String settingsOf (const juce::File& file)
+// The first thing lsattr shows of a file with these options: with -d, its settings' letters
+// ("--S---dA------e-------"); with -pd, its project id ("42").
+juce::String lsattrShows (const juce::File& file, const char* options)
 {
     juce::ChildProcess lsattr;
 
-    if (! lsattr.start (juce::StringArray { "lsattr", "-d", file.getFullPathName() }))
+    if (! lsattr.start (juce::StringArray { "lsattr", options, file.getFullPathName() }))
         return {};
 
-    return lsattr.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
+    return lsattr.readAllProcessOutput().trimStart().upToFirstOccurrenceOf (" ", false, false);
+}
+
+// What lsattr shows of a file's settings: its letters.
+juce::String settingsOf (const juce::File& file)
+{
+    return lsattrShows (file, "-d");
 }
 
 // A replaced file keeps its settings (lsattr's flags), as a shell redirect's file does: the new
 // file had those its folder gave it, and none of the old one's. No copy-on-write takes only on an
 // empty file, so it is given as the file is made. Where a setting cannot be given, or the old file's
 // cannot be read (its user may not read it), the audio goes into the file itself. A file made
-// under the name during the render is met with the settings it has then.
+// under the name during the render is met with the settings it has then. Its project id (lsattr -p)
+// is kept too: it became 0, or the one its folder gives. Where the user may not change it (in a user
+// namespace of its own), or the folder takes only files of its own project, the audio goes into
+// the file itself.
 TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root may give a file to another user and mount btrfs";
+        GTEST_SKIP() << "only root may give a file to another user and mount a disk";
+
+    enum class Disk { testsFolder, btrfs, ext4WithProjects, xfs };
+    enum class User { root, nobody, rootOfItsOwnNamespace };
 
     struct Case
     {
         const char* what;
-        bool onBtrfs;
-        const char* makeFirst;  // shell commands run in the case's folder first
-        const char* makeDuring; // run there while the render is held, once its file is open
-        bool asNobody;
-        const char* has;        // lsattr's letters the file has afterwards
-        const char* lacks;      // and those it lacks
-        bool replaced;          // a new file took its place, else the audio went into it
+        Disk disk;
+        const char* makeFirst;    // shell commands run in the case's folder first
+        const char* makeDuring;   // run there while the render is held, once its file is open
+        User user;
+        const char* has;          // lsattr's letters the file has afterwards
+        const char* lacks;        // and those it lacks
+        bool replaced;            // a new file took its place, else the audio went into it
+        const char* project = ""; // its project id afterwards, where it is checked
     };
 
     const Case cases[] = {
-        { "its own: no dump, no access times, synchronous", false, "echo old > take.wav; chattr +dAS take.wav", "", false, "dAS", "",
+        { "its own: no dump, no access times, synchronous", Disk::testsFolder, "echo old > take.wav; chattr +dAS take.wav", "", User::root,
+          "dAS", "", true },
+        { "no dump, which its folder gives every new file", Disk::testsFolder, "echo old > take.wav; chattr +d .", "", User::root, "", "d",
           true },
-        { "no dump, which its folder gives every new file", false, "echo old > take.wav; chattr +d .", "", false, "", "d", true },
-        { "no dump, on a file its user may not read", false,
-          "echo old > take.wav; chattr +d take.wav; chmod 200 take.wav; chown 65534:65534 . take.wav", "", true, "d", "", false },
-        { "no copy-on-write, which takes only on an empty file", true, ": > take.wav; chattr +C take.wav; echo old > take.wav", "", false,
-          "C", "", true },
-        { "copy-on-write, in a folder whose new files have none", true, "echo old > take.wav; chattr +C .", "", false, "", "C", true },
-        { "no copy-on-write, on a file made during the render", true, "", ": > take.wav; chattr +C take.wav; echo old > take.wav", false,
-          "C", "", false },
+        { "no dump, on a file its user may not read", Disk::testsFolder,
+          "echo old > take.wav; chattr +d take.wav; chmod 200 take.wav; chown 65534:65534 . take.wav", "", User::nobody, "d", "", false },
+        { "no copy-on-write, which takes only on an empty file", Disk::btrfs, ": > take.wav; chattr +C take.wav; echo old > take.wav", "",
+          User::root, "C", "", true },
+        { "copy-on-write, in a folder whose new files have none", Disk::btrfs, "echo old > take.wav; chattr +C .", "", User::root, "", "C",
+          true },
+        { "no copy-on-write, on a file made during the render", Disk::btrfs, "", ": > take.wav; chattr +C take.wav; echo old > take.wav",
+          User::root, "C", "", false },
+        { "a project id, on ext4", Disk::ext4WithProjects, "echo old > take.wav; chattr -p 42 take.wav", "", User::root, "", "", true,
+          "42" },
+        { "a project id, on XFS", Disk::xfs, "echo old > take.wav; chattr -p 42 take.wav", "", User::root, "", "", true, "42" },
+        { "a project id the user may not change", Disk::xfs, "echo old > take.wav; chattr -p 42 take.wav", "", User::rootOfItsOwnNamespace,
+          "", "", false, "42" },
+        { "a project id, in a folder that takes only files of its own", Disk::xfs,
+          "echo old > take.wav; chattr -p 42 take.wav; chattr +P -p 7 .", "", User::root, "", "", false, "42" },
     };
 
     const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+    const juce::String inItsOwnNamespace ("unshare --user --map-root-user -- ");
 
     if (std::system ((asNobody + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '" + folder().getFullPathName() + "' 2>/dev/null")
                          .toRawUTF8())
@@ -1041,27 +1065,57 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
     if (settingsOf (folder()).isEmpty())
         GTEST_SKIP() << "the test's folder keeps no settings";
 
-    const auto btrfs = folder().getChildFile ("btrfs");
-    ASSERT_TRUE (btrfs.createDirectory());
-    const Mounted btrfsMounted (btrfs, loopMount ("mkfs.btrfs -q", btrfs, 128));
+    // The disks besides the test's folder, in the order of Disk, each with what it needs here.
+    struct OtherDisk
+    {
+        const char* name;
+        const char* makeFileSystem;
+        int megabytes;
+        const char* needs;
+    };
+
+    const OtherDisk otherDisks[] = {
+        { "btrfs", "mkfs.btrfs -q", 128, "btrfs-progs" },
+        { "ext4", "mkfs.ext4 -q -O project,quota", 8, "e2fsprogs, and a kernel with quota formats" },
+        { "xfs", "mkfs.xfs -q", 300, "xfsprogs" },
+    };
+
+    std::vector<std::unique_ptr<Mounted>> mounted;
+
+    for (const auto& disk : otherDisks)
+    {
+        const auto at = folder().getChildFile (disk.name);
+        ASSERT_TRUE (at.createDirectory());
+        mounted.push_back (std::make_unique<Mounted> (at, loopMount (disk.makeFileSystem, at, disk.megabytes)));
+    }
+
+    const auto ownNamespaces = std::system ((inItsOwnNamespace + "true >/dev/null 2>&1").toRawUTF8()) == 0;
     juce::StringArray passedOver;
     int number = 0;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        const auto* disk = c.disk == Disk::testsFolder ? nullptr : &otherDisks[(size_t) c.disk - 1];
 
-        if (c.onBtrfs && ! btrfsMounted.isMounted())
+        if (disk != nullptr && ! mounted[(size_t) c.disk - 1]->isMounted())
         {
-            passedOver.add (juce::String (c.what) + ": btrfs cannot be mounted here (btrfs-progs)");
+            passedOver.add (juce::String (c.what) + ": " + disk->name + " cannot be mounted here (" + disk->needs + ")");
             continue;
         }
 
-        const auto here = (c.onBtrfs ? btrfs : folder()).getChildFile ("case" + juce::String (++number));
+        if (c.user == User::rootOfItsOwnNamespace && ! ownNamespaces)
+        {
+            passedOver.add (juce::String (c.what) + ": no user namespace can be made here");
+            continue;
+        }
+
+        const auto here = (disk != nullptr ? folder().getChildFile (disk->name) : folder()).getChildFile ("case" + juce::String (++number));
         ASSERT_TRUE (here.createDirectory());
         const juce::String during (c.makeDuring);
         const juce::String inodeNow ("echo \"inode before: $(stat -c %i take.wav)\"\n");
-        const auto start = (c.asNobody ? asNobody : juce::String()) + "\"$0\" \"$@\" & tool=$!\n";
+        const auto runAs = c.user == User::nobody ? asNobody : c.user == User::rootOfItsOwnNamespace ? inItsOwnNamespace : juce::String();
+        const auto start = runAs + "\"$0\" \"$@\" & tool=$!\n";
 
         // A file made during the render is made while the tool is held, once its nameless file is
         // open in the folder: the render's own pauses leave time for that well before the end.
@@ -1091,6 +1145,11 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
 
         for (const auto* letter = c.lacks; *letter != 0; ++letter)
             EXPECT_FALSE (settings.containsChar (*letter)) << *letter << " in " << settings;
+
+        if (*c.project != 0)
+        {
+            EXPECT_EQ (lsattrShows (out, "-pd"), juce::String (c.project));
+        }
     }
 
     if (! passedOver.isEmpty())
