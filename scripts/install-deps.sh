@@ -14,9 +14,10 @@ packages=(
     # mkfs.vfat, mkfs.exfat and exFAT through FUSE: preset tests rename and list on small
     # case-blind folders where the machine lets them mount one
     dosfstools exfatprogs exfat-fuse
-    # mkfs.ext4, chattr and lsattr; mkfs.btrfs: the render tool's tests of a file it writes over
-    # (the room it is given on a small ext4 disk; the settings it keeps, no copy-on-write on btrfs)
-    e2fsprogs btrfs-progs
+    # mkfs.ext4, chattr and lsattr; mkfs.btrfs, mkfs.xfs: the render tool's tests of a file it
+    # writes over (the room it is given on small ext4 and btrfs disks; the settings it keeps, no
+    # copy-on-write on btrfs, a project id on XFS)
+    e2fsprogs btrfs-progs xfsprogs
     # strace slows one system call of the render tool, so that a test's stop lands inside a step
     # or one render's write into a file pauses while another writes it
     strace

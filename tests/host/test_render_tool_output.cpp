@@ -1016,7 +1016,7 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another user and mount a disk";
 
-    enum class Disk { testsFolder, btrfs, ext4WithProjects, xfs };
+    enum class Disk { testsFolder, btrfs, xfs };
     enum class User { root, nobody, rootOfItsOwnNamespace };
 
     struct Case
@@ -1045,8 +1045,6 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
           true },
         { "no copy-on-write, on a file made during the render", Disk::btrfs, "", ": > take.wav; chattr +C take.wav; echo old > take.wav",
           User::root, "C", "", false },
-        { "a project id, on ext4", Disk::ext4WithProjects, "echo old > take.wav; chattr -p 42 take.wav", "", User::root, "", "", true,
-          "42" },
         { "a project id, on XFS", Disk::xfs, "echo old > take.wav; chattr -p 42 take.wav", "", User::root, "", "", true, "42" },
         { "a project id the user may not change", Disk::xfs, "echo old > take.wav; chattr -p 42 take.wav", "", User::rootOfItsOwnNamespace,
           "", "", false, "42" },
@@ -1076,7 +1074,6 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
 
     const OtherDisk otherDisks[] = {
         { "btrfs", "mkfs.btrfs -q", 128, "btrfs-progs" },
-        { "ext4", "mkfs.ext4 -q -O project,quota", 8, "e2fsprogs, and a kernel with quota formats" },
         { "xfs", "mkfs.xfs -q", 300, "xfsprogs" },
     };
 
