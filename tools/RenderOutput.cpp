@@ -3,6 +3,7 @@
 
 #include "RenderOutput.h"
 #include "RenderFileKeeping.h"
+#include "RenderLocks.h"
 #include "RenderNames.h"
 #include "RenderOutputPaths.h"
 #include "RenderStops.h"
@@ -628,16 +629,11 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     }
 
     // One writer at a time: another render into the same file (through a second name, say) waits
-    // for this one to end, so that the file ends as one of them whole. Waited for before the
+    // for this one to end, so that the file ends as one of them whole; a lock held for this render
+    // (by its callers, or on a descriptor it was handed) lets it go on. Waited for before the
     // signals are held, so that a Ctrl-C meanwhile still ends the tool. A file system without locks
     // is written as it always was.
-    if (::flock (into.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-    {
-        std::cerr << "taliq-render: " << target << " is being written by another program; waiting for it to finish\n";
-
-        while (::flock (into.get(), LOCK_EX) != 0 && errno == EINTR)
-            continue;
-    }
+    waitForOtherWriters (into.get(), target);
 
     // Room for the whole of it first: no old byte is overwritten unless every new one has its place.
     const auto room = ::fstat (into.get(), &before) == 0 ? roomFor (into.get(), before, audio.st_size) : errno;
