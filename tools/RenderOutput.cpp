@@ -3,6 +3,7 @@
 
 #include "RenderOutput.h"
 #include "RenderFileKeeping.h"
+#include "RenderLocks.h"
 #include "RenderNames.h"
 #include "RenderOutputPaths.h"
 #include "RenderStops.h"
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <new>
 #include <optional>
 #include <string>
@@ -21,7 +21,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -655,16 +654,11 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     }
 
     // One writer at a time: another render into the same file (through a second name, say) waits
-    // for this one to end, so that the file ends as one of them whole. Waited for before the
+    // for this one to end, so that the file ends as one of them whole; a lock held for this render
+    // (by its callers, or on a descriptor it was handed) lets it go on. Waited for before the
     // signals are held, so that a Ctrl-C meanwhile still ends the tool. A file system without locks
     // is written as it always was.
-    if (::flock (into.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-    {
-        std::cerr << "taliq-render: " << target << " is being written by another program; waiting for it to finish\n";
-
-        while (::flock (into.get(), LOCK_EX) != 0 && errno == EINTR)
-            continue;
-    }
+    waitForOtherWriters (into.get(), target);
 
     // The copy's buffer before anything of the file is touched: a failure to get it fails the render
     // with the file as it was, where inside the copy it would end the tool.

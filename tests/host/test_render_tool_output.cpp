@@ -1204,31 +1204,117 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
     EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "silent.wav", "take.wav" }));
 }
 
-// A render that waits for another program's lock on the file it writes into says so, and a Ctrl-C
-// meanwhile ends it at once and leaves the file as it was: the wait must not hold the signals back,
-// as the copy that follows it does. The script holds the lock as another render would.
+// A lock held for the render does not make it wait: one its caller (or a caller further up) holds
+// on the file, shared or exclusive, as a script that lets one writer in at a time takes it, or one
+// on the descriptor it is handed, which a flock that has since ended took. The tool waited for it
+// for ever. Beside another program's shared lock it waits for that one only. Each run is killed
+// after 30 s, so that a render that waits for ever fails the case instead of hanging the test.
+TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script; // runs the tool ("$0") on take.wav; $render holds the render's options
+        bool waits;
+    };
+
+    const Case cases[] = {
+        { "its caller's lock, on a descriptor it hands on", "timeout -s KILL 30 flock take.wav \"$0\" $render", false },
+        { "its caller's lock, on a descriptor it closes first (flock -o)", "timeout -s KILL 30 flock -o take.wav \"$0\" $render", false },
+        { "a lock of a caller further up (a shell in between)",
+          "timeout -s KILL 30 flock take.wav sh -c '\"$0\" \"$@\"' \"$0\" $render", false },
+        { "its caller's shared lock", "timeout -s KILL 30 flock -s -o take.wav \"$0\" $render", false },
+        { "a lock on the descriptor it is handed, taken by a flock that has ended",
+          "exec 3<>take.wav && flock 3 || exit 99\n"
+          "timeout -s KILL 30 \"$0\" --demo --tail 0 --out /dev/fd/3",
+          false },
+        // The other program holds its lock until the render says it waits for it.
+        { "its caller's shared lock beside another program's, let go once it waits",
+          "inode=$(stat -c %i take.wav)\n"
+          "timeout 60 flock -s take.wav sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' &\n"
+          "until grep -q \" READ [0-9]* [0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
+          "timeout -s KILL 30 flock -s take.wav \"$0\" $render",
+          true },
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto here = folder().getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        const auto out = here.getChildFile ("take.wav");
+        ASSERT_TRUE (out.replaceWithText ("an older take"));
+        ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), here.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+        const auto run = runScriptWithRenderTool ("cd \"$1\" && shift || exit 99\n"
+                                                  "render='--demo --tail 0 --out take.wav'\n"
+                                                  + juce::String (c.script)
+                                                  + " 2> err\n"
+                                                    "status=$?; touch done; wait; cat err; rm err done; echo \"ended $status\"\n",
+                                                  { here.getFullPathName() }, 0);
+
+        EXPECT_TRUE (run.output.contains ("ended 0")) << run.output;
+        EXPECT_EQ (run.output.contains (" is locked by another program; waiting for it to finish"), c.waits) << run.output;
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (heldIn (here.getChildFile ("second.wav")), "WAV");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
+    }
+}
+
+// A render that waits for another program's lock on the file it writes into, shared or exclusive,
+// says so, and a Ctrl-C meanwhile ends it at once and leaves the file as it was: the wait must not
+// hold the signals back, as the copy that follows it does. That program holds the lock as another
+// render would. Beside a shared lock of its caller's the render cannot wait in the lock itself and
+// looks again and again instead: it is stopped once it says it waits.
 TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
 {
+    struct Case
+    {
+        const char* what;
+        const char* lock;   // flock's option for the other program's lock
+        const char* caller; // what the script that starts the render holds first
+    };
+
+    const Case cases[] = {
+        { "another program's exclusive lock", "-x", "" },
+        { "another program's shared lock", "-s", "" },
+        { "another program's shared lock beside its caller's", "-s", "exec 8< \"$1\" && flock -s 8 || exit 99\n" },
+    };
+
     const auto out = folder().getChildFile ("take.wav");
+    const auto err = home.home().getChildFile ("err");
     const juce::String mine ("the user's own take");
     ASSERT_TRUE (out.replaceWithText (mine));
     ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
 
-    const auto run = runScriptWithRenderTool (juce::String (watchLocks)
-                                                  + "exec 9< \"$1\" && flock -x 9 || exit 99\n"
-                                                    "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 9<&- & tool=$!\n"
-                                                    "until waitsForTheFile $tool; do\n"
-                                                    "    ended $tool && { echo 'ended without waiting'; exit 98; }\n"
-                                                    "    sleep 0.01\n"
-                                                    "done\n"
-                                                    "kill -INT $tool; wait $tool; echo \"ended $?\"\n",
-                                              { out.getFullPathName() }, 0);
-    EXPECT_TRUE (run.output.contains ("taliq-render: " + out.getFullPathName() + " is being written by another program; waiting for it "
-                                      "to finish"))
-        << run.output;
-    EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + SIGINT))) << run.output;
-    EXPECT_EQ (out.loadFileAsString(), mine);
-    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::String waiting (*c.caller == 0 ? "waitsForTheFile $tool" : "grep -q 'waiting for it' \"$2\"");
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks)
+                                                      + "sh -c 'exec 9< \"$0\" && flock " + c.lock
+                                                      + " 9 && exec sleep 600' \"$1\" & holder=$!\n"
+                                                        "until grep -q FLOCK /proc/$holder/fdinfo/9 2>/dev/null; do\n"
+                                                        "    ended $holder && { echo 'the other program ended'; exit 98; }\n"
+                                                        "    sleep 0.01\n"
+                                                        "done\n"
+                                                      + c.caller
+                                                      + "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 2> \"$2\" & tool=$!\n"
+                                                        "until " + waiting + "; do\n"
+                                                        "    ended $tool && { echo 'ended without waiting'; cat \"$2\"; kill $holder; exit 98; }\n"
+                                                        "    sleep 0.01\n"
+                                                        "done\n"
+                                                        "kill -INT $tool; wait $tool; echo \"ended $?\"; cat \"$2\"; kill $holder\n",
+                                                  { out.getFullPathName(), err.getFullPathName() }, 0);
+        EXPECT_TRUE (run.output.contains ("taliq-render: " + out.getFullPathName() + " is locked by another program; waiting for it to "
+                                          "finish"))
+            << run.output;
+        EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + SIGINT))) << run.output;
+        EXPECT_EQ (out.loadFileAsString(), mine);
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
+    }
 }
 
 // A folder the tool cannot write in is named as the cause, before anything plays: the tool named
