@@ -9,8 +9,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace taliq::test::render
 {
@@ -166,5 +169,30 @@ inline juce::String heldIn (const juce::File& file)
         return "WAV";
 
     return file.loadFileAsString();
+}
+
+// Whether strace can trace the tool here and slow its system calls: it is installed, and this
+// machine lets one process trace another.
+inline bool straceCanSlowCalls()
+{
+    return std::system ("strace -f -qq -o /dev/null -e inject=getpid:delay_enter=1 true >/dev/null 2>&1") == 0;
+}
+
+// How many blocks of 512 bytes a file takes on its disk, as du counts them.
+inline blkcnt_t blocksOf (const juce::File& file)
+{
+    struct stat status {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_blocks : -1;
+}
+
+// Bytes of a user's take, as many as asked for, in a pattern unlike any audio the tool writes.
+inline juce::MemoryBlock aTakeOf (size_t bytes)
+{
+    juce::MemoryBlock take (bytes);
+
+    for (size_t i = 0; i < bytes; ++i)
+        take[i] = (char) ((i * 7 + i / 251) & 0xff);
+
+    return take;
 }
 } // namespace taliq::test::render

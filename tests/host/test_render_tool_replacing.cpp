@@ -1,0 +1,707 @@
+// The render tool's output where a file is there already: a file it replaces keeps all it had, and
+// one that must take the audio into itself (it has a second name, or is reached through a
+// descriptor) is given room for all of it first and written by one render at a time.
+
+#include "CaseBlindMount.h"
+#include "RenderToolSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace taliq::test::render;
+
+// The extended attributes of a file, each name with its value's bytes in hex; empty where the file
+// system keeps none.
+std::map<std::string, std::string> attributesOf (const juce::File& file)
+{
+    std::map<std::string, std::string> attributes;
+    const auto path = file.getFullPathName().toStdString();
+    char names[4096] {};
+    const auto length = ::listxattr (path.c_str(), names, sizeof (names));
+
+    for (ssize_t at = 0; at < length; at += (ssize_t) std::strlen (names + at) + 1)
+    {
+        char value[4096] {};
+        const auto size = ::getxattr (path.c_str(), names + at, value, sizeof (value));
+        attributes[names + at] = juce::String::toHexString (value, (int) juce::jmax ((ssize_t) 0, size), 0).toStdString();
+    }
+
+    return attributes;
+}
+
+// An access list in the form the system keeps it (system.posix_acl_access): the owner rw, user
+// `colleague` rw, the group r, a mask of rw, the others nothing. The file's group bits then show
+// the mask.
+std::string accessListWith (uid_t colleague)
+{
+    std::string list;
+    const auto add = [&list] (juce::uint16 tag, juce::uint16 permissions, juce::uint32 id)
+    {
+        const unsigned char entry[] = { (unsigned char) tag, (unsigned char) (tag >> 8), (unsigned char) permissions, 0,
+                                        (unsigned char) id, (unsigned char) (id >> 8), (unsigned char) (id >> 16), (unsigned char) (id >> 24) };
+        list.append (reinterpret_cast<const char*> (entry), sizeof (entry));
+    };
+
+    list.append ("\x02\0\0\0", 4);
+    add (0x01, 6, 0xffffffff); // the owner
+    add (0x02, 6, colleague);  // a named user
+    add (0x04, 4, 0xffffffff); // the group
+    add (0x10, 6, 0xffffffff); // the mask
+    add (0x20, 0, 0xffffffff); // the others
+    return list;
+}
+
+// A replaced file keeps all it had, as a shell redirect's file does: its access list (shared with
+// a colleague) and its attributes were dropped, and its group gained the mask's rights as its own;
+// the other name of a file with two kept the old audio. Where the new file cannot be made the same,
+// the audio goes into the file itself.
+TEST_F (RenderTool, AReplacedFileKeepsAllItHad)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    const auto other = folder().getChildFile ("other name.wav");
+
+    struct Case
+    {
+        const char* what;
+        bool accessList;
+        bool secondName;
+    };
+
+    for (const auto& c : { Case { "an access list and an attribute of the user's", true, false },
+                           Case { "a second name", false, true } })
+    {
+        SCOPED_TRACE (c.what);
+        out.deleteFile();
+        other.deleteFile();
+        ASSERT_TRUE (out.replaceWithText ("an older take"));
+        const auto path = out.getFullPathName().toStdString();
+        ASSERT_EQ (::chmod (path.c_str(), 0640), 0);
+
+        if (c.accessList)
+        {
+            const auto list = accessListWith (65534);
+
+            if (::setxattr (path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0
+                || ::setxattr (path.c_str(), "user.take", "first", 5, 0) != 0)
+                GTEST_SKIP() << "this file system keeps no access list or attribute of a user's: " << std::strerror (errno);
+        }
+
+        if (c.secondName)
+        {
+            ASSERT_EQ (::link (path.c_str(), other.getFullPathName().toRawUTF8()), 0);
+        }
+
+        struct stat before {};
+        ASSERT_EQ (::stat (path.c_str(), &before), 0);
+        const auto attributes = attributesOf (out);
+
+        runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() });
+
+        struct stat after {};
+        ASSERT_EQ (::stat (path.c_str(), &after), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_EQ (attributesOf (out), attributes);
+        EXPECT_EQ (after.st_nlink, before.st_nlink);
+
+        if (c.secondName)
+        {
+            EXPECT_EQ (heldIn (other), "WAV");
+        }
+    }
+}
+
+// A replaced file stays its owner's. Run as root over another user's file, the new file is theirs,
+// with their permissions: it was root's, and they could no longer write their own file. Run by a
+// user who may write a group member's file (in their group's folder) but may not give a file to
+// them, the audio goes into the file itself: it became that user's, and its owner lost it.
+TEST_F (RenderTool, AReplacedFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a file another user's";
+
+    struct Case
+    {
+        const char* what;
+        const char* folder;
+        gid_t folderGroup;
+        mode_t folderMode;
+        uid_t owner;
+        mode_t mode;
+        const char* runAs; // the command the tool runs under
+    };
+
+    const Case cases[] = {
+        { "nobody's file, by root", "root", 0, 0755, 65534, 0604, "" },
+        { "daemon's file in nobody's group's folder, by nobody", "group", 65534, 0775, 1, 0664,
+          "setpriv --reuid=65534 --regid=65534 --clear-groups -- " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto where = folder().getChildFile (c.folder);
+        ASSERT_TRUE (where.createDirectory());
+        ASSERT_EQ (::chown (where.getFullPathName().toRawUTF8(), 0, c.folderGroup), 0);
+        ASSERT_EQ (::chmod (where.getFullPathName().toRawUTF8(), c.folderMode), 0);
+        const auto out = where.getChildFile ("theirs.wav");
+        ASSERT_TRUE (out.replaceWithText ("their take"));
+        ASSERT_EQ (::chown (out.getFullPathName().toRawUTF8(), c.owner, 65534), 0);
+        ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        if (*c.runAs != 0
+            && std::system ((juce::String (c.runAs) + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -w '" + where.getFullPathName()
+                             + "' 2>/dev/null")
+                                .toRawUTF8())
+                   != 0)
+            GTEST_SKIP() << "nobody cannot reach the tool or the folder here";
+
+        runScriptWithRenderTool (juce::String (c.runAs) + "\"$0\" \"$@\"", { "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
+
+        struct stat written {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &written), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (written.st_uid, c.owner);
+        EXPECT_EQ (written.st_gid, 65534u);
+        EXPECT_EQ (written.st_mode & 07777, c.mode);
+        EXPECT_EQ (filesIn (where), juce::StringArray ({ "theirs.wav" }));
+    }
+}
+
+// A file reached through a link of the system's own, as the descriptor a shell opened on it
+// (/dev/fd/3), is written into, as a redirect to that name writes it: the tool read the link as
+// the text of a path and put a new file in the old one's place, another inode whose owner was the
+// tool's user. The audio waits in a nameless file in TMPDIR until the render is whole.
+TEST_F (RenderTool, AFileOnADescriptorIsWrittenIntoItself)
+{
+    const auto out = folder().getChildFile ("take.wav");
+    ASSERT_TRUE (out.replaceWithText ("an older take"));
+    const auto waitIn = folder().getChildFile ("tmp");
+    ASSERT_TRUE (waitIn.createDirectory());
+
+    struct stat before {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &before), 0);
+
+    const auto run = runScriptWithRenderTool ("exec 3<>\"$1\"; shift; TMPDIR=\"$1\" exec \"$0\" --demo --tail 0 --out /dev/fd/3",
+                                              { out.getFullPathName(), waitIn.getFullPathName() }, 0);
+    EXPECT_TRUE (run.output.contains ("wrote: /dev/fd/3, the link to " + out.getFullPathName())) << run.output;
+
+    struct stat after {};
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (heldIn (out), "WAV");
+    EXPECT_EQ (after.st_ino, before.st_ino);
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "take.wav", "tmp" }));
+    EXPECT_EQ (filesIn (waitIn), juce::StringArray());
+}
+
+// A mount made by a shell command, as root, undone when it goes however the test ends.
+class Mounted
+{
+public:
+    Mounted (const juce::File& at, const juce::String& command)
+        : where (at), mounted (std::system (("{ " + command + "; } >/dev/null 2>&1").toRawUTF8()) == 0)
+    {
+    }
+
+    ~Mounted()
+    {
+        if (mounted)
+            (void) std::system (("umount '" + where.getFullPathName() + "'").toRawUTF8());
+    }
+
+    bool isMounted() const noexcept { return mounted; }
+
+private:
+    juce::File where;
+    bool mounted;
+
+    JUCE_DECLARE_NON_COPYABLE (Mounted)
+};
+
+// The command that makes a file system of this many megabytes in an image beside the folder, with
+// this mkfs command, and mounts it over the folder through a loop device.
+juce::String loopMount (const juce::String& makeFileSystem, const juce::File& folder, int megabytes)
+{
+    const auto image = "'" + folder.getFullPathName() + ".img'";
+    return "truncate -s " + juce::String (megabytes) + "M " + image + " && " + makeFileSystem + " " + image + " && mount -o loop " + image
+           + " '" + folder.getFullPathName() + "'";
+}
+
+// Fills a file system with a file of zeros, "filler", until about this much room is left to users.
+// btrfs counts what is written only once it is on the disk, so the count is taken, and the filler
+// left, with everything there.
+bool leaveRoom (const juce::File& folder, juce::int64 bytes)
+{
+    const auto putOnDisk = [&]
+    {
+        const int disk = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (disk >= 0)
+        {
+            ::syncfs (disk);
+            ::close (disk);
+        }
+    };
+
+    struct statvfs room {};
+    putOnDisk();
+
+    if (::statvfs (folder.getFullPathName().toRawUTF8(), &room) != 0)
+        return false;
+
+    const std::vector<char> zeros (1 << 16);
+    bool written = true;
+    {
+        juce::FileOutputStream filler (folder.getChildFile ("filler"));
+
+        for (auto left = (juce::int64) room.f_bavail * (juce::int64) room.f_frsize - bytes; left > 0 && written; left -= (juce::int64) zeros.size())
+            written = filler.write (zeros.data(), (size_t) std::min (left, (juce::int64) zeros.size()));
+
+        filler.flush();
+        written = written && filler.getStatus().wasOk();
+    }
+
+    putOnDisk();
+    return written;
+}
+
+// A file written into itself, which it must be (it has a second name, or a file is mounted over
+// it), is given room for the whole of the new audio before its first byte is overwritten: on a disk
+// with too little room, the render fails and the file stays as it was, where the copy would have
+// stopped part way and cut it. exFAT through FUSE can reserve no room: the copy ran out and cut the
+// file, where its free room is now counted first. ext4 keeps what a reservation took before it ran
+// out: the file was left taking more of the disk, where that is now given back. btrfs writes every
+// block it overwrites anew, so a reservation over a larger file's own blocks promised nothing: the
+// copy ran out part way and left a new header and some new audio over the old take.
+TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount a small file system";
+
+    enum class Disk { tmpfs, ext4, exfatThroughFuse, btrfs };
+
+    struct Case
+    {
+        const char* what;
+        Disk disk;
+        bool mountedOverItself; // else it has a second name
+        size_t takeBytes;       // the old file's length
+    };
+
+    // The demo's audio is about 1.4 MB.
+    const Case cases[] = {
+        { "tmpfs, a file with a second name", Disk::tmpfs, false, 19 },
+        { "ext4, a file with a second name", Disk::ext4, false, 19 },
+        { "exFAT through FUSE, a file mounted over itself", Disk::exfatThroughFuse, true, 19 },
+        { "btrfs, a file with a second name, larger than the audio", Disk::btrfs, false, 3 << 20 },
+    };
+
+    juce::StringArray passedOver;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto small = folder().getChildFile ("small" + juce::String ((int) c.disk));
+        ASSERT_TRUE (small.createDirectory());
+        std::optional<taliq::test::CaseBlindMount> exfat;
+        std::optional<Mounted> mounted;
+
+        if (c.disk == Disk::exfatThroughFuse)
+            exfat.emplace (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, small, 8);
+        else if (c.disk == Disk::btrfs)
+            mounted.emplace (small, loopMount ("mkfs.btrfs -q", small, 128));
+        else
+            mounted.emplace (small, c.disk == Disk::tmpfs ? "mount -t tmpfs -o size=8m none '" + small.getFullPathName() + "'"
+                                                          : loopMount ("mkfs.ext4 -q -m 0", small, 8) + " && rmdir '" + small.getFullPathName()
+                                                                + "/lost+found'");
+
+        if (! (exfat.has_value() ? exfat->isMounted() : mounted->isMounted()))
+        {
+            passedOver.add (juce::String (c.what) + (exfat.has_value() ? ": " + exfat->whyNot() : juce::String (": it cannot be mounted here")));
+            continue;
+        }
+
+        // The file the audio waits in takes it, and the old file's growth (or, on btrfs, the new
+        // blocks of the whole copy) would take nearly as much again.
+        const auto out = small.getChildFile ("take.wav");
+        const auto second = small.getChildFile ("second.wav");
+        const auto take = aTakeOf (c.takeBytes);
+        ASSERT_TRUE (out.replaceWithData (take.getData(), take.getSize()));
+        ASSERT_TRUE (leaveRoom (small, 2200 * 1024));
+        std::optional<Mounted> overItself;
+
+        if (c.mountedOverItself)
+        {
+            overItself.emplace (out, "mount --bind '" + out.getFullPathName() + "' '" + out.getFullPathName() + "'");
+            ASSERT_TRUE (overItself->isMounted());
+        }
+        else
+        {
+            ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+        }
+
+        const auto blocks = blocksOf (out);
+        const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
+        EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
+                                      "file itself, which has no room for it; the file is as it was)"))
+            << output;
+        juce::MemoryBlock after;
+        EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
+        EXPECT_EQ (blocksOf (out), blocks);
+        EXPECT_EQ (filesIn (small).joinIntoString (", "), c.mountedOverItself ? "filler, take.wav" : "filler, second.wav, take.wav");
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
+// The first thing lsattr shows of a file with these options: with -d, its settings' letters
+// ("--S---dA------e-------"); with -pd, its project id ("42").
+juce::String lsattrShows (const juce::File& file, const char* options)
+{
+    juce::ChildProcess lsattr;
+
+    if (! lsattr.start (juce::StringArray { "lsattr", options, file.getFullPathName() }))
+        return {};
+
+    return lsattr.readAllProcessOutput().trimStart().upToFirstOccurrenceOf (" ", false, false);
+}
+
+// What lsattr shows of a file's settings: its letters.
+juce::String settingsOf (const juce::File& file)
+{
+    return lsattrShows (file, "-d");
+}
+
+// A replaced file keeps its settings (lsattr's flags), as a shell redirect's file does: the new
+// file had those its folder gave it, and none of the old one's. No copy-on-write takes only on an
+// empty file, so it is given as the file is made. Where a setting cannot be given, or the old file's
+// cannot be read (its user may not read it), the audio goes into the file itself. A file made
+// under the name during the render is met with the settings it has then. Its project id (lsattr -p)
+// is kept too: it became 0, or the one its folder gives. Where the user may not change it (in a user
+// namespace of its own), or the folder takes only files of its own project, the audio goes into
+// the file itself.
+TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user and mount a disk";
+
+    enum class Disk { testsFolder, btrfs, xfs };
+    enum class User { root, nobody, rootOfItsOwnNamespace };
+
+    struct Case
+    {
+        const char* what;
+        Disk disk;
+        const char* makeFirst;    // shell commands run in the case's folder first
+        const char* makeDuring;   // run there while the render is held, once its file is open
+        User user;
+        const char* has;          // lsattr's letters the file has afterwards
+        const char* lacks;        // and those it lacks
+        bool replaced;            // a new file took its place, else the audio went into it
+        const char* project = ""; // its project id afterwards, where it is checked
+    };
+
+    const Case cases[] = {
+        { "its own: no dump, no access times, synchronous", Disk::testsFolder, "echo old > take.wav; chattr +dAS take.wav", "", User::root,
+          "dAS", "", true },
+        { "no dump, which its folder gives every new file", Disk::testsFolder, "echo old > take.wav; chattr +d .", "", User::root, "", "d",
+          true },
+        { "no dump, on a file its user may not read", Disk::testsFolder,
+          "echo old > take.wav; chattr +d take.wav; chmod 200 take.wav; chown 65534:65534 . take.wav", "", User::nobody, "d", "", false },
+        { "no copy-on-write, which takes only on an empty file", Disk::btrfs, ": > take.wav; chattr +C take.wav; echo old > take.wav", "",
+          User::root, "C", "", true },
+        { "copy-on-write, in a folder whose new files have none", Disk::btrfs, "echo old > take.wav; chattr +C .", "", User::root, "", "C",
+          true },
+        { "no copy-on-write, on a file made during the render", Disk::btrfs, "", ": > take.wav; chattr +C take.wav; echo old > take.wav",
+          User::root, "C", "", false },
+        { "a project id, on XFS", Disk::xfs, "echo old > take.wav; chattr -p 42 take.wav", "", User::root, "", "", true, "42" },
+        { "a project id the user may not change", Disk::xfs, "echo old > take.wav; chattr -p 42 take.wav", "", User::rootOfItsOwnNamespace,
+          "", "", false, "42" },
+        { "a project id, in a folder that takes only files of its own", Disk::xfs,
+          "echo old > take.wav; chattr -p 42 take.wav; chattr +P -p 7 .", "", User::root, "", "", false, "42" },
+    };
+
+    const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+    const juce::String inItsOwnNamespace ("unshare --user --map-root-user -- ");
+
+    if (std::system ((asNobody + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '" + folder().getFullPathName() + "' 2>/dev/null")
+                         .toRawUTF8())
+        != 0)
+        GTEST_SKIP() << "nobody cannot reach the tool or the test's folder here";
+
+    if (settingsOf (folder()).isEmpty())
+        GTEST_SKIP() << "the test's folder keeps no settings";
+
+    // The disks besides the test's folder, in the order of Disk, each with what it needs here.
+    struct OtherDisk
+    {
+        const char* name;
+        const char* makeFileSystem;
+        int megabytes;
+        const char* needs;
+    };
+
+    const OtherDisk otherDisks[] = {
+        { "btrfs", "mkfs.btrfs -q", 128, "btrfs-progs" },
+        { "xfs", "mkfs.xfs -q", 300, "xfsprogs" },
+    };
+
+    std::vector<std::unique_ptr<Mounted>> mounted;
+
+    for (const auto& disk : otherDisks)
+    {
+        const auto at = folder().getChildFile (disk.name);
+        ASSERT_TRUE (at.createDirectory());
+        mounted.push_back (std::make_unique<Mounted> (at, loopMount (disk.makeFileSystem, at, disk.megabytes)));
+    }
+
+    const auto ownNamespaces = std::system ((inItsOwnNamespace + "true >/dev/null 2>&1").toRawUTF8()) == 0;
+    juce::StringArray passedOver;
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto* disk = c.disk == Disk::testsFolder ? nullptr : &otherDisks[(size_t) c.disk - 1];
+
+        if (disk != nullptr && ! mounted[(size_t) c.disk - 1]->isMounted())
+        {
+            passedOver.add (juce::String (c.what) + ": " + disk->name + " cannot be mounted here (" + disk->needs + ")");
+            continue;
+        }
+
+        if (c.user == User::rootOfItsOwnNamespace && ! ownNamespaces)
+        {
+            passedOver.add (juce::String (c.what) + ": no user namespace can be made here");
+            continue;
+        }
+
+        const auto here = (disk != nullptr ? folder().getChildFile (disk->name) : folder()).getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        const juce::String during (c.makeDuring);
+        const juce::String inodeNow ("echo \"inode before: $(stat -c %i take.wav)\"\n");
+        const auto runAs = c.user == User::nobody ? asNobody : c.user == User::rootOfItsOwnNamespace ? inItsOwnNamespace : juce::String();
+        const auto start = runAs + "\"$0\" \"$@\" & tool=$!\n";
+
+        // A file made during the render is made while the tool is held, once its nameless file is
+        // open in the folder: the render's own pauses leave time for that well before the end.
+        const auto script = during.isEmpty() ? inodeNow + start
+                                             : "export TALIQ_RENDER_PAUSE_MS=300\n" + start
+                                                   + "dir=$(pwd -P)\n"
+                                                     "until ls -l /proc/$tool/fd 2>/dev/null | grep -qF \" $dir/\"; do\n"
+                                                     "    [ -d /proc/$tool ] || { echo 'ended before it opened its file'; exit 98; }\n"
+                                                     "    sleep 0.01\n"
+                                                     "done\n"
+                                                     "kill -STOP $tool\n"
+                                                   + during + "\n" + inodeNow + "kill -CONT $tool\n";
+        const auto run = runScriptWithRenderTool ("cd \"$1\" && shift || exit 99\n" + juce::String (c.makeFirst) + "\n" + script + "wait $tool",
+                                                  { here.getFullPathName(), "--demo", "--tail", "0", "--out", "take.wav" }, 0);
+
+        const auto out = here.getChildFile ("take.wav");
+        const auto settings = settingsOf (out);
+        struct stat after {};
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "take.wav" }));
+        EXPECT_EQ (after.st_ino != (ino_t) run.output.fromFirstOccurrenceOf ("inode before: ", false, false).getLargeIntValue(), c.replaced)
+            << run.output;
+
+        for (const auto* letter = c.has; *letter != 0; ++letter)
+            EXPECT_TRUE (settings.containsChar (*letter)) << *letter << " in " << settings;
+
+        for (const auto* letter = c.lacks; *letter != 0; ++letter)
+            EXPECT_FALSE (settings.containsChar (*letter)) << *letter << " in " << settings;
+
+        if (*c.project != 0)
+        {
+            EXPECT_EQ (lsattrShows (out, "-pd"), juce::String (c.project));
+        }
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
+// Shell functions for a script that drives renders into one file: `ended PID` once that process has
+// ended (or is a zombie), `waitsForTheFile PID` while it waits for another's lock on a file.
+const char* const watchLocks = "ended() { [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/dev/null || echo Z)\" = Z ]; }\n"
+                               "waitsForTheFile() { grep -q -- \"-> FLOCK.* $1 \" /proc/locks; }\n";
+
+// Two renders at once into a file that takes the audio into itself (it has a second name) take
+// turns, and the file ends as one of them whole: they wrote over each other, and the file ended with
+// one render's header and the other's length. The first is held once its first bytes are in the file
+// (strace makes its first write pause, so that it can be held there) and let go once the second has
+// ended, or waits for it.
+TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
+{
+    if (! straceCanSlowCalls())
+        GTEST_SKIP() << "strace is missing, or may not trace here";
+
+    const auto out = folder().getChildFile ("take.wav");
+    const auto silent = folder().getChildFile ("silent.wav");
+    ASSERT_TRUE (out.replaceWithText ("an older take"));
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+    // The second render, a silent one a second longer, alone first: it is the same every time. The
+    // script gives each render its --out.
+    const juce::StringArray silentRender { "--demo", "--tail", "1", "--param", "masterVol=0", "--out" };
+    auto alone = silentRender;
+    alone.add (silent.getFullPathName());
+    runRenderTool (alone);
+    juce::StringArray arguments { folder().getFullPathName() };
+    arguments.addArray (silentRender);
+
+    const auto run = runScriptWithRenderTool (
+        juce::String (watchLocks)
+            + "cd \"$1\" && shift || exit 99\n"
+              "strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
+              "--out take.wav > /dev/null & loud=$!\n"
+              "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
+              "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
+              "    sleep 0.01\n"
+              "done\n"
+              "kill -STOP $loud\n"
+              "\"$0\" \"$@\" take.wav & quiet=$!\n"
+              "until ended $quiet || waitsForTheFile $quiet; do sleep 0.01; done\n"
+              "kill -CONT $loud\n"
+              "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"\n",
+        arguments, 0);
+
+    EXPECT_TRUE (run.output.contains ("loud ended 0")) << run.output;
+    EXPECT_TRUE (run.output.contains ("silent ended 0")) << run.output;
+    EXPECT_TRUE (out.hasIdenticalContentTo (silent)) << out.getSize() << " bytes, the silent render " << silent.getSize();
+    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "silent.wav", "take.wav" }));
+}
+
+// A lock held for the render does not make it wait: one its caller (or a caller further up) holds
+// on the file, shared or exclusive, as a script that lets one writer in at a time takes it, or one
+// on the descriptor it is handed, which a flock that has since ended took. The tool waited for it
+// for ever. Beside another program's shared lock it waits for that one only. Each run is killed
+// after 30 s, so that a render that waits for ever fails the case instead of hanging the test.
+TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script; // runs the tool ("$0") on take.wav; $render holds the render's options
+        bool waits;
+    };
+
+    const Case cases[] = {
+        { "its caller's lock, on a descriptor it hands on", "timeout -s KILL 30 flock take.wav \"$0\" $render", false },
+        { "its caller's lock, on a descriptor it closes first (flock -o)", "timeout -s KILL 30 flock -o take.wav \"$0\" $render", false },
+        { "a lock of a caller further up (a shell in between)",
+          "timeout -s KILL 30 flock take.wav sh -c '\"$0\" \"$@\"' \"$0\" $render", false },
+        { "its caller's shared lock", "timeout -s KILL 30 flock -s -o take.wav \"$0\" $render", false },
+        { "a lock on the descriptor it is handed, taken by a flock that has ended",
+          "exec 3<>take.wav && flock 3 || exit 99\n"
+          "timeout -s KILL 30 \"$0\" --demo --tail 0 --out /dev/fd/3",
+          false },
+        // The other program holds its lock until the render says it waits for it.
+        { "its caller's shared lock beside another program's, let go once it waits",
+          "inode=$(stat -c %i take.wav)\n"
+          "timeout 60 flock -s take.wav sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' &\n"
+          "until grep -q \" READ [0-9]* [0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
+          "timeout -s KILL 30 flock -s take.wav \"$0\" $render",
+          true },
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto here = folder().getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        const auto out = here.getChildFile ("take.wav");
+        ASSERT_TRUE (out.replaceWithText ("an older take"));
+        ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), here.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+        const auto run = runScriptWithRenderTool ("cd \"$1\" && shift || exit 99\n"
+                                                  "render='--demo --tail 0 --out take.wav'\n"
+                                                  + juce::String (c.script)
+                                                  + " 2> err\n"
+                                                    "status=$?; touch done; wait; cat err; rm err done; echo \"ended $status\"\n",
+                                                  { here.getFullPathName() }, 0);
+
+        EXPECT_TRUE (run.output.contains ("ended 0")) << run.output;
+        EXPECT_EQ (run.output.contains (" is locked by another program; waiting for it to finish"), c.waits) << run.output;
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (heldIn (here.getChildFile ("second.wav")), "WAV");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
+    }
+}
+
+// A render that waits for another program's lock on the file it writes into, shared or exclusive,
+// says so, and a Ctrl-C meanwhile ends it at once and leaves the file as it was: the wait must not
+// hold the signals back, as the copy that follows it does. That program holds the lock as another
+// render would. Beside a shared lock of its caller's the render cannot wait in the lock itself and
+// looks again and again instead: it is stopped once it says it waits.
+TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
+{
+    struct Case
+    {
+        const char* what;
+        const char* lock;   // flock's option for the other program's lock
+        const char* caller; // what the script that starts the render holds first
+    };
+
+    const Case cases[] = {
+        { "another program's exclusive lock", "-x", "" },
+        { "another program's shared lock", "-s", "" },
+        { "another program's shared lock beside its caller's", "-s", "exec 8< \"$1\" && flock -s 8 || exit 99\n" },
+    };
+
+    const auto out = folder().getChildFile ("take.wav");
+    const auto err = home.home().getChildFile ("err");
+    const juce::String mine ("the user's own take");
+    ASSERT_TRUE (out.replaceWithText (mine));
+    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::String waiting (*c.caller == 0 ? "waitsForTheFile $tool" : "grep -q 'waiting for it' \"$2\"");
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks)
+                                                      + "sh -c 'exec 9< \"$0\" && flock " + c.lock
+                                                      + " 9 && exec sleep 600' \"$1\" & holder=$!\n"
+                                                        "until grep -q FLOCK /proc/$holder/fdinfo/9 2>/dev/null; do\n"
+                                                        "    ended $holder && { echo 'the other program ended'; exit 98; }\n"
+                                                        "    sleep 0.01\n"
+                                                        "done\n"
+                                                      + c.caller
+                                                      + "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 2> \"$2\" & tool=$!\n"
+                                                        "until " + waiting + "; do\n"
+                                                        "    ended $tool && { echo 'ended without waiting'; cat \"$2\"; kill $holder; exit 98; }\n"
+                                                        "    sleep 0.01\n"
+                                                        "done\n"
+                                                        "kill -INT $tool; wait $tool; echo \"ended $?\"; cat \"$2\"; kill $holder\n",
+                                                  { out.getFullPathName(), err.getFullPathName() }, 0);
+        EXPECT_TRUE (run.output.contains ("taliq-render: " + out.getFullPathName() + " is locked by another program; waiting for it to "
+                                          "finish"))
+            << run.output;
+        EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + SIGINT))) << run.output;
+        EXPECT_EQ (out.loadFileAsString(), mine);
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
+    }
+}
+} // namespace
