@@ -682,31 +682,36 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     int failure = 0;
     {
         const SignalsHeldBack held;
-        room = ::fstat (into.get(), &before) == 0 ? 0 : errno;
-        auto armed = room == 0 ? giveBackRoomOnStop (into.get(), &before) : -1;
 
-        if (room == 0)
+        if (::fstat (into.get(), &before) != 0)
+        {
+            room = errno;
+        }
+        else
+        {
+            auto armed = giveBackRoomOnStop (into.get(), &before);
             room = roomFor (into.get(), before, audio.st_size);
 
-        if (room == 0 && aStopIsWaiting())
-        {
-            giveBackRoom (into.get(), &before);
-        }
-        else if (room == 0)
-        {
-            // From the first byte on, the file is no longer as it was.
+            if (room == 0 && aStopIsWaiting())
+            {
+                giveBackRoom (into.get(), &before);
+            }
+            else if (room == 0)
+            {
+                // From the first byte on, the file is no longer as it was: its times are not given back.
+                keepOnStop (armed);
+                armed = giveBackRoomOnStop (into.get(), nullptr);
+                failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
+
+                if (failure != 0)
+                    giveBackRoom (into.get());
+            }
+
             keepOnStop (armed);
-            armed = giveBackRoomOnStop (into.get(), nullptr);
-            failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
 
-            if (failure != 0)
-                giveBackRoom (into.get());
+            if (room == 0 && failure == 0)
+                failure = into.close();
         }
-
-        keepOnStop (armed);
-
-        if (room == 0 && failure == 0)
-            failure = into.close();
     }
 
     if (room != 0)

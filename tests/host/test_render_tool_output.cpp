@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -353,6 +352,23 @@ TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
         GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
 }
 
+// Changes a file's or a folder's flags with chattr ("+a", "-a -i"); false where this user or file
+// system cannot.
+bool chattr (const juce::File& file, const juce::String& change)
+{
+    return std::system (("chattr " + change + " '" + file.getFullPathName() + "' 2>/dev/null").toRawUTF8()) == 0;
+}
+
+// A flag set on a file or a folder, taken off again however the test ends: a flag left on would
+// keep the scratch HOME from being removed.
+struct FlagTakenOffAtTheEnd
+{
+    juce::File file;
+    juce::String flag;
+
+    ~FlagTakenOffAtTheEnd() { chattr (file, "-" + flag); }
+};
+
 // A folder made append-only or immutable while the finished file is being named refuses the
 // rename, and the audio goes into the file itself, as the start would have let it. The hidden name
 // the file was given by then stays, since the folder lets no name go: the report now names it in a
@@ -365,29 +381,20 @@ TEST_F (RenderTool, AFolderThatLetsNoNameGoDuringTheNamingStillTakesTheAudio)
         GTEST_SKIP() << "strace is missing, or may not trace here";
 
     const auto here = folder().getChildFile ("naming");
-    const auto chattr = [&] (const juce::String& change)
-    { return std::system (("chattr " + change + " '" + here.getFullPathName() + "' 2>/dev/null").toRawUTF8()) == 0; };
 
     for (const juce::String flag : { "a", "i" })
     {
         SCOPED_TRACE (flag);
-        chattr ("-a -i");
         here.deleteRecursively();
         ASSERT_TRUE (here.createDirectory() && here.getChildFile ("take.wav").replaceWithText ("the user's own take"));
 
-        if (! chattr ("+" + flag) || ! chattr ("-" + flag))
+        if (! chattr (here, "+" + flag) || ! chattr (here, "-" + flag))
             GTEST_SKIP() << "this user or file system cannot set the flag";
 
         struct stat before {};
         ASSERT_EQ (::stat (here.getChildFile ("take.wav").getFullPathName().toRawUTF8(), &before), 0);
 
-        struct TakenOff
-        {
-            std::function<void()> takeOff;
-            ~TakenOff() { takeOff(); }
-        };
-
-        const TakenOff flagOff { [&] { chattr ("-" + flag); } };
+        const FlagTakenOffAtTheEnd flagOff { here, flag };
         const auto run = runScriptWithRenderTool (
             "cd \"$1\" && flag=\"$2\" && shift 2 || exit 97\n"
             "strace -f --seccomp-bpf -qq -o /dev/null -e trace=linkat -e inject=linkat:delay_exit=1000000 \"$0\" \"$@\" & tool=$!\n"
@@ -412,8 +419,6 @@ TEST_F (RenderTool, AFolderThatLetsNoNameGoDuringTheNamingStillTakesTheAudio)
                                           + "/take.wav: it could not be removed (Operation not permitted)"))
             << run.output;
     }
-
-    chattr ("-a -i");
 }
 
 // What stands at a path (its bytes), as the --out table tells it: "file", "link to TEXT" (the link's
@@ -876,20 +881,11 @@ TEST_F (RenderTool, AFileThatCannotBeWrittenOverIsRefusedAtTheStart)
         SCOPED_TRACE (c.flag);
         const auto out = folder().getChildFile ("take.wav");
         ASSERT_TRUE (out.replaceWithText ("the user's own take"));
-        const auto chattr = [&] (const juce::String& change)
-        { return std::system (("chattr " + change + " '" + out.getFullPathName() + "' 2>/dev/null").toRawUTF8()) == 0; };
-
-        if (! chattr ("+" + juce::String (c.flag)))
+        if (! chattr (out, "+" + juce::String (c.flag)))
             GTEST_SKIP() << "this user or file system cannot set the flag";
 
-        struct TakenOff
         {
-            std::function<void()> takeOff;
-            ~TakenOff() { takeOff(); }
-        };
-
-        {
-            const TakenOff flagOff { [&] { chattr ("-" + juce::String (c.flag)); } };
+            const FlagTakenOffAtTheEnd flagOff { out, c.flag };
             const auto output = runRenderTool ({ "--demo", "--out", out.getFullPathName() }, 4).output;
             EXPECT_TRUE (output.contains ("cannot write " + out.getFullPathName() + ": " + c.saying)) << output;
             EXPECT_FALSE (output.contains ("rendered:")) << output;
