@@ -505,7 +505,8 @@ int RenderedWav::nameUnnamed (const std::string& name)
 int RenderedWav::replace()
 {
     // A hidden name, then the target's by a rename: no signal comes between the two, so no stop but
-    // SIGKILL (or a power cut) in that instant can leave the hidden name behind.
+    // SIGKILL (or a power cut) in that instant can leave the hidden name behind. The hidden name is
+    // armed all the same: a crash in the step cannot wait for it, and removes what is armed.
     const SignalsHeldBack held;
     const auto folder = leads->folder.get();
 
@@ -524,6 +525,8 @@ int RenderedWav::replace()
             hidden.clear();
             return failure;
         }
+
+        hiddenArmed = removeOnStop (folder, hidden, false);
     }
 
     if (::renameat (folder, hidden.c_str(), folder, leads->entry.c_str()) != 0)
@@ -539,6 +542,7 @@ int RenderedWav::replace()
 
     hidden.clear();
     keepOnStop (hiddenArmed);
+    hiddenArmed = -1;
     return 0;
 }
 

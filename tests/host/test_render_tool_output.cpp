@@ -271,12 +271,15 @@ TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
 }
 
 // A stop before the copy into a file that takes the audio itself (it has a second name) overwrites
-// a byte leaves the file as it was, taking no more of the disk: the tool's own abort in its first
-// write, and a kill while the room for the copy is being reserved (strace slows the reservation's
-// return), which also keeps its times, as nothing of it was written. The abort waited in its handler
-// for the step it was raised in, for ever, and every later stop with it; the kill ended the tool
-// with the room still reserved past the file's end.
-TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
+// a byte leaves the file as it was, taking no more of the disk: the tool's own abort or a fault in
+// its first write, and a kill while the room for the copy is being reserved (strace slows the
+// reservation's return), which also keeps its times, as nothing of it was written. The abort waited
+// in its handler for the step it was raised in, for ever, and every later stop with it; the kill
+// ended the tool with the room still reserved past the file's end. A crash in the rename that names
+// a finished file (it has one name) ends the tool at once, and leaves no hidden name: the name
+// the file was given first was not armed for removal, and stayed beside it. The crashes come from a
+// stand-in for the call, preloaded.
+TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
 {
     struct Case
     {
@@ -286,15 +289,22 @@ TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
         Stop stop;         // the signal it ends by
         bool sent;         // sent by the script once the reservation has begun, else the tool's own
         bool timesKept;
+        bool secondName;   // the file has a second name, so that it takes the audio itself
     };
 
     const Case cases[] = {
-        { "the tool's own abort in its first write", "LD_PRELOAD=\"$abort\" \"$0\" \"$@\" & tool=$!", false, { "ABRT", SIGABRT }, false,
-          false },
+        { "the tool's own abort in its first write", "TALIQ_FAIL_IN=pwrite TALIQ_FAIL_HOW=abort LD_PRELOAD=\"$failIn\" \"$0\" \"$@\" & tool=$!",
+          false, { "ABRT", SIGABRT }, false, false, true },
+        { "a fault in its first write", "TALIQ_FAIL_IN=pwrite TALIQ_FAIL_HOW=fault LD_PRELOAD=\"$failIn\" \"$0\" \"$@\" & tool=$!", false,
+          { "SEGV", SIGSEGV }, false, false, true },
         { "a kill during the reservation",
           "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
           "'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!",
-          true, { "TERM", SIGTERM }, true, true },
+          true, { "TERM", SIGTERM }, true, true, true },
+        { "the tool's own abort in the rename", "TALIQ_FAIL_IN=renameat TALIQ_FAIL_HOW=abort LD_PRELOAD=\"$failIn\" \"$0\" \"$@\" & tool=$!",
+          false, { "ABRT", SIGABRT }, false, false, false },
+        { "a fault in the rename", "TALIQ_FAIL_IN=renameat TALIQ_FAIL_HOW=fault LD_PRELOAD=\"$failIn\" \"$0\" \"$@\" & tool=$!", false,
+          { "SEGV", SIGSEGV }, false, false, false },
     };
 
     const auto out = folder().getChildFile ("take.wav");
@@ -318,7 +328,12 @@ TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
         trace.deleteFile();
         trace.withFileExtension ("pid").deleteFile();
         ASSERT_TRUE (out.replaceWithData (take.getData(), take.getSize()));
-        ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+        if (c.secondName)
+        {
+            ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+        }
+
         const auto blocks = blocksOf (out);
         const juce::Time lastYear (2025, 0, 1, 12, 0);
         ASSERT_TRUE (out.setLastModificationTime (lastYear));
@@ -330,17 +345,17 @@ TEST_F (RenderTool, AStopBeforeTheCopyLeavesTheFileAsItWas)
                               "done\n"
                               "kill -" + juce::String (c.stop.number) + " $(cat \"$trace.pid\")\n";
         const auto run = runScriptWithRenderTool (
-            juce::String ("abort=\"$1\"; trace=\"$2\"; shift 2\nulimit -c 0\n") + c.start + "\n"
+            juce::String ("failIn=\"$1\"; trace=\"$2\"; shift 2\nulimit -c 0\n") + c.start + "\n"
                 + (c.sent ? sendStop : juce::String()) +
                 "( sleep 60; kill -KILL $tool ) >/dev/null 2>&1 & watch=$!\n"
                 "wait $tool; status=$?; kill $watch 2>/dev/null; echo \"ended $status\"\n",
-            { TALIQ_ABORT_IN_WRITE, trace.getFullPathName(), "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
+            { TALIQ_FAIL_IN_CALL, trace.getFullPathName(), "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
 
         EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + c.stop.number))) << run.output;
         juce::MemoryBlock after;
         EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
         EXPECT_EQ (blocksOf (out), blocks);
-        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "take.wav" }));
+        EXPECT_EQ (filesIn (folder()), c.secondName ? juce::StringArray ({ "second.wav", "take.wav" }) : juce::StringArray ({ "take.wav" }));
 
         if (c.timesKept)
         {
