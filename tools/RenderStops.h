@@ -8,11 +8,11 @@
 // the tool (Ctrl-C, Ctrl-\, a kill, the terminal closing, an alarm, a user signal, a limit on its CPU
 // time, a profiling timer, a power failure, a real-time signal, an abort: every one but SIGKILL,
 // which cannot be caught, the C library's own real-time signals 32 and 33, which no program can
-// catch, and SIGPIPE) removes every file and folder the tool made and has not yet
-// put in place or cleared away, then ends the tool by that same signal. SIGPIPE is left as it is:
-// it can come only when the report is flushed, when the audio file is whole and in place. A signal
-// the tool was started to ignore (SIGHUP under nohup) stays ignored. A stop that comes while a
-// step is held (below), on whatever thread, waits for it.
+// catch (32 ends the tool, 33 from another program is passed over), and SIGPIPE) removes every
+// file and folder the tool made and has not yet put in place or cleared away, then ends the tool by
+// that same signal. SIGPIPE is left as it is: it can come only when the report is flushed, when the
+// audio file is whole and in place. A signal the tool was started to ignore (SIGHUP under nohup)
+// stays ignored. A stop that comes while a step is held (below), on whatever thread, waits for it.
 
 #include <string>
 
