@@ -5,6 +5,7 @@
 #include "RenderOutputPaths.h"
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -297,6 +298,18 @@ off_t recordsMarginFor (off_t length)
 }
 } // namespace
 
+int syncWhereRoomIsCounted (int into, off_t length)
+{
+    struct stat status {};
+    struct statfs disk {};
+
+    if (::fstat (into, &status) != 0 || ::fstatfs (into, &disk) != 0
+        || ! overwriteTakesNewBlocks (into, disk, status.st_size, length))
+        return 0;
+
+    return ::syncfs (into) == 0 ? 0 : errno;
+}
+
 int roomFor (int into, const struct stat& before, off_t length)
 {
     struct statfs disk {};
@@ -309,16 +322,10 @@ int roomFor (int into, const struct stat& before, off_t length)
     const auto freeRoomHolds = [&] (off_t blocks) { return ! diskKnown || blocks <= 0 || (fsblkcnt_t) blocks <= disk.f_bavail; };
 
     // The blocks the reservation below would pass over as the file's own are not the copy's: it
-    // needs the whole of its length free. btrfs counts blocks as taken only once what took them is
-    // committed, which the audio's own file may not be yet: the disk is synced before it is counted.
-    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length))
-    {
-        if (::syncfs (into) != 0 || ::fstatfs (into, &disk) != 0)
-            return errno;
-
-        if (! freeRoomHolds (blocksFor (length) + blocksFor (recordsMarginFor (length))))
-            return ENOSPC;
-    }
+    // needs the whole of its length free (the disk synced first, by syncWhereRoomIsCounted).
+    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length)
+        && ! freeRoomHolds (blocksFor (length) + blocksFor (recordsMarginFor (length))))
+        return ENOSPC;
 
     if (::fallocate (into, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
         return 0;
@@ -344,22 +351,41 @@ int roomFor (int into, const struct stat& before, off_t length)
 
 void giveBackRoom (int file, const struct stat* untouched)
 {
-    // A truncate to the file's own length gives it back: ext4 punches no hole past a file's end. It
-    // and the reservation mark the file changed, which an untouched file is not.
+    // A truncate to the file's own length gives it back: ext4 punches no hole past a file's end. But
+    // a truncate that ends inside a block writes the rest of that block, which unshares it where the
+    // file shares its blocks with another (a reflinked copy): there, a hole is punched from the end of
+    // the last block instead. Both, and the reservation, mark the file changed, which an untouched
+    // file is not.
     struct stat status {};
+    struct statfs disk {};
 
-    if (::fstat (file, &status) != 0 || ::ftruncate (file, status.st_size) != 0 || untouched == nullptr)
+    if (::fstat (file, &status) != 0)
+        return;
+
+    const auto sharesBlocks = ::fstatfs (file, &disk) == 0 && (disk.f_type == BTRFS_SUPER_MAGIC || disk.f_type == XFS_SUPER_MAGIC);
+    const auto block = (off_t) (disk.f_bsize > 0 ? disk.f_bsize : 4096);
+    const auto lastBlockEnd = (status.st_size + block - 1) / block * block;
+    const auto punched = sharesBlocks && lastBlockEnd != status.st_size
+                         && ::fallocate (file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, lastBlockEnd,
+                                         std::numeric_limits<off_t>::max() - lastBlockEnd)
+                                == 0;
+
+    if ((! punched && ::ftruncate (file, status.st_size) != 0) || untouched == nullptr)
         return;
 
     const timespec times[2] { untouched->st_atim, untouched->st_mtim };
     (void) ::futimens (file, times);
 }
 
-int copyOver (int from, int into, off_t length, std::vector<char>& buffer)
+namespace
 {
-    for (off_t at = 0; at < length;)
+// Copies the bytes of `from` from `start` up to `end` to the same place in `into`, through
+// `buffer`; 0, or the errno of the first read or write that failed.
+int copyRange (int from, int into, off_t start, off_t end, std::vector<char>& buffer)
+{
+    for (off_t at = start; at < end;)
     {
-        const auto got = ::pread (from, buffer.data(), (size_t) std::min<off_t> ((off_t) buffer.size(), length - at), at);
+        const auto got = ::pread (from, buffer.data(), (size_t) std::min<off_t> ((off_t) buffer.size(), end - at), at);
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -383,9 +409,68 @@ int copyOver (int from, int into, off_t length, std::vector<char>& buffer)
         at += got;
     }
 
-    if (::ftruncate (into, length) != 0 || ::fsync (into) != 0)
+    return 0;
+}
+
+// Shares the blocks of `from` from `start`, `length` bytes (0: to its end), at the same place in `into`.
+int cloneRange (int from, int into, off_t start, off_t length)
+{
+    struct file_clone_range range {};
+    range.src_fd = from;
+    range.src_offset = (__u64) start;
+    range.src_length = (__u64) length;
+    range.dest_offset = (__u64) start;
+    return ::ioctl (into, FICLONERANGE, &range) == 0 ? 0 : errno;
+}
+
+// Cuts `into` to `length` and puts it on the disk; 0, or the errno.
+int cutAndSync (int into, off_t length)
+{
+    return ::ftruncate (into, length) == 0 && ::fsync (into) == 0 ? 0 : errno;
+}
+} // namespace
+
+int cloneOver (int from, int into, off_t length, off_t oldLength, std::vector<char>& buffer, bool& touched)
+{
+    touched = false;
+    struct statfs disk {};
+
+    if (::fstatfs (into, &disk) != 0)
         return errno;
 
-    return 0;
+    // Blocks are shared whole: the audio's full blocks first, in one call the file system refuses
+    // outright (no shared blocks, another disk, a block size it does not share by) or makes.
+    const auto block = (off_t) (disk.f_bsize > 0 ? disk.f_bsize : 4096);
+    const auto fullBlocks = length / block * block;
+
+    if (fullBlocks == 0)
+        return EINVAL;
+
+    if (const auto refused = cloneRange (from, into, 0, fullBlocks); refused != 0)
+        return refused;
+
+    touched = true;
+
+    // The last, partial block is shared only as the end of both files: what the old file holds past
+    // the audio's end goes first, and where the block is still refused it is written.
+    if (length > fullBlocks)
+    {
+        if (oldLength > length && ::ftruncate (into, length) != 0)
+            return errno;
+
+        if (cloneRange (from, into, fullBlocks, 0) != 0)
+            if (const auto failure = copyRange (from, into, fullBlocks, length, buffer); failure != 0)
+                return failure;
+    }
+
+    return cutAndSync (into, length);
+}
+
+int copyOver (int from, int into, off_t length, std::vector<char>& buffer)
+{
+    if (const auto failure = copyRange (from, into, 0, length, buffer); failure != 0)
+        return failure;
+
+    return cutAndSync (into, length);
 }
 } // namespace taliq::render

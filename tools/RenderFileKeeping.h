@@ -47,20 +47,39 @@ bool giveItsSettings (int file, int old);
 // Whether an open folder lets no name in it be removed or replaced (append-only or immutable).
 bool letsNoNameGo (int folder);
 
+// Gives the open file `into`, whose length is `oldLength`, the first `length` bytes of `from` by
+// sharing their blocks (a clone), where the file system can share blocks between files (btrfs, XFS
+// with reflink): no byte is copied, and nothing counts room for it beyond what the audio takes
+// already, whatever counts it (the free room, a quota group, a user's or a project's quota). The
+// audio's last, partial block can be shared only at the file's end: the old bytes past the audio's
+// end go first, and where it still cannot be shared it is written, through `buffer`. The file is then
+// cut to that length and put on the disk. 0 when it all worked; else the errno, with `touched` false
+// where the file system refused the first clone and the file is as it was, true where it failed
+// later and the file may hold some of the new audio. Allocates nothing.
+int cloneOver (int from, int into, off_t length, off_t oldLength, std::vector<char>& buffer, bool& touched);
+
+// Whether a copy of `length` bytes over the start of the open file `into` writes some of them into
+// new blocks rather than the file's own (btrfs without no-copy-on-write, blocks shared with another
+// file or a snapshot, compressed blocks): a reservation over the old blocks then promises nothing,
+// and the room must be counted. btrfs counts blocks as taken only once what took them is committed,
+// which the audio's own file may not be yet, so such a disk is synced here first, before the step
+// that counts its room: 0, or the errno of the sync.
+int syncWhereRoomIsCounted (int into, off_t length);
+
 // Room in the open file `into`, whose status is `before`, for a copy of `length` bytes over it,
 // before its first byte is overwritten: reserved where the file system can; where it cannot
 // (exFAT through FUSE), the free room any user may take must hold what the file grows by. Where an
-// overwrite takes new blocks rather than the file's own (btrfs without no-copy-on-write, blocks
-// shared with another file or a snapshot, compressed blocks), a reservation over the old blocks
-// promises nothing: the free room must hold the whole copy, and a margin for the file system's own
-// records. 0, or the errno (ENOSPC when there is too little room); a reservation that fails part
-// way gives back what it took past the file's end, so that the file takes no more of the disk than
-// before. Allocates nothing.
+// overwrite takes new blocks rather than the file's own (see syncWhereRoomIsCounted, which comes
+// first), a reservation over the old blocks promises nothing: the free room must hold the whole copy,
+// and a margin for the file system's own records. 0, or the errno (ENOSPC when there is too little
+// room); a reservation that fails part way gives back what it took past the file's end, so that the
+// file takes no more of the disk than before. Allocates nothing.
 int roomFor (int into, const struct stat& before, off_t length);
 
-// Gives back what the open file `file` holds past its end (a reservation), as a truncate to its own
-// length does, and gives it back the times of `untouched` (its status before the reservation) where
-// nothing of it was written since; only calls a signal handler may make.
+// Gives back what the open file `file` holds past its end (a reservation), and gives it back the
+// times of `untouched` (its status before the reservation) where nothing of it was written since;
+// the blocks it shares with another file (a reflinked copy) stay shared. Only calls a signal handler
+// may make.
 void giveBackRoom (int file, const struct stat* untouched = nullptr);
 
 // Copies the first `length` bytes of `from` over the start of `into`, through `buffer`, and cuts

@@ -247,6 +247,34 @@ int openToWrite (const NameLeadsTo& leads, int flags)
 }
 } // namespace
 
+template <typename Make>
+int RenderedWav::makeHiddenName (Make make)
+{
+    // Armed before the call that makes it and disarmed if that fails, never after it: a crash in
+    // the instant between the call's return and the arming would leave a whole hidden copy of the
+    // audio. Inside a held step only a crash of the tool's own can come between, and a name taken
+    // already (EEXIST) is disarmed at once.
+    int failure = EEXIST;
+
+    for (int attempt = 0; failure == EEXIST && attempt < 16; ++attempt)
+    {
+        hidden = besideName (leads->entry);
+        hiddenArmed = removeOnStop (leads->folder.get(), hidden, false);
+        failure = make (hidden);
+
+        if (failure != 0)
+        {
+            keepOnStop (hiddenArmed);
+            hiddenArmed = -1;
+        }
+    }
+
+    if (failure != 0)
+        hidden.clear();
+
+    return failure;
+}
+
 std::optional<Failure> RenderedWav::openDevice()
 {
     // There is no file to keep, and nothing can be moved onto a device. It must be able to go back
@@ -365,21 +393,11 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
     if (fd < 0 && (openFailure == EOPNOTSUPP || openFailure == EISDIR))
     {
         const SignalsHeldBack held;
-
-        for (int attempt = 0; fd < 0 && attempt < 16; ++attempt)
+        openFailure = makeHiddenName ([&] (const std::string& name)
         {
-            hidden = besideName (leads->entry);
-            fd = ::openat (folder.get(), hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            openFailure = errno;
-
-            if (fd < 0 && openFailure != EEXIST)
-                break;
-        }
-
-        if (fd >= 0)
-            hiddenArmed = removeOnStop (folder.get(), hidden, false);
-        else
-            hidden.clear();
+            fd = ::openat (folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return fd >= 0 ? 0 : errno;
+        });
     }
 
     if (fd < 0)
@@ -511,23 +529,8 @@ int RenderedWav::replace()
     const auto folder = leads->folder.get();
 
     if (unnamed)
-    {
-        int failure = EEXIST;
-
-        for (int attempt = 0; failure == EEXIST && attempt < 16; ++attempt)
-        {
-            hidden = besideName (leads->entry);
-            failure = nameUnnamed (hidden);
-        }
-
-        if (failure != 0)
-        {
-            hidden.clear();
+        if (const auto failure = makeHiddenName ([this] (const std::string& name) { return nameUnnamed (name); }); failure != 0)
             return failure;
-        }
-
-        hiddenArmed = removeOnStop (folder, hidden, false);
-    }
 
     if (::renameat (folder, hidden.c_str(), folder, leads->entry.c_str()) != 0)
     {
@@ -602,12 +605,15 @@ bool RenderedWav::place (juce::String& error)
                 return failed ("what took its name during the render is " + *why);
 
             // A file with other names takes the audio into itself, so the name's maker chooses the
-            // file written: in a sticky folder that may be another user, with a link to any file of
-            // the user's they can reach (root's, where the system lets anyone link any file).
-            if (oldStatus.st_nlink > 1 && (folderStatus.st_mode & S_ISVTX) != 0)
+            // file written: in a folder other users may write in (sticky or not) that may be another
+            // user, with a link to any file of the user's they can reach (root's, where the system
+            // lets anyone link any file).
+            if (oldStatus.st_nlink > 1 && (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0)
                 return failed ("what took its name during the render is a file with " + juce::String ((juce::int64) oldStatus.st_nlink)
                                + " names (hard links), which another user may have linked there (" + shownName (pathOf (folder))
-                               + " is sticky, as /tmp is)");
+                               + ((folderStatus.st_mode & S_ISVTX) != 0 ? " is sticky, as /tmp is)"
+                                  : (folderStatus.st_mode & S_IWOTH) != 0 ? " lets every user write in it)"
+                                                                            : " lets its group write in it)"));
         }
 
         // It takes the old file's place where it can be made the same in all it has, else the old
@@ -678,45 +684,81 @@ bool RenderedWav::writeInto (int old, juce::String& error)
         return false;
     }
 
+    // Where the file system shares blocks between files, the file takes the finished audio's own
+    // blocks, which need no room of their own. A held step: a stop in it would leave the file half
+    // new. A refusal leaves the file as it was, and the audio is copied into it instead.
+    const auto inStep = [] (auto step)
+    {
+        const SignalsHeldBack held;
+        return step();
+    };
+
+    bool touched = false;
+    const auto cloned = inStep ([&]
+    {
+        if (::fstat (into.get(), &before) != 0)
+            return errno;
+
+        const auto failure = cloneOver (descriptor->fd, into.get(), audio.st_size, before.st_size, buffer, touched);
+        return failure == 0 ? into.close() : failure;
+    });
+
+    if (cloned == 0)
+        return true;
+
+    if (touched)
+    {
+        error = writeFailure (cloned) + " (it was being written into the file itself, which may now be cut)";
+        return false;
+    }
+
+    // A disk whose room is counted is synced first, outside the held step: a sync waits for every
+    // other program's writes to reach the disk, which a stop should not have to wait for.
+    if (const auto synced = syncWhereRoomIsCounted (into.get(), audio.st_size); synced != 0)
+    {
+        error = writeFailure (synced) + " (syncing its disk, to count the room the file itself would need; the file is as it was)";
+        return false;
+    }
+
     // Room for the whole of it first: no old byte is overwritten unless every new one has its place.
     // Held from the reservation to the last byte: a stop in between would leave the file half new,
     // or holding room past its end. A stop that comes during the reservation ends the tool before
     // the first old byte is overwritten, with the room given back.
     int room = 0;
     int failure = 0;
+    inStep ([&]
     {
-        const SignalsHeldBack held;
-
         if (::fstat (into.get(), &before) != 0)
         {
             room = errno;
+            return 0;
         }
-        else
+
+        auto armed = giveBackRoomOnStop (into.get(), &before);
+        room = roomFor (into.get(), before, audio.st_size);
+
+        if (room == 0 && aStopIsWaiting())
         {
-            auto armed = giveBackRoomOnStop (into.get(), &before);
-            room = roomFor (into.get(), before, audio.st_size);
-
-            if (room == 0 && aStopIsWaiting())
-            {
-                giveBackRoom (into.get(), &before);
-            }
-            else if (room == 0)
-            {
-                // From the first byte on, the file is no longer as it was: its times are not given back.
-                keepOnStop (armed);
-                armed = giveBackRoomOnStop (into.get(), nullptr);
-                failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
-
-                if (failure != 0)
-                    giveBackRoom (into.get());
-            }
-
-            keepOnStop (armed);
-
-            if (room == 0 && failure == 0)
-                failure = into.close();
+            giveBackRoom (into.get(), &before);
         }
-    }
+        else if (room == 0)
+        {
+            // From the first byte on, the file is no longer as it was: its times are not given back.
+            keepOnStop (armed);
+            armed = giveBackRoomOnStop (into.get(), nullptr);
+            failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
+
+            if (failure != 0)
+                giveBackRoom (into.get());
+        }
+
+        keepOnStop (armed);
+
+        if (room == 0 && failure == 0)
+            failure = into.close();
+
+        return 0;
+    });
 
     if (room != 0)
     {

@@ -97,6 +97,12 @@ private:
     // Writes the finished audio into the existing file that `old` opens (O_PATH), which keeps its inode.
     bool writeInto (int old, juce::String& error);
 
+    // Gives the audio a hidden name of its own beside the target by `make`, the call that makes a
+    // name (0, or the errno), trying another name while one is taken, armed for removal on a stop
+    // from before the call; 0, or the errno (no hidden name is then left). Inside a held step.
+    template <typename Make>
+    int makeHiddenName (Make make);
+
     // Removes the hidden name the audio was given, where it has one; a warning where it cannot.
     void removeHiddenName();
 

@@ -277,8 +277,10 @@ TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
 // in its handler for the step it was raised in, for ever, and every later stop with it; the kill
 // ended the tool with the room still reserved past the file's end. A crash in the rename that names
 // a finished file (it has one name) ends the tool at once, and leaves no hidden name: the name
-// the file was given first was not armed for removal, and stayed beside it. The crashes come from a
-// stand-in for the call, preloaded.
+// the file was given first was not armed for removal, and stayed beside it. Nor does a crash in the
+// instant the link that gives that name, or on exFAT the open that makes the hidden file, returns:
+// the name was armed only once the call had returned, and a whole hidden copy of the audio stayed.
+// The crashes come from a stand-in for the call, preloaded.
 TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
 {
     struct Case
@@ -290,6 +292,7 @@ TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
         bool sent;         // sent by the script once the reservation has begun, else the tool's own
         bool timesKept;
         bool secondName;   // the file has a second name, so that it takes the audio itself
+        bool onExfat = false; // in a folder of exFAT, which has no nameless files
     };
 
     const Case cases[] = {
@@ -305,11 +308,17 @@ TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
           false, { "ABRT", SIGABRT }, false, false, false },
         { "a fault in the rename", "TALIQ_FAIL_IN=renameat TALIQ_FAIL_HOW=fault LD_PRELOAD=\"$failIn\" \"$0\" \"$@\" & tool=$!", false,
           { "SEGV", SIGSEGV }, false, false, false },
+        { "the tool's own abort as the link that gives the hidden name returns",
+          "TALIQ_FAIL_IN=linkat TALIQ_FAIL_HOW=abort LD_PRELOAD=\"$failIn\" \"$0\" \"$@\" & tool=$!", false, { "ABRT", SIGABRT }, false,
+          false, false },
+        { "a fault as the open that makes the hidden file on exFAT returns",
+          "TALIQ_FAIL_IN=openat TALIQ_FAIL_HOW=fault LD_PRELOAD=\"$failIn\" \"$0\" \"$@\" & tool=$!", false, { "SEGV", SIGSEGV }, false,
+          false, false, true },
     };
 
-    const auto out = folder().getChildFile ("take.wav");
     const auto trace = home.home().getChildFile ("trace");
     const auto take = aTakeOf (100 * 1024);
+    std::optional<taliq::test::CaseBlindMount> exfat;
     juce::StringArray passedOver;
 
     for (const auto& c : cases)
@@ -322,7 +331,19 @@ TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
             continue;
         }
 
-        for (const auto& left : folder().findChildFiles (juce::File::findFiles, false, "*"))
+        if (c.onExfat && ! exfat.has_value())
+            exfat.emplace (taliq::test::CaseBlindMount::Kind::exfatThroughFuse, home.home().getChildFile ("exfat"), 64);
+
+        if (c.onExfat && ! exfat->isMounted())
+        {
+            passedOver.add (juce::String (c.what) + ": " + exfat->whyNot());
+            continue;
+        }
+
+        const auto here = c.onExfat ? home.home().getChildFile ("exfat") : folder();
+        const auto out = here.getChildFile ("take.wav");
+
+        for (const auto& left : here.findChildFiles (juce::File::findFiles, false, "*"))
             left.deleteFile();
 
         trace.deleteFile();
@@ -331,7 +352,7 @@ TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
 
         if (c.secondName)
         {
-            ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+            ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), here.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
         }
 
         const auto blocks = blocksOf (out);
@@ -355,7 +376,7 @@ TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
         juce::MemoryBlock after;
         EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
         EXPECT_EQ (blocksOf (out), blocks);
-        EXPECT_EQ (filesIn (folder()), c.secondName ? juce::StringArray ({ "second.wav", "take.wav" }) : juce::StringArray ({ "take.wav" }));
+        EXPECT_EQ (filesIn (here), c.secondName ? juce::StringArray ({ "second.wav", "take.wav" }) : juce::StringArray ({ "take.wav" }));
 
         if (c.timesKept)
         {
@@ -790,7 +811,8 @@ TEST_F (RenderTool, AFolderMovedDuringTheRenderStillTakesTheFile)
 // file, or gave the new file to them, and a user whose rename the system refused wrote into the
 // other user's file, all with exit 0. A file with a second name made there meanwhile is refused
 // though it is the user's own: another user who links one of root's files there (one they may
-// write) chose the file root's audio went into, with exit 0. A file of the user's own made
+// write) chose the file root's audio went into, with exit 0; so it is in a folder every user may
+// write in that is not sticky, where the tool wrote into it. A file of the user's own made
 // meanwhile takes the render. The tool is held once its file is open, the name made, and the tool
 // let go.
 TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
@@ -812,6 +834,7 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         const char* fileAfter;
         uid_t ownerAfter;
         const char* filesAfter;
+        mode_t folderMode = 01777;
     };
 
     const char* const anotherUsers = "what took its name during the render is another user's file, in a folder that lets only a file's "
@@ -827,6 +850,11 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
           "what took its name during the render is a file with 2 names (hard links), which another user may have linked there "
           "(FOLDER is sticky, as /tmp is)",
           "root's\n", 0, "take.wav" },
+        { "root's file from elsewhere, linked by nobody into a folder that is not sticky", "", asNobody, "ln ../elsewhere/roots.txt take.wav",
+          4,
+          "what took its name during the render is a file with 2 names (hard links), which another user may have linked there "
+          "(FOLDER lets every user write in it)",
+          "root's\n", 0, "take.wav", 0777 },
         { "the user's own file, by nobody", asNobody, asNobody, "echo mine > take.wav", 0, "", "WAV", 65534, "take.wav" },
     };
 
@@ -839,7 +867,7 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         SCOPED_TRACE (c.what);
         shared.deleteRecursively();
         ASSERT_TRUE (shared.createDirectory());
-        ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+        ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), c.folderMode), 0);
         ASSERT_TRUE (elsewhere.getChildFile ("roots.txt").replaceWithText ("root's\n", false, false, "\n"));
         ASSERT_EQ (::chmod (elsewhere.getChildFile ("roots.txt").getFullPathName().toRawUTF8(), 0666), 0);
 

@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -290,7 +291,9 @@ bool leaveRoom (const juce::File& folder, juce::int64 bytes)
 // file, where its free room is now counted first. ext4 keeps what a reservation took before it ran
 // out: the file was left taking more of the disk, where that is now given back. btrfs writes every
 // block it overwrites anew, so a reservation over a larger file's own blocks promised nothing: the
-// copy ran out part way and left a new header and some new audio over the old take.
+// copy ran out part way and left a new header and some new audio over the old take. (On btrfs the
+// file takes the audio's own blocks where it can: here it cannot, as the file is reached through a
+// descriptor and the audio waits on another disk until then.)
 TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
 {
     if (::geteuid() != 0)
@@ -304,6 +307,9 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         Disk disk;
         bool mountedOverItself; // else it has a second name
         size_t takeBytes;       // the old file's length
+        bool throughDescriptor = false; // written as /dev/fd/3, the audio waiting in TMPDIR until then
+        const char* failing = "";       // the tool's call that fails, as TALIQ_FAIL_IN names it
+        const char* reason = "No space left on device (it is written into the file itself, which has no room for it; the file is as it was)";
     };
 
     // The demo's audio is about 1.4 MB.
@@ -311,15 +317,19 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         { "tmpfs, a file with a second name", Disk::tmpfs, false, 19 },
         { "ext4, a file with a second name", Disk::ext4, false, 19 },
         { "exFAT through FUSE, a file mounted over itself", Disk::exfatThroughFuse, true, 19 },
-        { "btrfs, a file with a second name, larger than the audio", Disk::btrfs, false, 3 << 20 },
+        { "btrfs, a file with a second name, larger than the audio, on a descriptor", Disk::btrfs, false, 3 << 20, true },
+        // The disk is synced before its room is counted; a sync that fails was reported as no room.
+        { "btrfs, its sync failing", Disk::btrfs, false, 3 << 20, true, "syncfs",
+          "Input/output error (syncing its disk, to count the room the file itself would need; the file is as it was)" },
     };
 
     juce::StringArray passedOver;
+    int number = 0;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto small = folder().getChildFile ("small" + juce::String ((int) c.disk));
+        const auto small = folder().getChildFile ("small" + juce::String (++number));
         ASSERT_TRUE (small.createDirectory());
         std::optional<taliq::test::CaseBlindMount> exfat;
         std::optional<Mounted> mounted;
@@ -359,9 +369,15 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         }
 
         const auto blocks = blocksOf (out);
-        const auto output = runRenderTool ({ "--demo", "--tail", "0", "--out", out.getFullPathName() }, 4).output;
-        EXPECT_TRUE (output.contains ("writing " + out.getFullPathName() + " failed: No space left on device (it is written into the "
-                                      "file itself, which has no room for it; the file is as it was)"))
+        const auto shown = c.throughDescriptor ? juce::String ("/dev/fd/3") : out.getFullPathName();
+        const auto output = runScriptWithRenderTool ((c.throughDescriptor ? "exec 3<>\"$1\" || exit 99\n" : "")
+                                                         + juce::String ("[ -z \"$3\" ] || export TALIQ_FAIL_IN=\"$3\" TALIQ_FAIL_HOW=EIO "
+                                                                         "LD_PRELOAD=\"$2\"\n"
+                                                                         "shift 3; exec \"$0\" \"$@\""),
+                                                     { out.getFullPathName(), TALIQ_FAIL_IN_CALL, c.failing, "--demo", "--tail", "0", "--out", shown },
+                                                     4)
+                                .output;
+        EXPECT_TRUE (output.contains ("writing " + shown + " failed: " + c.reason))
             << output;
         juce::MemoryBlock after;
         EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
@@ -371,6 +387,183 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
 
     if (! passedOver.isEmpty())
         GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
+// What a shell command prints, trimmed; empty where it fails.
+juce::String printedBy (const juce::String& command)
+{
+    juce::ChildProcess shell;
+
+    if (! shell.start (juce::StringArray { "/bin/sh", "-c", command }))
+        return {};
+
+    const auto printed = shell.readAllProcessOutput().trim();
+    return shell.waitForProcessToFinish (60000) && shell.getExitCode() == 0 ? printed : juce::String();
+}
+
+// A file written into itself (it has a second name) on a disk that shares blocks between files takes
+// the finished audio's own blocks, which need no room of their own: the render is written whole
+// whatever counts the disk's room, and a reflinked copy of the old take keeps its bytes. The copy it
+// made needed room for all of the audio again: with less free room than twice the audio the render
+// was refused though the audio was on the disk already (btrfs, an XFS reflinked take), and under a
+// btrfs quota group limit the copy ran out of the quota part way, and cut the file.
+TEST_F (RenderTool, AFileWrittenIntoItselfTakesTheAudiosOwnBlocks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount a small file system";
+
+    enum class Limit { freeRoom, quotaGroup };
+
+    struct Case
+    {
+        const char* what;
+        const char* makeFileSystem;
+        int megabytes;
+        Limit limit;
+        bool reflinked; // take.wav is a reflinked copy of original.wav
+    };
+
+    // The demo's audio is about 1.4 MB, the old take 3 MB; the room left holds the audio once.
+    const Case cases[] = {
+        { "btrfs, less free room than twice the audio", "mkfs.btrfs -q", 128, Limit::freeRoom, false },
+        { "btrfs, a quota group limit above its use by less than the audio", "mkfs.btrfs -q", 128, Limit::quotaGroup, false },
+        { "XFS, a reflinked take, less free room than twice the audio", "mkfs.xfs -q", 300, Limit::freeRoom, true },
+    };
+
+    // A silent render is the same every time.
+    const auto silentInto = [] (const juce::File& file)
+    {
+        return juce::StringArray { "--demo", "--tail", "0", "--param", "masterVol=0", "--out", file.getFullPathName() };
+    };
+    const auto expected = folder().getChildFile ("expected.wav");
+    runRenderTool (silentInto (expected));
+    const auto take = aTakeOf (3 << 20);
+    juce::StringArray passedOver;
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto disk = folder().getChildFile ("disk" + juce::String (++number));
+        ASSERT_TRUE (disk.createDirectory());
+        const Mounted mounted (disk, loopMount (c.makeFileSystem, disk, c.megabytes));
+
+        if (! mounted.isMounted())
+        {
+            passedOver.add (juce::String (c.what) + ": it cannot be mounted here");
+            continue;
+        }
+
+        // Under a quota group the files stand in a subvolume of their own, which the limit is on.
+        auto here = disk;
+
+        if (c.limit == Limit::quotaGroup)
+        {
+            here = disk.getChildFile ("limited");
+
+            if (std::system (("btrfs quota enable '" + disk.getFullPathName() + "' && btrfs subvolume create '" + here.getFullPathName()
+                              + "' >/dev/null")
+                                 .toRawUTF8())
+                != 0)
+            {
+                passedOver.add (juce::String (c.what) + ": btrfs quotas cannot be had here");
+                continue;
+            }
+        }
+
+        const auto out = here.getChildFile ("take.wav");
+        const auto original = here.getChildFile ("original.wav");
+
+        if (c.reflinked)
+        {
+            ASSERT_TRUE (original.replaceWithData (take.getData(), take.getSize()));
+            ASSERT_EQ (std::system (("cp --reflink=always '" + original.getFullPathName() + "' '" + out.getFullPathName() + "'").toRawUTF8()), 0);
+        }
+        else
+        {
+            ASSERT_TRUE (out.replaceWithData (take.getData(), take.getSize()));
+        }
+
+        ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), here.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+
+        if (c.limit == Limit::freeRoom)
+        {
+            ASSERT_TRUE (leaveRoom (here, 2200 * 1024));
+        }
+        else
+        {
+            const auto limited = "'" + here.getFullPathName() + "'";
+            const auto used = printedBy ("sync && btrfs qgroup show --raw -r -f " + limited + " | awk 'NR > 2 { print $2 }'").getLargeIntValue();
+            ASSERT_GT (used, (juce::int64) take.getSize());
+            ASSERT_EQ (std::system (("btrfs qgroup limit " + juce::String (used + 2200 * 1024) + " " + limited).toRawUTF8()), 0);
+        }
+
+        const auto output = runRenderTool (silentInto (out)).output;
+        EXPECT_TRUE (out.hasIdenticalContentTo (expected)) << out.getSize() << " bytes\n" << output;
+        EXPECT_TRUE (here.getChildFile ("second.wav").hasIdenticalContentTo (expected));
+
+        if (c.reflinked)
+        {
+            juce::MemoryBlock kept;
+            EXPECT_TRUE (original.loadFileAsData (kept) && kept == take) << kept.getSize() << " bytes";
+        }
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
+// A stop during the reservation of room in a reflinked take on XFS gives the room back and leaves
+// the take as it was, its blocks shared as before: the truncate that gave the room back wrote the
+// rest of the take's last block, and so unshared it (5,864 blocks became 6,088). The audio is
+// copied there, not shared, as the take is reached through a descriptor and the audio waits on
+// another disk; strace slows the reservation, and the stop comes during it.
+TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount a small file system";
+
+    if (! straceCanSlowCalls())
+        GTEST_SKIP() << "strace is missing, or may not trace here";
+
+    const auto disk = folder().getChildFile ("xfs");
+    ASSERT_TRUE (disk.createDirectory());
+    const Mounted mounted (disk, loopMount ("mkfs.xfs -q", disk, 300));
+
+    if (! mounted.isMounted())
+        GTEST_SKIP() << "XFS cannot be mounted here (xfsprogs)";
+
+    // A length that ends inside a block.
+    const auto take = aTakeOf (3'000'000);
+    const auto original = disk.getChildFile ("original.wav");
+    const auto out = disk.getChildFile ("take.wav");
+    ASSERT_TRUE (original.replaceWithData (take.getData(), take.getSize()));
+    ASSERT_EQ (std::system (("cp --reflink=always '" + original.getFullPathName() + "' '" + out.getFullPathName() + "' && sync").toRawUTF8()), 0);
+    const auto blocks = blocksOf (out);
+    const auto trace = home.home().getChildFile ("trace");
+
+    const auto run = runScriptWithRenderTool (
+        "cd \"$1\" && exec 3<>take.wav || exit 99\n"
+        "trace=\"$2\"; shift 2\n"
+        "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
+        "'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!\n"
+        "until [ -s \"$trace.pid\" ] && grep -q 'fallocate(' \"$trace\"; do\n"
+        "    kill -0 $tool 2>/dev/null || { echo 'ended before the reservation'; exit 98; }\n"
+        "    sleep 0.01\n"
+        "done\n"
+        "kill -TERM $(cat \"$trace.pid\")\n"
+        "wait $tool; echo \"ended $?\"\n",
+        { disk.getFullPathName(), trace.getFullPathName(), "--demo", "--tail", "0", "--out", "/dev/fd/3" }, 0);
+
+    EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + SIGTERM))) << run.output;
+    for (const auto& file : { out, original })
+    {
+        juce::MemoryBlock after;
+        EXPECT_TRUE (file.loadFileAsData (after) && after == take) << file.getFileName() << ": " << after.getSize() << " bytes";
+    }
+
+    ::sync();
+    EXPECT_EQ (blocksOf (out), blocks);
 }
 
 // The first thing lsattr shows of a file with these options: with -d, its settings' letters
