@@ -229,9 +229,22 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
     }
 }
 
+using Bytes = std::vector<unsigned char>;
+
+// The pieces of a track's bytes, one after another.
+Bytes joined (std::initializer_list<Bytes> pieces)
+{
+    Bytes all;
+
+    for (const auto& piece : pieces)
+        all.insert (all.end(), piece.begin(), piece.end());
+
+    return all;
+}
+
 // A MIDI file of 480 ticks a quarter note with one track of these events, each after its delta time,
 // and the end of the track (a track cut off has none).
-juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char> events, bool ended = true)
+juce::File writeTrackOfEvents (const juce::File& file, Bytes events, bool ended = true)
 {
     for (const unsigned char end : { 0, 0xff, 0x2f, 0 })
         if (ended)
@@ -251,17 +264,6 @@ juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char
 // played at 14 bpm, for another length at the next run.
 TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
 {
-    using Bytes = std::vector<unsigned char>;
-    const auto joined = [] (std::initializer_list<Bytes> pieces)
-    {
-        Bytes all;
-
-        for (const auto& piece : pieces)
-            all.insert (all.end(), piece.begin(), piece.end());
-
-        return all;
-    };
-
     const Bytes tempo60 { 0xff, 0x51, 3, 0x0f, 0x42, 0x40 }, ofNoBytes { 0xff, 0x51, 0 }, ofOne { 0xff, 0x51, 1, 0x0f },
         ofTwo { 0xff, 0x51, 2, 0x0f, 0x42 }, ofFour { 0xff, 0x51, 4, 0x0f, 0x42, 0x40, 0 };
     const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
@@ -315,8 +317,6 @@ TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
 // with a warning, and the file played, as it did past any other meta event cut off.
 TEST_F (RenderTool, RefusesATrackCutOffInAMetaEvent)
 {
-    using Bytes = std::vector<unsigned char>;
-
     struct Case
     {
         const char* what;
