@@ -3,6 +3,7 @@
 #include "RenderPerformances.h"
 #include "RenderNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -207,39 +208,194 @@ juce::MidiFile withoutTemposOfNoTempo (const juce::MidiFile& read, const juce::S
     return played;
 }
 
-// JUCE's reader cuts a meta event that says it is longer than what is left of its track to what is
-// left, and the track ends there: a tempo event that said it held 127 bytes with 2 left was read as
-// one of 2 bytes, skipped, and the file played. Each meta event's length is read again from its own
-// bytes: one longer than they hold, or one whose own bytes end before it does (the reader then
-// stops the track too), tells of a track cut off. The reason names the first.
-juce::String cutOffMetaEvent (const juce::MidiFile& read)
+// The variable-length form of a number, as a track stores its delta times and lengths: seven bits a
+// byte, each but the last with its top bit set.
+std::vector<juce::uint8> variableLengthForm (juce::uint32 value)
 {
-    for (int track = 0; track < read.getNumTracks(); ++track)
+    std::vector<juce::uint8> form { (juce::uint8) (value & 0x7f) };
+
+    while ((value >>= 7) != 0)
+        form.insert (form.begin(), (juce::uint8) ((value & 0x7f) | 0x80));
+
+    return form;
+}
+
+void appendBigEndian (juce::MemoryBlock& bytes, juce::uint32 value)
+{
+    const juce::uint8 form[] = { (juce::uint8) (value >> 24), (juce::uint8) (value >> 16), (juce::uint8) (value >> 8),
+                                 (juce::uint8) value };
+    bytes.append (form, sizeof (form));
+}
+
+// One track chunk's events, read as the standard stores them and written anew for JUCE's reader,
+// which finds where a system-exclusive event ends by its bytes, not its length: it took one to end at
+// its first byte of a status and an F7 event to be that byte alone, and read what followed as delta
+// times and notes (a divided one before a note left a file that played no note, and an escape before
+// it rendered 17.5 s). Each event is found where that reader finds it, its running status kept across
+// meta and system-exclusive events as it keeps it, and written on after its own delta time (summed,
+// delta times could outgrow their four bytes): meta and channel events byte for byte, and each
+// system-exclusive packet or escape as an empty sequencer-specific meta event, which the tool drops.
+// A whole system-exclusive event the reader can take is written whole in place of its last packet,
+// so the instrument is handed it as a host would. Where that reader stops the track, the rest is
+// written on as it is.
+//
+// The reader also cuts a meta event that says it is longer than what is left of its track to what is
+// left, and the track ends there: a tempo event that said it held 127 bytes with 2 left was read as
+// one of 2 bytes, skipped, and the file played. A meta or system-exclusive event longer than what is
+// left, or whose length is itself cut off, tells of a track cut off: why, else "".
+juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, juce::MemoryBlock& written)
+{
+    constexpr juce::uint8 emptyMetaEvent[] = { 0xff, 0x7f, 0 }, sysExStart = 0xf0;
+    juce::int64 tick = 0;
+    juce::uint8 runningStatus = 0;
+    // The bytes so far of a system-exclusive event divided into packets, until its last.
+    std::optional<std::vector<juce::uint8>> divided;
+    int at = 0;
+
+    while (at < size)
     {
-        for (const auto* event : *read.getTrack (track))
+        const auto delta = juce::MidiMessage::readVariableLengthValue (data + at, size - at);
+
+        if (! delta.isValid() || delta.bytesUsed == size - at)
+            break;
+
+        tick += delta.value;
+        const auto event = at + delta.bytesUsed;
+        const auto status = data[event];
+        int next = 0;
+
+        if (status == 0xff || status == 0xf0 || status == 0xf7)
         {
-            const auto& message = event->message;
-
-            if (! message.isMetaEvent())
-                continue;
-
-            // The event's type and length follow its 0xFF.
-            const auto held = message.getRawDataSize() - 2;
-            const auto length = held > 0 ? juce::MidiMessage::readVariableLengthValue (message.getRawData() + 2, held)
+            // A meta event's type comes before its length.
+            const auto lengthAt = event + (status == 0xff ? 2 : 1);
+            const auto left = size - lengthAt;
+            const auto length = left > 0 ? juce::MidiMessage::readVariableLengthValue (data + lengthAt, left)
                                          : juce::MidiMessage::VariableLengthValue();
-            const auto where = "track " + juce::String (track + 1) + ", tick " + juce::String ((juce::int64) message.getTimeStamp());
+            const auto where = juce::String (status == 0xff ? "a meta event" : "a system-exclusive event") + " at track "
+                               + juce::String (track) + ", tick " + juce::String (tick);
 
             if (! length.isValid())
-                return "a meta event at " + where + " is cut off in its length";
+                return where + " is cut off in its length";
 
-            const auto left = held - length.bytesUsed;
+            if (length.value > left - length.bytesUsed)
+                return where + " says it holds " + countOfBytes (length.value) + ", where its track has "
+                       + juce::String (left - length.bytesUsed) + " left";
 
-            if (length.value > left)
-                return "a meta event at " + where + " says it holds " + countOfBytes (length.value) + ", where its track has "
-                       + juce::String (left) + " left";
+            const auto* held = data + lengthAt + length.bytesUsed;
+            next = lengthAt + length.bytesUsed + length.value;
+
+            if (status == 0xff)
+            {
+                written.append (data + at, (size_t) (next - at));
+                at = next;
+                continue;
+            }
+
+            // An F0 packet starts one anew, and an F7 one continues it. An F7 event with none under way
+            // is an escape, bytes to be sent as they are, which are not played.
+            if (status == 0xf0)
+                divided.emplace (held, held + length.value);
+            else if (divided.has_value())
+                divided->insert (divided->end(), held, held + length.value);
+
+            const auto whole = divided.has_value() && ! divided->empty() && divided->back() == 0xf7;
+            // The reader takes the bytes up to the first of a status, and a length of any form but one
+            // that holds an F7, for which it would end the event there.
+            const auto form = variableLengthForm (whole ? (juce::uint32) divided->size() : 0);
+            const auto readable = whole && std::all_of (divided->begin(), divided->end() - 1, [] (auto byte) { return byte < 0x80; })
+                                  && std::find (form.begin(), form.end(), 0xf7) == form.end();
+
+            written.append (data + at, (size_t) delta.bytesUsed);
+
+            if (readable)
+            {
+                written.append (&sysExStart, 1);
+                written.append (form.data(), form.size());
+                written.append (divided->data(), divided->size());
+            }
+            else
+            {
+                written.append (emptyMetaEvent, sizeof (emptyMetaEvent));
+            }
+
+            if (whole)
+                divided.reset();
+
+            at = next;
+            continue;
         }
+
+        if (status < 0x80)
+        {
+            // A running status with none before it stops the reader.
+            if (runningStatus == 0)
+                break;
+
+            next = event + std::min (juce::MidiMessage::getMessageLengthFromFirstByte (runningStatus) - 1, size - event);
+        }
+        else
+        {
+            next = event + std::min (juce::MidiMessage::getMessageLengthFromFirstByte (status), size - event);
+
+            if ((status & 0xf0) != 0xf0)
+                runningStatus = status;
+        }
+
+        written.append (data + at, (size_t) (next - at));
+        at = next;
     }
 
+    written.append (data + at, (size_t) (size - at));
+    return {};
+}
+
+// Every track chunk of a standard MIDI file whose header has been read, each written anew for JUCE's
+// reader (above), the chunks found as it finds them: the count its header gives (which the reader
+// takes as signed), each after the last, a chunk of another kind passed over. A chunk cut off, and
+// all after it, is left for the reader to refuse. Why a track is cut off, else "".
+juce::String readTracksAsTheStandardDoes (juce::MemoryBlock& bytes)
+{
+    const auto at = headerChunkAt (bytes);
+    const auto tracksAt = at + 8 + headerFields;
+
+    if (at == std::string::npos || tracksAt > bytes.getSize())
+        return {};
+
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const auto chunks = (short) bigEndianAt (bytes, at + 10, 2);
+    juce::MemoryBlock written (data, tracksAt);
+    auto chunk = tracksAt;
+    int track = 0;
+
+    for (int i = 0; i < chunks && chunk + 8 <= bytes.getSize(); ++i)
+    {
+        const auto size = bigEndianAt (bytes, chunk + 4, 4);
+        const auto body = chunk + 8;
+
+        if (size > bytes.getSize() - body)
+            break;
+
+        if (std::memcmp (data + chunk, "MTrk", 4) == 0)
+        {
+            juce::MemoryBlock events;
+
+            if (auto fault = writeTrackForJuce (data + body, (int) size, ++track, events); fault.isNotEmpty())
+                return fault;
+
+            written.append ("MTrk", 4);
+            appendBigEndian (written, (juce::uint32) events.getSize());
+            written.append (events.getData(), events.getSize());
+        }
+        else
+        {
+            written.append (data + chunk, 8 + (size_t) size);
+        }
+
+        chunk = body + size;
+    }
+
+    written.append (data + chunk, bytes.getSize() - chunk);
+    bytes = std::move (written);
     return {};
 }
 } // namespace
@@ -343,17 +499,21 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         return std::nullopt;
     }
 
-    juce::String headerFault;
+    juce::String fault;
     juce::MidiFile midi;
 
     if (bytes.getSize() <= mostBytes)
-        headerFault = readHeaderAsTheStandardDoes (bytes);
+        fault = readHeaderAsTheStandardDoes (bytes);
 
+    if (bytes.getSize() <= mostBytes && fault.isEmpty())
+        fault = readTracksAsTheStandardDoes (bytes);
+
+    // The tracks written anew can be a few bytes longer (an empty system-exclusive event takes two,
+    // what stands in for it three), and JUCE's reader takes no more of them than of a file.
     juce::MemoryInputStream stream (bytes, false);
-    const auto wasRead = bytes.getSize() <= mostBytes && headerFault.isEmpty() && midi.readFrom (stream, true);
-    const auto fault = wasRead ? cutOffMetaEvent (midi) : headerFault;
+    const auto wasRead = bytes.getSize() <= mostBytes && fault.isEmpty() && midi.readFrom (stream, true);
 
-    if (! wasRead || fault.isNotEmpty())
+    if (! wasRead)
     {
         error = "not a standard MIDI file: " + shown + (fault.isNotEmpty() ? " (" + fault + ")" : juce::String());
         return std::nullopt;

@@ -229,9 +229,22 @@ TEST_F (RenderTool, PlaysTheMidiFileItsNameNames)
     }
 }
 
+using Bytes = std::vector<unsigned char>;
+
+// The pieces of a track's bytes, one after another.
+Bytes joined (std::initializer_list<Bytes> pieces)
+{
+    Bytes all;
+
+    for (const auto& piece : pieces)
+        all.insert (all.end(), piece.begin(), piece.end());
+
+    return all;
+}
+
 // A MIDI file of 480 ticks a quarter note with one track of these events, each after its delta time,
 // and the end of the track (a track cut off has none).
-juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char> events, bool ended = true)
+juce::File writeTrackOfEvents (const juce::File& file, Bytes events, bool ended = true)
 {
     for (const unsigned char end : { 0, 0xff, 0x2f, 0 })
         if (ended)
@@ -251,17 +264,6 @@ juce::File writeTrackOfEvents (const juce::File& file, std::vector<unsigned char
 // played at 14 bpm, for another length at the next run.
 TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
 {
-    using Bytes = std::vector<unsigned char>;
-    const auto joined = [] (std::initializer_list<Bytes> pieces)
-    {
-        Bytes all;
-
-        for (const auto& piece : pieces)
-            all.insert (all.end(), piece.begin(), piece.end());
-
-        return all;
-    };
-
     const Bytes tempo60 { 0xff, 0x51, 3, 0x0f, 0x42, 0x40 }, ofNoBytes { 0xff, 0x51, 0 }, ofOne { 0xff, 0x51, 1, 0x0f },
         ofTwo { 0xff, 0x51, 2, 0x0f, 0x42 }, ofFour { 0xff, 0x51, 4, 0x0f, 0x42, 0x40, 0 };
     const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
@@ -309,14 +311,14 @@ TEST_F (RenderTool, SkipsATempoEventThatHoldsNoTempo)
     }
 }
 
-// A meta event that says it is longer than what is left of its track, or whose length is itself cut
-// off, tells of a track cut off, and the file is refused as a cut-off file is. JUCE's reader cut the
-// event to what was left: a tempo event said to be 127 bytes long was read as a shorter one, skipped
-// with a warning, and the file played, as it did past any other meta event cut off.
-TEST_F (RenderTool, RefusesATrackCutOffInAMetaEvent)
+// A meta or system-exclusive event that says it is longer than what is left of its track, or whose
+// length is itself cut off, tells of a track cut off, and the file is refused as a cut-off file is.
+// JUCE's reader cut a meta event to what was left: a tempo event said to be 127 bytes long was read
+// as a shorter one, skipped with a warning, and the file played, as it did past any other meta event
+// cut off. It took a system-exclusive event to end at the first byte of a status, its length unread,
+// and played a file cut off in one.
+TEST_F (RenderTool, RefusesATrackCutOffInAMetaOrSystemExclusiveEvent)
 {
-    using Bytes = std::vector<unsigned char>;
-
     struct Case
     {
         const char* what;
@@ -336,6 +338,17 @@ TEST_F (RenderTool, RefusesATrackCutOffInAMetaEvent)
           "a meta event at track 1, tick 480 is cut off in its length" },
         { "no length", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xff, 0x51 }, false,
           "a meta event at track 1, tick 480 is cut off in its length" },
+        { "a system-exclusive event", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xf0, 0x7f, 0x43, 0x12 }, false,
+          "a system-exclusive event at track 1, tick 480 says it holds 127 bytes, where its track has 2 left" },
+        { "the later packet of a divided one",
+          { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xf0, 0x01, 0x43, 0, 0xf7, 0x40, 0x12, 0xf7 }, true,
+          "a system-exclusive event at track 1, tick 480 says it holds 64 bytes, where its track has 6 left" },
+        { "an escape", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xf7, 0x40, 0xf8 }, true,
+          "a system-exclusive event at track 1, tick 480 says it holds 64 bytes, where its track has 5 left" },
+        { "a system-exclusive event's length cut off", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xf0, 0x83 }, false,
+          "a system-exclusive event at track 1, tick 480 is cut off in its length" },
+        { "an escape with no length", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xf7 }, false,
+          "a system-exclusive event at track 1, tick 480 is cut off in its length" },
     };
 
     for (const auto& c : cases)
@@ -345,6 +358,65 @@ TEST_F (RenderTool, RefusesATrackCutOffInAMetaEvent)
         const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", "/dev/null" }, 3).output;
         EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName() + " (" + c.reason + ")\n"))
             << output;
+    }
+}
+
+// System-exclusive events are read as the standard stores them, each after its length: one divided
+// into packets (an F0 packet whose bytes do not end in F7, then F7 packets until one does) reaches
+// the instrument whole at its last packet's time, and an escape (an F7 event with no divided one
+// under way) holds bytes that are never played. None moves, adds or takes away a note or a second.
+// JUCE's reader took a system-exclusive event to end at its first byte of a status and an F7 event
+// to be that byte alone, and read what followed as delta times and notes: a divided one before a
+// note left a file that played no note (1 s of silence), and an escape before it rendered 17.5 s.
+TEST_F (RenderTool, PlaysTheNotesAroundSystemExclusiveEvents)
+{
+    // Its length, 15232 bytes, is stored as F7 00, which JUCE's reader took for its end.
+    Bytes long15232 { 0xf0, 0xf7, 0x00 };
+    long15232.insert (long15232.end(), 15232, 0x01);
+    long15232.back() = 0xf7;
+
+    const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 }, escape { 0xf7, 2, 0xf8, 0xf8 };
+    const Bytes now { 0 }, quarter { 0x83, 0x60 }, eighth { 0x81, 0x70 }; // delta times, in ticks of 480 a quarter note
+
+    struct Case
+    {
+        const char* what;
+        Bytes events;
+        int midiEvents; // the note's two, and a system-exclusive event the instrument is handed
+    };
+
+    const Case cases[] = {
+        { "one in two packets before the note",
+          joined ({ now, { 0xf0, 3, 0x43, 0x12, 0 }, now, { 0xf7, 4, 0x43, 0x12, 0, 0xf7 }, now, press, quarter, release }), 3 },
+        { "an escape before the note", joined ({ now, escape, now, press, quarter, release }), 2 },
+        { "an escape while the note is held", joined ({ now, press, eighth, escape, eighth, release }), 2 },
+        { "one in three packets, the last as the note ends",
+          joined ({ now, { 0xf0, 2, 0x43, 0x12 }, now, press, eighth, { 0xf7, 2, 0, 1 }, eighth, { 0xf7, 2, 2, 0xf7 }, now, release }),
+          3 },
+        // A whole one that JUCE's reader cannot be handed is not played.
+        { "a whole one holding a status byte", joined ({ now, { 0xf0, 4, 0x43, 0x90, 52, 0xf7 }, now, press, quarter, release }), 2 },
+        { "a whole one whose length is stored with an F7", joined ({ now, long15232, now, press, quarter, release }), 2 },
+    };
+
+    const auto plain = printedRms (
+        runRenderTool ({ "--midi", writeTrackOfEvents (folder().getChildFile ("plain.mid"), joined ({ now, press, quarter, release }))
+                                       .getFullPathName(),
+                         "--tail", "1", "--out", "/dev/null" })
+            .output);
+    ASSERT_GT (plain, 0.0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto midi = writeTrackOfEvents (folder().getChildFile ("sysex.mid"), c.events);
+        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "1", "--out", "/dev/null" }).output;
+        EXPECT_TRUE (output.contains ("rendered: 1.500 s ")) << output;
+        EXPECT_TRUE (output.contains (", " + juce::String (c.midiEvents) + " MIDI events\n")) << output;
+        EXPECT_FALSE (output.contains ("warning")) << output;
+
+        // The same note: its level agrees with the plain file's within the run-to-run spread.
+        const auto level = printedRms (output);
+        EXPECT_NEAR (20.0 * std::log10 (level / plain), 0.0, 2.0) << "rms " << level << " against " << plain;
     }
 }
 
