@@ -3,18 +3,24 @@
 #include "RenderLocks.h"
 #include "RenderOutputPaths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace taliq::render
@@ -45,12 +51,34 @@ std::string readProc (const std::string& path)
     return text;
 }
 
-// A granted flock as the kernel lists it, "FLOCK ADVISORY WRITE PID MAJ:MIN:INODE 0 EOF", with the
+// The first word after a line's name in a file of /proc ("PPid:", "mnt_id:"); empty where no line
+// has that name.
+std::string fieldOf (const std::string& text, const std::string& name)
+{
+    std::istringstream lines (text);
+
+    for (std::string line; std::getline (lines, line);)
+    {
+        if (line.rfind (name, 0) == 0)
+        {
+            std::istringstream value (line.substr (name.size()));
+            std::string word;
+            value >> word;
+            return word;
+        }
+    }
+
+    return {};
+}
+
+// A granted lock as the kernel lists it, "FLOCK ADVISORY WRITE PID MAJ:MIN:INODE 0 EOF", with the
 // number the list gives it and the runs of spaces dropped, so that a line of /proc/locks and one of
-// a descriptor's fdinfo read the same; empty for any other line (a POSIX or OFD lock, a lease, a
-// lock waited for: "-> FLOCK ..."). The same lock carries the same pid in both: the process that
-// took it, even after it has ended.
-std::string grantedFlock (const std::string& line)
+// a descriptor's fdinfo read the same: a flock, a POSIX lock (fcntl's, lockf's) or an open file
+// description's (OFDLCK). Empty for any other line (a lease, a lock waited for: "-> FLOCK ...").
+// A flock carries the pid of the process that took it, even after it has ended; a POSIX lock, that
+// of the process that holds it; an OFD lock, -1. The pid is as the PID namespace of /proc numbers
+// it: a lock of a process outside it is left out of /proc/locks, and shows 0 in fdinfo.
+std::string grantedLock (const std::string& line)
 {
     std::istringstream words (line);
     std::string word;
@@ -60,32 +88,150 @@ std::string grantedFlock (const std::string& line)
     while (words >> word)
         lock += (lock.empty() ? "" : " ") + word;
 
-    return lock.rfind ("FLOCK ", 0) == 0 ? lock : std::string();
+    for (const auto* kind : { "FLOCK ", "POSIX ", "OFDLCK " })
+        if (lock.rfind (kind, 0) == 0)
+            return lock;
+
+    return {};
 }
 
-// The file a lock is on, as the kernel writes it ("fe:00:10953300"). On btrfs it is not stat's
-// st_dev, so it is taken from the lines themselves.
-std::string fileOf (const std::string& lock)
+// Word `index` of a lock: 0 is its kind, 3 its holder's pid, 4 the file it is on.
+std::string wordOf (const std::string& lock, int index)
 {
     std::istringstream words (lock);
     std::string word;
 
-    for (int field = 0; field < 5 && words >> word; ++field)
+    for (int field = 0; field <= index && words >> word; ++field)
         continue;
 
     return word;
 }
 
-// Adds the locks held on the open file descriptions of process `process` ("self", or a pid) whose
-// descriptors lead to `file`, from their fdinfo's "lock:" lines. A descriptor the process has shut
-// or that cannot be looked into is passed over.
-void addLocksOf (const std::string& process, const struct stat& file, std::set<std::string>& locks)
+// The two kinds of lock the tool takes, always in this order, so that no two renders can each hold
+// one and wait for the other. A flock meets only flocks; a write lock of the open file (an OFD lock)
+// meets POSIX locks and the OFD locks of other descriptions, shared or exclusive, and no flock.
+enum class Kind
+{
+    flock,
+    openFile
+};
+
+bool meets (Kind kind, const std::string& lock)
+{
+    const auto held = wordOf (lock, 0);
+    return kind == Kind::flock ? held == "FLOCK" : held == "POSIX" || held == "OFDLCK";
+}
+
+enum class Got
+{
+    lock,
+    busy, // another lock keeps it out
+    none  // the file system takes no lock of this kind, or the wait failed
+};
+
+// Takes the file's lock of this kind, exclusive over the whole file; waits for it, or only tries.
+Got take (int file, Kind kind, bool wait)
+{
+    int result = 0;
+
+    do
+    {
+        if (kind == Kind::flock)
+        {
+            result = ::flock (file, LOCK_EX | (wait ? 0 : LOCK_NB));
+        }
+        else
+        {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            result = ::fcntl (file, wait ? F_OFD_SETLKW : F_OFD_SETLK, &whole);
+        }
+    } while (result != 0 && errno == EINTR);
+
+    if (result == 0)
+        return Got::lock;
+
+    return ! wait && (errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES) ? Got::busy : Got::none;
+}
+
+// The file an open descriptor leads to as lock lines name it ("fe:00:10953300"): the device of its
+// file system's own record (the superblock), which on btrfs is not stat's st_dev, and the inode as
+// the kernel numbers it (fdinfo's "ino:", which an overlay need not give stat). The device is read
+// from the line of the descriptor's mount in mountinfo, which takes no lock; st_dev stands in for
+// a descriptor of a mount this one does not list (another mount namespace's).
+std::string lockIdOf (int file)
+{
+    struct stat status {};
+
+    if (::fstat (file, &status) != 0)
+        return {};
+
+    const auto info = readProc ("/proc/self/fdinfo/" + std::to_string (file));
+    const auto mount = fieldOf (info, "mnt_id:");
+    auto inode = fieldOf (info, "ino:");
+    auto major = ::major (status.st_dev);
+    auto minor = ::minor (status.st_dev);
+
+    if (inode.empty())
+        inode = std::to_string (status.st_ino);
+
+    // "46 27 0:40 / /mnt rw,relatime - btrfs /dev/loop0 rw": the mount's id, its parent's, and the
+    // device, in decimal.
+    std::istringstream mounts (readProc ("/proc/self/mountinfo"));
+
+    for (std::string line; ! mount.empty() && std::getline (mounts, line);)
+    {
+        std::istringstream words (line);
+        std::string id, parent, device;
+
+        if (words >> id >> parent >> device && id == mount)
+        {
+            std::sscanf (device.c_str(), "%u:%u", &major, &minor);
+            break;
+        }
+    }
+
+    char id[32];
+    std::snprintf (id, sizeof (id), "%02x:%02x:", major, minor);
+    return id + inode;
+}
+
+// The tool and its callers, as /proc numbers them: the tool, the program that started it, that
+// program's, and so on up to, not including, the system's first process, pid 1, which starts
+// everything. Each process's parent is in its status, which any user may read.
+std::vector<std::string> toolAndCallers()
+{
+    const auto status = readProc ("/proc/self/status");
+    std::vector<std::string> processes;
+
+    if (const auto self = fieldOf (status, "Pid:"); ! self.empty())
+        processes.push_back (self);
+
+    // A loop of parents cannot be, but a bound costs nothing.
+    for (auto caller = fieldOf (status, "PPid:"); ! processes.empty() && std::atol (caller.c_str()) > 1 && processes.size() < 4096;
+         caller = fieldOf (readProc ("/proc/" + caller + "/status"), "PPid:"))
+        processes.push_back (caller);
+
+    return processes;
+}
+
+// Counts the locks held on the open file descriptions that process `process` has on `file`, from
+// the "lock:" lines of its descriptors' fdinfo: a description's flocks and OFD locks, and the
+// process's POSIX locks taken through it. Descriptors of one process that show the same locks are
+// taken for one description (one dup'd from the other), and a description open in several
+// processes (inherited) counts once, as the most that any one of them shows. Whether the process's
+// descriptors could not be looked into (another user's); one that has ended is passed over.
+bool countLocksOf (const std::string& process, const struct stat& file, std::map<std::string, int>& counts)
 {
     const auto descriptors = "/proc/" + process + "/fd";
     DIR* listing = ::opendir (descriptors.c_str());
 
     if (listing == nullptr)
-        return;
+        return errno == EACCES;
+
+    std::set<std::string> descriptions;
+    std::map<std::string, int> here;
 
     while (const auto* entry = ::readdir (listing))
     {
@@ -96,105 +242,191 @@ void addLocksOf (const std::string& process, const struct stat& file, std::set<s
             continue;
 
         std::istringstream lines (readProc ("/proc/" + process + "/fdinfo/" + entry->d_name));
+        std::vector<std::string> locks;
 
         for (std::string line; std::getline (lines, line);)
             if (line.rfind ("lock:", 0) == 0)
-                if (const auto lock = grantedFlock (line.substr (5)); ! lock.empty())
-                    locks.insert (lock);
+                if (auto lock = grantedLock (line.substr (5)); ! lock.empty())
+                    locks.push_back (std::move (lock));
+
+        std::sort (locks.begin(), locks.end());
+        std::string shown;
+
+        for (const auto& lock : locks)
+            shown += lock + "\n";
+
+        if (! locks.empty() && descriptions.insert (shown).second)
+            for (const auto& lock : locks)
+                ++here[lock];
     }
 
     ::closedir (listing);
+
+    for (const auto& [lock, count] : here)
+        counts[lock] = std::max (counts[lock], count);
+
+    return false;
 }
 
-// The process that started `pid`; 0 where it cannot be read.
-pid_t parentOf (pid_t pid)
+// The locks on a file, as held for the tool or by other programs.
+struct LocksOnTheFile
 {
-    std::istringstream lines (readProc ("/proc/" + std::to_string (pid) + "/status"));
+    // Held for the tool: by the tool itself or a caller (the holder /proc/locks names), or on an
+    // open file description one of them has (handed to the tool, as fd 3 in `flock 3; taliq-render
+    // --out /dev/fd/3`, where the flock that took it has ended; or a caller's, whichever process took
+    // it). Whoever started the tool on a file already locked for it meant it to write under that lock.
+    std::vector<std::string> heldForTheTool;
+    // Every other lock on the file that /proc/locks shows, one entry a line: two lines alike can be
+    // two locks (OFD locks all carry the pid -1), and only as many as are held for the tool are
+    // taken out.
+    std::vector<std::string> othersHold;
+    // A caller's descriptors could not be looked into (another user's, as sudo's): a flock or an
+    // OFD lock that the tool cannot tell from another program's may be held for it.
+    bool callersUnread = false;
+};
 
-    for (std::string line; std::getline (lines, line);)
-        if (line.rfind ("PPid:", 0) == 0)
-            return (pid_t) std::atol (line.c_str() + 5);
-
-    return 0;
-}
-
-// The locks on the file held for the tool: on an open file description one of its own descriptors
-// holds (handed to it, as fd 3 in `flock 3; taliq-render --out /dev/fd/3`, where the flock that
-// took it has ended), or one of its callers' (the program that started it, that program's, and so
-// on up to, not including, the system's first process, pid 1, which starts everything), as a script
-// that runs `flock take.wav taliq-render ...` holds. Whoever started the tool on a file already
-// locked for it meant it to write under that lock.
-std::set<std::string> locksHeldForTheTool (int file)
+LocksOnTheFile locksOn (int file, const std::string& fileId)
 {
-    std::set<std::string> locks;
+    LocksOnTheFile locks;
     struct stat status {};
 
     if (::fstat (file, &status) != 0)
         return locks;
 
-    addLocksOf ("self", status, locks);
+    const auto toolAndItsCallers = toolAndCallers();
+    std::map<std::string, int> onDescriptions;
 
-    // A loop of parents cannot be, but a bound costs nothing.
-    for (pid_t caller = ::getppid(), steps = 0; caller > 1 && steps < 4096; caller = parentOf (caller), ++steps)
-        addLocksOf (std::to_string (caller), status, locks);
+    for (size_t i = 0; i < toolAndItsCallers.size(); ++i)
+        if (countLocksOf (toolAndItsCallers[i], status, onDescriptions) && i > 0)
+            locks.callersUnread = true;
+
+    for (const auto& held : onDescriptions)
+        locks.heldForTheTool.push_back (held.first);
+
+    std::istringstream lines (readProc ("/proc/locks"));
+
+    for (std::string text; std::getline (lines, text);)
+    {
+        const auto lock = grantedLock (text);
+
+        if (lock.empty() || wordOf (lock, 4) != fileId)
+            continue;
+
+        if (std::find (toolAndItsCallers.begin(), toolAndItsCallers.end(), wordOf (lock, 3)) != toolAndItsCallers.end())
+            locks.heldForTheTool.push_back (lock);
+        else if (auto held = onDescriptions.find (lock); held != onDescriptions.end() && held->second > 0)
+            --held->second;
+        else
+            locks.othersHold.push_back (lock);
+    }
 
     return locks;
 }
 
-// Whether any process but the tool and its callers holds a lock on the file ours are on.
-bool othersHold (const std::set<std::string>& ours)
+// Whether /proc shows every process's locks: it is the system's first PID namespace's, whose number
+// the kernel fixes. One of a namespace of its own (unshare -p --mount-proc, a container) leaves out
+// the processes outside it and their locks. The namespace of /proc is that of its first process,
+// pid 1, where the tool may look into that; else the tool's own, which is the system's first only
+// where /proc can be no other.
+bool seesEveryProcess()
 {
-    const auto onFile = fileOf (*ours.begin());
-    std::istringstream lines (readProc ("/proc/locks"));
+    constexpr ino_t systemsFirst = 0xEFFFFFFCu;
+    struct stat space {};
 
-    for (std::string line; std::getline (lines, line);)
-        if (const auto lock = grantedFlock (line); ! lock.empty() && fileOf (lock) == onFile && ours.count (lock) == 0)
-            return true;
+    if (::stat ("/proc/1/ns/pid", &space) == 0)
+        return space.st_ino == systemsFirst;
 
-    return false;
+    return ::stat ("/proc/self/ns/pid", &space) != 0 || space.st_ino == systemsFirst;
 }
-} // namespace
 
-void waitForOtherWriters (int file, const juce::String& shownTarget)
+// What the tool says as it waits, each thing once.
+class Saying
 {
-    bool saidSo = false;
-    const auto sayItWaits = [&]
+public:
+    void say (const std::string& text)
     {
-        if (! saidSo)
-            std::cerr << "taliq-render: " << shownTarget << " is locked by another program; waiting for it to finish\n";
+        if (said.insert (text).second)
+            std::cerr << "taliq-render: " << text << "\n";
+    }
 
-        saidSo = true;
-    };
+private:
+    std::set<std::string> said;
+};
+
+// What the tool says of the locks of this kind that keep it waiting.
+std::string whyItWaits (const LocksOnTheFile& locks, Kind kind, const std::string& target)
+{
+    const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
+    const auto posix = [kind] (const std::string& lock) { return meets (kind, lock) && wordOf (lock, 0) == "POSIX"; };
+
+    if (std::none_of (locks.othersHold.begin(), locks.othersHold.end(), ofKind))
+        return target + " is locked by a program the tool cannot see (outside its PID namespace, or on another machine); waiting for it "
+                        "to finish";
+
+    // A POSIX lock's holder is named, and is none of the callers.
+    if (locks.callersUnread && std::none_of (locks.othersHold.begin(), locks.othersHold.end(), posix))
+        return target + " is locked by another program, or by one of the tool's callers whose open files it may not look into (another "
+                        "user's); waiting for it to finish";
+
+    return target + " is locked by another program; waiting for it to finish";
+}
+
+// Takes the file's lock of this kind, after waiting for another program's; goes on without it
+// where a lock held for the tool keeps it out, once no other program's is left beside that one.
+void takeInTurn (int file, Kind kind, const std::string& fileId, const std::string& target, Saying& saying)
+{
+    const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
+    bool lookedAgain = false;
 
     // Asked again on every turn: a lock held for the tool may be let go meanwhile, and the file's
     // lock is then the tool's to take.
     for (;;)
     {
-        if (::flock (file, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        if (take (file, kind, false) != Got::busy)
             return;
 
-        const auto ours = locksHeldForTheTool (file);
+        const auto locks = locksOn (file, fileId);
+        const auto othersHold = std::any_of (locks.othersHold.begin(), locks.othersHold.end(), ofKind);
 
-        // Only another program's: the kernel hands the lock over when it is let go, and a waiter
-        // shows in /proc/locks ("->"). A signal ends the wait and the tool.
-        if (ours.empty())
+        // Only other programs': the kernel hands the lock over when they let go, and a waiter shows
+        // in /proc/locks ("->"). A signal ends the wait and the tool. Where no holder shows, it may
+        // have let go just now: the tool tries once more before it says it waits for one unseen.
+        if (std::none_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), ofKind))
         {
-            sayItWaits();
-
-            while (::flock (file, LOCK_EX) != 0 && errno == EINTR)
+            if (! othersHold && ! std::exchange (lookedAgain, true))
                 continue;
+
+            saying.say (whyItWaits (locks, kind, target));
+            take (file, kind, true);
+            return;
+        }
+
+        // Beside a lock held for the tool the tool's own descriptor can never be given the lock, so
+        // it looks again every few tens of milliseconds until no other program holds one. Where
+        // the tool cannot see every program, those it cannot see are not waited for, and it says so.
+        if (! othersHold)
+        {
+            if (! seesEveryProcess())
+                saying.say ("warning: " + target + " is written beside a lock held for the tool; programs outside its PID namespace "
+                            "cannot be seen from it, and their locks on the file are not waited for");
 
             return;
         }
 
-        // Beside a lock held for the tool the tool's own descriptor can never be given the lock,
-        // so it looks again every few tens of milliseconds until no other program holds one.
-        if (! othersHold (ours))
-            return;
-
-        sayItWaits();
+        saying.say (whyItWaits (locks, kind, target));
         const timespec aWhile { 0, 30'000'000 };
         ::nanosleep (&aWhile, nullptr);
     }
+}
+} // namespace
+
+void waitForOtherWriters (int file, const juce::String& shownTarget)
+{
+    const auto fileId = lockIdOf (file);
+    const auto target = shownTarget.toStdString();
+    Saying saying;
+
+    for (const auto kind : { Kind::flock, Kind::openFile })
+        takeInTurn (file, kind, fileId, target, saying);
 }
 } // namespace taliq::render

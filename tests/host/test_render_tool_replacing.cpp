@@ -735,89 +735,55 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
 }
 
 // Shell functions for a script that drives renders into one file: `ended PID` once that process has
-// ended (or is a zombie), `waitsForTheFile PID` while it waits for another's lock on a file.
-const char* const watchLocks = "ended() { [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/dev/null || echo Z)\" = Z ]; }\n"
-                               "waitsForTheFile() { grep -q -- \"-> FLOCK.* $1 \" /proc/locks; }\n";
+// ended (or is a zombie); `holds PID` once that process holds a lock on an open file;
+// `waitsForTheFile PID ERR` once that process, its error output in file ERR, has said that it waits
+// for a lock on the file and sleeps (in the lock, or between two looks at the locks). And a perl
+// program, `perl -e "$holdLock" KIND TYPE FILE COMMAND...`, that runs the command holding a lock on
+// the whole file, as `flock FILE COMMAND` does but in the same process: a flock ("flock"), a POSIX
+// lock as fcntl and lockf take ("posix"), or an OFD lock ("ofd", F_OFD_SETLKW, which is 38), shared
+// ("r") or exclusive ("w"). No command of a system's own takes the last two. Its struct flock is
+// laid out as on 64-bit Linux.
+const char* const watchLocks =
+    "ended() { [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/dev/null || echo Z)\" = Z ]; }\n"
+    "holds() { grep -qs '^lock:' /proc/$1/fdinfo/*; }\n"
+    "waitsForTheFile() { grep -qs 'waiting for it to finish' \"$2\" && [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/dev/null)\" = S ]; }\n"
+    "holdLock='use Fcntl qw(:DEFAULT :flock); $^F = 255; ($kind, $type, $file) = splice @ARGV, 0, 3;\n"
+    "    open F, $type eq \"w\" ? \"+<\" : \"<\", $file or exit 99;\n"
+    "    if ($kind eq \"flock\") { flock F, $type eq \"w\" ? LOCK_EX : LOCK_SH or exit 98 }\n"
+    "    else { fcntl F, $kind eq \"ofd\" ? 38 : F_SETLKW, pack (\"s s x4 q q i x4\", $type eq \"w\" ? F_WRLCK : F_RDLCK, 0, 0, 0, 0)\n"
+    "               or exit 98 }\n"
+    "    exec @ARGV'\n";
 
 // Two renders at once into a file that takes the audio into itself (it has a second name) take
 // turns, and the file ends as one of them whole: they wrote over each other, and the file ended with
-// one render's header and the other's length. The first is held once its first bytes are in the file
-// (strace makes its first write pause, so that it can be held there) and let go once the second has
-// ended, or waits for it.
+// one render's header and the other's length. So do two started under one caller's lock, which each
+// took as held for it and went on beside at once. The first is held once its first bytes are in the
+// file (strace makes its first write pause, so that it can be held there) and let go once the
+// second has ended, or waits for it.
 TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
 {
     if (! straceCanSlowCalls())
         GTEST_SKIP() << "strace is missing, or may not trace here";
 
-    const auto out = folder().getChildFile ("take.wav");
-    const auto silent = folder().getChildFile ("silent.wav");
-    ASSERT_TRUE (out.replaceWithText ("an older take"));
-    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), folder().getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+    struct Case
+    {
+        const char* what;
+        const char* caller; // what the script that starts both renders holds first
+    };
+
+    const Case cases[] = {
+        { "two renders", "" },
+        { "two renders under one caller's lock", "exec 8< take.wav && flock 8 || exit 99\n" },
+    };
 
     // The second render, a silent one a second longer, alone first: it is the same every time. The
     // script gives each render its --out.
+    const auto silent = folder().getChildFile ("silent.wav");
+    const auto err = home.home().getChildFile ("err");
     const juce::StringArray silentRender { "--demo", "--tail", "1", "--param", "masterVol=0", "--out" };
     auto alone = silentRender;
     alone.add (silent.getFullPathName());
     runRenderTool (alone);
-    juce::StringArray arguments { folder().getFullPathName() };
-    arguments.addArray (silentRender);
-
-    const auto run = runScriptWithRenderTool (
-        juce::String (watchLocks)
-            + "cd \"$1\" && shift || exit 99\n"
-              "strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
-              "--out take.wav > /dev/null & loud=$!\n"
-              "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
-              "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
-              "    sleep 0.01\n"
-              "done\n"
-              "kill -STOP $loud\n"
-              "\"$0\" \"$@\" take.wav & quiet=$!\n"
-              "until ended $quiet || waitsForTheFile $quiet; do sleep 0.01; done\n"
-              "kill -CONT $loud\n"
-              "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"\n",
-        arguments, 0);
-
-    EXPECT_TRUE (run.output.contains ("loud ended 0")) << run.output;
-    EXPECT_TRUE (run.output.contains ("silent ended 0")) << run.output;
-    EXPECT_TRUE (out.hasIdenticalContentTo (silent)) << out.getSize() << " bytes, the silent render " << silent.getSize();
-    EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "second.wav", "silent.wav", "take.wav" }));
-}
-
-// A lock held for the render does not make it wait: one its caller (or a caller further up) holds
-// on the file, shared or exclusive, as a script that lets one writer in at a time takes it, or one
-// on the descriptor it is handed, which a flock that has since ended took. The tool waited for it
-// for ever. Beside another program's shared lock it waits for that one only. Each run is killed
-// after 30 s, so that a render that waits for ever fails the case instead of hanging the test.
-TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
-{
-    struct Case
-    {
-        const char* what;
-        const char* script; // runs the tool ("$0") on take.wav; $render holds the render's options
-        bool waits;
-    };
-
-    const Case cases[] = {
-        { "its caller's lock, on a descriptor it hands on", "timeout -s KILL 30 flock take.wav \"$0\" $render", false },
-        { "its caller's lock, on a descriptor it closes first (flock -o)", "timeout -s KILL 30 flock -o take.wav \"$0\" $render", false },
-        { "a lock of a caller further up (a shell in between)",
-          "timeout -s KILL 30 flock take.wav sh -c '\"$0\" \"$@\"' \"$0\" $render", false },
-        { "its caller's shared lock", "timeout -s KILL 30 flock -s -o take.wav \"$0\" $render", false },
-        { "a lock on the descriptor it is handed, taken by a flock that has ended",
-          "exec 3<>take.wav && flock 3 || exit 99\n"
-          "timeout -s KILL 30 \"$0\" --demo --tail 0 --out /dev/fd/3",
-          false },
-        // The other program holds its lock until the render says it waits for it.
-        { "its caller's shared lock beside another program's, let go once it waits",
-          "inode=$(stat -c %i take.wav)\n"
-          "timeout 60 flock -s take.wav sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' &\n"
-          "until grep -q \" READ [0-9]* [0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
-          "timeout -s KILL 30 flock -s take.wav \"$0\" $render",
-          true },
-    };
-
     int number = 0;
 
     for (const auto& c : cases)
@@ -828,40 +794,183 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
         const auto out = here.getChildFile ("take.wav");
         ASSERT_TRUE (out.replaceWithText ("an older take"));
         ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), here.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+        juce::StringArray arguments { here.getFullPathName(), err.getFullPathName() };
+        arguments.addArray (silentRender);
 
-        const auto run = runScriptWithRenderTool ("cd \"$1\" && shift || exit 99\n"
-                                                  "render='--demo --tail 0 --out take.wav'\n"
-                                                  + juce::String (c.script)
-                                                  + " 2> err\n"
-                                                    "status=$?; touch done; wait; cat err; rm err done; echo \"ended $status\"\n",
-                                                  { here.getFullPathName() }, 0);
+        const auto run = runScriptWithRenderTool (
+            juce::String (watchLocks) + "cd \"$1\" && err=\"$2\" && shift 2 || exit 99\n" + c.caller
+                + "strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
+                  "--out take.wav > /dev/null & loud=$!\n"
+                  "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
+                  "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
+                  "    sleep 0.01\n"
+                  "done\n"
+                  "kill -STOP $loud\n"
+                  "\"$0\" \"$@\" take.wav 2> \"$err\" & quiet=$!\n"
+                  "until ended $quiet || waitsForTheFile $quiet \"$err\"; do sleep 0.01; done\n"
+                  "kill -CONT $loud\n"
+                  "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"; cat \"$err\"\n",
+            arguments, 0);
 
-        EXPECT_TRUE (run.output.contains ("ended 0")) << run.output;
-        EXPECT_EQ (run.output.contains (" is locked by another program; waiting for it to finish"), c.waits) << run.output;
-        EXPECT_EQ (heldIn (out), "WAV");
-        EXPECT_EQ (heldIn (here.getChildFile ("second.wav")), "WAV");
+        EXPECT_TRUE (run.output.contains ("loud ended 0")) << run.output;
+        EXPECT_TRUE (run.output.contains ("silent ended 0")) << run.output;
+        EXPECT_TRUE (out.hasIdenticalContentTo (silent)) << out.getSize() << " bytes, the silent render " << silent.getSize();
         EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
     }
 }
 
+// A lock held for the render does not make it wait: one its caller (or a caller further up) holds
+// on the file, shared or exclusive, as a script that lets one writer in at a time takes it, or one
+// on the descriptor it is handed, which a flock that has since ended took. The tool waited for it
+// for ever; so it did where it was started as another user, who may not look into its caller's
+// open files. Beside another program's shared lock it waits for that one only, and for another
+// program's lockf lock as for a flock, which it wrote beside without a word (on btrfs too, whose
+// locks name a device stat does not). In a PID namespace of its own, where other programs' locks
+// cannot be seen, it says so: beside a lock held for it, that it does not wait for them, where it
+// wrote without a word; waiting for a lock whose holder it cannot see, that it cannot see it, where
+// it named another program. Each run is killed after 30 s, so that a render that waits for ever
+// fails the case instead of hanging the test. `passOver WHY` passes over a case this machine cannot
+// run.
+TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String script; // runs the tool ("$0") on take.wav; $render holds the render's options
+        const char* says;    // what the tool says of the file's locks ("take.wav is ..."); "" for nothing
+        bool onBtrfs = false; // the file is in a subvolume within a subvolume of a btrfs file system
+    };
+
+    const char* const waits = " is locked by another program; waiting for it to finish";
+    const char* const noNamespace = "unshare -pf --mount-proc true 2> /dev/null || passOver 'no PID namespace can be made here'\n";
+    const Case cases[] = {
+        { "its caller's lock, on a descriptor it hands on", "timeout -s KILL 30 flock take.wav \"$0\" $render", "" },
+        { "its caller's lock, on a descriptor it closes first (flock -o)", "timeout -s KILL 30 flock -o take.wav \"$0\" $render", "" },
+        { "a lock of a caller further up (a shell in between)",
+          "timeout -s KILL 30 flock take.wav sh -c '\"$0\" \"$@\"' \"$0\" $render", "" },
+        { "its caller's shared lock", "timeout -s KILL 30 flock -s -o take.wav \"$0\" $render", "" },
+        { "a lock on the descriptor it is handed, taken by a flock that has ended",
+          "exec 3<>take.wav && flock 3 || exit 99\n"
+          "timeout -s KILL 30 \"$0\" --demo --tail 0 --out /dev/fd/3",
+          "" },
+        { "its caller's lock, the tool started as another user, who may not look into its caller's open files",
+          "setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x \"$0\" -a -w . -a -w take.wav 2> /dev/null "
+          "|| passOver 'nobody cannot reach the tool or the file here'\n"
+          "timeout -s KILL 30 flock -o take.wav setpriv --reuid=65534 --regid=65534 --clear-groups -- \"$0\" $render",
+          "" },
+        // The other program holds its lock until the render says it waits for it.
+        { "its caller's shared lock beside another program's, let go once it waits",
+          "inode=$(stat -c %i take.wav)\n"
+          "timeout 60 flock -s take.wav sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' &\n"
+          "until grep -q \" READ [0-9]* [0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
+          "timeout -s KILL 30 flock -s take.wav \"$0\" $render",
+          waits },
+        { "another program's lockf lock, let go once it waits, on btrfs",
+          "perl -e \"$holdLock\" posix w take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; "
+          "done' & holder=$!\n"
+          "until holds $holder; do sleep 0.01; done\n"
+          "timeout -s KILL 30 \"$0\" $render",
+          waits, true },
+        { "its caller's shared lock beside another program's, in a PID namespace of its own",
+          juce::String (noNamespace)
+              + "flock -s take.wav timeout 60 sh -c 'until [ -e done ]; do sleep 0.01; done' & holder=$!\n"
+                "until holds $holder; do sleep 0.01; done\n"
+                "timeout -s KILL 30 flock -s take.wav unshare -pf --mount-proc \"$0\" $render",
+          "programs outside its PID namespace cannot be seen from it, and their locks on the file are not waited for" },
+        { "another program's lock, from a PID namespace of its own",
+          juce::String (noNamespace)
+              + "flock take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' & holder=$!\n"
+                "until holds $holder; do sleep 0.01; done\n"
+                "timeout -s KILL 30 unshare -pf --mount-proc \"$0\" $render",
+          " is locked by a program the tool cannot see (outside its PID namespace, or on another machine); waiting for it to finish" },
+    };
+
+    juce::StringArray passedOver;
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto here = folder().getChildFile ("case" + juce::String (++number));
+        ASSERT_TRUE (here.createDirectory());
+        std::optional<Mounted> btrfs;
+
+        if (c.onBtrfs)
+        {
+            if (::geteuid() != 0)
+            {
+                passedOver.add (juce::String (c.what) + ": only root may mount a file system");
+                continue;
+            }
+
+            const auto inner = here.getChildFile ("outer/inner");
+            const auto subvolume = [] (const juce::File& at) { return " && btrfs subvolume create '" + at.getFullPathName() + "'"; };
+            btrfs.emplace (here, loopMount ("mkfs.btrfs -q", here, 128) + subvolume (inner.getParentDirectory()) + subvolume (inner));
+
+            if (! btrfs->isMounted())
+            {
+                passedOver.add (juce::String (c.what) + ": btrfs cannot be mounted here");
+                continue;
+            }
+
+            here = inner;
+        }
+
+        // Open to the user the tool may be run as.
+        const auto out = here.getChildFile ("take.wav");
+        ASSERT_TRUE (out.replaceWithText ("an older take"));
+        ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), here.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::chmod (here.getFullPathName().toRawUTF8(), 0777), 0);
+        ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0666), 0);
+
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks)
+                                                      + "passOver() { echo \"passed over: $1\"; exit 0; }\n"
+                                                        "cd \"$1\" && shift || exit 99\n"
+                                                        "render='--demo --tail 0 --out take.wav'\n"
+                                                      + c.script
+                                                      + " 2> err\n"
+                                                        "status=$?; touch done; wait; cat err; rm err done; echo \"ended $status\"\n",
+                                                  { here.getFullPathName() }, 0);
+
+        if (run.output.startsWith ("passed over: "))
+        {
+            passedOver.add (juce::String (c.what) + ": " + run.output.fromFirstOccurrenceOf ("passed over: ", false, false).trim());
+            continue;
+        }
+
+        EXPECT_TRUE (run.output.contains ("ended 0")) << run.output;
+        EXPECT_EQ (run.output.contains ("take.wav is "), *c.says != 0) << run.output;
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_EQ (heldIn (out), "WAV");
+        EXPECT_EQ (heldIn (here.getChildFile ("second.wav")), "WAV");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
+    }
+
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
+}
+
 // A render that waits for another program's lock on the file it writes into, shared or exclusive,
-// says so, and a Ctrl-C meanwhile ends it at once and leaves the file as it was: the wait must not
-// hold the signals back, as the copy that follows it does. That program holds the lock as another
-// render would. Beside a shared lock of its caller's the render cannot wait in the lock itself and
-// looks again and again instead: it is stopped once it says it waits.
+// a flock, a lockf lock or an OFD lock, says so, and a Ctrl-C meanwhile ends it at once and leaves
+// the file as it was: the wait must not hold the signals back, as the copy that follows it does.
+// That program holds the lock as another render would. The tool wrote beside a lockf or OFD lock
+// without a word. Beside a shared lock of its caller's the render cannot wait in the lock itself
+// and looks again and again instead. It is stopped once it says it waits and sleeps.
 TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
 {
     struct Case
     {
         const char* what;
-        const char* lock;   // flock's option for the other program's lock
+        const char* lock;   // the other program's lock, as $holdLock takes it
         const char* caller; // what the script that starts the render holds first
     };
 
     const Case cases[] = {
-        { "another program's exclusive lock", "-x", "" },
-        { "another program's shared lock", "-s", "" },
-        { "another program's shared lock beside its caller's", "-s", "exec 8< \"$1\" && flock -s 8 || exit 99\n" },
+        { "another program's exclusive lock", "flock w", "" },
+        { "another program's shared lock", "flock r", "" },
+        { "another program's shared lock beside its caller's", "flock r", "exec 8< \"$1\" && flock -s 8 || exit 99\n" },
+        { "another program's lockf lock", "posix w", "" },
+        { "another program's shared OFD lock", "ofd r", "" },
     };
 
     const auto out = folder().getChildFile ("take.wav");
@@ -873,17 +982,15 @@ TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const juce::String waiting (*c.caller == 0 ? "waitsForTheFile $tool" : "grep -q 'waiting for it' \"$2\"");
-        const auto run = runScriptWithRenderTool (juce::String (watchLocks)
-                                                      + "sh -c 'exec 9< \"$0\" && flock " + c.lock
-                                                      + " 9 && exec sleep 600' \"$1\" & holder=$!\n"
-                                                        "until grep -q FLOCK /proc/$holder/fdinfo/9 2>/dev/null; do\n"
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks) + "perl -e \"$holdLock\" " + c.lock
+                                                      + " \"$1\" sleep 600 & holder=$!\n"
+                                                        "until holds $holder; do\n"
                                                         "    ended $holder && { echo 'the other program ended'; exit 98; }\n"
                                                         "    sleep 0.01\n"
                                                         "done\n"
                                                       + c.caller
                                                       + "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 2> \"$2\" & tool=$!\n"
-                                                        "until " + waiting + "; do\n"
+                                                        "until waitsForTheFile $tool \"$2\"; do\n"
                                                         "    ended $tool && { echo 'ended without waiting'; cat \"$2\"; kill $holder; exit 98; }\n"
                                                         "    sleep 0.01\n"
                                                         "done\n"
