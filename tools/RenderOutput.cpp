@@ -687,21 +687,16 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     // Where the file system shares blocks between files, the file takes the finished audio's own
     // blocks, which need no room of their own. A held step: a stop in it would leave the file half
     // new. A refusal leaves the file as it was, and the audio is copied into it instead.
-    const auto inStep = [] (auto step)
+    bool touched = false;
+    int cloned = 0;
     {
         const SignalsHeldBack held;
-        return step();
-    };
+        cloned = ::fstat (into.get(), &before) != 0 ? errno
+                                                    : cloneOver (descriptor->fd, into.get(), audio.st_size, before.st_size, buffer, touched);
 
-    bool touched = false;
-    const auto cloned = inStep ([&]
-    {
-        if (::fstat (into.get(), &before) != 0)
-            return errno;
-
-        const auto failure = cloneOver (descriptor->fd, into.get(), audio.st_size, before.st_size, buffer, touched);
-        return failure == 0 ? into.close() : failure;
-    });
+        if (cloned == 0)
+            cloned = into.close();
+    }
 
     if (cloned == 0)
         return true;
@@ -726,39 +721,39 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     // the first old byte is overwritten, with the room given back.
     int room = 0;
     int failure = 0;
-    inStep ([&]
     {
+        const SignalsHeldBack held;
+
         if (::fstat (into.get(), &before) != 0)
         {
             room = errno;
-            return 0;
         }
-
-        auto armed = giveBackRoomOnStop (into.get(), &before);
-        room = roomFor (into.get(), before, audio.st_size);
-
-        if (room == 0 && aStopIsWaiting())
+        else
         {
-            giveBackRoom (into.get(), &before);
-        }
-        else if (room == 0)
-        {
-            // From the first byte on, the file is no longer as it was: its times are not given back.
+            auto armed = giveBackRoomOnStop (into.get(), &before);
+            room = roomFor (into.get(), before, audio.st_size);
+
+            if (room == 0 && aStopIsWaiting())
+            {
+                giveBackRoom (into.get(), &before);
+            }
+            else if (room == 0)
+            {
+                // From the first byte on, the file is no longer as it was: its times are not given back.
+                keepOnStop (armed);
+                armed = giveBackRoomOnStop (into.get(), nullptr);
+                failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
+
+                if (failure != 0)
+                    giveBackRoom (into.get());
+            }
+
             keepOnStop (armed);
-            armed = giveBackRoomOnStop (into.get(), nullptr);
-            failure = copyOver (descriptor->fd, into.get(), audio.st_size, buffer);
 
-            if (failure != 0)
-                giveBackRoom (into.get());
+            if (room == 0 && failure == 0)
+                failure = into.close();
         }
-
-        keepOnStop (armed);
-
-        if (room == 0 && failure == 0)
-            failure = into.close();
-
-        return 0;
-    });
+    }
 
     if (room != 0)
     {
