@@ -349,6 +349,15 @@ int roomFor (int into, const struct stat& before, off_t length)
     return failure;
 }
 
+namespace
+{
+// The size of the blocks a file system shares between files and gives back by holes.
+off_t blockOf (const struct statfs& disk)
+{
+    return (off_t) (disk.f_bsize > 0 ? disk.f_bsize : 4096);
+}
+} // namespace
+
 void giveBackRoom (int file, const struct stat* untouched)
 {
     // A truncate to the file's own length gives it back: ext4 punches no hole past a file's end. But
@@ -363,7 +372,7 @@ void giveBackRoom (int file, const struct stat* untouched)
         return;
 
     const auto sharesBlocks = ::fstatfs (file, &disk) == 0 && (disk.f_type == BTRFS_SUPER_MAGIC || disk.f_type == XFS_SUPER_MAGIC);
-    const auto block = (off_t) (disk.f_bsize > 0 ? disk.f_bsize : 4096);
+    const auto block = blockOf (disk);
     const auto lastBlockEnd = (status.st_size + block - 1) / block * block;
     const auto punched = sharesBlocks && lastBlockEnd != status.st_size
                          && ::fallocate (file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, lastBlockEnd,
@@ -440,7 +449,7 @@ int cloneOver (int from, int into, off_t length, off_t oldLength, std::vector<ch
 
     // Blocks are shared whole: the audio's full blocks first, in one call the file system refuses
     // outright (no shared blocks, another disk, a block size it does not share by) or makes.
-    const auto block = (off_t) (disk.f_bsize > 0 ? disk.f_bsize : 4096);
+    const auto block = blockOf (disk);
     const auto fullBlocks = length / block * block;
 
     if (fullBlocks == 0)

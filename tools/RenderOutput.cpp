@@ -670,8 +670,9 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     // is written as it always was.
     waitForOtherWriters (into.get(), target);
 
-    // The copy's buffer before anything of the file is touched: a failure to get it fails the render
-    // with the file as it was, where inside the copy it would end the tool.
+    // The copy's buffer (the clone's too, for a last block it cannot share) before anything of the
+    // file is touched: a failure to get it fails the render with the file as it was, where inside the
+    // held step it would end the tool.
     std::vector<char> buffer;
 
     try
