@@ -420,7 +420,7 @@ void takeInTurn (int file, Kind kind, const std::string& fileId, const std::stri
 }
 } // namespace
 
-void waitForOtherWriters (int file, const juce::String& shownTarget)
+Turn waitForOtherWriters (int file, const juce::String& shownTarget)
 {
     const auto fileId = lockIdOf (file);
     const auto target = shownTarget.toStdString();
@@ -428,5 +428,7 @@ void waitForOtherWriters (int file, const juce::String& shownTarget)
 
     for (const auto kind : { Kind::flock, Kind::openFile })
         takeInTurn (file, kind, fileId, target, saying);
+
+    return {};
 }
 } // namespace taliq::render

@@ -18,6 +18,16 @@
 
 namespace taliq::render
 {
+// What waiting for the file's other writers came to.
+struct Turn
+{
+    // It waited for another program's lock: what holds the name may have changed meanwhile.
+    bool waited = false;
+    // Why the render will not write into the file (a lock it could not tell from one held for it
+    // was still there when its wait ran out); empty when it may write.
+    juce::String givenUp;
+};
+
 // Waits, saying so on the error output, until no other program holds a lock on the open file
 // `file` (open to write); takes the file's locks where it can (where none of that kind is held for
 // the render: a lock held for it already keeps others out, and the render's own descriptor could
@@ -25,5 +35,5 @@ namespace taliq::render
 // in what it says. The signals are not held meanwhile, so a Ctrl-C still ends the tool. A file
 // system without locks of a kind is written without them; a system without /proc is waited on as a
 // plain lock waits.
-void waitForOtherWriters (int file, const juce::String& shownTarget);
+Turn waitForOtherWriters (int file, const juce::String& shownTarget);
 } // namespace taliq::render

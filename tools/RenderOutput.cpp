@@ -668,7 +668,11 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     // (by its callers, or on a descriptor it was handed) lets it go on. Waited for before the
     // signals are held, so that a Ctrl-C meanwhile still ends the tool. A file system without locks
     // is written as it always was.
-    waitForOtherWriters (into.get(), target);
+    if (const auto turn = waitForOtherWriters (into.get(), target); turn.givenUp.isNotEmpty())
+    {
+        error = writeFailure (turn.givenUp);
+        return false;
+    }
 
     // The copy's buffer (the clone's too, for a last block it cannot share) before anything of the
     // file is touched: a failure to get it fails the render with the file as it was, where inside the
