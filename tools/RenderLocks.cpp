@@ -373,7 +373,7 @@ std::string whyItWaits (const LocksOnTheFile& locks, Kind kind, const std::strin
 
 // Takes the file's lock of this kind, after waiting for another program's; goes on without it
 // where a lock held for the tool keeps it out, once no other program's is left beside that one.
-void takeInTurn (int file, Kind kind, const std::string& fileId, const std::string& target, Saying& saying)
+bool takeInTurn (int file, Kind kind, const std::string& fileId, const std::string& target, Saying& saying)
 {
     const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
     bool lookedAgain = false;
@@ -383,7 +383,7 @@ void takeInTurn (int file, Kind kind, const std::string& fileId, const std::stri
     for (;;)
     {
         if (take (file, kind, false) != Got::busy)
-            return;
+            return false;
 
         const auto locks = locksOn (file, fileId);
         const auto othersHold = std::any_of (locks.othersHold.begin(), locks.othersHold.end(), ofKind);
@@ -398,7 +398,7 @@ void takeInTurn (int file, Kind kind, const std::string& fileId, const std::stri
 
             saying.say (whyItWaits (locks, kind, target));
             take (file, kind, true);
-            return;
+            return true;
         }
 
         // Beside a lock held for the tool the tool's own descriptor can never be given the lock, so
@@ -410,10 +410,11 @@ void takeInTurn (int file, Kind kind, const std::string& fileId, const std::stri
                 saying.say ("warning: " + target + " is written beside a lock held for the tool; programs outside its PID namespace "
                             "cannot be seen from it, and their locks on the file are not waited for");
 
-            return;
+            return lookedAgain;
         }
 
         saying.say (whyItWaits (locks, kind, target));
+        lookedAgain = true;
         const timespec aWhile { 0, 30'000'000 };
         ::nanosleep (&aWhile, nullptr);
     }
@@ -425,10 +426,11 @@ Turn waitForOtherWriters (int file, const juce::String& shownTarget)
     const auto fileId = lockIdOf (file);
     const auto target = shownTarget.toStdString();
     Saying saying;
+    Turn turn;
 
     for (const auto kind : { Kind::flock, Kind::openFile })
-        takeInTurn (file, kind, fileId, target, saying);
+        turn.waited = takeInTurn (file, kind, fileId, target, saying) || turn.waited;
 
-    return {};
+    return turn;
 }
 } // namespace taliq::render

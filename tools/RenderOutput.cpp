@@ -137,6 +137,13 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Why the existing file `file` is never the audio's, whatever name reaches it: the tool's report goes
+// into it, or it is `song`, the MIDI file the render plays. What it says follows "it is ".
+std::optional<juce::String> whyNeverTheOutput (const struct stat& file, const std::optional<std::pair<dev_t, ino_t>>& song);
+} // namespace
+
 std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double sampleRate,
                                                const std::optional<std::pair<dev_t, ino_t>>& input, Failure& failure)
 {
@@ -204,20 +211,15 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
     if (exists && (S_ISFIFO (named.st_mode) || S_ISSOCK (named.st_mode)))
         return refuse ({ exitUsage, cannotGoBack (named) });
 
-    if (exists && S_ISREG (named.st_mode) && isReportFile (named))
-        return refuse ({ exitUsage, "the tool prints its report into that file (its standard output or error), which the audio "
-                                    "would take the place of; name a file of its own for the audio" });
-
-    // One slip of tab completion would put the render in place of the song it plays.
-    if (exists && input.has_value() && named.st_dev == input->first && named.st_ino == input->second)
-        return refuse ({ exitUsage, "it is the MIDI file the render plays (--midi), which the audio would take the place of; name "
-                                    "a file of its own for the audio" });
+    if (const auto why = exists ? whyNeverTheOutput (named, input) : std::nullopt)
+        return refuse ({ exitUsage, "it is " + *why });
 
     std::unique_ptr<RenderedWav> output (new RenderedWav());
     output->target = shown;
     output->descriptor = std::make_unique<Descriptor>();
     output->leads = std::move (leads);
     output->isDevice = exists && ! S_ISREG (named.st_mode);
+    output->song = input;
 
     if (const auto why = output->isDevice ? output->openDevice() : output->openInFolder (exists ? &named : nullptr))
         return refuse (*why);
@@ -235,6 +237,20 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
 
 namespace
 {
+std::optional<juce::String> whyNeverTheOutput (const struct stat& file, const std::optional<std::pair<dev_t, ino_t>>& song)
+{
+    if (S_ISREG (file.st_mode) && isReportFile (file))
+        return juce::String ("the file the tool prints its report into (its standard output or error), which the audio would take the "
+                             "place of; name a file of its own for the audio");
+
+    // One slip of tab completion would put the render in place of the song it plays.
+    if (song.has_value() && file.st_dev == song->first && file.st_ino == song->second)
+        return juce::String ("the MIDI file the render plays (--midi), which the audio would take the place of; name a file of its own "
+                             "for the audio");
+
+    return std::nullopt;
+}
+
 // The file or device an entry of an open folder names, or that a held descriptor (O_PATH) holds,
 // opened to write, with these flags added; links at the name are not followed (the name was
 // followed already). -1, with errno, when it cannot be.
@@ -471,7 +487,18 @@ juce::String RenderedWav::writeFailure (const juce::String& reason) const
     return "writing " + target + " failed: " + reason;
 }
 
-bool RenderedWav::finish (juce::String& error)
+std::optional<Failure> RenderedWav::finish()
+{
+    juce::String error;
+    auto exitCode = exitWriteFailed;
+
+    if (finish (error, exitCode))
+        return std::nullopt;
+
+    return Failure { exitCode, error };
+}
+
+bool RenderedWav::finish (juce::String& error, ExitCode& exitCode)
 {
     writer.reset(); // writes the header and the stream's last bytes
 
@@ -500,7 +527,7 @@ bool RenderedWav::finish (juce::String& error)
         return false;
     }
 
-    return place (error);
+    return place (error, exitCode);
 }
 
 int RenderedWav::nameUnnamed (const std::string& name)
@@ -549,7 +576,7 @@ int RenderedWav::replace()
     return 0;
 }
 
-bool RenderedWav::place (juce::String& error)
+bool RenderedWav::place (juce::String& error, ExitCode& exitCode)
 {
     const auto failed = [&] (const juce::String& why)
     {
@@ -559,7 +586,7 @@ bool RenderedWav::place (juce::String& error)
     const auto folder = leads->folder.get();
 
     if (leads->systemsOwn.isOpen())
-        return writeInto (leads->systemsOwn.get(), error);
+        return writeInto (leads->systemsOwn.get(), error) == Written::yes;
 
     // A folder removed during the render takes no name: the audio would be lost with it.
     struct stat folderStatus {};
@@ -595,6 +622,14 @@ bool RenderedWav::place (juce::String& error)
         if (! S_ISREG (oldStatus.st_mode))
             return failed ("something other than a file took its name during the render");
 
+        // Nor is the song the render plays, or the file its report goes into, linked there meanwhile:
+        // refused as at the start.
+        if (const auto why = whyNeverTheOutput (oldStatus, song))
+        {
+            exitCode = exitUsage;
+            return failed ("what took its name during the render is " + *why + "; it is as it was");
+        }
+
         // A file made or swapped in under the name during the render is held to the rules the start
         // applied: another user's in a shared folder gets nothing of the render, nor is given it.
         const auto foundThen = foundAtStart.has_value() && foundAtStart->first == oldStatus.st_dev && foundAtStart->second == oldStatus.st_ino;
@@ -605,15 +640,21 @@ bool RenderedWav::place (juce::String& error)
                 return failed ("what took its name during the render is " + *why);
 
             // A file with other names takes the audio into itself, so the name's maker chooses the
-            // file written: in a folder other users may write in (sticky or not) that may be another
-            // user, with a link to any file of the user's they can reach (root's, where the system
-            // lets anyone link any file).
-            if (oldStatus.st_nlink > 1 && (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            // file written: in a folder other users may write in (sticky or not, or another user's
+            // own) that may be another user, with a link to any file of the user's they can reach
+            // (root's, where the system lets anyone link any file). It may as well be a program of the
+            // user's own, which the tool cannot tell: the message says what to do then.
+            const auto othersFolder = folderStatus.st_uid != ::geteuid();
+
+            if (oldStatus.st_nlink > 1 && ((folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0 || othersFolder))
                 return failed ("what took its name during the render is a file with " + juce::String ((juce::int64) oldStatus.st_nlink)
                                + " names (hard links), which another user may have linked there (" + shownName (pathOf (folder))
-                               + ((folderStatus.st_mode & S_ISVTX) != 0 ? " is sticky, as /tmp is)"
+                               + ((folderStatus.st_mode & S_ISVTX) != 0   ? " is sticky, as /tmp is)"
                                   : (folderStatus.st_mode & S_IWOTH) != 0 ? " lets every user write in it)"
-                                                                            : " lets its group write in it)"));
+                                  : (folderStatus.st_mode & S_IWGRP) != 0 ? " lets its group write in it)"
+                                                                          : " is another user's folder)")
+                               + ", or a program of yours, to take the audio into itself; it is as it was: render again, render to "
+                                 "another name, or remove its other names");
         }
 
         // It takes the old file's place where it can be made the same in all it has, else the old
@@ -644,14 +685,19 @@ bool RenderedWav::place (juce::String& error)
         }
 
         const auto written = writeInto (old.get(), error);
+
+        // Another program held the file, and what holds the name now is judged again.
+        if (written == Written::nameChanged)
+            continue;
+
         removeHiddenName();
-        return written;
+        return written == Written::yes;
     }
 
     return failed (reasonFor (EEXIST));
 }
 
-bool RenderedWav::writeInto (int old, juce::String& error)
+RenderedWav::Written RenderedWav::writeInto (int old, juce::String& error)
 {
     struct stat audio {};
     struct stat before {};
@@ -660,7 +706,7 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     if (! into.isOpen() || ::fstat (descriptor->fd, &audio) != 0)
     {
         error = writeFailure (errno);
-        return false;
+        return Written::no;
     }
 
     // One writer at a time: another render into the same file (through a second name, say) waits
@@ -668,10 +714,24 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     // (by its callers, or on a descriptor it was handed) lets it go on. Waited for before the
     // signals are held, so that a Ctrl-C meanwhile still ends the tool. A file system without locks
     // is written as it always was.
-    if (const auto turn = waitForOtherWriters (into.get(), target); turn.givenUp.isNotEmpty())
+    const auto turn = waitForOtherWriters (into.get(), target);
+
+    if (turn.givenUp.isNotEmpty())
     {
         error = writeFailure (turn.givenUp);
-        return false;
+        return Written::no;
+    }
+
+    // The program waited for may have saved the file by a rename, or removed it: the name is judged
+    // again, as one taken during the render, so that what it names is what takes the audio.
+    if (turn.waited && ! leads->systemsOwn.isOpen())
+    {
+        struct stat held {};
+        struct stat named {};
+
+        if (::fstat (into.get(), &held) != 0 || ::fstatat (leads->folder.get(), leads->entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+            || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+            return Written::nameChanged;
     }
 
     // The copy's buffer (the clone's too, for a last block it cannot share) before anything of the
@@ -686,7 +746,7 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     catch (const std::bad_alloc&)
     {
         error = writeFailure (ENOMEM) + " (for the copy into the file itself; the file is as it was)";
-        return false;
+        return Written::no;
     }
 
     // Where the file system shares blocks between files, the file takes the finished audio's own
@@ -704,12 +764,12 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     }
 
     if (cloned == 0)
-        return true;
+        return Written::yes;
 
     if (touched)
     {
         error = writeFailure (cloned) + " (it was being written into the file itself, which may now be cut)";
-        return false;
+        return Written::no;
     }
 
     // A disk whose room is counted is synced first, outside the held step: a sync waits for every
@@ -717,7 +777,7 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     if (const auto synced = syncWhereRoomIsCounted (into.get(), audio.st_size); synced != 0)
     {
         error = writeFailure (synced) + " (syncing its disk, to count the room the file itself would need; the file is as it was)";
-        return false;
+        return Written::no;
     }
 
     // Room for the whole of it first: no old byte is overwritten unless every new one has its place.
@@ -763,15 +823,15 @@ bool RenderedWav::writeInto (int old, juce::String& error)
     if (room != 0)
     {
         error = writeFailure (room) + " (it is written into the file itself, which has no room for it; the file is as it was)";
-        return false;
+        return Written::no;
     }
 
     if (failure != 0)
     {
         error = writeFailure (failure) + " (it was being written into the file itself, which may now be cut)";
-        return false;
+        return Written::no;
     }
 
-    return true;
+    return Written::yes;
 }
 } // namespace taliq::render

@@ -55,9 +55,10 @@ public:
     bool write (const juce::AudioBuffer<float>& stereo, int numSamples, juce::String& error);
 
     // Completes the header, puts every byte on the disk and gives the file the target's name, or
-    // writes it into the file there; false, with the reason in `error`, when any of it failed (the
-    // target is then untouched, but where a copy into it failed part way).
-    bool finish (juce::String& error);
+    // writes it into the file there; why not and the exit code, when any of it failed or what took
+    // the name meanwhile is refused (the target is then untouched, but where a copy into it failed
+    // part way).
+    std::optional<Failure> finish();
 
     // Where the audio went, as the report names it: the target, with the file it leads to when it
     // is a symbolic link, or where the target's folder was moved to during the render.
@@ -84,8 +85,11 @@ private:
     // none where it may. What it says follows "it is ".
     std::optional<juce::String> whyNotWriteOver (int file, const struct stat& status) const;
 
-    // Gives the finished file the target's name, or writes it into the file there.
-    bool place (juce::String& error);
+    bool finish (juce::String& error, ExitCode& exitCode);
+
+    // Gives the finished file the target's name, or writes it into the file there; false, with the
+    // reason in `error` and the exit code in `exitCode` where it is not a failure to write.
+    bool place (juce::String& error, ExitCode& exitCode);
 
     // Gives the nameless file this name in the folder; 0, or the errno.
     int nameUnnamed (const std::string& name);
@@ -94,8 +98,17 @@ private:
     // where it has none; 0, or the errno (no hidden name is then left).
     int replace();
 
-    // Writes the finished audio into the existing file that `old` opens (O_PATH), which keeps its inode.
-    bool writeInto (int old, juce::String& error);
+    // Writes the finished audio into the existing file that `old` opens (O_PATH), which keeps its
+    // inode; or finds, after waiting for another program's lock on it, that the name no longer
+    // leads to it, and writes nothing.
+    enum class Written
+    {
+        yes,
+        no,
+        nameChanged
+    };
+
+    Written writeInto (int old, juce::String& error);
 
     // Gives the audio a hidden name of its own beside the target by `make`, the call that makes a
     // name (0, or the errno), trying another name while one is taken, armed for removal on a stop
@@ -116,6 +129,7 @@ private:
     juce::String target;                // the name as given, made absolute, as messages show it
     std::string folderWhenOpened;       // the held folder's path at the start
     std::optional<std::pair<dev_t, ino_t>> foundAtStart; // the file at the name at the start; none for a new name
+    std::optional<std::pair<dev_t, ino_t>> song;         // the MIDI file the render plays, never written
     bool isDevice = false;
     bool unnamed = false;               // the audio's file has no name yet
     std::string hidden;                 // its hidden name where the file system has no nameless files

@@ -113,6 +113,11 @@ void removePendingAndEnd (int signal)
     sigaddset (&only, signal);
     ::raise (signal);
     pthread_sigmask (SIG_UNBLOCK, &only, nullptr);
+
+    // Still here: the system dropped it, as it drops every signal whose action is the default when
+    // sent to the first process of a PID namespace (a container's, started without an init). The
+    // tool ends as a shell reports a stop by that signal.
+    ::_exit (128 + signal);
 }
 
 // Whether a stop can wait for the held steps in a return from its handler: a fault the processor
@@ -208,6 +213,12 @@ void catchStops()
     });
 }
 } // namespace
+
+void catchStopsFromTheStart()
+{
+    if (::getpid() == 1)
+        catchStops();
+}
 
 SignalsHeldBack::SignalsHeldBack()
 {

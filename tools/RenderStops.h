@@ -21,6 +21,13 @@
 
 namespace taliq::render
 {
+// As the first process of its PID namespace (a container's, started without an init) the tool is
+// sent no signal it has not caught: the system drops the rest, so a stop would not stop it. There
+// its handlers are put in place from the start, and a stop ends it with the exit status a shell
+// gives a stop by that signal (128 and its number), as the system drops the signal raised again too.
+// Elsewhere they are put in place at the first held step, and a stop ends it by the signal itself.
+void catchStopsFromTheStart();
+
 // Holds a step while it lives: a file made and armed inside it, given its name in two steps, or
 // copied into another, cannot be left behind or cut by a stop that comes between. Every signal that
 // can be held back is held on this thread; a stop the system hands to any other thread (the tool's

@@ -18,6 +18,7 @@
 #include "RenderPerformances.h"
 #include "RenderReport.h"
 #include "RenderSettings.h"
+#include "RenderStops.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -450,8 +451,8 @@ int run (const Options& options)
     if (options.listParameters)
         return exitOk;
 
-    if (output != nullptr && ! output->finish (error))
-        return stop ({ exitWriteFailed, error });
+    if (const auto unplaced = output != nullptr ? output->finish() : std::nullopt)
+        return stop (*unplaced);
 
     printReport (options, *performance, bpm, levels);
 
@@ -478,6 +479,7 @@ int main (int argc, char** argv)
 {
     using namespace taliq::render;
 
+    catchStopsFromTheStart();
     openReport();
 
     const std::vector<std::string> args (argv + 1, argv + argc);

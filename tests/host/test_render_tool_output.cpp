@@ -270,6 +270,77 @@ TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
     }
 }
 
+// As the first process of a PID namespace of its own (a container started without an init, as
+// `docker run image taliq-render ...` starts it), the tool is sent no signal it has not caught: the
+// system drops the rest. A stop outside a held step (strace slows the audio's writes, and the stop
+// comes during one) went unheeded, and the render went on to write over the file; one during the
+// rename that names the file was caught, but the signal raised again to end the tool was dropped
+// too, and it slept for ever. Both end it now, as a shell reports a stop (exit 128 and the signal's
+// number): the file as it was, or the new audio whole.
+TEST_F (RenderTool, AStopEndsTheToolAsTheFirstProcessOfItsNamespace)
+{
+    if (! straceCanSlowCalls())
+        GTEST_SKIP() << "strace is missing, or may not trace here";
+
+    const juce::String inItsOwnNamespace (::geteuid() == 0 ? "unshare -pf --mount-proc " : "unshare -Ur -pf --mount-proc ");
+
+    if (std::system ((inItsOwnNamespace + "true 2>/dev/null").toRawUTF8()) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here";
+
+    struct Case
+    {
+        const char* what;
+        const char* slowed; // the system calls strace delays
+        const char* delay;  // in microseconds
+        const char* begun;  // a shell test that holds once the call has been slowed
+        bool audioAfter;    // the file holds the new audio whole; else it is as it was
+    };
+
+    const Case cases[] = {
+        { "outside a held step, as it writes the audio", "write", "50000", "grep -q ', [0-9]\\{5,\\}' \"$trace\"", false },
+        { "in the rename that names the file", "renameat,renameat2", "1000000", "ls -A | grep -q '^\\.take\\.wav\\.taliq-render-'", true },
+    };
+
+    const auto here = folder().getChildFile ("first");
+    const auto trace = home.home().getChildFile ("trace");
+
+    // The factory presets are written into the scratch home at the first run, so that the writes the
+    // slowed run makes are the audio's, tens of kilobytes each.
+    runRenderTool ({ "--list-params" });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        here.deleteRecursively();
+        ASSERT_TRUE (here.createDirectory() && here.getChildFile ("take.wav").replaceWithText ("the user's own take"));
+        trace.deleteFile();
+
+        // The tool is the child of unshare, strace's, timeout's.
+        const auto output = runScriptWithRenderTool (
+            juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n"
+                          "childOf() { cat /proc/$1/task/*/children 2>/dev/null | tr -s ' ' '\\n' | grep -m1 .; }\n"
+                          "timeout -s KILL 60 strace -f -qq -o \"$trace\" -e trace=")
+                + c.slowed + " -e inject=" + c.slowed + ":delay_enter=" + c.delay + " " + inItsOwnNamespace
+                + "\"$0\" \"$@\" & traced=$!\n"
+                  "until tool=$(childOf \"$(childOf \"$(childOf $traced)\")\") && [ -n \"$tool\" ] && " + c.begun + "; do\n"
+                  "    kill -0 $traced 2>/dev/null || { echo 'ended before the call'; exit 98; }\n"
+                  "    sleep 0.01\n"
+                  "done\n"
+                  "kill -TERM $tool\nwait $traced\necho \"ended $?\"\n",
+            { here.getFullPathName(), trace.getFullPathName(), "--demo", "--tail", "30", "--out", "take.wav" }, 0)
+                                .output;
+
+        EXPECT_TRUE (output.contains ("ended " + juce::String (128 + SIGTERM))) << output;
+
+        if (c.audioAfter)
+            EXPECT_TRUE (isWholeWav (here.getChildFile ("take.wav"))) << here.getChildFile ("take.wav").getSize();
+        else
+            EXPECT_EQ (here.getChildFile ("take.wav").loadFileAsString(), "the user's own take");
+
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "take.wav" }));
+    }
+}
+
 // A stop before the copy into a file that takes the audio itself (it has a second name) overwrites
 // a byte leaves the file as it was, taking no more of the disk: the tool's own abort or a fault in
 // its first write, and a kill while the room for the copy is being reserved (strace slows the
@@ -594,8 +665,8 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
           "a/song.mid" },
         { "a device shared with the report", "", "/dev/null", "/dev/null", 0, "", "device", "", "b/none" },
         { "a link to the tool's output, redirected to a file", "ln -s /dev/stdout a/link.wav", "a/link.wav", "b/report.txt", 1,
-          "prints its report into that file", "link to /dev/stdout", "", "b/report.txt" },
-        { "the redirect's own name", "", "b/report.txt", "b/report.txt", 1, "prints its report into that file", "file", "",
+          "it is the file the tool prints its report into", "link to /dev/stdout", "", "b/report.txt" },
+        { "the redirect's own name", "", "b/report.txt", "b/report.txt", 1, "it is the file the tool prints its report into", "file", "",
           "b/report.txt" },
         { "a pipe with no reader", "mkfifo a/pipe", "a/pipe", "/dev/null", 1, "it is a pipe", "pipe", "", "b/none" },
         { "a socket", "", "a/socket", "/dev/null", 1, "it is a socket", "socket", "", "b/none" },
@@ -835,6 +906,7 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         uid_t ownerAfter;
         const char* filesAfter;
         mode_t folderMode = 01777;
+        uid_t folderOwner = 0;
     };
 
     const char* const anotherUsers = "what took its name during the render is another user's file, in a folder that lets only a file's "
@@ -855,6 +927,17 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
           "what took its name during the render is a file with 2 names (hard links), which another user may have linked there "
           "(FOLDER lets every user write in it)",
           "root's\n", 0, "take.wav", 0777 },
+        { "root's file from elsewhere, linked by nobody into nobody's own folder, which only nobody may write in", "", asNobody,
+          "ln ../elsewhere/roots.txt take.wav", 4,
+          "what took its name during the render is a file with 2 names (hard links), which another user may have linked there "
+          "(FOLDER is another user's folder), or a program of yours",
+          "root's\n", 0, "take.wav", 0755, 65534 },
+        { "the user's own file with a second name, in their own folder that its group may write in", asNobody, asNobody,
+          "echo mine > mine.txt; ln mine.txt take.wav", 4,
+          "what took its name during the render is a file with 2 names (hard links), which another user may have linked there "
+          "(FOLDER lets its group write in it), or a program of yours, to take the audio into itself; it is as it was: render again, "
+          "render to another name, or remove its other names",
+          "mine\n", 65534, "mine.txt, take.wav", 0775, 65534 },
         { "the user's own file, by nobody", asNobody, asNobody, "echo mine > take.wav", 0, "", "WAV", 65534, "take.wav" },
     };
 
@@ -868,6 +951,7 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         shared.deleteRecursively();
         ASSERT_TRUE (shared.createDirectory());
         ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), c.folderMode), 0);
+        ASSERT_EQ (::chown (shared.getFullPathName().toRawUTF8(), c.folderOwner, c.folderOwner), 0);
         ASSERT_TRUE (elsewhere.getChildFile ("roots.txt").replaceWithText ("root's\n", false, false, "\n"));
         ASSERT_EQ (::chmod (elsewhere.getChildFile ("roots.txt").getFullPathName().toRawUTF8(), 0666), 0);
 
@@ -900,6 +984,109 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
         EXPECT_EQ (heldIn (shared.getChildFile ("take.wav")), juce::String (c.fileAfter));
         EXPECT_EQ (after.st_uid, c.ownerAfter) << "the file stays its maker's";
         EXPECT_EQ (filesIn (shared).joinIntoString (", "), juce::String (c.filesAfter));
+    }
+}
+
+// What holds the name when the render ends is held to every rule of the start, whoever put it there:
+// the MIDI file the render plays, or the file its report goes into, linked at a name that was new at
+// the start, is refused with exit 1 and left as it was, where the audio went into it and the tool
+// said "wrote". The tool is held (SIGSTOP) while the link is made, once it has its folder open.
+TEST_F (RenderTool, AFileThatIsNeverTheOutputIsRefusedAtTheEndToo)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link; // the file linked at take.wav during the render
+        const char* saying;
+    };
+
+    const Case cases[] = {
+        { "the song it plays", "song.mid", "what took its name during the render is the MIDI file the render plays (--midi)" },
+        { "the file its report goes into", "report.txt", "what took its name during the render is the file the tool prints its report into" },
+    };
+
+    const auto here = folder().getChildFile ("end");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        here.deleteRecursively();
+        ASSERT_TRUE (here.createDirectory());
+        const auto song = writeMidiFile (here.getChildFile ("song.mid"), { { 1, 52, 0.0, 0.5 } });
+        juce::MemoryBlock songBefore;
+        ASSERT_TRUE (song.loadFileAsData (songBefore));
+
+        const auto run = runScriptWithRenderTool ("cd \"$1\" && link=\"$2\" && shift 2 || exit 97\n"
+                                                  "TALIQ_RENDER_PAUSE_MS=300 \"$0\" \"$@\" > report.txt 2> err & tool=$!\n"
+                                                  "until ls -l /proc/$tool/fd 2>/dev/null | grep -q -- \"-> $PWD\\$\"; do\n"
+                                                  "    kill -0 $tool 2>/dev/null || { echo 'ended before it opened its folder'; exit 98; }\n"
+                                                  "    sleep 0.01\n"
+                                                  "done\n"
+                                                  "kill -STOP $tool; ln \"$link\" take.wav; kill -CONT $tool\n"
+                                                  "wait $tool; echo \"ended $?\"; cat err; rm err\n",
+                                                  { here.getFullPathName(), c.link, "--midi", "song.mid", "--tail", "0", "--out", "take.wav" }, 0);
+
+        EXPECT_TRUE (run.output.contains ("ended 1")) << run.output;
+        EXPECT_TRUE (run.output.contains ("taliq-render: writing " + here.getFullPathName() + "/take.wav failed: " + c.saying)) << run.output;
+        EXPECT_FALSE (run.output.contains ("wrote")) << run.output;
+
+        juce::MemoryBlock songAfter;
+        ASSERT_TRUE (song.loadFileAsData (songAfter));
+        EXPECT_TRUE (songAfter == songBefore) << "the song is as it was";
+        EXPECT_NE (heldIn (here.getChildFile ("take.wav")), "WAV");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "report.txt", "song.mid", "take.wav" }));
+    }
+}
+
+// A program that holds the file a render must write into itself (it has a second name), and saves
+// it meanwhile by a rename or removes it, leaves the name to be judged again once the render's wait
+// ends: the audio takes the name. It went into the old file's other name, and the tool said "wrote"
+// over the program's file, or over no file at all.
+TEST_F (RenderTool, ANameChangedWhileTheRenderWaitsForTheFileTakesTheAudio)
+{
+    struct Case
+    {
+        const char* what;
+        const char* change; // what the program that holds the file's lock does before it lets go
+    };
+
+    const Case cases[] = {
+        { "saved by a rename", "echo saved > new.txt && mv new.txt take.wav" },
+        { "removed", "rm take.wav" },
+    };
+
+    const auto here = folder().getChildFile ("waited");
+    const auto scratch = home.home().getChildFile ("scratch");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        here.deleteRecursively();
+        scratch.deleteRecursively();
+        ASSERT_TRUE (here.createDirectory() && scratch.createDirectory());
+        ASSERT_TRUE (here.getChildFile ("take.wav").replaceWithText ("an older take"));
+        ASSERT_EQ (::link (here.getChildFile ("take.wav").getFullPathName().toRawUTF8(),
+                           here.getChildFile ("second.wav").getFullPathName().toRawUTF8()),
+                   0);
+
+        const auto run = runScriptWithRenderTool (
+            "cd \"$1\" && scratch=\"$2\" && change=\"$3\" && shift 3 || exit 97\n"
+            "inode=$(stat -c %i take.wav)\n"
+            "timeout 60 flock take.wav sh -c 'until [ -e \"$0/go\" ]; do sleep 0.01; done; eval \"$1\"' \"$scratch\" \"$change\" & holder=$!\n"
+            "until grep -q \"[0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
+            "timeout -s KILL 60 \"$0\" \"$@\" 2> \"$scratch/err\" & tool=$!\n"
+            "until grep -qs 'waiting' \"$scratch/err\"; do\n"
+            "    kill -0 $tool 2>/dev/null || { echo 'ended without waiting'; cat \"$scratch/err\"; touch \"$scratch/go\"; exit 98; }\n"
+            "    sleep 0.01\n"
+            "done\n"
+            "touch \"$scratch/go\"; wait $holder; wait $tool; echo \"ended $?\"; cat \"$scratch/err\"\n",
+            { here.getFullPathName(), scratch.getFullPathName(), c.change, "--demo", "--tail", "0", "--out", "take.wav" }, 0);
+
+        EXPECT_TRUE (run.output.contains ("ended 0")) << run.output;
+        EXPECT_TRUE (run.output.contains ("wrote: " + here.getFullPathName() + "/take.wav")) << run.output;
+        EXPECT_EQ (heldIn (here.getChildFile ("take.wav")), "WAV");
+        EXPECT_EQ (heldIn (here.getChildFile ("second.wav")), "an older take");
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
     }
 }
 
