@@ -208,18 +208,6 @@ juce::MidiFile withoutTemposOfNoTempo (const juce::MidiFile& read, const juce::S
     return played;
 }
 
-// The variable-length form of a number, as a track stores its delta times and lengths: seven bits a
-// byte, each but the last with its top bit set.
-std::vector<juce::uint8> variableLengthForm (juce::uint32 value)
-{
-    std::vector<juce::uint8> form { (juce::uint8) (value & 0x7f) };
-
-    while ((value >>= 7) != 0)
-        form.insert (form.begin(), (juce::uint8) ((value & 0x7f) | 0x80));
-
-    return form;
-}
-
 void appendBigEndian (juce::MemoryBlock& bytes, juce::uint32 value)
 {
     const juce::uint8 form[] = { (juce::uint8) (value >> 24), (juce::uint8) (value >> 16), (juce::uint8) (value >> 8),
@@ -234,22 +222,23 @@ void appendBigEndian (juce::MemoryBlock& bytes, juce::uint32 value)
 // it rendered 17.5 s). Each event is found where that reader finds it, its running status kept across
 // meta and system-exclusive events as it keeps it, and written on after its own delta time (summed,
 // delta times could outgrow their four bytes): meta and channel events byte for byte, and each
-// system-exclusive packet or escape as an empty sequencer-specific meta event, which the tool drops.
-// A whole system-exclusive event the reader can take is written whole in place of its last packet,
-// so the instrument is handed it as a host would. Where that reader stops the track, the rest is
+// system-exclusive packet or escape as an empty sequencer-specific meta event, which the tool drops:
+// the instrument reads no system-exclusive event. Where that reader stops the track, the rest is
 // written on as it is.
 //
 // The reader also cuts a meta event that says it is longer than what is left of its track to what is
 // left, and the track ends there: a tempo event that said it held 127 bytes with 2 left was read as
 // one of 2 bytes, skipped, and the file played. A meta or system-exclusive event longer than what is
-// left, or whose length is itself cut off, tells of a track cut off: why, else "".
+// left, or whose length is itself cut off or written in more bytes than the standard allows, and a
+// channel event with fewer data bytes left than its status takes, tell of a track cut off: why, else
+// "".
 juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, juce::MemoryBlock& written)
 {
-    constexpr juce::uint8 emptyMetaEvent[] = { 0xff, 0x7f, 0 }, sysExStart = 0xf0;
+    constexpr juce::uint8 emptyMetaEvent[] = { 0xff, 0x7f, 0 };
+    // The standard writes a length in at most 4 bytes, as JUCE reads one.
+    constexpr int longestLengthForm = 4;
     juce::int64 tick = 0;
     juce::uint8 runningStatus = 0;
-    // The bytes so far of a system-exclusive event divided into packets, until its last.
-    std::optional<std::vector<juce::uint8>> divided;
     int at = 0;
 
     while (at < size)
@@ -274,6 +263,11 @@ juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, ju
             const auto where = juce::String (status == 0xff ? "a meta event" : "a system-exclusive event") + " at track "
                                + juce::String (track) + ", tick " + juce::String (tick);
 
+            // Each byte of a length but its last has its top bit set.
+            if (! length.isValid() && left >= longestLengthForm)
+                return where + " has its length written in " + juce::String (longestLengthForm + 1)
+                       + " bytes or more, longer than the " + juce::String (longestLengthForm) + " bytes the standard allows";
+
             if (! length.isValid())
                 return where + " is cut off in its length";
 
@@ -281,66 +275,42 @@ juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, ju
                 return where + " says it holds " + countOfBytes (length.value) + ", where its track has "
                        + juce::String (left - length.bytesUsed) + " left";
 
-            const auto* held = data + lengthAt + length.bytesUsed;
             next = lengthAt + length.bytesUsed + length.value;
 
+            // A packet of a system-exclusive event (F0 starts one, F7 continues it) or an escape (an F7
+            // event with none under way, bytes to be sent as they are) is not played.
             if (status == 0xff)
             {
                 written.append (data + at, (size_t) (next - at));
-                at = next;
-                continue;
-            }
-
-            // An F0 packet starts one anew, and an F7 one continues it. An F7 event with none under way
-            // is an escape, bytes to be sent as they are, which are not played.
-            if (status == 0xf0)
-                divided.emplace (held, held + length.value);
-            else if (divided.has_value())
-                divided->insert (divided->end(), held, held + length.value);
-
-            const auto whole = divided.has_value() && ! divided->empty() && divided->back() == 0xf7;
-            // The reader takes the bytes up to the first of a status, and a length of any form but one
-            // that holds an F7, for which it would end the event there.
-            const auto form = variableLengthForm (whole ? (juce::uint32) divided->size() : 0);
-            const auto readable = whole && std::all_of (divided->begin(), divided->end() - 1, [] (auto byte) { return byte < 0x80; })
-                                  && std::find (form.begin(), form.end(), 0xf7) == form.end();
-
-            written.append (data + at, (size_t) delta.bytesUsed);
-
-            if (readable)
-            {
-                written.append (&sysExStart, 1);
-                written.append (form.data(), form.size());
-                written.append (divided->data(), divided->size());
             }
             else
             {
+                written.append (data + at, (size_t) delta.bytesUsed);
                 written.append (emptyMetaEvent, sizeof (emptyMetaEvent));
             }
-
-            if (whole)
-                divided.reset();
 
             at = next;
             continue;
         }
 
-        if (status < 0x80)
-        {
-            // A running status with none before it stops the reader.
-            if (runningStatus == 0)
-                break;
+        // A running status with none before it stops the reader.
+        if (status < 0x80 && runningStatus == 0)
+            break;
 
-            next = event + std::min (juce::MidiMessage::getMessageLengthFromFirstByte (runningStatus) - 1, size - event);
-        }
-        else
-        {
-            next = event + std::min (juce::MidiMessage::getMessageLengthFromFirstByte (status), size - event);
+        // Under a running status, the event starts at its first data byte.
+        const auto dataAt = status < 0x80 ? event : event + 1;
+        const auto eventStatus = status < 0x80 ? runningStatus : status;
+        const auto dataBytes = juce::MidiMessage::getMessageLengthFromFirstByte (eventStatus) - 1;
 
-            if ((status & 0xf0) != 0xf0)
-                runningStatus = status;
-        }
+        if ((eventStatus & 0xf0) != 0xf0 && dataBytes > size - dataAt)
+            return "a channel event at track " + juce::String (track) + ", tick " + juce::String (tick) + " takes "
+                   + juce::String (dataBytes) + (dataBytes == 1 ? " data byte" : " data bytes") + ", where its track has "
+                   + juce::String (size - dataAt) + " left";
 
+        if ((status & 0xf0) != 0xf0 && status >= 0x80)
+            runningStatus = status;
+
+        next = dataAt + std::min (dataBytes, size - dataAt);
         written.append (data + at, (size_t) (next - at));
         at = next;
     }

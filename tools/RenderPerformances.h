@@ -53,8 +53,8 @@ juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes);
 
 // The events of every track of a standard MIDI file, timed in seconds, and its first tempo, with a
 // warning for any tempo event that holds no tempo, which is skipped; its system-exclusive events are
-// read by their lengths, a divided one kept whole at its last packet and an escape dropped. None,
-// with the reason in `error`, when the file cannot be opened or read as one. The name is read as the
-// system reads it (RenderNames).
+// read by their lengths and left out, as the instrument reads none. None, with the reason in
+// `error`, when the file cannot be opened or read as one. The name is read as the system reads it
+// (RenderNames).
 std::optional<Performance> readMidiFile (const std::string& name, juce::String& error);
 } // namespace taliq::render

@@ -302,8 +302,75 @@ std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Op
     return std::nullopt;
 }
 
+// JUCE's VST3 host hands a plug-in at most this many of the MIDI events of one processBlock call and
+// drops the rest without a word (MidiEventList::toEventList in juce_VST3Common.h, whose constant
+// stays inside it: Steinberg's host checker allows no more). It counts every event it is given.
+constexpr size_t mostEventsHandedOnAtOnce = 2048;
+
+// An event of the performance, and the sample it falls on.
+struct TimedEvent
+{
+    juce::int64 sample;
+    const juce::MidiMessage* message;
+};
+
+// The performance's events, in time order, each on its sample.
+std::vector<TimedEvent> eventsOnTheirSamples (const Performance& performance, double sampleRate)
+{
+    std::vector<TimedEvent> timed;
+    timed.reserve ((size_t) performance.events.getNumEvents());
+
+    for (const auto* event : performance.events)
+        timed.push_back ({ juce::jmax ((juce::int64) 0, (juce::int64) std::llround (event->message.getTimeStamp() * sampleRate)),
+                           &event->message });
+
+    return timed;
+}
+
+// A part of a block handed to the plug-in in one call: where it ends, and how many of the waiting
+// events go with it.
+struct Part
+{
+    juce::int64 end;
+    size_t events;
+};
+
+// The part of the block from `from` to `end` that comes next, with the events waiting from `next` on
+// (one waiting from an earlier sample falls on `from`). Where those due before the block's end are
+// no more than the host hands on at once, the rest of the block takes them all. Else the part takes
+// that many and ends at the sample of the event after them, so that each falls on its own. Where
+// that event shares the last one's sample, the part ends before that sample, and one that starts
+// there ends just after it: each sample takes as many as the host hands on, and the events left
+// there fall on the next sample, in order, before that sample's own (into the next block if it
+// ends there).
+Part nextPart (const std::vector<TimedEvent>& events, size_t next, juce::int64 from, juce::int64 end)
+{
+    constexpr auto most = mostEventsHandedOnAtOnce;
+    size_t due = 0;
+
+    while (due <= most && next + due < events.size() && events[next + due].sample < end)
+        ++due;
+
+    if (due <= most)
+        return { end, due };
+
+    const auto sampleOf = [&events, from] (size_t event) { return juce::jmax (from, events[event].sample); };
+    const auto last = sampleOf (next + most - 1);
+
+    if (const auto after = sampleOf (next + most); after > last)
+        return { after, most };
+
+    if (sampleOf (next) == last)
+        return { last + 1, most };
+
+    const auto before = std::partition_point (events.begin() + (std::ptrdiff_t) next, events.begin() + (std::ptrdiff_t) (next + most),
+                                              [last] (const TimedEvent& event) { return event.sample < last; });
+    return { last, (size_t) (before - (events.begin() + (std::ptrdiff_t) next)) };
+}
+
 // Plays the performance through the prepared plug-in block by block, writing each to the output
-// when there is one.
+// when there is one. A block with more events than the host hands on at once is played in parts
+// (nextPart), one call each, the play head at each part's start.
 std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performance& performance, const Options& options,
                                RenderPlayHead& playHead, RenderedWav* output, Levels& levels)
 {
@@ -313,7 +380,8 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performa
     juce::AudioBuffer<float> stereo (2, blockSize);
     juce::MidiBuffer midi;
     juce::String error;
-    int nextEvent = 0;
+    const auto events = eventsOnTheirSamples (performance, options.sampleRate);
+    size_t nextEvent = 0;
 
     levels.totalSamples = (juce::int64) std::ceil ((performance.events.getEndTime() + options.tailSeconds) * options.sampleRate);
 
@@ -322,27 +390,31 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performa
         const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, levels.totalSamples - start);
         const auto end = start + numSamples;
 
-        midi.clear();
-
-        while (nextEvent < performance.events.getNumEvents())
-        {
-            const auto& message = performance.events.getEventPointer (nextEvent)->message;
-            const auto position = (juce::int64) std::llround (message.getTimeStamp() * options.sampleRate);
-
-            if (position >= end)
-                break;
-
-            midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, position - start));
-            ++nextEvent;
-        }
-
         buffer.setSize (numChannels, numSamples, false, false, true);
         buffer.clear();
-        playHead.setPosition (start);
 
-        const auto cpuBefore = threadCpuSeconds();
-        plugin.processBlock (buffer, midi);
-        levels.cpuSeconds += threadCpuSeconds() - cpuBefore;
+        for (auto from = start; from < end;)
+        {
+            const auto part = nextPart (events, nextEvent, from, end);
+
+            // MidiBuffer::addEvent finds each event's place by a scan of those before it; a part holds
+            // no more than the host hands on at once, which bounds that scan.
+            midi.clear();
+
+            for (auto i = nextEvent; i < nextEvent + part.events; ++i)
+                midi.addEvent (*events[i].message, (int) (juce::jmax (from, events[i].sample) - from));
+
+            nextEvent += part.events;
+
+            juce::AudioBuffer<float> partOfBlock (buffer.getArrayOfWritePointers(), numChannels, (int) (from - start),
+                                                  (int) (part.end - from));
+            playHead.setPosition (from);
+
+            const auto cpuBefore = threadCpuSeconds();
+            plugin.processBlock (partOfBlock, midi);
+            levels.cpuSeconds += threadCpuSeconds() - cpuBefore;
+            from = part.end;
+        }
 
         // A mono output is written to both channels of the file.
         const auto outputs = juce::jmax (1, plugin.getTotalNumOutputChannels());

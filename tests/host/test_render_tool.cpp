@@ -349,6 +349,23 @@ TEST_F (RenderTool, RefusesATrackCutOffInAMetaOrSystemExclusiveEvent)
           "a system-exclusive event at track 1, tick 480 is cut off in its length" },
         { "an escape with no length", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xf7 }, false,
           "a system-exclusive event at track 1, tick 480 is cut off in its length" },
+        // A length in 5 bytes is there, only longer than the standard's form: it was said to be cut off.
+        { "a system-exclusive event's length in 5 bytes",
+          { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xf0, 0x80, 0x80, 0x80, 0x80, 0x01, 0xf7 }, true,
+          "a system-exclusive event at track 1, tick 480 has its length written in 5 bytes or more, longer than the 4 bytes the "
+          "standard allows" },
+        // A channel event cut by its track's end, its data bytes as many as its status takes (2 for
+        // 8x, 9x, Ax, Bx and Ex, 1 for Cx and Dx), under running status too: it played, with exit 0.
+        { "a note-off cut in its velocity", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52 }, false,
+          "a channel event at track 1, tick 480 takes 2 data bytes, where its track has 1 left" },
+        { "a controller with no data", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xb0 }, false,
+          "a channel event at track 1, tick 480 takes 2 data bytes, where its track has 0 left" },
+        { "a note-off under running status cut", { 0, 0x90, 52, 100, 0x83, 0x60, 52, 0, 0, 55 }, false,
+          "a channel event at track 1, tick 480 takes 2 data bytes, where its track has 1 left" },
+        { "a program change with no data", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xc0 }, false,
+          "a channel event at track 1, tick 480 takes 1 data byte, where its track has 0 left" },
+        { "a pitch bend cut", { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0, 0, 0xe0, 0 }, false,
+          "a channel event at track 1, tick 480 takes 2 data bytes, where its track has 1 left" },
     };
 
     for (const auto& c : cases)
@@ -361,13 +378,15 @@ TEST_F (RenderTool, RefusesATrackCutOffInAMetaOrSystemExclusiveEvent)
     }
 }
 
-// System-exclusive events are read as the standard stores them, each after its length: one divided
-// into packets (an F0 packet whose bytes do not end in F7, then F7 packets until one does) reaches
-// the instrument whole at its last packet's time, and an escape (an F7 event with no divided one
-// under way) holds bytes that are never played. None moves, adds or takes away a note or a second.
-// JUCE's reader took a system-exclusive event to end at its first byte of a status and an F7 event
-// to be that byte alone, and read what followed as delta times and notes: a divided one before a
-// note left a file that played no note (1 s of silence), and an escape before it rendered 17.5 s.
+// System-exclusive events are read as the standard stores them, each after its length, whole, in
+// packets (an F0 packet whose bytes do not end in F7, then F7 packets until one does) or as an
+// escape (an F7 event with no divided one under way), and none is played: the instrument reads none,
+// so the tool leaves them out of what it hands it and of the events it counts. None moves, adds or
+// takes away a note or a second. JUCE's reader took a system-exclusive event to end at its first
+// byte of a status and an F7 event to be that byte alone, and read what followed as delta times and
+// notes: a divided one before a note left a file that played no note (1 s of silence), and an escape
+// before it rendered 17.5 s. More events at one sample than JUCE's VST3 host hands a plug-in at once
+// (2,048) reach it in parts: past that count it dropped the rest without a word, the note among them.
 TEST_F (RenderTool, PlaysTheNotesAroundSystemExclusiveEvents)
 {
     // Its length, 15232 bytes, is stored as F7 00, which JUCE's reader took for its end.
@@ -378,24 +397,40 @@ TEST_F (RenderTool, PlaysTheNotesAroundSystemExclusiveEvents)
     const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 }, escape { 0xf7, 2, 0xf8, 0xf8 };
     const Bytes now { 0 }, quarter { 0x83, 0x60 }, eighth { 0x81, 0x70 }; // delta times, in ticks of 480 a quarter note
 
+    // This many events, each after a delta time of 0, from the start.
+    const auto atTheStart = [] (const Bytes& event, int count)
+    {
+        Bytes all;
+
+        for (int i = 0; i < count; ++i)
+        {
+            all.push_back (0);
+            all.insert (all.end(), event.begin(), event.end());
+        }
+
+        return all;
+    };
+
     struct Case
     {
         const char* what;
         Bytes events;
-        int midiEvents; // the note's two, and a system-exclusive event the instrument is handed
+        int midiEvents; // those the instrument is handed: the note's two and any channel events
     };
 
     const Case cases[] = {
         { "one in two packets before the note",
-          joined ({ now, { 0xf0, 3, 0x43, 0x12, 0 }, now, { 0xf7, 4, 0x43, 0x12, 0, 0xf7 }, now, press, quarter, release }), 3 },
+          joined ({ now, { 0xf0, 3, 0x43, 0x12, 0 }, now, { 0xf7, 4, 0x43, 0x12, 0, 0xf7 }, now, press, quarter, release }), 2 },
         { "an escape before the note", joined ({ now, escape, now, press, quarter, release }), 2 },
         { "an escape while the note is held", joined ({ now, press, eighth, escape, eighth, release }), 2 },
         { "one in three packets, the last as the note ends",
           joined ({ now, { 0xf0, 2, 0x43, 0x12 }, now, press, eighth, { 0xf7, 2, 0, 1 }, eighth, { 0xf7, 2, 2, 0xf7 }, now, release }),
-          3 },
-        // A whole one that JUCE's reader cannot be handed is not played.
+          2 },
         { "a whole one holding a status byte", joined ({ now, { 0xf0, 4, 0x43, 0x90, 52, 0xf7 }, now, press, quarter, release }), 2 },
         { "a whole one whose length is stored with an F7", joined ({ now, long15232, now, press, quarter, release }), 2 },
+        { "2,100 short ones before the note", joined ({ atTheStart ({ 0xf0, 1, 0xf7 }, 2100), now, press, quarter, release }), 2 },
+        { "2,100 controller events before the note", joined ({ atTheStart ({ 0xb0, 1, 0 }, 2100), now, press, quarter, release }),
+          2102 },
     };
 
     const auto plain = printedRms (
@@ -418,6 +453,98 @@ TEST_F (RenderTool, PlaysTheNotesAroundSystemExclusiveEvents)
         // own each time), so it is held only to well within a quarter of the plain file's.
         const auto level = printedRms (output);
         EXPECT_GT (level, plain / 4) << "rms " << level << " against " << plain;
+    }
+}
+
+// The level (RMS) of each whole quarter second of a stereo WAV file, its two channels together.
+std::vector<double> quarterSecondLevels (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    std::vector<double> levels;
+
+    if (reader == nullptr || reader->numChannels != 2)
+    {
+        ADD_FAILURE() << "not a stereo WAV file: " << file.getFullPathName();
+        return levels;
+    }
+
+    const auto quarter = (int) (reader->sampleRate / 4);
+    juce::AudioBuffer<float> samples (2, quarter);
+
+    for (juce::int64 at = 0; at + quarter <= reader->lengthInSamples; at += quarter)
+    {
+        reader->read (&samples, 0, quarter, at, true, true);
+        double sumOfSquares = 0.0;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < quarter; ++i)
+                sumOfSquares += (double) samples.getSample (channel, i) * samples.getSample (channel, i);
+
+        levels.push_back (std::sqrt (sumOfSquares / (2.0 * quarter)));
+    }
+
+    return levels;
+}
+
+// A dense stream of events, four pitch bends at every tick (3,840 a second), under two notes, in the
+// largest blocks (65536 samples, 1.4 s, some 5,200 bends each): each note sounds, as in blocks of
+// 512. JUCE's VST3 host hands a plug-in 2,048 events at once and dropped the rest without a word:
+// both notes started past a block's first 2,048 and were never heard. The instrument plays a note's
+// start and end from the start of the call it is handed them in, which here begins up to 2,048
+// events (0.53 s) before them: each note is held to sounding through its quarter seconds but the
+// last three.
+TEST_F (RenderTool, PlaysTheNotesUnderADenseStreamOfEventsInTheLargestBlocks)
+{
+    constexpr int ticksPerQuarterSecond = 240, quarterSeconds = 20, bendsPerTick = 4;
+    struct Played
+    {
+        int key, fromQuarter, toQuarter; // pressed at the start of one quarter second, let go at another's
+    };
+
+    const Played notes[] = { { 52, 3, 11 }, { 57, 14, 20 } };
+    Bytes events;
+
+    for (int tick = 0; tick < quarterSeconds * ticksPerQuarterSecond; ++tick)
+    {
+        events.push_back (tick == 0 ? 0 : 1);
+
+        for (const auto& note : notes)
+            if (tick == note.fromQuarter * ticksPerQuarterSecond)
+                events.insert (events.end(), { 0x90, (unsigned char) note.key, 100, 0 });
+            else if (tick == note.toQuarter * ticksPerQuarterSecond - 1)
+                events.insert (events.end(), { 0x80, (unsigned char) note.key, 0, 0 });
+
+        // The first under its status, the others under running status.
+        events.insert (events.end(), { 0xe0, 0, 0x40 });
+
+        for (int bend = 1; bend < bendsPerTick; ++bend)
+            events.insert (events.end(), { 0, 0, 0x40 });
+    }
+
+    const auto midi = writeTrackOfEvents (folder().getChildFile ("dense.mid"), events);
+    const auto plainOut = folder().getChildFile ("plain.wav"), largeOut = folder().getChildFile ("large.wav");
+    runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", plainOut.getFullPathName() });
+    const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--block", "65536", "--out",
+                                         largeOut.getFullPathName() })
+                            .output;
+    EXPECT_TRUE (output.contains (", " + juce::String (quarterSeconds * ticksPerQuarterSecond * bendsPerTick + 4) + " MIDI events\n"))
+        << output;
+
+    const auto plain = quarterSecondLevels (plainOut), large = quarterSecondLevels (largeOut);
+    ASSERT_EQ (large.size(), plain.size()) << output;
+
+    // A note's level varies from run to run by a few dB, so it is held only to well within a quarter
+    // of its level in blocks of 512.
+    for (const auto& note : notes)
+    {
+        for (auto quarter = (size_t) note.fromQuarter; quarter < (size_t) note.toQuarter - 3; ++quarter)
+        {
+            ASSERT_LT (quarter, plain.size()) << output;
+            ASSERT_GT (plain[quarter], 0.0) << "quarter second " << quarter;
+            EXPECT_GT (large[quarter], plain[quarter] / 4) << "quarter second " << quarter << ": rms " << large[quarter]
+                                                          << " against " << plain[quarter];
+        }
     }
 }
 
