@@ -356,7 +356,18 @@ off_t blockOf (const struct statfs& disk)
 {
     return (off_t) (disk.f_bsize > 0 ? disk.f_bsize : 4096);
 }
+
+bool isOneThatShares (const struct statfs& disk)
+{
+    return disk.f_type == BTRFS_SUPER_MAGIC || disk.f_type == XFS_SUPER_MAGIC;
+}
 } // namespace
+
+bool mayShareBlocks (int file)
+{
+    struct statfs disk {};
+    return ::fstatfs (file, &disk) == 0 && isOneThatShares (disk);
+}
 
 void giveBackRoom (int file, const struct stat* untouched)
 {
@@ -371,7 +382,7 @@ void giveBackRoom (int file, const struct stat* untouched)
     if (::fstat (file, &status) != 0)
         return;
 
-    const auto sharesBlocks = ::fstatfs (file, &disk) == 0 && (disk.f_type == BTRFS_SUPER_MAGIC || disk.f_type == XFS_SUPER_MAGIC);
+    const auto sharesBlocks = ::fstatfs (file, &disk) == 0 && isOneThatShares (disk);
     const auto block = blockOf (disk);
     const auto lastBlockEnd = (status.st_size + block - 1) / block * block;
     const auto punched = sharesBlocks && lastBlockEnd != status.st_size
@@ -432,6 +443,17 @@ int cloneRange (int from, int into, off_t start, off_t length)
     return ::ioctl (into, FICLONERANGE, &range) == 0 ? 0 : errno;
 }
 
+// Whether a clone's errno says the file system refused it before it shared a block, as the kernel
+// documents for FICLONERANGE: another disk, a file system or a file that shares none, a range or a
+// block size it does not share by, a file it may not change (immutable, a swap file). Any other
+// failure (no room, a quota, an I/O error) can come after part of the range was shared already:
+// XFS and btrfs share a range extent by extent, and keep what they shared when one fails.
+bool refusedOutright (int error)
+{
+    return error == EXDEV || error == EOPNOTSUPP || error == ENOTTY || error == ENOSYS || error == EINVAL || error == EBADF
+           || error == EISDIR || error == EPERM || error == ETXTBSY;
+}
+
 // Cuts `into` to `length` and puts it on the disk; 0, or the errno.
 int cutAndSync (int into, off_t length)
 {
@@ -448,15 +470,19 @@ int cloneOver (int from, int into, off_t length, off_t oldLength, std::vector<ch
         return errno;
 
     // Blocks are shared whole: the audio's full blocks first, in one call the file system refuses
-    // outright (no shared blocks, another disk, a block size it does not share by) or makes.
+    // outright (no shared blocks, another disk, a block size it does not share by), makes, or cuts
+    // short with part of the file new.
     const auto block = blockOf (disk);
     const auto fullBlocks = length / block * block;
 
     if (fullBlocks == 0)
         return EINVAL;
 
-    if (const auto refused = cloneRange (from, into, 0, fullBlocks); refused != 0)
-        return refused;
+    if (const auto failure = cloneRange (from, into, 0, fullBlocks); failure != 0)
+    {
+        touched = ! refusedOutright (failure);
+        return failure;
+    }
 
     touched = true;
 

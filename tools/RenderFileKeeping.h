@@ -54,9 +54,14 @@ bool letsNoNameGo (int folder);
 // audio's last, partial block can be shared only at the file's end: the old bytes past the audio's
 // end go first, and where it still cannot be shared it is written, through `buffer`. The file is then
 // cut to that length and put on the disk. 0 when it all worked; else the errno, with `touched` false
-// where the file system refused the first clone and the file is as it was, true where it failed
-// later and the file may hold some of the new audio. Allocates nothing.
+// where the file system refused the first clone outright and the file is as it was, true where that
+// clone was cut short (no room, an I/O error) or a later step failed, and the file may hold some of
+// the new audio. Allocates nothing.
 int cloneOver (int from, int into, off_t length, off_t oldLength, std::vector<char>& buffer, bool& touched);
+
+// Whether the disk the open file `file` (O_PATH will do) is on is one that can share blocks between
+// files (btrfs, XFS), so that a file there may take another's blocks by a clone.
+bool mayShareBlocks (int file);
 
 // Whether a copy of `length` bytes over the start of the open file `into` writes some of them into
 // new blocks rather than the file's own (btrfs without no-copy-on-write, blocks shared with another
