@@ -10,13 +10,16 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <linux/quota.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -289,6 +292,32 @@ bool overwriteTakesNewBlocks (int file, const struct statfs& disk, off_t size, o
     return false;
 }
 
+// The bytes the quotas that count the open file `file`, whose status is `status`, leave it: its
+// owner's, its group's and its project's, each where the file system keeps one with a hard limit and
+// lets this user read it (a user their own and their groups', root any); none where none can be
+// read. btrfs keeps no such quotas: its quota groups only root may read, and this does not.
+std::optional<off_t> quotaLeftFor (int file, const struct stat& status)
+{
+    const auto project = projectOfOpen (file);
+    const std::pair<int, unsigned int> quotas[] { { USRQUOTA, status.st_uid }, { GRPQUOTA, status.st_gid }, { PRJQUOTA, project.value_or (0) } };
+    std::optional<off_t> least;
+
+    for (const auto& [type, id] : quotas)
+    {
+        struct if_dqblk quota {};
+
+        if ((type == PRJQUOTA && ! project.has_value()) || ::syscall (SYS_quotactl_fd, file, QCMD (Q_GETQUOTA, type), id, &quota) != 0
+            || (quota.dqb_valid & QIF_BLIMITS) == 0 || quota.dqb_bhardlimit == 0)
+            continue;
+
+        const auto limit = (off_t) quota.dqb_bhardlimit * QIF_DQBLKSIZE;
+        const auto left = std::max<off_t> (limit - (off_t) quota.dqb_curspace, 0);
+        least = std::min (left, least.value_or (left));
+    }
+
+    return least;
+}
+
 // The room a copy on such a disk takes beyond its own blocks: the records of the new blocks (their
 // place, their checksums) and the file system's rounding of what it hands out. btrfs keeps its
 // records apart from the data, so this is kept generous: 1 MiB, and 1/32 of the copy beyond that.
@@ -322,10 +351,18 @@ int roomFor (int into, const struct stat& before, off_t length)
     const auto freeRoomHolds = [&] (off_t blocks) { return ! diskKnown || blocks <= 0 || (fsblkcnt_t) blocks <= disk.f_bavail; };
 
     // The blocks the reservation below would pass over as the file's own are not the copy's: it
-    // needs the whole of its length free (the disk synced first, by syncWhereRoomIsCounted).
-    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length)
-        && ! freeRoomHolds (blocksFor (length) + blocksFor (recordsMarginFor (length))))
-        return ENOSPC;
+    // needs the whole of its length free (the disk synced first, by syncWhereRoomIsCounted), and
+    // within the quotas that count the file, which the reservation would not meet either.
+    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length))
+    {
+        const auto needed = blocksFor (length) + blocksFor (recordsMarginFor (length));
+
+        if (! freeRoomHolds (needed))
+            return ENOSPC;
+
+        if (const auto left = quotaLeftFor (into, before); left.has_value() && *left < needed * block)
+            return EDQUOT;
+    }
 
     if (::fallocate (into, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
         return 0;
