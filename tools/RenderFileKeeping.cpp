@@ -10,13 +10,16 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <linux/quota.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -289,6 +292,32 @@ bool overwriteTakesNewBlocks (int file, const struct statfs& disk, off_t size, o
     return false;
 }
 
+// The bytes the quotas that count the open file `file`, whose status is `status`, leave it: its
+// owner's, its group's and its project's, each where the file system keeps one with a hard limit and
+// lets this user read it (a user their own and their groups', root any); none where none can be
+// read. btrfs keeps no such quotas: its quota groups only root may read, and this does not.
+std::optional<off_t> quotaLeftFor (int file, const struct stat& status)
+{
+    const auto project = projectOfOpen (file);
+    const std::pair<int, unsigned int> quotas[] { { USRQUOTA, status.st_uid }, { GRPQUOTA, status.st_gid }, { PRJQUOTA, project.value_or (0) } };
+    std::optional<off_t> least;
+
+    for (const auto& [type, id] : quotas)
+    {
+        struct if_dqblk quota {};
+
+        if ((type == PRJQUOTA && ! project.has_value()) || ::syscall (SYS_quotactl_fd, file, QCMD (Q_GETQUOTA, type), id, &quota) != 0
+            || (quota.dqb_valid & QIF_BLIMITS) == 0 || quota.dqb_bhardlimit == 0)
+            continue;
+
+        const auto limit = (off_t) quota.dqb_bhardlimit * QIF_DQBLKSIZE;
+        const auto left = std::max<off_t> (limit - (off_t) quota.dqb_curspace, 0);
+        least = std::min (left, least.value_or (left));
+    }
+
+    return least;
+}
+
 // The room a copy on such a disk takes beyond its own blocks: the records of the new blocks (their
 // place, their checksums) and the file system's rounding of what it hands out. btrfs keeps its
 // records apart from the data, so this is kept generous: 1 MiB, and 1/32 of the copy beyond that.
@@ -322,10 +351,18 @@ int roomFor (int into, const struct stat& before, off_t length)
     const auto freeRoomHolds = [&] (off_t blocks) { return ! diskKnown || blocks <= 0 || (fsblkcnt_t) blocks <= disk.f_bavail; };
 
     // The blocks the reservation below would pass over as the file's own are not the copy's: it
-    // needs the whole of its length free (the disk synced first, by syncWhereRoomIsCounted).
-    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length)
-        && ! freeRoomHolds (blocksFor (length) + blocksFor (recordsMarginFor (length))))
-        return ENOSPC;
+    // needs the whole of its length free (the disk synced first, by syncWhereRoomIsCounted), and
+    // within the quotas that count the file, which the reservation would not meet either.
+    if (diskKnown && overwriteTakesNewBlocks (into, disk, before.st_size, length))
+    {
+        const auto needed = blocksFor (length) + blocksFor (recordsMarginFor (length));
+
+        if (! freeRoomHolds (needed))
+            return ENOSPC;
+
+        if (const auto left = quotaLeftFor (into, before); left.has_value() && *left < needed * block)
+            return EDQUOT;
+    }
 
     if (::fallocate (into, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
         return 0;
@@ -356,7 +393,18 @@ off_t blockOf (const struct statfs& disk)
 {
     return (off_t) (disk.f_bsize > 0 ? disk.f_bsize : 4096);
 }
+
+bool isOneThatShares (const struct statfs& disk)
+{
+    return disk.f_type == BTRFS_SUPER_MAGIC || disk.f_type == XFS_SUPER_MAGIC;
+}
 } // namespace
+
+bool mayShareBlocks (int file)
+{
+    struct statfs disk {};
+    return ::fstatfs (file, &disk) == 0 && isOneThatShares (disk);
+}
 
 void giveBackRoom (int file, const struct stat* untouched)
 {
@@ -371,7 +419,7 @@ void giveBackRoom (int file, const struct stat* untouched)
     if (::fstat (file, &status) != 0)
         return;
 
-    const auto sharesBlocks = ::fstatfs (file, &disk) == 0 && (disk.f_type == BTRFS_SUPER_MAGIC || disk.f_type == XFS_SUPER_MAGIC);
+    const auto sharesBlocks = ::fstatfs (file, &disk) == 0 && isOneThatShares (disk);
     const auto block = blockOf (disk);
     const auto lastBlockEnd = (status.st_size + block - 1) / block * block;
     const auto punched = sharesBlocks && lastBlockEnd != status.st_size
@@ -432,6 +480,17 @@ int cloneRange (int from, int into, off_t start, off_t length)
     return ::ioctl (into, FICLONERANGE, &range) == 0 ? 0 : errno;
 }
 
+// Whether a clone's errno says the file system refused it before it shared a block, as the kernel
+// documents for FICLONERANGE: another disk, a file system or a file that shares none, a range or a
+// block size it does not share by, a file it may not change (immutable, a swap file). Any other
+// failure (no room, a quota, an I/O error) can come after part of the range was shared already:
+// XFS and btrfs share a range extent by extent, and keep what they shared when one fails.
+bool refusedOutright (int error)
+{
+    return error == EXDEV || error == EOPNOTSUPP || error == ENOTTY || error == ENOSYS || error == EINVAL || error == EBADF
+           || error == EISDIR || error == EPERM || error == ETXTBSY;
+}
+
 // Cuts `into` to `length` and puts it on the disk; 0, or the errno.
 int cutAndSync (int into, off_t length)
 {
@@ -448,15 +507,19 @@ int cloneOver (int from, int into, off_t length, off_t oldLength, std::vector<ch
         return errno;
 
     // Blocks are shared whole: the audio's full blocks first, in one call the file system refuses
-    // outright (no shared blocks, another disk, a block size it does not share by) or makes.
+    // outright (no shared blocks, another disk, a block size it does not share by), makes, or cuts
+    // short with part of the file new.
     const auto block = blockOf (disk);
     const auto fullBlocks = length / block * block;
 
     if (fullBlocks == 0)
         return EINVAL;
 
-    if (const auto refused = cloneRange (from, into, 0, fullBlocks); refused != 0)
-        return refused;
+    if (const auto failure = cloneRange (from, into, 0, fullBlocks); failure != 0)
+    {
+        touched = ! refusedOutright (failure);
+        return failure;
+    }
 
     touched = true;
 

@@ -54,9 +54,14 @@ bool letsNoNameGo (int folder);
 // audio's last, partial block can be shared only at the file's end: the old bytes past the audio's
 // end go first, and where it still cannot be shared it is written, through `buffer`. The file is then
 // cut to that length and put on the disk. 0 when it all worked; else the errno, with `touched` false
-// where the file system refused the first clone and the file is as it was, true where it failed
-// later and the file may hold some of the new audio. Allocates nothing.
+// where the file system refused the first clone outright and the file is as it was, true where that
+// clone was cut short (no room, an I/O error) or a later step failed, and the file may hold some of
+// the new audio. Allocates nothing.
 int cloneOver (int from, int into, off_t length, off_t oldLength, std::vector<char>& buffer, bool& touched);
+
+// Whether the disk the open file `file` (O_PATH will do) is on is one that can share blocks between
+// files (btrfs, XFS), so that a file there may take another's blocks by a clone.
+bool mayShareBlocks (int file);
 
 // Whether a copy of `length` bytes over the start of the open file `into` writes some of them into
 // new blocks rather than the file's own (btrfs without no-copy-on-write, blocks shared with another
@@ -71,7 +76,8 @@ int syncWhereRoomIsCounted (int into, off_t length);
 // (exFAT through FUSE), the free room any user may take must hold what the file grows by. Where an
 // overwrite takes new blocks rather than the file's own (see syncWhereRoomIsCounted, which comes
 // first), a reservation over the old blocks promises nothing: the free room must hold the whole copy,
-// and a margin for the file system's own records. 0, or the errno (ENOSPC when there is too little
+// and a margin for the file system's own records, and so must the quotas that count the file (its
+// owner's, group's and project's) where the user may read them (EDQUOT where one does not). 0, or the errno (ENOSPC when there is too little
 // room); a reservation that fails part way gives back what it took past the file's end, so that the
 // file takes no more of the disk than before. Allocates nothing.
 int roomFor (int into, const struct stat& before, off_t length);

@@ -263,6 +263,23 @@ int openToWrite (const NameLeadsTo& leads, int flags)
 }
 } // namespace
 
+namespace
+{
+// A nameless file to read and write in the folder at `path`, where the folder is on the disk `disk`
+// (st_dev); -1 where it is not, or takes no such file. The path is only where to look: the folder
+// it opens is what is checked, and the file made there is never given a name.
+int namelessOnDisk (const std::string& path, dev_t disk)
+{
+    const OpenDescriptor folder (path.empty() || path[0] != '/' ? -1 : ::open (path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+
+    if (! folder.isOpen() || ::fstat (folder.get(), &status) != 0 || status.st_dev != disk)
+        return -1;
+
+    return ::openat (folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+} // namespace
+
 template <typename Make>
 int RenderedWav::makeHiddenName (Make make)
 {
@@ -374,13 +391,24 @@ std::optional<Failure> RenderedWav::openInFolder (const struct stat* existing)
     auto& fd = descriptor->fd;
 
     // A file reached through a link of the system's own has no folder the tool can name a file in:
-    // the audio waits in a nameless file in the user's TMPDIR (else /tmp) and goes into the file at
-    // the end, as a shell redirect's would.
+    // the audio waits in a nameless file and goes into the file at the end, as a shell redirect's
+    // would. On a disk that shares blocks it waits on the file's own disk, so that the file can take
+    // its blocks (a clone), which counts no room or quota of its own: in the user's TMPDIR where that
+    // is on the file's disk, else in the folder the file's path names now, where the user may write.
+    // Elsewhere, and where neither can take it, it waits in TMPDIR (else /tmp).
     if (leads->systemsOwn.isOpen())
     {
         const auto* temporary = std::getenv ("TMPDIR");
         const std::string waitIn (temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp");
-        fd = ::open (waitIn.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+
+        if (existing != nullptr && mayShareBlocks (leads->systemsOwn.get()))
+            for (const auto& near : { waitIn, folderOf (pathOf (leads->systemsOwn.get())) })
+                if (fd < 0)
+                    fd = namelessOnDisk (near, existing->st_dev);
+
+        if (fd < 0)
+            fd = ::open (waitIn.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+
         unnamed = fd >= 0;
 
         if (fd < 0)

@@ -3,7 +3,9 @@
 // renameat, linkat, openat, syncfs), TALIQ_FAIL_HOW how it ends ("abort", or "fault": a write through
 // a null pointer; or, for syncfs only, "EIO": the call fails with that error, as a disk's would). pwrite, fallocate and renameat end it before the call is made; linkat, and openat where
 // it makes a file of a new name (O_CREAT with O_EXCL), end it just after the call has made its name,
-// in the instant before the call returns. Every other call goes on to the C library.
+// in the instant before the call returns. "ioctl" with "half" stands in for a clone (FICLONERANGE)
+// cut short: it shares the first half of the range, then fails for want of room, as XFS and btrfs
+// do when they run out part way. Every other call goes on to the C library.
 
 #include <cerrno>
 #include <cstdarg>
@@ -12,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/types.h>
 
 namespace
@@ -119,4 +122,31 @@ extern "C" int syncfs (int file)
     }
 
     return reinterpret_cast<int (*) (int)> (failOrFind ("syncfs")) (file);
+}
+
+// Declared by hand: the C library's own declaration (sys/ioctl.h) says it throws nothing, which a C++
+// definition would have to repeat in its own words.
+extern "C" int ioctl (int file, unsigned long request, ...)
+{
+    va_list more;
+    va_start (more, request);
+    auto* argument = va_arg (more, void*);
+    va_end (more);
+    const auto call = reinterpret_cast<int (*) (int, unsigned long, void*)> (::dlsym (RTLD_NEXT, "ioctl"));
+
+    if (request != FICLONERANGE || ! isNamed ("ioctl"))
+        return call (file, request, argument);
+
+    if (const char* how = std::getenv ("TALIQ_FAIL_HOW"); how == nullptr || std::strcmp (how, "half") != 0)
+        fail();
+
+    // In whole steps of 64 KiB, which every file system that shares blocks shares by.
+    auto half = *static_cast<struct file_clone_range*> (argument);
+    half.src_length = half.src_length / 2 / 65536 * 65536;
+
+    if (half.src_length > 0 && call (file, request, &half) != 0)
+        return -1;
+
+    errno = ENOSPC;
+    return -1;
 }

@@ -284,6 +284,44 @@ bool leaveRoom (const juce::File& folder, juce::int64 bytes)
     return written;
 }
 
+// What a shell command prints, trimmed; empty where it fails.
+juce::String printedBy (const juce::String& command)
+{
+    juce::ChildProcess shell;
+
+    if (! shell.start (juce::StringArray { "/bin/sh", "-c", command }))
+        return {};
+
+    const auto printed = shell.readAllProcessOutput().trim();
+    return shell.waitForProcessToFinish (60000) && shell.getExitCode() == 0 ? printed : juce::String();
+}
+
+// Puts a mounted btrfs file system's quota groups on and makes the subvolume `limited` in it, for
+// files to stand in under a limit of its own; false where quotas cannot be had here.
+bool makeLimitedSubvolume (const juce::File& disk, const juce::File& limited)
+{
+    return std::system (("btrfs quota enable '" + disk.getFullPathName() + "' && btrfs subvolume create '" + limited.getFullPathName()
+                         + "' >/dev/null")
+                            .toRawUTF8())
+           == 0;
+}
+
+// Limits a subvolume's quota group to this many bytes above what it holds, once all it holds is on
+// the disk; false where it cannot.
+bool limitAboveUse (const juce::File& limited, juce::int64 bytes)
+{
+    const auto subvolume = "'" + limited.getFullPathName() + "'";
+    const auto used = printedBy ("sync && btrfs qgroup show --raw -r -f " + subvolume + " | awk 'NR > 2 { print $2 }'").getLargeIntValue();
+    return used > 0 && std::system (("btrfs qgroup limit " + juce::String (used + bytes) + " " + subvolume).toRawUTF8()) == 0;
+}
+
+// The command that mounts a small tmpfs over the folder that any user may make files in, as /tmp,
+// for TMPDIR where it is a tmpfs, as on most systems.
+juce::String tmpfsMount (const juce::File& folder)
+{
+    return "mount -t tmpfs -o size=16m,mode=1777 none '" + folder.getFullPathName() + "'";
+}
+
 // A file written into itself, which it must be (it has a second name, or a file is mounted over
 // it), is given room for the whole of the new audio before its first byte is overwritten: on a disk
 // with too little room, the render fails and the file stays as it was, where the copy would have
@@ -293,13 +331,15 @@ bool leaveRoom (const juce::File& folder, juce::int64 bytes)
 // block it overwrites anew, so a reservation over a larger file's own blocks promised nothing: the
 // copy ran out part way and left a new header and some new audio over the old take. (On btrfs the
 // file takes the audio's own blocks where it can: here it cannot, as the file is reached through a
-// descriptor and the audio waits on another disk until then.)
+// descriptor by a user who may not write in its folder, and the audio waits on another disk.)
 TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may mount a small file system";
 
     enum class Disk { tmpfs, ext4, exfatThroughFuse, btrfs };
+    enum class Limit { freeRoom, quotaGroup };
+    constexpr const char* noRoom = "No space left on device (it is written into the file itself, which has no room for it; the file is as it was)";
 
     struct Case
     {
@@ -307,9 +347,15 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         Disk disk;
         bool mountedOverItself; // else it has a second name
         size_t takeBytes;       // the old file's length
-        bool throughDescriptor = false; // written as /dev/fd/3, the audio waiting in TMPDIR until then
-        const char* failing = "";       // the tool's call that fails, as TALIQ_FAIL_IN names it
-        const char* reason = "No space left on device (it is written into the file itself, which has no room for it; the file is as it was)";
+        bool throughDescriptor = false; // written as /dev/fd/3
+        // Run by nobody, who may write the file but not in its folder: the audio waits in TMPDIR, off
+        // the file's disk, where its blocks cannot be shared.
+        bool byNobody = false;
+        Limit limit = Limit::freeRoom;
+        const char* failing = ""; // the tool's call that fails, as TALIQ_FAIL_IN names it
+        const char* how = "EIO";  // how, as TALIQ_FAIL_HOW names it
+        const char* reason = noRoom;
+        bool leftAsItWas = true; // else part of the new audio is in the file, and the message must not say it is as it was
     };
 
     // The demo's audio is about 1.4 MB.
@@ -317,11 +363,33 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         { "tmpfs, a file with a second name", Disk::tmpfs, false, 19 },
         { "ext4, a file with a second name", Disk::ext4, false, 19 },
         { "exFAT through FUSE, a file mounted over itself", Disk::exfatThroughFuse, true, 19 },
-        { "btrfs, a file with a second name, larger than the audio, on a descriptor", Disk::btrfs, false, 3 << 20, true },
+        { "btrfs, a file with a second name, larger than the audio, on a descriptor, by a user who may not write in its folder",
+          Disk::btrfs, false, 3 << 20, true, true },
         // The disk is synced before its room is counted; a sync that fails was reported as no room.
-        { "btrfs, its sync failing", Disk::btrfs, false, 3 << 20, true, "syncfs",
+        { "btrfs, its sync failing", Disk::btrfs, false, 3 << 20, true, true, Limit::freeRoom, "syncfs", "EIO",
           "Input/output error (syncing its disk, to count the room the file itself would need; the file is as it was)" },
+        // The audio is made on the file's disk, where the quota group counts it as it is made: the
+        // render fails before the file is touched, where a copy from TMPDIR ran out part way and cut it.
+        { "btrfs, a quota group limit above its use by less than the audio, on a descriptor", Disk::btrfs, false, 3 << 20, true, false,
+          Limit::quotaGroup, "", "EIO", "Disk quota exceeded" },
+        // A clone that shares part of the audio and then fails, as XFS and btrfs do when they run
+        // out part way, leaves the file holding part of it: the copy that followed then found no
+        // room and said the file was as it was.
+        { "btrfs, a clone cut short, then too little room for a copy", Disk::btrfs, false, 3 << 20, false, false, Limit::freeRoom, "ioctl",
+          "half", "No space left on device (it was being written into the file itself, which may now be cut)", false },
     };
+
+    const auto asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+    const auto nobodyReachesTheTool = std::system ((juce::String (asNobody) + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '"
+                                                    + folder().getFullPathName() + "' 2>/dev/null")
+                                                       .toRawUTF8())
+                                      == 0;
+
+    // TMPDIR on a tmpfs, as on most systems, so that the audio waiting there cannot be shared.
+    const auto temporary = folder().getChildFile ("tmp");
+    ASSERT_TRUE (temporary.createDirectory());
+    const Mounted temporaryMounted (temporary, tmpfsMount (temporary));
+    ASSERT_TRUE (temporaryMounted.isMounted());
 
     juce::StringArray passedOver;
     int number = 0;
@@ -349,13 +417,34 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
             continue;
         }
 
+        if (c.byNobody && ! nobodyReachesTheTool)
+        {
+            passedOver.add (juce::String (c.what) + ": nobody cannot reach the tool or the test's folder here");
+            continue;
+        }
+
+        // Under a quota group the files stand in a subvolume of their own, which the limit is on.
+        const auto here = c.limit == Limit::quotaGroup ? small.getChildFile ("limited") : small;
+
+        if (c.limit == Limit::quotaGroup && ! makeLimitedSubvolume (small, here))
+        {
+            passedOver.add (juce::String (c.what) + ": btrfs quotas cannot be had here");
+            continue;
+        }
+
         // The file the audio waits in takes it, and the old file's growth (or, on btrfs, the new
-        // blocks of the whole copy) would take nearly as much again.
-        const auto out = small.getChildFile ("take.wav");
-        const auto second = small.getChildFile ("second.wav");
+        // blocks of the whole copy) would take nearly as much again; the quota group's limit does
+        // not hold the audio once.
+        const auto out = here.getChildFile ("take.wav");
+        const auto second = here.getChildFile ("second.wav");
         const auto take = aTakeOf (c.takeBytes);
         ASSERT_TRUE (out.replaceWithData (take.getData(), take.getSize()));
-        ASSERT_TRUE (leaveRoom (small, 2200 * 1024));
+
+        if (c.byNobody)
+        {
+            ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0666), 0);
+        }
+
         std::optional<Mounted> overItself;
 
         if (c.mountedOverItself)
@@ -368,37 +457,52 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
             ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
         }
 
+        if (c.limit == Limit::freeRoom)
+        {
+            ASSERT_TRUE (leaveRoom (here, 2200 * 1024));
+        }
+        else
+        {
+            ASSERT_TRUE (limitAboveUse (here, 1000 * 1024));
+        }
+
         const auto blocks = blocksOf (out);
         const auto shown = c.throughDescriptor ? juce::String ("/dev/fd/3") : out.getFullPathName();
         const auto output = runScriptWithRenderTool ((c.throughDescriptor ? "exec 3<>\"$1\" || exit 99\n" : "")
-                                                         + juce::String ("[ -z \"$3\" ] || export TALIQ_FAIL_IN=\"$3\" TALIQ_FAIL_HOW=EIO "
+                                                         + juce::String ("[ -z \"$3\" ] || export TALIQ_FAIL_IN=\"$3\" TALIQ_FAIL_HOW=\"$4\" "
                                                                          "LD_PRELOAD=\"$2\"\n"
-                                                                         "shift 3; exec \"$0\" \"$@\""),
-                                                     { out.getFullPathName(), TALIQ_FAIL_IN_CALL, c.failing, "--demo", "--tail", "0", "--out", shown },
+                                                                         "export TMPDIR=\"$5\"; shift 5; exec ")
+                                                         + (c.byNobody ? asNobody : "") + "\"$0\" \"$@\"",
+                                                     { out.getFullPathName(), TALIQ_FAIL_IN_CALL, c.failing, c.how, temporary.getFullPathName(),
+                                                       "--demo", "--tail", "0", "--out", shown },
                                                      4)
                                 .output;
-        EXPECT_TRUE (output.contains ("writing " + shown + " failed: " + c.reason))
-            << output;
+        EXPECT_TRUE (output.contains ("writing " + shown + " failed: " + c.reason)) << output;
+        juce::StringArray files { "take.wav" };
+
+        if (! c.mountedOverItself)
+            files.add ("second.wav");
+
+        if (c.limit == Limit::freeRoom)
+            files.add ("filler");
+
+        files.sort (false);
+        EXPECT_EQ (filesIn (here), files);
+        EXPECT_EQ (filesIn (temporary), juce::StringArray());
+
+        if (! c.leftAsItWas)
+        {
+            EXPECT_FALSE (output.contains ("as it was")) << output;
+            continue;
+        }
+
         juce::MemoryBlock after;
         EXPECT_TRUE (out.loadFileAsData (after) && after == take) << after.getSize() << " bytes";
         EXPECT_EQ (blocksOf (out), blocks);
-        EXPECT_EQ (filesIn (small).joinIntoString (", "), c.mountedOverItself ? "filler, take.wav" : "filler, second.wav, take.wav");
     }
 
     if (! passedOver.isEmpty())
         GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
-}
-
-// What a shell command prints, trimmed; empty where it fails.
-juce::String printedBy (const juce::String& command)
-{
-    juce::ChildProcess shell;
-
-    if (! shell.start (juce::StringArray { "/bin/sh", "-c", command }))
-        return {};
-
-    const auto printed = shell.readAllProcessOutput().trim();
-    return shell.waitForProcessToFinish (60000) && shell.getExitCode() == 0 ? printed : juce::String();
 }
 
 // A file written into itself (it has a second name) on a disk that shares blocks between files takes
@@ -421,6 +525,7 @@ TEST_F (RenderTool, AFileWrittenIntoItselfTakesTheAudiosOwnBlocks)
         int megabytes;
         Limit limit;
         bool reflinked; // take.wav is a reflinked copy of original.wav
+        bool throughDescriptor = false; // written as /dev/fd/3, TMPDIR on a tmpfs
     };
 
     // The demo's audio is about 1.4 MB, the old take 3 MB; the room left holds the audio once.
@@ -428,6 +533,10 @@ TEST_F (RenderTool, AFileWrittenIntoItselfTakesTheAudiosOwnBlocks)
         { "btrfs, less free room than twice the audio", "mkfs.btrfs -q", 128, Limit::freeRoom, false },
         { "btrfs, a quota group limit above its use by less than the audio", "mkfs.btrfs -q", 128, Limit::quotaGroup, false },
         { "XFS, a reflinked take, less free room than twice the audio", "mkfs.xfs -q", 300, Limit::freeRoom, true },
+        // The audio waited in TMPDIR, off the file's disk, and was copied: that needed room for all of
+        // it again, and a margin, which the disk did not have.
+        { "btrfs, less free room than twice the audio, on a descriptor", "mkfs.btrfs -q", 128, Limit::freeRoom, false, true },
+        { "XFS, a reflinked take, less free room than twice the audio, on a descriptor", "mkfs.xfs -q", 300, Limit::freeRoom, true, true },
     };
 
     // A silent render is the same every time.
@@ -438,6 +547,10 @@ TEST_F (RenderTool, AFileWrittenIntoItselfTakesTheAudiosOwnBlocks)
     const auto expected = folder().getChildFile ("expected.wav");
     runRenderTool (silentInto (expected));
     const auto take = aTakeOf (3 << 20);
+    const auto temporary = folder().getChildFile ("tmp");
+    ASSERT_TRUE (temporary.createDirectory());
+    const Mounted temporaryMounted (temporary, tmpfsMount (temporary));
+    ASSERT_TRUE (temporaryMounted.isMounted());
     juce::StringArray passedOver;
     int number = 0;
 
@@ -461,10 +574,7 @@ TEST_F (RenderTool, AFileWrittenIntoItselfTakesTheAudiosOwnBlocks)
         {
             here = disk.getChildFile ("limited");
 
-            if (std::system (("btrfs quota enable '" + disk.getFullPathName() + "' && btrfs subvolume create '" + here.getFullPathName()
-                              + "' >/dev/null")
-                                 .toRawUTF8())
-                != 0)
+            if (! makeLimitedSubvolume (disk, here))
             {
                 passedOver.add (juce::String (c.what) + ": btrfs quotas cannot be had here");
                 continue;
@@ -492,13 +602,15 @@ TEST_F (RenderTool, AFileWrittenIntoItselfTakesTheAudiosOwnBlocks)
         }
         else
         {
-            const auto limited = "'" + here.getFullPathName() + "'";
-            const auto used = printedBy ("sync && btrfs qgroup show --raw -r -f " + limited + " | awk 'NR > 2 { print $2 }'").getLargeIntValue();
-            ASSERT_GT (used, (juce::int64) take.getSize());
-            ASSERT_EQ (std::system (("btrfs qgroup limit " + juce::String (used + 2200 * 1024) + " " + limited).toRawUTF8()), 0);
+            ASSERT_TRUE (limitAboveUse (here, 2200 * 1024));
         }
 
-        const auto output = runRenderTool (silentInto (out)).output;
+        juce::StringArray arguments { out.getFullPathName(), temporary.getFullPathName() };
+        arguments.addArray (silentInto (c.throughDescriptor ? juce::File ("/dev/fd/3") : out));
+        const auto output = runScriptWithRenderTool ((c.throughDescriptor ? "exec 3<>\"$1\" || exit 99\n" : "")
+                                                         + juce::String ("export TMPDIR=\"$2\"; shift 2; exec \"$0\" \"$@\""),
+                                                     arguments, 0)
+                                .output;
         EXPECT_TRUE (out.hasIdenticalContentTo (expected)) << out.getSize() << " bytes\n" << output;
         EXPECT_TRUE (here.getChildFile ("second.wav").hasIdenticalContentTo (expected));
 
@@ -516,8 +628,9 @@ TEST_F (RenderTool, AFileWrittenIntoItselfTakesTheAudiosOwnBlocks)
 // A stop during the reservation of room in a reflinked take on XFS gives the room back and leaves
 // the take as it was, its blocks shared as before: the truncate that gave the room back wrote the
 // rest of the take's last block, and so unshared it (5,864 blocks became 6,088). The audio is
-// copied there, not shared, as the take is reached through a descriptor and the audio waits on
-// another disk; strace slows the reservation, and the stop comes during it.
+// copied there, not shared: the take is reached through a descriptor by nobody, who may write it
+// but not in its folder, so the audio waits in TMPDIR, on another disk. strace slows the
+// reservation, and the stop comes during it.
 TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
 {
     if (::geteuid() != 0)
@@ -533,12 +646,22 @@ TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
     if (! mounted.isMounted())
         GTEST_SKIP() << "XFS cannot be mounted here (xfsprogs)";
 
+    const juce::String asNobody ("setpriv --reuid=65534 --regid=65534 --clear-groups -- ");
+
+    if (std::system ((asNobody + "test -x '" + juce::String (TALIQ_RENDER_TOOL) + "' -a -x '" + disk.getFullPathName() + "' 2>/dev/null")
+                         .toRawUTF8())
+        != 0)
+        GTEST_SKIP() << "nobody cannot reach the tool or the test's folder here";
+
     // A length that ends inside a block.
     const auto take = aTakeOf (3'000'000);
     const auto original = disk.getChildFile ("original.wav");
     const auto out = disk.getChildFile ("take.wav");
     ASSERT_TRUE (original.replaceWithData (take.getData(), take.getSize()));
-    ASSERT_EQ (std::system (("cp --reflink=always '" + original.getFullPathName() + "' '" + out.getFullPathName() + "' && sync").toRawUTF8()), 0);
+    ASSERT_EQ (std::system (("cp --reflink=always '" + original.getFullPathName() + "' '" + out.getFullPathName() + "' && chmod 666 '"
+                             + out.getFullPathName() + "' && sync")
+                                .toRawUTF8()),
+               0);
     const auto blocks = blocksOf (out);
     const auto trace = home.home().getChildFile ("trace");
 
@@ -546,7 +669,7 @@ TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
         "cd \"$1\" && exec 3<>take.wav || exit 99\n"
         "trace=\"$2\"; shift 2\n"
         "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
-        "'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!\n"
+        "'echo $$ > \"$0.pid\"; exec " + asNobody + "\"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!\n"
         "until [ -s \"$trace.pid\" ] && grep -q 'fallocate(' \"$trace\"; do\n"
         "    kill -0 $tool 2>/dev/null || { echo 'ended before the reservation'; exit 98; }\n"
         "    sleep 0.01\n"
