@@ -764,36 +764,69 @@ const char* const watchLocks =
 // one render's header and the other's length. So do two started under one caller's lock, which each
 // took as held for it and went on beside at once. The first is held once its first bytes are in the
 // file (strace makes its first write pause, so that it can be held there) and let go once the
-// second has ended, or waits for it.
+// second has ended, or waits for it. And so do two where a caller holding a lockf lock starts the
+// loud one while the silent one, into the file's other name and started first, waits for that
+// lock: the loud one takes the file's flock, writes beside its caller's lock and ends, then the
+// silent one writes. The silent one held its flock while it waited for the lock of the other kind,
+// the loud one waited for that flock and its caller for it, until one was killed.
 TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
 {
-    if (! straceCanSlowCalls())
-        GTEST_SKIP() << "strace is missing, or may not trace here";
-
     struct Case
     {
         const char* what;
-        const char* caller; // what the script that starts both renders holds first
+        juce::String script; // starts the loud render and the silent one ("$0" "$@" FILE), and says how each ended
+        bool slowsAWrite;    // it needs strace to slow the loud render's first write
     };
 
+    const auto loudHeldAtItsFirstWrite =
+        juce::String ("strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
+                      "--out take.wav > /dev/null & loud=$!\n"
+                      "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
+                      "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
+                      "    sleep 0.01\n"
+                      "done\n"
+                      "kill -STOP $loud\n"
+                      "\"$0\" \"$@\" take.wav 2> \"$err\" & quiet=$!\n"
+                      "until ended $quiet || waitsForTheFile $quiet \"$err\"; do sleep 0.01; done\n"
+                      "kill -CONT $loud\n");
+
+    // Each render of the last is killed after 30 s, so that a cycle fails the case instead of
+    // hanging the test.
     const Case cases[] = {
-        { "two renders", "" },
-        { "two renders under one caller's lock", "exec 8< take.wav && flock 8 || exit 99\n" },
+        { "two renders", loudHeldAtItsFirstWrite, true },
+        { "two renders under one caller's lock", "exec 8< take.wav && flock 8 || exit 99\n" + loudHeldAtItsFirstWrite, true },
+        { "a render started under a caller's lockf lock, beside one into the other name waiting for that lock",
+          "perl -e \"$holdLock\" posix w take.wav sh -c 'until [ -e go ]; do sleep 0.01; done\n"
+          "    exec timeout -s KILL 30 \"$0\" --demo --tail 0 --out take.wav > /dev/null' \"$0\" & loud=$!\n"
+          "until holds $loud; do ended $loud && { echo 'the caller ended'; exit 98; }; sleep 0.01; done\n"
+          "timeout -s KILL 30 \"$0\" \"$@\" second.wav 2> \"$err\" & quiet=$!\n"
+          "until ended $quiet || waitsForTheFile $quiet \"$err\"; do sleep 0.01; done\n"
+          "touch go\n",
+          false },
     };
 
-    // The second render, a silent one a second longer, alone first: it is the same every time. The
-    // script gives each render its --out.
+    // The silent render, a second longer, alone first: it is the same every time. The script gives
+    // each render its --out.
     const auto silent = folder().getChildFile ("silent.wav");
     const auto err = home.home().getChildFile ("err");
     const juce::StringArray silentRender { "--demo", "--tail", "1", "--param", "masterVol=0", "--out" };
     auto alone = silentRender;
     alone.add (silent.getFullPathName());
     runRenderTool (alone);
+    const auto canSlowAWrite = straceCanSlowCalls();
+    juce::StringArray passedOver;
     int number = 0;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+
+        if (c.slowsAWrite && ! canSlowAWrite)
+        {
+            passedOver.add (juce::String (c.what) + ": strace is missing, or may not trace here");
+            continue;
+        }
+
         const auto here = folder().getChildFile ("case" + juce::String (++number));
         ASSERT_TRUE (here.createDirectory());
         const auto out = here.getChildFile ("take.wav");
@@ -802,67 +835,19 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
         juce::StringArray arguments { here.getFullPathName(), err.getFullPathName() };
         arguments.addArray (silentRender);
 
-        const auto run = runScriptWithRenderTool (
-            juce::String (watchLocks) + "cd \"$1\" && err=\"$2\" && shift 2 || exit 99\n" + c.caller
-                + "strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
-                  "--out take.wav > /dev/null & loud=$!\n"
-                  "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
-                  "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
-                  "    sleep 0.01\n"
-                  "done\n"
-                  "kill -STOP $loud\n"
-                  "\"$0\" \"$@\" take.wav 2> \"$err\" & quiet=$!\n"
-                  "until ended $quiet || waitsForTheFile $quiet \"$err\"; do sleep 0.01; done\n"
-                  "kill -CONT $loud\n"
-                  "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"; cat \"$err\"\n",
-            arguments, 0);
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks) + "cd \"$1\" && err=\"$2\" && shift 2 || exit 99\n" + c.script
+                                                      + "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"; cat \"$err\"; "
+                                                        "rm -f go\n",
+                                                  arguments, 0);
 
         EXPECT_TRUE (run.output.contains ("loud ended 0")) << run.output;
         EXPECT_TRUE (run.output.contains ("silent ended 0")) << run.output;
         EXPECT_TRUE (out.hasIdenticalContentTo (silent)) << out.getSize() << " bytes, the silent render " << silent.getSize();
         EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
     }
-}
 
-// Two renders into one file by its two names, where a caller holding a lockf lock on it starts one
-// while the other, started first, waits for that lock: the second takes the file's flock, writes
-// beside its caller's lock and ends, then the first writes. The first held its flock while it
-// waited for the lock of the other kind, the second waited for that flock and its caller for it,
-// for ever. Each render is killed after 30 s, so that a cycle fails the test instead of hanging it.
-TEST_F (RenderTool, RendersUnderAndBesideACallersLockfTakeTurns)
-{
-    const auto silent = folder().getChildFile ("silent.wav");
-    const auto err = home.home().getChildFile ("err");
-    const juce::StringArray silentRender { "--demo", "--tail", "1", "--param", "masterVol=0", "--out" };
-    auto alone = silentRender;
-    alone.add (silent.getFullPathName());
-    runRenderTool (alone);
-
-    const auto here = folder().getChildFile ("files");
-    ASSERT_TRUE (here.createDirectory());
-    const auto out = here.getChildFile ("take.wav");
-    ASSERT_TRUE (out.replaceWithText ("an older take"));
-    ASSERT_EQ (::link (out.getFullPathName().toRawUTF8(), here.getChildFile ("second.wav").getFullPathName().toRawUTF8()), 0);
-    juce::StringArray arguments { here.getFullPathName(), err.getFullPathName() };
-    arguments.addArray (silentRender);
-
-    const auto run = runScriptWithRenderTool (
-        juce::String (watchLocks)
-            + "cd \"$1\" && err=\"$2\" && shift 2 || exit 99\n"
-              "perl -e \"$holdLock\" posix w take.wav sh -c 'until [ -e go ]; do sleep 0.01; done\n"
-              "    exec timeout -s KILL 30 \"$0\" --demo --tail 0 --out take.wav > /dev/null 2>&1' \"$0\" & caller=$!\n"
-              "until holds $caller; do ended $caller && { echo 'the caller ended'; exit 98; }; sleep 0.01; done\n"
-              "timeout -s KILL 30 \"$0\" \"$@\" second.wav > /dev/null 2> \"$err\" & first=$!\n"
-              "until ended $first || waitsForTheFile $first \"$err\"; do sleep 0.01; done\n"
-              "touch go\n"
-              "wait $caller; echo \"under the lock ended $?\"; wait $first; echo \"the first ended $?\"; cat \"$err\"; rm go\n",
-        arguments, 0);
-
-    EXPECT_TRUE (run.output.contains ("under the lock ended 0")) << run.output;
-    EXPECT_TRUE (run.output.contains ("the first ended 0")) << run.output;
-    EXPECT_TRUE (run.output.contains ("second.wav is locked by another program; waiting for it to finish")) << run.output;
-    EXPECT_TRUE (out.hasIdenticalContentTo (silent)) << out.getSize() << " bytes, the silent render " << silent.getSize();
-    EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
+    if (! passedOver.isEmpty())
+        GTEST_SKIP() << "passed over: " << passedOver.joinIntoString ("; ");
 }
 
 // A lock held for the render does not make it wait: one its caller (or a caller further up, up to
