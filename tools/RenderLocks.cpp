@@ -440,7 +440,9 @@ Holder holderOf (const LocksOnTheFile& locks, Kind kind)
     if (! why.empty())
         return { Holder::cannotTell, why };
 
-    if (std::any_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), [kind] (const std::string& lock) { return meets (kind, lock); }))
+    const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
+
+    if (std::any_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), ofKind))
         return { Holder::theToolsOwn, {} };
 
     // No holder shows: it let go just now (the next look takes the lock), or the tool cannot see it.
@@ -532,9 +534,9 @@ Turn waitForOtherWriters (int file, const juce::String& shownTarget)
 
             if (now - *cannotTellSince >= cannotTellWait)
             {
-                turn.givenUp = "it is still locked after " + cannotTellSeconds + " s by a program the tool cannot tell from one of its own "
-                               "callers (" + cannotTellWhy + "); the file is as it was: render to another name, or hand the tool the file on "
-                               "a descriptor its caller locked (--out /dev/fd/N)";
+                turn.givenUp = "it is still locked after " + cannotTellSeconds + " s by a program the tool cannot tell from one of its "
+                               "own callers (" + cannotTellWhy + "); the file is as it was: render to another name, or hand the tool the "
+                               "file on a descriptor its caller locked (--out /dev/fd/N)";
                 return turn;
             }
         }

@@ -741,9 +741,10 @@ TEST_F (RenderTool, AReplacedFileKeepsItsSettings)
 // program, `perl -e "$holdLock" [apart] KIND TYPE FILE COMMAND...`, that runs the command holding a
 // lock on the whole file, as `flock FILE COMMAND` does but in the same process: a flock ("flock"), a
 // POSIX lock as fcntl and lockf take ("posix"), or an OFD lock ("ofd", F_OFD_SETLKW, which is 38),
-// shared ("r") or exclusive ("w"). No command of a system's own takes the last two. Apart, as
-// `flock -o` runs it, the command runs in a child without the locked descriptor, and the program holds the
-// lock until the child ends, and ends as it did. Its struct flock is laid out as on 64-bit Linux.
+// shared ("r") or exclusive ("w"). No command of a system's own takes the last two. Apart (as
+// `flock -o` runs it), the command runs in a child without the locked descriptor, and the program
+// holds the lock until the child ends, and ends as it did. Its struct flock is laid out as on
+// 64-bit Linux.
 const char* const watchLocks =
     "ended() { [ \"$(cut -d' ' -f3 /proc/$1/stat 2>/dev/null || echo Z)\" = Z ]; }\n"
     "holds() { grep -qs '^lock:' /proc/$1/fdinfo/*; }\n"
