@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -107,14 +110,16 @@ std::string wordOf (const std::string& lock, int index)
     return word;
 }
 
-// The two kinds of lock the tool takes, always in this order, so that no two renders can each hold
-// one and wait for the other. A flock meets only flocks; a write lock of the open file (an OFD lock)
-// meets POSIX locks and the OFD locks of other descriptions, shared or exclusive, and no flock.
+// The two kinds of lock the tool takes. A flock meets only flocks; a write lock of the open file (an
+// OFD lock) meets POSIX locks and the OFD locks of other descriptions, shared or exclusive, and no
+// flock.
 enum class Kind
 {
     flock,
     openFile
 };
+
+constexpr Kind bothKinds[] { Kind::flock, Kind::openFile };
 
 bool meets (Kind kind, const std::string& lock)
 {
@@ -130,6 +135,7 @@ enum class Got
 };
 
 // Takes the file's lock of this kind, exclusive over the whole file; waits for it, or only tries.
+// Taking a lock this descriptor holds already succeeds.
 Got take (int file, Kind kind, bool wait)
 {
     int result = 0;
@@ -153,6 +159,19 @@ Got take (int file, Kind kind, bool wait)
         return Got::lock;
 
     return ! wait && (errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES) ? Got::busy : Got::none;
+}
+
+// Lets go of whatever locks of both kinds the tool's own descriptor holds: a render never waits for
+// a lock of one kind while it holds one of the other, so that no two writers can each hold one and
+// wait for the other (a caller's lockf lock keeps one render out of the OFD lock while the render
+// it starts waits for the first one's flock).
+void letGo (int file)
+{
+    ::flock (file, LOCK_UN);
+    struct flock whole {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    ::fcntl (file, F_OFD_SETLK, &whole);
 }
 
 // The file an open descriptor leads to as lock lines name it ("fe:00:10953300"): the device of its
@@ -198,22 +217,43 @@ std::string lockIdOf (int file)
 }
 
 // The tool and its callers, as /proc numbers them: the tool, the program that started it, that
-// program's, and so on up to, not including, the system's first process, pid 1, which starts
-// everything. Each process's parent is in its status, which any user may read.
-std::vector<std::string> toolAndCallers()
+// program's, and so on up to and including the first process of its PID namespace, whose parent is
+// 0 (the system's first process, or a container's, which may be the caller that holds the lock:
+// `unshare -pf --mount-proc flock -o take.wav taliq-render ...`). Each process's parent is in its
+// status, which any user may read unless /proc hides other users' processes (hidepid).
+struct Callers
 {
-    const auto status = readProc ("/proc/self/status");
     std::vector<std::string> processes;
+    // Every status was read up to the namespace's first process; else a caller further up is not
+    // known, and a live process that holds a lock may be one.
+    bool complete = false;
+};
 
-    if (const auto self = fieldOf (status, "Pid:"); ! self.empty())
-        processes.push_back (self);
+Callers toolAndCallers()
+{
+    Callers callers;
 
     // A loop of parents cannot be, but a bound costs nothing.
-    for (auto caller = fieldOf (status, "PPid:"); ! processes.empty() && std::atol (caller.c_str()) > 1 && processes.size() < 4096;
-         caller = fieldOf (readProc ("/proc/" + caller + "/status"), "PPid:"))
-        processes.push_back (caller);
+    for (auto status = readProc ("/proc/self/status"); callers.processes.size() < 4096;)
+    {
+        const auto process = fieldOf (status, "Pid:");
+        const auto parent = fieldOf (status, "PPid:");
 
-    return processes;
+        if (process.empty() || parent.empty())
+            break;
+
+        callers.processes.push_back (process);
+
+        if (parent == "0")
+        {
+            callers.complete = true;
+            break;
+        }
+
+        status = readProc ("/proc/" + parent + "/status");
+    }
+
+    return callers;
 }
 
 // Counts the locks held on the open file descriptions that process `process` has on `file`, from
@@ -280,9 +320,11 @@ struct LocksOnTheFile
     // two locks (OFD locks all carry the pid -1), and only as many as are held for the tool are
     // taken out.
     std::vector<std::string> othersHold;
-    // A caller's descriptors could not be looked into (another user's, as sudo's): a flock or an
-    // OFD lock that the tool cannot tell from another program's may be held for it.
-    bool callersUnread = false;
+    // Every caller is known: a live holder that is none of them is another program.
+    bool everyCallerKnown = false;
+    // And every caller's descriptors were looked into (none is another user's, as sudo's is): a
+    // lock that names no live holder is then on another program's open file.
+    bool everyDescriptionRead = false;
 };
 
 LocksOnTheFile locksOn (int file, const std::string& fileId)
@@ -293,12 +335,17 @@ LocksOnTheFile locksOn (int file, const std::string& fileId)
     if (::fstat (file, &status) != 0)
         return locks;
 
-    const auto toolAndItsCallers = toolAndCallers();
+    const auto callers = toolAndCallers();
+    const auto& toolAndItsCallers = callers.processes;
     std::map<std::string, int> onDescriptions;
+    bool callersUnread = false;
 
     for (size_t i = 0; i < toolAndItsCallers.size(); ++i)
         if (countLocksOf (toolAndItsCallers[i], status, onDescriptions) && i > 0)
-            locks.callersUnread = true;
+            callersUnread = true;
+
+    locks.everyCallerKnown = callers.complete;
+    locks.everyDescriptionRead = callers.complete && ! callersUnread;
 
     for (const auto& held : onDescriptions)
         locks.heldForTheTool.push_back (held.first);
@@ -353,84 +400,150 @@ private:
     std::set<std::string> said;
 };
 
-// What the tool says of the locks of this kind that keep it waiting.
-std::string whyItWaits (const LocksOnTheFile& locks, Kind kind, const std::string& target)
+// Who keeps the tool out of a lock of one kind: another program for sure (it waits for it as long
+// as it takes), only locks held for the tool (it goes on beside them), or a lock it cannot tell from
+// one held for it, for `why`.
+struct Holder
 {
-    const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
-    const auto posix = [kind] (const std::string& lock) { return meets (kind, lock) && wordOf (lock, 0) == "POSIX"; };
-
-    if (std::none_of (locks.othersHold.begin(), locks.othersHold.end(), ofKind))
-        return target + " is locked by a program the tool cannot see (outside its PID namespace, or on another machine); waiting for it "
-                        "to finish";
-
-    // A POSIX lock's holder is named, and is none of the callers.
-    if (locks.callersUnread && std::none_of (locks.othersHold.begin(), locks.othersHold.end(), posix))
-        return target + " is locked by another program, or by one of the tool's callers whose open files it may not look into (another "
-                        "user's); waiting for it to finish";
-
-    return target + " is locked by another program; waiting for it to finish";
-}
-
-// Takes the file's lock of this kind, after waiting for another program's; goes on without it
-// where a lock held for the tool keeps it out, once no other program's is left beside that one.
-bool takeInTurn (int file, Kind kind, const std::string& fileId, const std::string& target, Saying& saying)
-{
-    const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
-    bool lookedAgain = false;
-
-    // Asked again on every turn: a lock held for the tool may be let go meanwhile, and the file's
-    // lock is then the tool's to take.
-    for (;;)
+    enum
     {
-        if (take (file, kind, false) != Got::busy)
-            return false;
+        anotherProgram,
+        theToolsOwn,
+        cannotTell
+    } who;
+    std::string why;
+};
 
-        const auto locks = locksOn (file, fileId);
-        const auto othersHold = std::any_of (locks.othersHold.begin(), locks.othersHold.end(), ofKind);
+Holder holderOf (const LocksOnTheFile& locks, Kind kind)
+{
+    std::string why;
 
-        // Only other programs': the kernel hands the lock over when they let go, and a waiter shows
-        // in /proc/locks ("->"). A signal ends the wait and the tool. Where no holder shows, it may
-        // have let go just now: the tool tries once more before it says it waits for one unseen.
-        if (std::none_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), ofKind))
-        {
-            if (! othersHold && ! std::exchange (lookedAgain, true))
-                continue;
+    for (const auto& lock : locks.othersHold)
+    {
+        if (! meets (kind, lock))
+            continue;
 
-            saying.say (whyItWaits (locks, kind, target));
-            take (file, kind, true);
-            return true;
-        }
+        // A POSIX lock names the process that holds it; a flock, the one that took it, which may have
+        // ended since and left it on a description another process has; an OFD lock, no one (-1).
+        // kill (pid, 0) tells a live process from an ended one even where /proc hides it.
+        const auto pid = std::atoi (wordOf (lock, 3).c_str());
+        const auto live = pid > 0 && (::kill (pid, 0) == 0 || errno != ESRCH);
 
-        // Beside a lock held for the tool the tool's own descriptor can never be given the lock, so
-        // it looks again every few tens of milliseconds until no other program holds one. Where
-        // the tool cannot see every program, those it cannot see are not waited for, and it says so.
-        if (! othersHold)
-        {
-            if (! seesEveryProcess())
-                saying.say ("warning: " + target + " is written beside a lock held for the tool; programs outside its PID namespace "
-                            "cannot be seen from it, and their locks on the file are not waited for");
+        if (live ? locks.everyCallerKnown : locks.everyDescriptionRead)
+            return { Holder::anotherProgram, {} };
 
-            return lookedAgain;
-        }
-
-        saying.say (whyItWaits (locks, kind, target));
-        lookedAgain = true;
-        const timespec aWhile { 0, 30'000'000 };
-        ::nanosleep (&aWhile, nullptr);
+        if (why.empty())
+            why = live ? "its holder may be a caller that /proc hides from it, another user's"
+                       : "the lock names no live holder, and a caller's open files, another user's, may not be looked into";
     }
+
+    if (! why.empty())
+        return { Holder::cannotTell, why };
+
+    const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
+
+    if (std::any_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), ofKind))
+        return { Holder::theToolsOwn, {} };
+
+    // No holder shows: it let go just now (the next look takes the lock), or the tool cannot see it.
+    return { Holder::cannotTell, "its holder is outside the tool's PID namespace or on another machine, where it cannot see it" };
 }
+
+// How long the tool waits for a lock it cannot tell from one held for it. A lock held for it is
+// never let go while it waits (its caller waits for it), so a bounded wait turns what would be a
+// wait for ever into a refusal that says what to do; another program's lock is most likely let go
+// within it, as a render's or an editor's save is.
+constexpr auto cannotTellWait = std::chrono::seconds (10);
 } // namespace
 
 Turn waitForOtherWriters (int file, const juce::String& shownTarget)
 {
     const auto fileId = lockIdOf (file);
     const auto target = shownTarget.toStdString();
+    const auto cannotTellSeconds = std::to_string (cannotTellWait.count());
     Saying saying;
     Turn turn;
+    std::optional<std::chrono::steady_clock::time_point> cannotTellSince;
 
-    for (const auto kind : { Kind::flock, Kind::openFile })
-        turn.waited = takeInTurn (file, kind, fileId, target, saying) || turn.waited;
+    // Both kinds are tried without waiting, again on every turn: a lock held for the tool may be let
+    // go meanwhile, and the file's lock is then the tool's to take.
+    for (;;)
+    {
+        std::vector<Kind> busy;
 
-    return turn;
+        for (const auto kind : bothKinds)
+            if (take (file, kind, false) == Got::busy)
+                busy.push_back (kind);
+
+        if (busy.empty())
+            return turn;
+
+        const auto locks = locksOn (file, fileId);
+        std::optional<Kind> anotherPrograms;
+        std::string cannotTellWhy;
+
+        for (const auto kind : busy)
+        {
+            const auto holder = holderOf (locks, kind);
+
+            if (holder.who == Holder::anotherProgram && ! anotherPrograms)
+                anotherPrograms = kind;
+            else if (holder.who == Holder::cannotTell && cannotTellWhy.empty())
+                cannotTellWhy = holder.why;
+        }
+
+        // Beside locks held for the tool its own descriptor can never be given the lock, so it goes
+        // on without it. Where the tool cannot see every program, those it cannot see are not waited
+        // for, and it says so.
+        if (! anotherPrograms && cannotTellWhy.empty())
+        {
+            if (! seesEveryProcess())
+                saying.say ("warning: " + target + " is written beside a lock held for the tool; programs outside its PID namespace "
+                            "cannot be seen from it, and their locks on the file are not waited for");
+
+            return turn;
+        }
+
+        letGo (file);
+        turn.waited = true;
+
+        if (anotherPrograms)
+        {
+            // Waited for as long as it takes. Alone, in the lock itself: the kernel hands it over the
+            // moment it comes free, and a signal ends the wait and the tool. Beside a lock held for
+            // the tool, which it could never be given, by looking again every few tens of ms.
+            cannotTellSince.reset();
+            saying.say (target + " is locked by another program; waiting for it to finish");
+            const auto ofKind = [kind = *anotherPrograms] (const std::string& lock) { return meets (kind, lock); };
+
+            if (std::none_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), ofKind)
+                && take (file, *anotherPrograms, true) == Got::lock)
+                continue;
+        }
+        else
+        {
+            const auto now = std::chrono::steady_clock::now();
+
+            // Said from the second look on: a lock let go just between the two looks at it shows no
+            // holder, and is taken on the next.
+            if (! cannotTellSince)
+                cannotTellSince = now;
+            else
+                saying.say (target + " is locked by a program the tool cannot tell from one of its own callers (" + cannotTellWhy
+                            + "); waiting for it to finish, for up to " + cannotTellSeconds + " s");
+
+            if (now - *cannotTellSince >= cannotTellWait)
+            {
+                turn.givenUp = "it is still locked after " + cannotTellSeconds + " s by a program the tool cannot tell from one of its "
+                               "own callers (" + cannotTellWhy + "); the file is as it was: render to another name, or hand the tool the "
+                               "file on a descriptor its caller locked (--out /dev/fd/N)";
+                return turn;
+            }
+        }
+
+        // Signals are not held meanwhile: a Ctrl-C ends the sleep and the tool.
+        const timespec aWhile { 0, 30'000'000 };
+        ::nanosleep (&aWhile, nullptr);
+    }
 }
 } // namespace taliq::render
