@@ -308,6 +308,22 @@ bool countLocksOf (const std::string& process, const struct stat& file, std::map
     return false;
 }
 
+// Whether /proc shows every process's locks: it is the system's first PID namespace's, whose number
+// the kernel fixes. One of a namespace of its own (unshare -p --mount-proc, a container) leaves out
+// the processes outside it and their locks. The namespace of /proc is that of its first process,
+// pid 1, where the tool may look into that; else the tool's own, which is the system's first only
+// where /proc can be no other.
+bool seesEveryProcess()
+{
+    constexpr ino_t systemsFirst = 0xEFFFFFFCu;
+    struct stat space {};
+
+    if (::stat ("/proc/1/ns/pid", &space) == 0)
+        return space.st_ino == systemsFirst;
+
+    return ::stat ("/proc/self/ns/pid", &space) != 0 || space.st_ino == systemsFirst;
+}
+
 // The locks on a file, as held for the tool or by other programs.
 struct LocksOnTheFile
 {
@@ -340,8 +356,14 @@ LocksOnTheFile locksOn (int file, const std::string& fileId)
     std::map<std::string, int> onDescriptions;
     bool callersUnread = false;
 
+    // The system's own first process (init, where /proc is the system's first PID namespace's) is a
+    // caller of every program, and only root may look into it; it starts no render under a lock of
+    // its own, so that it is closed to a user leaves no lock in doubt. A container's first process
+    // is another matter: it may be the caller that holds the lock.
+    const auto systemsInit = [everyProcess = seesEveryProcess()] (const std::string& process) { return everyProcess && process == "1"; };
+
     for (size_t i = 0; i < toolAndItsCallers.size(); ++i)
-        if (countLocksOf (toolAndItsCallers[i], status, onDescriptions) && i > 0)
+        if (countLocksOf (toolAndItsCallers[i], status, onDescriptions) && i > 0 && ! systemsInit (toolAndItsCallers[i]))
             callersUnread = true;
 
     locks.everyCallerKnown = callers.complete;
@@ -368,22 +390,6 @@ LocksOnTheFile locksOn (int file, const std::string& fileId)
     }
 
     return locks;
-}
-
-// Whether /proc shows every process's locks: it is the system's first PID namespace's, whose number
-// the kernel fixes. One of a namespace of its own (unshare -p --mount-proc, a container) leaves out
-// the processes outside it and their locks. The namespace of /proc is that of its first process,
-// pid 1, where the tool may look into that; else the tool's own, which is the system's first only
-// where /proc can be no other.
-bool seesEveryProcess()
-{
-    constexpr ino_t systemsFirst = 0xEFFFFFFCu;
-    struct stat space {};
-
-    if (::stat ("/proc/1/ns/pid", &space) == 0)
-        return space.st_ino == systemsFirst;
-
-    return ::stat ("/proc/self/ns/pid", &space) != 0 || space.st_ino == systemsFirst;
 }
 
 // What the tool says as it waits, each thing once.
