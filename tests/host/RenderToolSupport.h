@@ -195,4 +195,37 @@ inline juce::MemoryBlock aTakeOf (size_t bytes)
 
     return take;
 }
+
+// A mount made by a shell command, as root, undone when it goes however the test ends.
+class Mounted
+{
+public:
+    Mounted (const juce::File& at, const juce::String& command)
+        : where (at), mounted (std::system (("{ " + command + "; } >/dev/null 2>&1").toRawUTF8()) == 0)
+    {
+    }
+
+    ~Mounted()
+    {
+        if (mounted)
+            (void) std::system (("umount '" + where.getFullPathName() + "'").toRawUTF8());
+    }
+
+    bool isMounted() const noexcept { return mounted; }
+
+private:
+    juce::File where;
+    bool mounted;
+
+    JUCE_DECLARE_NON_COPYABLE (Mounted)
+};
+
+// The command that makes a file system of this many megabytes in an image beside the folder, with
+// this mkfs command, and mounts it over the folder through a loop device.
+inline juce::String loopMount (const juce::String& makeFileSystem, const juce::File& folder, int megabytes)
+{
+    const auto image = "'" + folder.getFullPathName() + ".img'";
+    return "truncate -s " + juce::String (megabytes) + "M " + image + " && " + makeFileSystem + " " + image + " && mount -o loop " + image
+           + " '" + folder.getFullPathName() + "'";
+}
 } // namespace taliq::test::render

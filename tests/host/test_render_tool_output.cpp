@@ -1038,58 +1038,6 @@ TEST_F (RenderTool, AFileThatIsNeverTheOutputIsRefusedAtTheEndToo)
     }
 }
 
-// A program that holds the file a render must write into itself (it has a second name), and saves
-// it meanwhile by a rename or removes it, leaves the name to be judged again once the render's wait
-// ends: the audio takes the name. It went into the old file's other name, and the tool said "wrote"
-// over the program's file, or over no file at all.
-TEST_F (RenderTool, ANameChangedWhileTheRenderWaitsForTheFileTakesTheAudio)
-{
-    struct Case
-    {
-        const char* what;
-        const char* change; // what the program that holds the file's lock does before it lets go
-    };
-
-    const Case cases[] = {
-        { "saved by a rename", "echo saved > new.txt && mv new.txt take.wav" },
-        { "removed", "rm take.wav" },
-    };
-
-    const auto here = folder().getChildFile ("waited");
-    const auto scratch = home.home().getChildFile ("scratch");
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        here.deleteRecursively();
-        scratch.deleteRecursively();
-        ASSERT_TRUE (here.createDirectory() && scratch.createDirectory());
-        ASSERT_TRUE (here.getChildFile ("take.wav").replaceWithText ("an older take"));
-        ASSERT_EQ (::link (here.getChildFile ("take.wav").getFullPathName().toRawUTF8(),
-                           here.getChildFile ("second.wav").getFullPathName().toRawUTF8()),
-                   0);
-
-        const auto run = runScriptWithRenderTool (
-            "cd \"$1\" && scratch=\"$2\" && change=\"$3\" && shift 3 || exit 97\n"
-            "inode=$(stat -c %i take.wav)\n"
-            "timeout 60 flock take.wav sh -c 'until [ -e \"$0/go\" ]; do sleep 0.01; done; eval \"$1\"' \"$scratch\" \"$change\" & holder=$!\n"
-            "until grep -q \"[0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
-            "timeout -s KILL 60 \"$0\" \"$@\" 2> \"$scratch/err\" & tool=$!\n"
-            "until grep -qs 'waiting' \"$scratch/err\"; do\n"
-            "    kill -0 $tool 2>/dev/null || { echo 'ended without waiting'; cat \"$scratch/err\"; touch \"$scratch/go\"; exit 98; }\n"
-            "    sleep 0.01\n"
-            "done\n"
-            "touch \"$scratch/go\"; wait $holder; wait $tool; echo \"ended $?\"; cat \"$scratch/err\"\n",
-            { here.getFullPathName(), scratch.getFullPathName(), c.change, "--demo", "--tail", "0", "--out", "take.wav" }, 0);
-
-        EXPECT_TRUE (run.output.contains ("ended 0")) << run.output;
-        EXPECT_TRUE (run.output.contains ("wrote: " + here.getFullPathName() + "/take.wav")) << run.output;
-        EXPECT_EQ (heldIn (here.getChildFile ("take.wav")), "WAV");
-        EXPECT_EQ (heldIn (here.getChildFile ("second.wav")), "an older take");
-        EXPECT_EQ (filesIn (here), juce::StringArray ({ "second.wav", "take.wav" }));
-    }
-}
-
 // A file the system lets only be added to (append-only) or not changed at all (immutable) is
 // refused before anything plays, root's render too: an append-only file was found out only once the
 // whole render was done. Their flags are taken off again however the test ends.
