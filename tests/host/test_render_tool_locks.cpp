@@ -118,7 +118,7 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
         juce::StringArray arguments { here.getFullPathName(), err.getFullPathName() };
         arguments.addArray (silentRender);
 
-        const auto run = runScriptWithRenderTool (juce::String (watchLocks) + "cd \"$1\" && err=\"$2\" && shift 2 || exit 99\n" + c.script
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks) + "cd \"$1\" && err=\"$2\" && shift 2 && rm -f \"$err\" || exit 99\n" + c.script
                                                       + "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"; cat \"$err\"; "
                                                         "rm -f go\n",
                                                   arguments, 0);
@@ -347,7 +347,8 @@ TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
                                                         "    sleep 0.01\n"
                                                         "done\n"
                                                       + c.caller
-                                                      + "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 2> \"$2\" & tool=$!\n"
+                                                      + "rm -f \"$2\"\n"
+                                                        "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 2> \"$2\" & tool=$!\n"
                                                         "until waitsForTheFile $tool \"$2\"; do\n"
                                                         "    ended $tool && { echo 'ended without waiting'; cat \"$2\"; kill $holder; exit 98; }\n"
                                                         "    sleep 0.01\n"

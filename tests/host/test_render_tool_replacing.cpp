@@ -632,9 +632,14 @@ TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
     const auto blocks = blocksOf (out);
     const auto trace = home.home().getChildFile ("trace");
 
+    // The audio waits off the disk, in a TMPDIR nobody may write in, whatever TMPDIR the tests run in.
+    const auto waitIn = home.home().getChildFile ("for-anyone");
+    ASSERT_TRUE (waitIn.createDirectory());
+    ASSERT_EQ (::chmod (waitIn.getFullPathName().toRawUTF8(), 01777), 0);
+
     const auto run = runScriptWithRenderTool (
         "cd \"$1\" && exec 3<>take.wav || exit 99\n"
-        "trace=\"$2\"; shift 2\n"
+        "trace=\"$2\"; export TMPDIR=\"$3\"; shift 3\n"
         "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
         "'echo $$ > \"$0.pid\"; exec " + asNobody + "\"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!\n"
         "until [ -s \"$trace.pid\" ] && grep -q 'fallocate(' \"$trace\"; do\n"
@@ -643,7 +648,7 @@ TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
         "done\n"
         "kill -TERM $(cat \"$trace.pid\")\n"
         "wait $tool; echo \"ended $?\"\n",
-        { disk.getFullPathName(), trace.getFullPathName(), "--demo", "--tail", "0", "--out", "/dev/fd/3" }, 0);
+        { disk.getFullPathName(), trace.getFullPathName(), waitIn.getFullPathName(), "--demo", "--tail", "0", "--out", "/dev/fd/3" }, 0);
 
     EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + SIGTERM))) << run.output;
     for (const auto& file : { out, original })
