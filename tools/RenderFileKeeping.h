@@ -77,9 +77,10 @@ int syncWhereRoomIsCounted (int into, off_t length);
 // overwrite takes new blocks rather than the file's own (see syncWhereRoomIsCounted, which comes
 // first), a reservation over the old blocks promises nothing: the free room must hold the whole copy,
 // and a margin for the file system's own records, and so must the quotas that count the file (its
-// owner's, group's and project's) where the user may read them (EDQUOT where one does not). 0, or the errno (ENOSPC when there is too little
-// room); a reservation that fails part way gives back what it took past the file's end, so that the
-// file takes no more of the disk than before. Allocates nothing.
+// owner's, group's and project's) where the user may read them. 0, or the errno (ENOSPC when there
+// is too little room, EDQUOT when a quota leaves too little); a reservation that fails part way gives
+// back what it took past the file's end, so that the file takes no more of the disk than before.
+// Allocates nothing.
 int roomFor (int into, const struct stat& before, off_t length);
 
 // Gives back what the open file `file` holds past its end (a reservation), and gives it back the

@@ -135,13 +135,22 @@ private:
     std::vector<char> buffer;
     juce::int64 position = 0;
 };
-} // namespace
 
-namespace
-{
 // Why the existing file `file` is never the audio's, whatever name reaches it: the tool's report goes
 // into it, or it is `song`, the MIDI file the render plays. What it says follows "it is ".
-std::optional<juce::String> whyNeverTheOutput (const struct stat& file, const std::optional<std::pair<dev_t, ino_t>>& song);
+std::optional<juce::String> whyNeverTheOutput (const struct stat& file, const std::optional<std::pair<dev_t, ino_t>>& song)
+{
+    if (S_ISREG (file.st_mode) && isReportFile (file))
+        return juce::String ("the file the tool prints its report into (its standard output or error), which the audio would take the "
+                             "place of; name a file of its own for the audio");
+
+    // One slip of tab completion would put the render in place of the song it plays.
+    if (song.has_value() && file.st_dev == song->first && file.st_ino == song->second)
+        return juce::String ("the MIDI file the render plays (--midi), which the audio would take the place of; name a file of its own "
+                             "for the audio");
+
+    return std::nullopt;
+}
 } // namespace
 
 std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double sampleRate,
@@ -237,20 +246,6 @@ std::unique_ptr<RenderedWav> RenderedWav::open (const std::string& name, double 
 
 namespace
 {
-std::optional<juce::String> whyNeverTheOutput (const struct stat& file, const std::optional<std::pair<dev_t, ino_t>>& song)
-{
-    if (S_ISREG (file.st_mode) && isReportFile (file))
-        return juce::String ("the file the tool prints its report into (its standard output or error), which the audio would take the "
-                             "place of; name a file of its own for the audio");
-
-    // One slip of tab completion would put the render in place of the song it plays.
-    if (song.has_value() && file.st_dev == song->first && file.st_ino == song->second)
-        return juce::String ("the MIDI file the render plays (--midi), which the audio would take the place of; name a file of its own "
-                             "for the audio");
-
-    return std::nullopt;
-}
-
 // The file or device an entry of an open folder names, or that a held descriptor (O_PATH) holds,
 // opened to write, with these flags added; links at the name are not followed (the name was
 // followed already). -1, with errno, when it cannot be.
@@ -261,10 +256,7 @@ int openToWrite (const NameLeadsTo& leads, int flags)
 
     return ::openat (leads.folder.get(), leads.entry.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | flags);
 }
-} // namespace
 
-namespace
-{
 // A nameless file to read and write in the folder at `path`, where the folder is on the disk `disk`
 // (st_dev); -1 where it is not, or takes no such file. The path is only where to look: the folder
 // it opens is what is checked, and the file made there is never given a name.
@@ -517,45 +509,33 @@ juce::String RenderedWav::writeFailure (const juce::String& reason) const
 
 std::optional<Failure> RenderedWav::finish()
 {
-    juce::String error;
-    auto exitCode = exitWriteFailed;
-
-    if (finish (error, exitCode))
-        return std::nullopt;
-
-    return Failure { exitCode, error };
-}
-
-bool RenderedWav::finish (juce::String& error, ExitCode& exitCode)
-{
     writer.reset(); // writes the header and the stream's last bytes
 
     if (descriptor->failure != 0)
-    {
-        error = writeFailure (descriptor->failure);
-        return false;
-    }
+        return Failure { exitWriteFailed, writeFailure (descriptor->failure) };
 
     // On the disk before it takes the name, so that the name never holds less than the whole file.
     // A device that keeps nothing has nothing to sync.
     if (::fsync (descriptor->fd) != 0 && (! isDevice || (errno != EINVAL && errno != EROFS)))
-    {
-        error = writeFailure (errno);
-        return false;
-    }
+        return Failure { exitWriteFailed, writeFailure (errno) };
 
     if (isDevice)
     {
         const auto fd = std::exchange (descriptor->fd, -1);
 
-        if (::close (fd) == 0)
-            return true;
+        if (::close (fd) != 0)
+            return Failure { exitWriteFailed, writeFailure (errno) };
 
-        error = writeFailure (errno);
-        return false;
+        return std::nullopt;
     }
 
-    return place (error, exitCode);
+    juce::String error;
+    auto exitCode = exitWriteFailed;
+
+    if (place (error, exitCode))
+        return std::nullopt;
+
+    return Failure { exitCode, error };
 }
 
 int RenderedWav::nameUnnamed (const std::string& name)

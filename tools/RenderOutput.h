@@ -85,8 +85,6 @@ private:
     // none where it may. What it says follows "it is ".
     std::optional<juce::String> whyNotWriteOver (int file, const struct stat& status) const;
 
-    bool finish (juce::String& error, ExitCode& exitCode);
-
     // Gives the finished file the target's name, or writes it into the file there; false, with the
     // reason in `error` and the exit code in `exitCode` where it is not a failure to write.
     bool place (juce::String& error, ExitCode& exitCode);

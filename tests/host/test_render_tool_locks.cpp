@@ -118,9 +118,10 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
         juce::StringArray arguments { here.getFullPathName(), err.getFullPathName() };
         arguments.addArray (silentRender);
 
-        const auto run = runScriptWithRenderTool (juce::String (watchLocks) + "cd \"$1\" && err=\"$2\" && shift 2 && rm -f \"$err\" || exit 99\n" + c.script
-                                                      + "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"; cat \"$err\"; "
-                                                        "rm -f go\n",
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks)
+                                                      + "cd \"$1\" && err=\"$2\" && shift 2 && rm -f \"$err\" || exit 99\n" + c.script
+                                                      + "wait $loud; echo \"loud ended $?\"; wait $quiet; echo \"silent ended $?\"; "
+                                                        "cat \"$err\"; rm -f go\n",
                                                   arguments, 0);
 
         EXPECT_TRUE (run.output.contains ("loud ended 0")) << run.output;
