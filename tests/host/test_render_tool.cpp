@@ -378,6 +378,45 @@ TEST_F (RenderTool, RefusesATrackCutOffInAMetaOrSystemExclusiveEvent)
     }
 }
 
+// A channel event's data bytes lie between 0 and 127; a byte with its top bit set is a status, never
+// data. The file is refused as a broken one is, before anything plays, naming the track, the tick and
+// the byte. JUCE's reader took such a byte as data, and its VST3 host looks a controller's number up
+// in a table of 130 entries: controller 135 read past its end, and the render exited 0.
+TEST_F (RenderTool, RefusesAChannelEventWithADataByteOutsideTheStandard)
+{
+    struct Case
+    {
+        Bytes event; // at tick 0, before a note
+        const char* byte;
+    };
+
+    const Case cases[] = {
+        { { 0xb0, 0x87, 0x40 }, "0x87" }, // a controller numbered 135
+        { { 0xb0, 0x07, 0xc0 }, "0xC0" }, // a controller's value
+        { { 0x90, 0xc8, 0x64 }, "0xC8" }, // a key
+        { { 0xe0, 0x00, 0x90 }, "0x90" }, // a pitch bend's high byte
+        { { 0xc0, 0x85 }, "0x85" },       // a program
+        { { 0xd0, 0xff }, "0xFF" },       // a channel pressure
+        // Under running status the event starts at its first data byte; the second is a status.
+        { { 0x90, 0x34, 0x64, 0, 0x37, 0x90 }, "0x90" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (c.event.data(), (int) c.event.size()).toStdString());
+        const auto midi = writeTrackOfEvents (folder().getChildFile ("broken.mid"),
+                                              joined ({ { 0 }, c.event, { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0 } }));
+        const auto out = folder().getChildFile ("take.wav");
+        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", out.getFullPathName() }, 3).output;
+        EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName()
+                                      + " (a channel event at track 1, tick 0 has the data byte " + c.byte
+                                      + ", where the standard allows 0x00 to 0x7F)\n"))
+            << output;
+        EXPECT_FALSE (out.exists());
+        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "broken.mid" }));
+    }
+}
+
 // System-exclusive events are read as the standard stores them, each after its length, whole, in
 // packets (an F0 packet whose bytes do not end in F7, then F7 packets until one does) or as an
 // escape (an F7 event with no divided one under way), and none is played: the instrument reads none,

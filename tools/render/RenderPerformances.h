@@ -45,16 +45,8 @@ void playOnChannel (Performance& performance, int channel);
 // The channels (1 to 16) on which the performance starts a note.
 std::bitset<17> channelsWithNotes (const Performance& performance);
 
-// Reads a standard MIDI file's header chunk as the standard does, in the file's bytes before JUCE's
-// reader sees them: why the file is not a standard MIDI file (a header shorter than its six bytes or
-// running past the file's end, a division that gives its ticks no timing), else "" with any bytes a
-// longer header adds removed.
-juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes);
-
-// The events of every track of a standard MIDI file, timed in seconds, and its first tempo, with a
-// warning for any tempo event that holds no tempo, which is skipped; its system-exclusive events are
-// read by their lengths and left out, as the instrument reads none. None, with the reason in
-// `error`, when the file cannot be opened or read as one. The name is read as the system reads it
-// (RenderNames).
+// The performance a standard MIDI file holds, read as RenderMidiFile reads one. None, with the
+// reason in `error`, when the file cannot be opened or read as one. The name is read as the system
+// reads it (RenderNames).
 std::optional<Performance> readMidiFile (const std::string& name, juce::String& error);
 } // namespace taliq::render

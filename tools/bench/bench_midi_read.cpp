@@ -1,0 +1,134 @@
+// How long taliq-render takes to read a standard MIDI file, by the shape of the file: a DAW's
+// many-track song with an expression lane drawn in every track against the same events in one track,
+// and a dense tempo map. Prints milliseconds, the best of three reads of the file's bytes (no disk).
+//
+//   taliq-bench-midi [--write FOLDER]
+//
+// --write also saves the songs into FOLDER (song-16-tracks.mid, song-1-track.mid and
+// song-notes-only.mid, the same notes without the lanes), for timing whole renders with taliq-render.
+
+#include "MidiFileBytes.h"
+#include "RenderMidiFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace taliq::render;
+using Event = TrackEventBytes;
+
+constexpr int ticksPerQuarter = 480; // at 120 bpm, 960 ticks a second
+
+juce::MemoryBlock midiFile (const TracksOfEvents& tracks)
+{
+    return standardMidiFile (tracks, ticksPerQuarter);
+}
+
+// Five minutes at 120 bpm: 600 notes, a quarter note each, shared round the tracks, and in each track
+// (where `lanes`) an expression controller (CC 11) drawn at 96 points a second.
+TracksOfEvents song (int trackCount, bool lanes)
+{
+    constexpr int seconds = 300, ticksPerSecond = 2 * ticksPerQuarter, laneStep = 10, notes = 600;
+    TracksOfEvents tracks ((size_t) trackCount);
+
+    for (int track = 0; track < trackCount; ++track)
+    {
+        std::map<int, std::vector<MidiBytes>> byTick;
+
+        for (int note = track; note < notes; note += trackCount)
+        {
+            const auto start = note * seconds * ticksPerSecond / notes;
+            const auto key = (juce::uint8) (40 + note % 36);
+            byTick[start].push_back ({ 0x90, key, 100 });
+            byTick[start + ticksPerQuarter].push_back ({ 0x80, key, 0 });
+        }
+
+        if (lanes)
+            for (int tick = track; tick < seconds * ticksPerSecond; tick += laneStep)
+                byTick[tick].push_back ({ 0xb0, 11, (juce::uint8) (64 + (tick / laneStep) % 64) });
+
+        for (auto& [tick, events] : byTick)
+            for (auto& bytes : events)
+                tracks[(size_t) track].push_back ({ tick, std::move (bytes) });
+    }
+
+    return tracks;
+}
+
+// As many tempo events, in a track of their own, as notes beside them in another.
+TracksOfEvents tempoMap (int count)
+{
+    TracksOfEvents tracks (2);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto microseconds = (juce::uint32) (400000 + 1000 * (i % 200));
+        tracks[0].push_back ({ i * 60, { 0xff, 0x51, 3, (juce::uint8) (microseconds >> 16), (juce::uint8) (microseconds >> 8),
+                                         (juce::uint8) microseconds } });
+        tracks[1].push_back ({ i * 60, { 0x90, 52, 100 } });
+        tracks[1].push_back ({ i * 60 + 30, { 0x80, 52, 0 } });
+    }
+
+    return tracks;
+}
+
+// The best of three reads, in milliseconds, and how many events the file played.
+std::pair<double, int> timeOfReading (const juce::MemoryBlock& file)
+{
+    double best = 1.0e30;
+    int events = 0;
+
+    for (int run = 0; run < 3; ++run)
+    {
+        juce::String error;
+        const auto start = std::chrono::steady_clock::now();
+        const auto performance = readStandardMidiFile (file, "song.mid", error);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min (best, took.count());
+        events = performance.has_value() ? performance->events.getNumEvents() : -1;
+    }
+
+    return { best, events };
+}
+
+void print (const char* what, const juce::MemoryBlock& file)
+{
+    const auto [milliseconds, events] = timeOfReading (file);
+    std::printf ("%-44s %8d events %10.1f ms\n", what, events, milliseconds);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto sixteen = song (16, true);
+    const auto sixteenFile = midiFile (sixteen), oneFile = midiFile (asOneTrack (sixteen));
+    const auto notesFile = midiFile (song (16, false));
+
+    if (argc == 3 && std::string (argv[1]) == "--write")
+    {
+        const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+        folder.createDirectory();
+        folder.getChildFile ("song-16-tracks.mid").replaceWithData (sixteenFile.getData(), sixteenFile.getSize());
+        folder.getChildFile ("song-1-track.mid").replaceWithData (oneFile.getData(), oneFile.getSize());
+        folder.getChildFile ("song-notes-only.mid").replaceWithData (notesFile.getData(), notesFile.getSize());
+    }
+    else if (argc != 1)
+    {
+        std::fprintf (stderr, "usage: taliq-bench-midi [--write FOLDER]\n");
+        return 1;
+    }
+
+    print ("5-minute song, 16 tracks with a CC 11 lane", sixteenFile);
+    print ("the same events in 1 track", oneFile);
+    print ("its notes only, 16 tracks", notesFile);
+
+    for (const auto count : { 5000, 10000, 20000, 40000 })
+        print (("tempo map of " + std::to_string (count) + " beside as many notes").c_str(), midiFile (tempoMap (count)));
+
+    return 0;
+}
