@@ -77,7 +77,8 @@ const char* const usageText =
     "                       start-up preset with the other options over it) and exit\n"
     "  --help               this text\n"
     "FILE names are read as the system reads them: as their bytes, \"..\" after a link from the\n"
-    "folder it leads to, and a relative one only while the working folder still exists.\n";
+    "folder it leads to, and a relative one only while the working folder still exists.\n"
+    "See docs/taliq-render.md in the Taliq source tree for the whole reference.\n";
 
 namespace
 {
