@@ -149,8 +149,14 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
 // program. A caller's lock it cannot tell from another program's (an OFD lock or a flock whose
 // taker has ended, on open files of root's it may not look into; a holder's line of callers
 // hidden by hidepid) is waited for 10 s, then refused with exit 4 and the file as it was, where the
-// tool waited for ever. Each run is killed after 30 s, so that a render that waits for ever fails
-// the case instead of hanging the test. `passOver WHY` passes over a case this machine cannot run.
+// tool waited for ever. So is, in a PID namespace of its own, an OFD lock taken outside it, which
+// names no holder, and was waited for as another program's for ever; so is a caller's lock beside
+// another program's of the same kind, where the tool waited in the kernel for both and was never
+// given the file; and so is one beside another program's lock of the other kind taken now and then,
+// where each of them started the 10 s again. Each run is killed after 30 s (120 s where the tool
+// waits its 10 s, so that a busy machine cannot kill it first), so that a render that waits for ever
+// fails the case instead of hanging the test. `passOver WHY` passes over a case this machine cannot
+// run.
 TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
 {
     struct Case
@@ -163,6 +169,9 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
     };
 
     const char* const waits = " is locked by another program; waiting for it to finish";
+    const char* const waitsUnseen = " is locked by a program the tool cannot tell from one of its own callers (its holder is outside the "
+                                    "tool's PID namespace or on another machine, where it cannot see it); waiting for it to finish, for up "
+                                    "to 10 s";
     const char* const noNamespace = "unshare -pf --mount-proc true 2> /dev/null || passOver 'no PID namespace can be made here'\n";
     const char* const asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
     const auto nobodyReaches = juce::String (asNobody)
@@ -219,8 +228,17 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
               + "flock take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' & holder=$!\n"
                 "until holds $holder; do sleep 0.01; done\n"
                 "timeout -s KILL 30 unshare -pf --mount-proc \"$0\" $render",
-          " is locked by a program the tool cannot tell from one of its own callers (its holder is outside the tool's PID namespace or "
-          "on another machine, where it cannot see it); waiting for it to finish, for up to 10 s" },
+          waitsUnseen },
+        { "another program's OFD lock, which names no holder, from a PID namespace of its own",
+          juce::String (noNamespace)
+              + "perl -e \"$holdLock\" ofd w take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; "
+                "done' & holder=$!\n"
+                "until holds $holder; do sleep 0.01; done\n"
+                "timeout -s KILL 120 unshare -pf --mount-proc \"$0\" $render",
+          waitsUnseen },
+        { "its caller's OFD lock, the tool started apart from it in a PID namespace of its own",
+          juce::String (noNamespace) + "perl -e \"$holdLock\" apart ofd w take.wav timeout -s KILL 120 unshare -pf --mount-proc \"$0\" $render",
+          refused ("its holder is outside the tool's PID namespace"), false, 4 },
         { "its caller's OFD lock, the tool started apart from it as another user",
           nobodyReaches + "perl -e \"$holdLock\" apart ofd w take.wav timeout -s KILL 30 " + asNobody + "\"$0\" $render",
           refused ("the lock names no live holder"), false, 4 },
@@ -228,6 +246,25 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
           nobodyReaches
               + "exec 3<>take.wav && flock 3 || exit 99\n"
                 "timeout -s KILL 30 "
+              + asNobody + "\"$0\" $render 3>&-",
+          refused ("the lock names no live holder"), false, 4 },
+        // Neither the caller's shared flock nor its exclusive one is on a descriptor the tool has.
+        { "its caller's shared flock beside another program's, let go once it waits, the tool started as another user",
+          nobodyReaches
+              + "exec 3<>take.wav && flock -s 3 || exit 99\n"
+                "perl -e \"$holdLock\" flock r take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep "
+                "0.01; done' 3>&- & holder=$!\n"
+                "until holds $holder; do sleep 0.01; done\n"
+                "timeout -s KILL 120 "
+              + asNobody + "\"$0\" $render 3>&-",
+          refused ("the lock names no live holder"), false, 4 },
+        // The other program is one that saves the file now and then: it holds a lockf lock for 1 s
+        // in every 4 s.
+        { "its caller's flock beside another program's lockf lock taken now and then, the tool started as another user",
+          nobodyReaches
+              + "exec 3<>take.wav && flock 3 || exit 99\n"
+                "(until [ -e done ]; do perl -e \"$holdLock\" posix w take.wav sleep 1; sleep 3; done) 3>&- &\n"
+                "timeout -s KILL 120 "
               + asNobody + "\"$0\" $render 3>&-",
           refused ("the lock names no live holder"), false, 4 },
         { "its caller's lock, root's program between them hidden by hidepid, the tool started as another user",

@@ -341,6 +341,9 @@ struct LocksOnTheFile
     // And every caller's descriptors were looked into (none is another user's, as sudo's is): a
     // lock that names no live holder is then on another program's open file.
     bool everyDescriptionRead = false;
+    // /proc shows every process's locks (the tool is not in a PID namespace of its own): a lock that
+    // names no live holder is then not one of a caller it cannot see, and no lock can be hidden.
+    bool everyProcessSeen = false;
 };
 
 LocksOnTheFile locksOn (int file, const std::string& fileId)
@@ -360,7 +363,8 @@ LocksOnTheFile locksOn (int file, const std::string& fileId)
     // caller of every program, and only root may look into it; it starts no render under a lock of
     // its own, so that it is closed to a user leaves no lock in doubt. A container's first process
     // is another matter: it may be the caller that holds the lock.
-    const auto systemsInit = [everyProcess = seesEveryProcess()] (const std::string& process) { return everyProcess && process == "1"; };
+    locks.everyProcessSeen = seesEveryProcess();
+    const auto systemsInit = [&locks] (const std::string& process) { return locks.everyProcessSeen && process == "1"; };
 
     for (size_t i = 0; i < toolAndItsCallers.size(); ++i)
         if (countLocksOf (toolAndItsCallers[i], status, onDescriptions) && i > 0 && ! systemsInit (toolAndItsCallers[i]))
@@ -422,7 +426,9 @@ struct Holder
 
 Holder holderOf (const LocksOnTheFile& locks, Kind kind)
 {
+    const std::string unseen ("its holder is outside the tool's PID namespace or on another machine, where it cannot see it");
     std::string why;
+    bool anotherProgram = false;
 
     for (const auto& lock : locks.othersHold)
     {
@@ -431,20 +437,32 @@ Holder holderOf (const LocksOnTheFile& locks, Kind kind)
 
         // A POSIX lock names the process that holds it; a flock, the one that took it, which may have
         // ended since and left it on a description another process has; an OFD lock, no one (-1).
-        // kill (pid, 0) tells a live process from an ended one even where /proc hides it.
+        // kill (pid, 0) tells a live process from an ended one even where /proc hides it. In a PID
+        // namespace of its own, a lock with no live holder inside it may be on an open file of a
+        // caller outside it.
         const auto pid = std::atoi (wordOf (lock, 3).c_str());
         const auto live = pid > 0 && (::kill (pid, 0) == 0 || errno != ESRCH);
 
-        if (live ? locks.everyCallerKnown : locks.everyDescriptionRead)
-            return { Holder::anotherProgram, {} };
-
-        if (why.empty())
-            why = live ? "its holder may be a caller that /proc hides from it, another user's"
-                       : "the lock names no live holder, and a caller's open files, another user's, may not be looked into";
+        if (live ? locks.everyCallerKnown : locks.everyDescriptionRead && locks.everyProcessSeen)
+            anotherProgram = true;
+        else if (why.empty())
+        {
+            if (live)
+                why = "its holder may be a caller that /proc hides from it, another user's";
+            else if (! locks.everyDescriptionRead)
+                why = "the lock names no live holder, and a caller's open files, another user's, may not be looked into";
+            else
+                why = unseen;
+        }
     }
 
+    // One lock it cannot tell makes the kind one it cannot tell, beside another program's too:
+    // waiting for the kind would wait for that lock as well, which a caller never lets go.
     if (! why.empty())
         return { Holder::cannotTell, why };
+
+    if (anotherProgram)
+        return { Holder::anotherProgram, {} };
 
     const auto ofKind = [kind] (const std::string& lock) { return meets (kind, lock); };
 
@@ -452,7 +470,7 @@ Holder holderOf (const LocksOnTheFile& locks, Kind kind)
         return { Holder::theToolsOwn, {} };
 
     // No holder shows: it let go just now (the next look takes the lock), or the tool cannot see it.
-    return { Holder::cannotTell, "its holder is outside the tool's PID namespace or on another machine, where it cannot see it" };
+    return { Holder::cannotTell, unseen };
 }
 
 // How long the tool waits for a lock it cannot tell from one held for it. A lock held for it is
@@ -514,20 +532,28 @@ Turn waitForOtherWriters (int file, const juce::String& shownTarget)
         turn.waited = true;
 
         if (anotherPrograms)
-        {
-            // Waited for as long as it takes. Alone, in the lock itself: the kernel hands it over the
-            // moment it comes free, and a signal ends the wait and the tool. Beside a lock held for
-            // the tool, which it could never be given, by looking again every few tens of ms.
-            cannotTellSince.reset();
             saying.say (target + " is locked by another program; waiting for it to finish");
+
+        if (cannotTellWhy.empty())
+        {
+            // Another program's lock alone is waited for as long as it takes. In the lock itself: the
+            // kernel hands it over the moment it comes free, and a signal ends the wait and the tool.
+            // By looking again every few tens of ms beside a lock held for the tool, which it could
+            // never be given, and in a PID namespace of its own, where a lock it cannot see may be
+            // held beside the one it sees, by a caller outside: once that one is let go, the next
+            // look finds a lock it cannot tell.
+            cannotTellSince.reset();
             const auto ofKind = [kind = *anotherPrograms] (const std::string& lock) { return meets (kind, lock); };
 
-            if (std::none_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), ofKind)
+            if (locks.everyProcessSeen && std::none_of (locks.heldForTheTool.begin(), locks.heldForTheTool.end(), ofKind)
                 && take (file, *anotherPrograms, true) == Got::lock)
                 continue;
         }
         else
         {
+            // Counted from the first look that finds a lock it cannot tell, for as long as each look
+            // finds one, another program's lock beside it or not, so that a program that locks the
+            // file now and then cannot keep the count from running out.
             const auto now = std::chrono::steady_clock::now();
 
             // Said from the second look on: a lock let go just between the two looks at it shows no

@@ -15,10 +15,11 @@
 // /dev/fd/3`). The render goes on beside such a lock; it waits as long as it takes for a lock that
 // another program holds for sure, shared or exclusive, of either kind (its holder a live process
 // outside the line of callers). A lock it cannot tell from one held for it (no live holder named,
-// beside a caller whose open files it may not look into; a holder where /proc hides some callers; a
-// holder it cannot see at all) is waited for a bounded while only, since a caller's lock would
-// never be let go. Renders started under a caller's lock of one kind still take turns by their
-// locks of the other; under a caller holding locks of both kinds they cannot.
+// beside a caller whose open files it may not look into, or in a PID namespace of its own; a holder
+// where /proc hides some callers; a holder it cannot see at all) is waited for a bounded while
+// only, counted from the first look that finds one, beside another program's lock too, since a
+// caller's lock would never be let go. Renders started under a caller's lock of one kind still
+// take turns by their locks of the other; under a caller holding locks of both kinds they cannot.
 
 #include <juce_core/juce_core.h>
 
