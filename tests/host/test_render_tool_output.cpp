@@ -645,51 +645,69 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
 // What holds the name when the render ends is held to every rule of the start, whoever put it there:
 // the MIDI file the render plays, or the file its report goes into, linked at a name that was new at
 // the start, is refused with exit 1 and left as it was, where the audio went into it and the tool
-// said "wrote". The tool is held (SIGSTOP) while the link is made, once it has its folder open.
+// said "wrote". A symbolic link to either reaches the same file, and is refused with the same words:
+// it was refused as something other than a file, with exit 4, as a symbolic link to any other file
+// still is. The tool is held (SIGSTOP) while the link is made, once it has its folder open; the
+// report is added to a file of notes, which keeps its bytes, as the song and the user's other file do.
 TEST_F (RenderTool, AFileThatIsNeverTheOutputIsRefusedAtTheEndToo)
 {
     struct Case
     {
         const char* what;
-        const char* link; // the file linked at take.wav during the render
+        const char* link; // the command that links a file at take.wav during the render
+        const char* entryAfter;
+        juce::uint32 exitCode;
         const char* saying;
     };
 
+    const char* const theSong = "what took its name during the render is the MIDI file the render plays (--midi)";
+    const char* const theReport = "what took its name during the render is the file the tool prints its report into";
+
     const Case cases[] = {
-        { "the song it plays", "song.mid", "what took its name during the render is the MIDI file the render plays (--midi)" },
-        { "the file its report goes into", "report.txt", "what took its name during the render is the file the tool prints its report into" },
+        { "the song it plays", "ln song.mid take.wav", "file", 1, theSong },
+        { "the file its report goes into", "ln report.txt take.wav", "file", 1, theReport },
+        { "the song it plays, through a symbolic link", "ln -s song.mid take.wav", "link to song.mid", 1, theSong },
+        { "the file its report goes into, through a symbolic link", "ln -s report.txt take.wav", "link to report.txt", 1, theReport },
+        { "another file of the user's, through a symbolic link", "ln -s mine.txt take.wav", "link to mine.txt", 4,
+          "something other than a file took its name during the render" },
     };
 
     const auto here = folder().getChildFile ("end");
+    const juce::String notes ("notes of the user's, which the report is added to\n");
+    const juce::String mine ("a file of the user's own\n");
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         here.deleteRecursively();
-        ASSERT_TRUE (here.createDirectory());
+        ASSERT_TRUE (here.createDirectory() && here.getChildFile ("report.txt").replaceWithText (notes, false, false, "\n")
+                     && here.getChildFile ("mine.txt").replaceWithText (mine, false, false, "\n"));
         const auto song = writeMidiFile (here.getChildFile ("song.mid"), { { 1, 52, 0.0, 0.5 } });
         juce::MemoryBlock songBefore;
         ASSERT_TRUE (song.loadFileAsData (songBefore));
 
         const auto run = runScriptWithRenderTool ("cd \"$1\" && link=\"$2\" && shift 2 || exit 97\n"
-                                                  "TALIQ_RENDER_PAUSE_MS=300 \"$0\" \"$@\" > report.txt 2> err & tool=$!\n"
+                                                  "TALIQ_RENDER_PAUSE_MS=300 \"$0\" \"$@\" >> report.txt 2> err & tool=$!\n"
                                                   "until ls -l /proc/$tool/fd 2>/dev/null | grep -q -- \"-> $PWD\\$\"; do\n"
                                                   "    kill -0 $tool 2>/dev/null || { echo 'ended before it opened its folder'; exit 98; }\n"
                                                   "    sleep 0.01\n"
                                                   "done\n"
-                                                  "kill -STOP $tool; ln \"$link\" take.wav; kill -CONT $tool\n"
+                                                  "kill -STOP $tool; $link; kill -CONT $tool\n"
                                                   "wait $tool; echo \"ended $?\"; cat err; rm err\n",
                                                   { here.getFullPathName(), c.link, "--midi", "song.mid", "--tail", "0", "--out", "take.wav" }, 0);
 
-        EXPECT_TRUE (run.output.contains ("ended 1")) << run.output;
+        EXPECT_TRUE (run.output.contains ("ended " + juce::String (c.exitCode))) << run.output;
         EXPECT_TRUE (run.output.contains ("taliq-render: writing " + here.getFullPathName() + "/take.wav failed: " + c.saying)) << run.output;
         EXPECT_FALSE (run.output.contains ("wrote")) << run.output;
 
         juce::MemoryBlock songAfter;
         ASSERT_TRUE (song.loadFileAsData (songAfter));
         EXPECT_TRUE (songAfter == songBefore) << "the song is as it was";
-        EXPECT_NE (heldIn (here.getChildFile ("take.wav")), "WAV");
-        EXPECT_EQ (filesIn (here), juce::StringArray ({ "report.txt", "song.mid", "take.wav" }));
+        const auto report = here.getChildFile ("report.txt").loadFileAsString();
+        EXPECT_TRUE (report.startsWith (notes) && ! report.contains ("RIFF")) << report;
+        EXPECT_EQ (here.getChildFile ("mine.txt").loadFileAsString(), mine);
+        EXPECT_EQ (entryAt (here.getChildFile ("take.wav").getFullPathName().toStdString()), c.entryAfter);
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "mine.txt", "report.txt", "song.mid", "take.wav" }));
     }
 }
 
