@@ -232,20 +232,40 @@ std::string bytesOf (const juce::String& written)
 }
 
 
-// Binds a local socket at this path, as a server would; -1 when it cannot.
-int bindSocket (const juce::File& path)
+// A local socket bound at a path, as a server binds it, closed and its name removed however the test
+// ends: JUCE takes a socket for a folder, and removing the scratch folder with it failed and left the
+// folder behind.
+class BoundSocket
 {
-    const int socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const auto name = path.getFullPathName().toStdString();
+public:
+    explicit BoundSocket (const std::string& path) : name (path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
 
-    if (socket < 0 || name.size() >= sizeof (address.sun_path))
-        return -1;
+        if (name.size() >= sizeof (address.sun_path) || (socket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) < 0)
+            return;
 
-    std::memcpy (address.sun_path, name.c_str(), name.size() + 1);
-    return ::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0 ? socket : -1;
-}
+        std::memcpy (address.sun_path, name.c_str(), name.size() + 1);
+        bound = ::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+    }
+
+    ~BoundSocket()
+    {
+        if (bound)
+            ::unlink (name.c_str());
+
+        if (socket >= 0)
+            ::close (socket);
+    }
+
+private:
+    std::string name;
+    int socket = -1;
+    bool bound = false;
+
+    JUCE_DECLARE_NON_COPYABLE (BoundSocket)
+};
 
 // --out as a user meets it where it is not a plain file name. A link is written through, read from
 // its own folder as the system reads it: the file it leads to takes the audio and the link stays (it
@@ -349,7 +369,11 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
         while (name.size() > 1 && name.back() == '/')
             name.pop_back();
 
-        const int socket = c.out.endsWith ("socket") ? bindSocket (juce::File (name)) : -1;
+        std::optional<BoundSocket> socket;
+
+        if (c.out.endsWith ("socket"))
+            socket.emplace (name);
+
         const auto phrase = juce::String (c.midi).isEmpty() ? juce::StringArray { "--demo" } : juce::StringArray { "--midi", c.midi };
         juce::StringArray arguments { here.getFullPathName(), c.out, "--tail", "0" };
         arguments.addArray (phrase);
@@ -372,9 +396,6 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
 
         for (const auto& entry : here.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
             EXPECT_FALSE (entry.getFileName().contains ("taliq-render")) << entry.getFullPathName();
-
-        if (socket >= 0)
-            ::close (socket);
     }
 
     ::close (terminal);
