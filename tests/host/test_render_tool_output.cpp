@@ -232,20 +232,40 @@ std::string bytesOf (const juce::String& written)
 }
 
 
-// Binds a local socket at this path, as a server would; -1 when it cannot.
-int bindSocket (const juce::File& path)
+// A local socket bound at a path, as a server binds it, closed and its name removed however the test
+// ends: JUCE takes a socket for a folder, and removing the scratch folder with it failed and left the
+// folder behind.
+class BoundSocket
 {
-    const int socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const auto name = path.getFullPathName().toStdString();
+public:
+    explicit BoundSocket (const std::string& path) : name (path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
 
-    if (socket < 0 || name.size() >= sizeof (address.sun_path))
-        return -1;
+        if (name.size() >= sizeof (address.sun_path) || (socket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) < 0)
+            return;
 
-    std::memcpy (address.sun_path, name.c_str(), name.size() + 1);
-    return ::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0 ? socket : -1;
-}
+        std::memcpy (address.sun_path, name.c_str(), name.size() + 1);
+        bound = ::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+    }
+
+    ~BoundSocket()
+    {
+        if (bound)
+            ::unlink (name.c_str());
+
+        if (socket >= 0)
+            ::close (socket);
+    }
+
+private:
+    std::string name;
+    int socket = -1;
+    bool bound = false;
+
+    JUCE_DECLARE_NON_COPYABLE (BoundSocket)
+};
 
 // --out as a user meets it where it is not a plain file name. A link is written through, read from
 // its own folder as the system reads it: the file it leads to takes the audio and the link stays (it
@@ -349,7 +369,11 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
         while (name.size() > 1 && name.back() == '/')
             name.pop_back();
 
-        const int socket = c.out.endsWith ("socket") ? bindSocket (juce::File (name)) : -1;
+        std::optional<BoundSocket> socket;
+
+        if (c.out.endsWith ("socket"))
+            socket.emplace (name);
+
         const auto phrase = juce::String (c.midi).isEmpty() ? juce::StringArray { "--demo" } : juce::StringArray { "--midi", c.midi };
         juce::StringArray arguments { here.getFullPathName(), c.out, "--tail", "0" };
         arguments.addArray (phrase);
@@ -372,9 +396,6 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
 
         for (const auto& entry : here.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
             EXPECT_FALSE (entry.getFileName().contains ("taliq-render")) << entry.getFullPathName();
-
-        if (socket >= 0)
-            ::close (socket);
     }
 
     ::close (terminal);
@@ -645,51 +666,69 @@ TEST_F (RenderTool, ANameTakenDuringTheRenderIsJudgedAsAtTheStart)
 // What holds the name when the render ends is held to every rule of the start, whoever put it there:
 // the MIDI file the render plays, or the file its report goes into, linked at a name that was new at
 // the start, is refused with exit 1 and left as it was, where the audio went into it and the tool
-// said "wrote". The tool is held (SIGSTOP) while the link is made, once it has its folder open.
+// said "wrote". A symbolic link to either reaches the same file, and is refused with the same words:
+// it was refused as something other than a file, with exit 4, as a symbolic link to any other file
+// still is. The tool is held (SIGSTOP) while the link is made, once it has its folder open; the
+// report is added to a file of notes, which keeps its bytes, as the song and the user's other file do.
 TEST_F (RenderTool, AFileThatIsNeverTheOutputIsRefusedAtTheEndToo)
 {
     struct Case
     {
         const char* what;
-        const char* link; // the file linked at take.wav during the render
+        const char* link; // the command that links a file at take.wav during the render
+        const char* entryAfter;
+        juce::uint32 exitCode;
         const char* saying;
     };
 
+    const char* const theSong = "what took its name during the render is the MIDI file the render plays (--midi)";
+    const char* const theReport = "what took its name during the render is the file the tool prints its report into";
+
     const Case cases[] = {
-        { "the song it plays", "song.mid", "what took its name during the render is the MIDI file the render plays (--midi)" },
-        { "the file its report goes into", "report.txt", "what took its name during the render is the file the tool prints its report into" },
+        { "the song it plays", "ln song.mid take.wav", "file", 1, theSong },
+        { "the file its report goes into", "ln report.txt take.wav", "file", 1, theReport },
+        { "the song it plays, through a symbolic link", "ln -s song.mid take.wav", "link to song.mid", 1, theSong },
+        { "the file its report goes into, through a symbolic link", "ln -s report.txt take.wav", "link to report.txt", 1, theReport },
+        { "another file of the user's, through a symbolic link", "ln -s mine.txt take.wav", "link to mine.txt", 4,
+          "something other than a file took its name during the render" },
     };
 
     const auto here = folder().getChildFile ("end");
+    const juce::String notes ("notes of the user's, which the report is added to\n");
+    const juce::String mine ("a file of the user's own\n");
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         here.deleteRecursively();
-        ASSERT_TRUE (here.createDirectory());
+        ASSERT_TRUE (here.createDirectory() && here.getChildFile ("report.txt").replaceWithText (notes, false, false, "\n")
+                     && here.getChildFile ("mine.txt").replaceWithText (mine, false, false, "\n"));
         const auto song = writeMidiFile (here.getChildFile ("song.mid"), { { 1, 52, 0.0, 0.5 } });
         juce::MemoryBlock songBefore;
         ASSERT_TRUE (song.loadFileAsData (songBefore));
 
         const auto run = runScriptWithRenderTool ("cd \"$1\" && link=\"$2\" && shift 2 || exit 97\n"
-                                                  "TALIQ_RENDER_PAUSE_MS=300 \"$0\" \"$@\" > report.txt 2> err & tool=$!\n"
+                                                  "TALIQ_RENDER_PAUSE_MS=300 \"$0\" \"$@\" >> report.txt 2> err & tool=$!\n"
                                                   "until ls -l /proc/$tool/fd 2>/dev/null | grep -q -- \"-> $PWD\\$\"; do\n"
                                                   "    kill -0 $tool 2>/dev/null || { echo 'ended before it opened its folder'; exit 98; }\n"
                                                   "    sleep 0.01\n"
                                                   "done\n"
-                                                  "kill -STOP $tool; ln \"$link\" take.wav; kill -CONT $tool\n"
+                                                  "kill -STOP $tool; $link; kill -CONT $tool\n"
                                                   "wait $tool; echo \"ended $?\"; cat err; rm err\n",
                                                   { here.getFullPathName(), c.link, "--midi", "song.mid", "--tail", "0", "--out", "take.wav" }, 0);
 
-        EXPECT_TRUE (run.output.contains ("ended 1")) << run.output;
+        EXPECT_TRUE (run.output.contains ("ended " + juce::String (c.exitCode))) << run.output;
         EXPECT_TRUE (run.output.contains ("taliq-render: writing " + here.getFullPathName() + "/take.wav failed: " + c.saying)) << run.output;
         EXPECT_FALSE (run.output.contains ("wrote")) << run.output;
 
         juce::MemoryBlock songAfter;
         ASSERT_TRUE (song.loadFileAsData (songAfter));
         EXPECT_TRUE (songAfter == songBefore) << "the song is as it was";
-        EXPECT_NE (heldIn (here.getChildFile ("take.wav")), "WAV");
-        EXPECT_EQ (filesIn (here), juce::StringArray ({ "report.txt", "song.mid", "take.wav" }));
+        const auto report = here.getChildFile ("report.txt").loadFileAsString();
+        EXPECT_TRUE (report.startsWith (notes) && ! report.contains ("RIFF")) << report;
+        EXPECT_EQ (here.getChildFile ("mine.txt").loadFileAsString(), mine);
+        EXPECT_EQ (entryAt (here.getChildFile ("take.wav").getFullPathName().toStdString()), c.entryAfter);
+        EXPECT_EQ (filesIn (here), juce::StringArray ({ "mine.txt", "report.txt", "song.mid", "take.wav" }));
     }
 }
 

@@ -626,17 +626,23 @@ bool RenderedWav::place (juce::String& error, ExitCode& exitCode)
             return failure == 0 || failed (reasonFor (failure));
         }
 
-        // Whatever took the name during the render is not a file of the user's to write over.
-        if (! S_ISREG (oldStatus.st_mode))
-            return failed ("something other than a file took its name during the render");
+        // The song the render plays, or the file its report goes into, linked there meanwhile is
+        // refused as at the start, which follows a symbolic link to the file it reaches: by a hard
+        // link or a symbolic one, it is the same file.
+        struct stat reached = oldStatus;
 
-        // Nor is the song the render plays, or the file its report goes into, linked there meanwhile:
-        // refused as at the start.
-        if (const auto why = whyNeverTheOutput (oldStatus, song))
+        if (S_ISLNK (oldStatus.st_mode) && ::fstatat (folder, leads->entry.c_str(), &reached, 0) != 0)
+            reached = oldStatus;
+
+        if (const auto why = S_ISREG (reached.st_mode) ? whyNeverTheOutput (reached, song) : std::nullopt)
         {
             exitCode = exitUsage;
             return failed ("what took its name during the render is " + *why + "; it is as it was");
         }
+
+        // Whatever else took the name during the render is not a file of the user's to write over.
+        if (! S_ISREG (oldStatus.st_mode))
+            return failed ("something other than a file took its name during the render");
 
         // A file made or swapped in under the name during the render is held to the rules the start
         // applied: another user's in a shared folder gets nothing of the render, nor is given it.
