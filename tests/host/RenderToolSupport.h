@@ -17,6 +17,65 @@
 
 namespace taliq::test::render
 {
+// The sanitizer build checks every access the tool and the instrument make, several times slower
+// than a release build runs, and its runtime takes options of its own where a test meets it in a
+// way of its own making.
+#ifdef TALIQ_SANITIZED
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
+// A bound on a run of `seconds` at a release build's pace, made long enough for this build's: the
+// longest a test waits for a render, or lets it run before it kills it, so that one that hangs
+// fails its case instead of holding the suite.
+constexpr int boundAtThisPace (int seconds)
+{
+    return seconds * (sanitizedBuild ? 6 : 1);
+}
+
+// "timeout N ", the command that ends the command after it at such a bound, with SIGTERM.
+inline juce::String endAfter (int seconds)
+{
+    return "timeout " + juce::String (boundAtThisPace (seconds)) + " ";
+}
+
+// "timeout -s KILL N ", the same with SIGKILL, which no handler of the tool's can hold back.
+inline juce::String killAfter (int seconds)
+{
+    return "timeout -s KILL " + juce::String (boundAtThisPace (seconds)) + " ";
+}
+
+// What a command that starts the tool begins with to give the sanitizers these options (a:b=1),
+// after any the tests were run with: nothing outside the sanitizer build.
+inline juce::String sanitizerOptions (const char* options)
+{
+    if (! sanitizedBuild)
+        return {};
+
+    juce::String assignments;
+
+    for (const auto* variable : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
+        assignments << variable << "=\"$" << variable << ":" << options << "\" ";
+
+    return assignments;
+}
+
+// The options a render needs under strace: the leak check at its end stops the tool's threads by
+// tracing them, which a traced program cannot be, and it would fail the render.
+inline juce::String forARenderUnderStrace()
+{
+    return sanitizerOptions ("detect_leaks=0");
+}
+
+// The options a render needs with a stand-in (FailInCall) preloaded, which comes before the
+// sanitizers' runtime, and where it ends in a fault, so that the tool's own handler meets it, as
+// in any other build.
+inline juce::String forARenderWithAStandIn()
+{
+    return sanitizerOptions ("verify_asan_link_order=0:handle_segv=0");
+}
+
 struct ToolRun
 {
     juce::String output; // standard output and error together
@@ -43,7 +102,7 @@ inline ToolRun runCommand (const juce::StringArray& command, juce::uint32 expect
     }
 
     run.output = tool.readAllProcessOutput();
-    EXPECT_TRUE (tool.waitForProcessToFinish (60000)) << command.joinIntoString (" ");
+    EXPECT_TRUE (tool.waitForProcessToFinish (1000 * boundAtThisPace (60))) << command.joinIntoString (" ");
     run.exitCode = tool.getExitCode();
     EXPECT_EQ (run.exitCode, expectedExit) << command.joinIntoString (" ") << "\n" << run.output;
     return run;

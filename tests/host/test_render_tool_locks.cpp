@@ -62,7 +62,7 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
     };
 
     const auto loudHeldAtItsFirstWrite =
-        juce::String ("strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
+        juce::String (forARenderUnderStrace() + "strace -D -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_exit=1000000:when=1 \"$0\" --demo --tail 0 "
                       "--out take.wav > /dev/null & loud=$!\n"
                       "until [ \"$(head -c 4 take.wav)\" = RIFF ]; do\n"
                       "    ended $loud && { echo 'ended before it wrote'; exit 98; }\n"
@@ -80,9 +80,9 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
         { "two renders under one caller's lock", "exec 8< take.wav && flock 8 || exit 99\n" + loudHeldAtItsFirstWrite, true },
         { "a render started under a caller's lockf lock, beside one into the other name waiting for that lock",
           "perl -e \"$holdLock\" posix w take.wav sh -c 'until [ -e go ]; do sleep 0.01; done\n"
-          "    exec timeout -s KILL 30 \"$0\" --demo --tail 0 --out take.wav > /dev/null' \"$0\" & loud=$!\n"
+          "    exec " + killAfter (30) + "\"$0\" --demo --tail 0 --out take.wav > /dev/null' \"$0\" & loud=$!\n"
           "until holds $loud; do ended $loud && { echo 'the caller ended'; exit 98; }; sleep 0.01; done\n"
-          "timeout -s KILL 30 \"$0\" \"$@\" second.wav 2> \"$err\" & quiet=$!\n"
+          + killAfter (30) + "\"$0\" \"$@\" second.wav 2> \"$err\" & quiet=$!\n"
           "until ended $quiet || waitsForTheFile $quiet \"$err\"; do sleep 0.01; done\n"
           "touch go\n",
           false },
@@ -182,81 +182,81 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
                + why;
     };
     const Case cases[] = {
-        { "its caller's lock, on a descriptor it hands on", "timeout -s KILL 30 flock take.wav \"$0\" $render", "" },
-        { "its caller's lock, on a descriptor it closes first (flock -o)", "timeout -s KILL 30 flock -o take.wav \"$0\" $render", "" },
+        { "its caller's lock, on a descriptor it hands on", killAfter (30) + "flock take.wav \"$0\" $render", "" },
+        { "its caller's lock, on a descriptor it closes first (flock -o)", killAfter (30) + "flock -o take.wav \"$0\" $render", "" },
         { "a lock of a caller further up (a shell in between)",
-          "timeout -s KILL 30 flock take.wav sh -c '\"$0\" \"$@\"' \"$0\" $render", "" },
-        { "its caller's shared lock", "timeout -s KILL 30 flock -s -o take.wav \"$0\" $render", "" },
+          killAfter (30) + "flock take.wav sh -c '\"$0\" \"$@\"' \"$0\" $render", "" },
+        { "its caller's shared lock", killAfter (30) + "flock -s -o take.wav \"$0\" $render", "" },
         { "a lock on the descriptor it is handed, taken by a flock that has ended",
           "exec 3<>take.wav && flock 3 || exit 99\n"
-          "timeout -s KILL 30 \"$0\" --demo --tail 0 --out /dev/fd/3",
+          + killAfter (30) + "\"$0\" --demo --tail 0 --out /dev/fd/3",
           "" },
         { "its caller's lock, the tool started as another user, who may not look into its caller's open files",
-          nobodyReaches + "timeout -s KILL 30 flock -o take.wav " + asNobody + "\"$0\" $render", "" },
+          nobodyReaches + killAfter (30) + "flock -o take.wav " + asNobody + "\"$0\" $render", "" },
         // The other program holds its lock until the render says it waits for it.
         { "its caller's shared lock beside another program's, let go once it waits",
           "inode=$(stat -c %i take.wav)\n"
-          "timeout 60 flock -s take.wav sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' &\n"
+          + endAfter (60) + "flock -s take.wav sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' &\n"
           "until grep -q \" READ [0-9]* [0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
-          "timeout -s KILL 30 flock -s take.wav \"$0\" $render",
+          + killAfter (30) + "flock -s take.wav \"$0\" $render",
           waits },
         { "another program's lockf lock, let go once it waits, on btrfs",
-          "perl -e \"$holdLock\" posix w take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; "
+          "perl -e \"$holdLock\" posix w take.wav " + endAfter (60) + "sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; "
           "done' & holder=$!\n"
           "until holds $holder; do sleep 0.01; done\n"
-          "timeout -s KILL 30 \"$0\" $render",
+          + killAfter (30) + "\"$0\" $render",
           waits, true },
         { "another program's lock, let go once it waits, the tool started as another user under root's program",
           nobodyReaches
-              + "perl -e \"$holdLock\" flock w take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do "
+              + "perl -e \"$holdLock\" flock w take.wav " + endAfter (60) + "sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do "
                 "sleep 0.01; done' & holder=$!\n"
                 "until holds $holder; do sleep 0.01; done\n"
-                "timeout -s KILL 30 "
+                + killAfter (30)
               + asNobody + "\"$0\" $render",
           waits },
         { "its caller's shared lock beside another program's, in a PID namespace of its own",
           juce::String (noNamespace)
-              + "flock -s take.wav timeout 60 sh -c 'until [ -e done ]; do sleep 0.01; done' & holder=$!\n"
+              + "flock -s take.wav " + endAfter (60) + "sh -c 'until [ -e done ]; do sleep 0.01; done' & holder=$!\n"
                 "until holds $holder; do sleep 0.01; done\n"
-                "timeout -s KILL 30 flock -s take.wav unshare -pf --mount-proc \"$0\" $render",
+                + killAfter (30) + "flock -s take.wav unshare -pf --mount-proc \"$0\" $render",
           "programs outside its PID namespace cannot be seen from it, and their locks on the file are not waited for" },
         { "the lock of its caller, the first process of a PID namespace of its own",
-          juce::String (noNamespace) + "timeout -s KILL 30 unshare -pf --mount-proc flock -o take.wav \"$0\" $render",
+          juce::String (noNamespace) + killAfter (30) + "unshare -pf --mount-proc flock -o take.wav \"$0\" $render",
           "programs outside its PID namespace cannot be seen from it, and their locks on the file are not waited for" },
         { "another program's lock, from a PID namespace of its own",
           juce::String (noNamespace)
-              + "flock take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' & holder=$!\n"
+              + "flock take.wav " + endAfter (60) + "sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' & holder=$!\n"
                 "until holds $holder; do sleep 0.01; done\n"
-                "timeout -s KILL 30 unshare -pf --mount-proc \"$0\" $render",
+                + killAfter (30) + "unshare -pf --mount-proc \"$0\" $render",
           waitsUnseen },
         { "another program's OFD lock, which names no holder, from a PID namespace of its own",
           juce::String (noNamespace)
-              + "perl -e \"$holdLock\" ofd w take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; "
-                "done' & holder=$!\n"
+              + "perl -e \"$holdLock\" ofd w take.wav " + endAfter (60)
+              + "sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' & holder=$!\n"
                 "until holds $holder; do sleep 0.01; done\n"
-                "timeout -s KILL 120 unshare -pf --mount-proc \"$0\" $render",
+              + killAfter (120) + "unshare -pf --mount-proc \"$0\" $render",
           waitsUnseen },
         { "its caller's OFD lock, the tool started apart from it in a PID namespace of its own",
-          juce::String (noNamespace) + "perl -e \"$holdLock\" apart ofd w take.wav timeout -s KILL 120 unshare -pf --mount-proc \"$0\" $render",
+          juce::String (noNamespace) + "perl -e \"$holdLock\" apart ofd w take.wav " + killAfter (120)
+              + "unshare -pf --mount-proc \"$0\" $render",
           refused ("its holder is outside the tool's PID namespace"), false, 4 },
         { "its caller's OFD lock, the tool started apart from it as another user",
-          nobodyReaches + "perl -e \"$holdLock\" apart ofd w take.wav timeout -s KILL 30 " + asNobody + "\"$0\" $render",
+          nobodyReaches + "perl -e \"$holdLock\" apart ofd w take.wav " + killAfter (30) + asNobody + "\"$0\" $render",
           refused ("the lock names no live holder"), false, 4 },
         { "a lock on a descriptor of its caller's, taken by a flock that has ended, the tool started as another user without it",
           nobodyReaches
               + "exec 3<>take.wav && flock 3 || exit 99\n"
-                "timeout -s KILL 30 "
+                + killAfter (30)
               + asNobody + "\"$0\" $render 3>&-",
           refused ("the lock names no live holder"), false, 4 },
         // Neither the caller's shared flock nor its exclusive one is on a descriptor the tool has.
         { "its caller's shared flock beside another program's, let go once it waits, the tool started as another user",
           nobodyReaches
               + "exec 3<>take.wav && flock -s 3 || exit 99\n"
-                "perl -e \"$holdLock\" flock r take.wav timeout 60 sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep "
-                "0.01; done' 3>&- & holder=$!\n"
+                "perl -e \"$holdLock\" flock r take.wav "
+              + endAfter (60) + "sh -c 'until grep -qs \"waiting for it\" err || [ -e done ]; do sleep 0.01; done' 3>&- & holder=$!\n"
                 "until holds $holder; do sleep 0.01; done\n"
-                "timeout -s KILL 120 "
-              + asNobody + "\"$0\" $render 3>&-",
+              + killAfter (120) + asNobody + "\"$0\" $render 3>&-",
           refused ("the lock names no live holder"), false, 4 },
         // The other program is one that saves the file now and then: it holds a lockf lock for 1 s
         // in every 4 s.
@@ -264,14 +264,13 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
           nobodyReaches
               + "exec 3<>take.wav && flock 3 || exit 99\n"
                 "(until [ -e done ]; do perl -e \"$holdLock\" posix w take.wav sleep 1; sleep 3; done) 3>&- &\n"
-                "timeout -s KILL 120 "
-              + asNobody + "\"$0\" $render 3>&-",
+              + killAfter (120) + asNobody + "\"$0\" $render 3>&-",
           refused ("the lock names no live holder"), false, 4 },
         { "its caller's lock, root's program between them hidden by hidepid, the tool started as another user",
           nobodyReaches
               + "unshare -m sh -c 'mount -t proc -o hidepid=2 proc /proc' 2> /dev/null || passOver 'no /proc with hidepid can be mounted "
                 "here'\n"
-                "timeout -s KILL 30 unshare -m sh -c 'mount -t proc -o hidepid=2 proc /proc && exec flock -o take.wav timeout 30 "
+                + killAfter (30) + "unshare -m sh -c 'mount -t proc -o hidepid=2 proc /proc && exec flock -o take.wav " + endAfter (30)
               + asNobody + "\"$0\" \"$@\"' \"$0\" $render",
           refused ("its holder may be a caller that /proc hides from it"), false, 4 },
     };
@@ -436,9 +435,9 @@ TEST_F (RenderTool, ANameChangedWhileTheRenderWaitsForTheFileTakesTheAudio)
         const auto run = runScriptWithRenderTool (
             "cd \"$1\" && scratch=\"$2\" && change=\"$3\" && shift 3 || exit 97\n"
             "inode=$(stat -c %i take.wav)\n"
-            "timeout 60 flock take.wav sh -c 'until [ -e \"$0/go\" ]; do sleep 0.01; done; eval \"$1\"' \"$scratch\" \"$change\" & holder=$!\n"
+            + endAfter (60) + "flock take.wav sh -c 'until [ -e \"$0/go\" ]; do sleep 0.01; done; eval \"$1\"' \"$scratch\" \"$change\" & holder=$!\n"
             "until grep -q \"[0-9a-f:]*:$inode \" /proc/locks; do sleep 0.01; done\n"
-            "timeout -s KILL 60 \"$0\" \"$@\" 2> \"$scratch/err\" & tool=$!\n"
+            + killAfter (60) + "\"$0\" \"$@\" 2> \"$scratch/err\" & tool=$!\n"
             "until grep -qs 'waiting' \"$scratch/err\"; do\n"
             "    kill -0 $tool 2>/dev/null || { echo 'ended without waiting'; cat \"$scratch/err\"; touch \"$scratch/go\"; exit 98; }\n"
             "    sleep 0.01\n"

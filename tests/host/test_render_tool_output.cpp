@@ -158,14 +158,14 @@ TEST_F (RenderTool, AFolderThatLetsNoNameGoDuringTheNamingStillTakesTheAudio)
 
         const FlagTakenOffAtTheEnd flagOff { here, flag };
         const auto run = runScriptWithRenderTool (
-            "cd \"$1\" && flag=\"$2\" && shift 2 || exit 97\n"
-            "strace -f --seccomp-bpf -qq -o /dev/null -e trace=linkat -e inject=linkat:delay_exit=1000000 \"$0\" \"$@\" & tool=$!\n"
-            "until ls -A | grep -q '^\\.take\\.wav\\.taliq-render-'; do\n"
-            "    kill -0 $tool 2>/dev/null || { echo 'ended before the naming'; exit 98; }\n"
-            "    sleep 0.01\n"
-            "done\n"
-            "chattr +$flag . || exit 96\n"
-            "wait $tool; echo \"ended $?\"\n",
+            "cd \"$1\" && flag=\"$2\" && shift 2 || exit 97\n" + forARenderUnderStrace()
+                + "strace -f --seccomp-bpf -qq -o /dev/null -e trace=linkat -e inject=linkat:delay_exit=1000000 \"$0\" \"$@\" & tool=$!\n"
+                  "until ls -A | grep -q '^\\.take\\.wav\\.taliq-render-'; do\n"
+                  "    kill -0 $tool 2>/dev/null || { echo 'ended before the naming'; exit 98; }\n"
+                  "    sleep 0.01\n"
+                  "done\n"
+                  "chattr +$flag . || exit 96\n"
+                  "wait $tool; echo \"ended $?\"\n",
             { here.getFullPathName(), flag, "--demo", "--tail", "0", "--out", "take.wav" }, 0);
 
         struct stat after {};
@@ -379,10 +379,9 @@ TEST_F (RenderTool, OutputsThatAreNotPlainFileNames)
         arguments.addArray (phrase);
 
         // The name goes through printf, which makes its bytes; a tool that waits on a pipe is ended
-        // after a minute rather than holding the suite.
-        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + c.makeFirst
-                                                      + "\nout=$(printf '%b' \"$2\"); shift 2; exec timeout 60 \"$0\" \"$@\" --out \"$out\" > "
-                                                      + c.redirect,
+        // after a minute (at a release build's pace) rather than holding the suite.
+        const auto run = runScriptWithRenderTool (juce::String ("cd \"$1\" && ") + c.makeFirst + "\nout=$(printf '%b' \"$2\"); shift 2; exec "
+                                                      + endAfter (60) + "\"$0\" \"$@\" --out \"$out\" > " + c.redirect,
                                                   arguments, c.exitCode);
         EXPECT_TRUE (run.output.contains (juce::String (c.saying).replace ("CASE", here.getFullPathName()))) << run.output;
 

@@ -436,9 +436,9 @@ TEST_F (RenderTool, AFileWrittenIntoItselfHasRoomFirst)
         const auto blocks = blocksOf (out);
         const auto shown = c.throughDescriptor ? juce::String ("/dev/fd/3") : out.getFullPathName();
         const auto output = runScriptWithRenderTool ((c.throughDescriptor ? "exec 3<>\"$1\" || exit 99\n" : "")
-                                                         + juce::String ("[ -z \"$3\" ] || export TALIQ_FAIL_IN=\"$3\" TALIQ_FAIL_HOW=\"$4\" "
-                                                                         "LD_PRELOAD=\"$2\"\n"
-                                                                         "export TMPDIR=\"$5\"; shift 5; exec ")
+                                                         + juce::String ("[ -z \"$3\" ] || export ") + forARenderWithAStandIn()
+                                                         + "TALIQ_FAIL_IN=\"$3\" TALIQ_FAIL_HOW=\"$4\" LD_PRELOAD=\"$2\"\n"
+                                                           "export TMPDIR=\"$5\"; shift 5; exec "
                                                          + (c.byNobody ? asNobody : "") + "\"$0\" \"$@\"",
                                                      { out.getFullPathName(), TALIQ_FAIL_IN_CALL, c.failing, c.how, temporary.getFullPathName(),
                                                        "--demo", "--tail", "0", "--out", shown },
@@ -639,8 +639,8 @@ TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
 
     const auto run = runScriptWithRenderTool (
         "cd \"$1\" && exec 3<>take.wav || exit 99\n"
-        "trace=\"$2\"; export TMPDIR=\"$3\"; shift 3\n"
-        "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
+        "trace=\"$2\"; export TMPDIR=\"$3\"; shift 3\n" + forARenderUnderStrace()
+        + "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
         "'echo $$ > \"$0.pid\"; exec " + asNobody + "\"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!\n"
         "until [ -s \"$trace.pid\" ] && grep -q 'fallocate(' \"$trace\"; do\n"
         "    kill -0 $tool 2>/dev/null || { echo 'ended before the reservation'; exit 98; }\n"

@@ -158,9 +158,9 @@ TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
 
         // The tool writes its process number where the script can find it, then becomes the tool.
         const auto output = runScriptWithRenderTool (
-            juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n") + c.makeFirst + "\n"
-            "env --default-signal=INT strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=" + c.slowed + " -e inject=" + c.slowed + ":delay_enter="
-                + c.delay + " /bin/sh -c 'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & traced=$!\n"
+            juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n") + c.makeFirst + "\n" + forARenderUnderStrace()
+                + "env --default-signal=INT strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=" + c.slowed + " -e inject=" + c.slowed
+                + ":delay_enter=" + c.delay + " /bin/sh -c 'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & traced=$!\n"
             "until [ -s \"$trace.pid\" ] && " + c.begun + "; do\n"
             "    kill -0 $traced 2>/dev/null || { echo 'ended before the step'; exit 98; }\n"
             "    sleep 0.01\n"
@@ -224,9 +224,9 @@ TEST_F (RenderTool, AStopEndsTheToolAsTheFirstProcessOfItsNamespace)
         // The tool is the child of unshare, strace's, timeout's.
         const auto output = runScriptWithRenderTool (
             juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n"
-                          "childOf() { cat /proc/$1/task/*/children 2>/dev/null | tr -s ' ' '\\n' | grep -m1 .; }\n"
-                          "timeout -s KILL 60 strace -f -qq -o \"$trace\" -e trace=")
-                + c.slowed + " -e inject=" + c.slowed + ":delay_enter=" + c.delay + " " + inItsOwnNamespace
+                          "childOf() { cat /proc/$1/task/*/children 2>/dev/null | tr -s ' ' '\\n' | grep -m1 .; }\n")
+                + forARenderUnderStrace() + killAfter (60) + "strace -f -qq -o \"$trace\" -e trace=" + c.slowed + " -e inject=" + c.slowed
+                + ":delay_enter=" + c.delay + " " + inItsOwnNamespace
                 + "\"$0\" \"$@\" & traced=$!\n"
                   "until tool=$(childOf \"$(childOf \"$(childOf $traced)\")\") && [ -n \"$tool\" ] && " + c.begun + "; do\n"
                   "    kill -0 $traced 2>/dev/null || { echo 'ended before the call'; exit 98; }\n"
@@ -343,9 +343,10 @@ TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
                               "done\n"
                               "kill -" + juce::String (c.stop.number) + " $(cat \"$trace.pid\")\n";
         const auto run = runScriptWithRenderTool (
-            juce::String ("failIn=\"$1\"; trace=\"$2\"; shift 2\nulimit -c 0\n") + c.start + "\n"
-                + (c.sent ? sendStop : juce::String()) +
-                "( sleep 60; kill -KILL $tool ) >/dev/null 2>&1 & watch=$!\n"
+            juce::String ("failIn=\"$1\"; trace=\"$2\"; shift 2\nulimit -c 0\n")
+                + (c.needsStrace ? forARenderUnderStrace() : forARenderWithAStandIn()) + c.start + "\n"
+                + (c.sent ? sendStop : juce::String()) + "( sleep " + juce::String (boundAtThisPace (60))
+                + "; kill -KILL $tool ) >/dev/null 2>&1 & watch=$!\n"
                 "wait $tool; status=$?; kill $watch 2>/dev/null; echo \"ended $status\"\n",
             { TALIQ_FAIL_IN_CALL, trace.getFullPathName(), "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
 
