@@ -543,6 +543,8 @@ TEST (PresetFileReplacement, ChildRewritesOneFileUntilKilled)
     if (path == nullptr)
         GTEST_SKIP() << "runs only as the child of KilledWriterLeavesTheFileWhole";
 
+    // It is killed, so its own scratch folder (it writes only the parent's file) goes first.
+    taliq::test::scratchRoot().deleteRecursively();
     const juce::File file (juce::String::fromUTF8 (path));
     const juce::String texts[] = { longPresetText ('1'), longPresetText ('2') };
 
