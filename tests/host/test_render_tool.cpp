@@ -242,20 +242,32 @@ Bytes joined (std::initializer_list<Bytes> pieces)
     return all;
 }
 
-// A MIDI file of 480 ticks a quarter note with one track of these events, each after its delta time,
-// and the end of the track (a track cut off has none).
-juce::File writeTrackOfEvents (const juce::File& file, Bytes events, bool ended = true)
+// A MIDI file of 480 ticks a quarter note with these tracks of events, each event after its delta
+// time, and each track's end (a track cut off has none): of format 0 with one track, else 1.
+juce::File writeTracksOfEvents (const juce::File& file, std::vector<Bytes> tracks, bool ended = true)
 {
-    for (const unsigned char end : { 0, 0xff, 0x2f, 0 })
-        if (ended)
-            events.push_back (end);
+    const auto count = (unsigned char) tracks.size();
+    const unsigned char header[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, (unsigned char) (count > 1 ? 1 : 0), 0, count, 1, 0xe0 };
+    juce::MemoryBlock bytes (header, sizeof (header));
 
-    const unsigned char track[] = { 'M', 'T', 'r', 'k', 0, 0, (unsigned char) (events.size() >> 8), (unsigned char) events.size() };
-    juce::MemoryBlock bytes ("MThd\0\0\0\6\0\0\0\1\1\xe0", 14);
-    bytes.append (track, sizeof (track));
-    bytes.append (events.data(), events.size());
+    for (auto& events : tracks)
+    {
+        for (const unsigned char end : { 0, 0xff, 0x2f, 0 })
+            if (ended)
+                events.push_back (end);
+
+        const unsigned char track[] = { 'M', 'T', 'r', 'k', 0, 0, (unsigned char) (events.size() >> 8), (unsigned char) events.size() };
+        bytes.append (track, sizeof (track));
+        bytes.append (events.data(), events.size());
+    }
+
     EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << file.getFullPathName();
     return file;
+}
+
+juce::File writeTrackOfEvents (const juce::File& file, Bytes events, bool ended = true)
+{
+    return writeTracksOfEvents (file, { std::move (events) }, ended);
 }
 
 // A tempo event holds three bytes; one of any other length holds no tempo and is skipped, the notes
@@ -414,6 +426,83 @@ TEST_F (RenderTool, RefusesAChannelEventWithADataByteOutsideTheStandard)
             << output;
         EXPECT_FALSE (out.exists());
         EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "broken.mid" }));
+    }
+}
+
+// Where the reader cannot go on reading a track before its end, the track is broken and the file is
+// refused, before anything plays, naming the track, the tick and what is wrong: a data byte where no
+// running status applies, a delta time longer than the standard's four bytes, and a track that ends
+// inside a delta time or just after one. JUCE's reader stopped reading the track there and played
+// what it had read with exit 0: a track after a system-exclusive event, or all of it, was dropped
+// without a word. Files close to these, which the reader reads to their end, still play.
+TEST_F (RenderTool, RefusesATrackItCannotReadOn)
+{
+    const Bytes note { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0 }; // a quarter note from tick 0
+    const Bytes laterNote { 0, 0x90, 55, 100, 0x83, 0x60, 0x80, 55, 0 };
+    const Bytes tempo60 { 0, 0xff, 0x51, 3, 0x0f, 0x42, 0x40 };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Bytes> tracks;
+        bool ended;
+        const char* reason; // "" where it plays
+        int midiEvents;
+    };
+
+    const Case cases[] = {
+        { "data bytes after a system-exclusive event that opens the track",
+          { note, { 0, 0xf0, 5, 0x7e, 0x7f, 9, 1, 0xf7, 0x60, 0x3c, 0x40, 0x83, 0x60, 0x80, 0x3c, 0 } },
+          true,
+          "an event at track 2, tick 96 starts with the data byte 0x3C where its status belongs, and no channel event before "
+          "it in its track gives a running status",
+          0 },
+        { "a data byte first", { note, joined ({ { 0, 0x3c, 0x40 }, laterNote }) }, true,
+          "an event at track 2, tick 0 starts with the data byte 0x3C where its status belongs, and no channel event before it "
+          "in its track gives a running status",
+          0 },
+        { "a data byte after meta events only", { joined ({ tempo60, { 0, 0xff, 0x01, 1, 'a', 0x10, 0x3c, 0x40 }, note }) }, true,
+          "an event at track 1, tick 16 starts with the data byte 0x3C where its status belongs, and no channel event before "
+          "it in its track gives a running status",
+          0 },
+        { "a delta time in five bytes", { joined ({ note, { 0x80, 0x80, 0x80, 0x80, 0, 0x90, 55, 100 } }) }, true,
+          "a delta time at track 1 after tick 480 is written in 5 bytes or more, longer than the 4 bytes the standard allows", 0 },
+        { "a delta time cut off", { joined ({ note, { 0x83 } }) }, false,
+          "a delta time at track 1 after tick 480 is cut off by its track's end", 0 },
+        { "a delta time with no event after it", { joined ({ note, { 0x10 } }) }, false,
+          "a delta time at track 1 after tick 480 ends its track, with no event after it", 0 },
+        // Close files that read to their end.
+        { "running status kept across a system-exclusive and a meta event",
+          { { 0, 0x90, 52, 100, 0, 0xf0, 2, 0x43, 0xf7, 0, 0xff, 0x01, 1, 'a', 0x83, 0x60, 52, 0 } }, true, "", 2 },
+        { "a delta time in the standard's four bytes", { joined ({ note, { 0x80, 0x80, 0x80, 0, 0x90, 55, 100, 0x10, 0x80, 55, 0 } }) },
+          true, "", 4 },
+        { "bytes after a track's end, where the reader stops",
+          { note, joined ({ tempo60, { 0, 0xff, 0x2f, 0, 0, 0, 0, 0 } }) }, false, "", 2 },
+    };
+
+    const auto out = folder().getChildFile ("take.wav");
+    const juce::String take = "an earlier take";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (out.replaceWithText (take));
+        const auto midi = writeTracksOfEvents (folder().getChildFile ("song.mid"), c.tracks, c.ended);
+        const auto refused = juce::String (c.reason).isNotEmpty();
+        const auto output =
+            runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", out.getFullPathName() }, refused ? 3 : 0).output;
+
+        if (refused)
+        {
+            EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName() + " (" + c.reason + ")\n"))
+                << output;
+            EXPECT_EQ (out.loadFileAsString(), take);
+            EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "song.mid", "take.wav" }));
+        }
+        else
+        {
+            EXPECT_TRUE (output.contains (", " + juce::String (c.midiEvents) + " MIDI events\n")) << output;
+        }
     }
 }
 

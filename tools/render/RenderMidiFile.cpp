@@ -7,7 +7,9 @@
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <limits>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,14 @@ juce::String checkDataBytes (const juce::uint8* bytes, int count, int track, juc
 // meta and system-exclusive events as it keeps it, and written on after its own delta time (summed,
 // delta times could outgrow their four bytes): meta and channel events byte for byte, and each
 // system-exclusive packet or escape as an empty sequencer-specific meta event, which the tool drops:
-// the instrument reads no system-exclusive event. Where that reader stops the track, the rest is
-// written on as it is.
+// the instrument reads no system-exclusive event.
+//
+// Where that reader stops a track before its end event, what follows was dropped without a word and
+// the file played cut short: a data byte where no running status applies (first in its track, or
+// after system-exclusive and meta events only, which set none), a delta time written in more than
+// the standard's four bytes or cut off by the track's end, and a delta time with no event after it.
+// Each tells of a broken track. Past the end event the track is over, and what the reader makes of
+// bytes there is left as it was: written on as they are, from where it stops.
 //
 // The reader also cuts a meta event that says it is longer than what is left of its track to what is
 // left, and the track ends there: a tempo event that said it held 127 bytes with 2 left was read as
@@ -96,13 +104,26 @@ juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, ju
     constexpr juce::uint8 emptyMetaEvent[] = { 0xff, 0x7f, 0 };
     // The standard writes a length in at most 4 bytes, as JUCE reads one.
     constexpr int longestLengthForm = 4;
+    constexpr juce::uint8 endOfTrack = 0x2f;
     juce::int64 tick = 0;
     juce::uint8 runningStatus = 0;
+    bool ended = false;
     int at = 0;
 
     while (at < size)
     {
         const auto delta = juce::MidiMessage::readVariableLengthValue (data + at, size - at);
+        const auto aDeltaTime = [&] { return "a delta time at track " + juce::String (track) + " after tick " + juce::String (tick); };
+
+        if (! ended && ! delta.isValid() && size - at >= longestLengthForm)
+            return aDeltaTime() + " is written in " + juce::String (longestLengthForm + 1) + " bytes or more, longer than the "
+                   + juce::String (longestLengthForm) + " bytes the standard allows";
+
+        if (! ended && ! delta.isValid())
+            return aDeltaTime() + " is cut off by its track's end";
+
+        if (! ended && delta.bytesUsed == size - at)
+            return aDeltaTime() + " ends its track, with no event after it";
 
         if (! delta.isValid() || delta.bytesUsed == size - at)
             break;
@@ -140,6 +161,7 @@ juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, ju
             // event with none under way, bytes to be sent as they are) is not played.
             if (status == 0xff)
             {
+                ended = ended || data[event + 1] == endOfTrack;
                 written.append (data + at, (size_t) (next - at));
             }
             else
@@ -153,6 +175,11 @@ juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, ju
         }
 
         // A running status with none before it stops the reader.
+        if (status < 0x80 && runningStatus == 0 && ! ended)
+            return "an event at track " + juce::String (track) + ", tick " + juce::String (tick) + " starts with the data byte 0x"
+                   + juce::String::toHexString ((int) status).paddedLeft ('0', 2).toUpperCase()
+                   + " where its status belongs, and no channel event before it in its track gives a running status";
+
         if (status < 0x80 && runningStatus == 0)
             break;
 
@@ -185,8 +212,9 @@ juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, ju
 // Every track chunk of a standard MIDI file whose header has been read, each written anew for JUCE's
 // reader (above), the chunks found as it finds them: the count its header gives (which the reader
 // takes as signed), each after the last, a chunk of another kind passed over. A chunk cut off, and
-// all after it, is left for the reader to refuse. Why a track is cut off, else "".
-juce::String readTracksAsTheStandardDoes (juce::MemoryBlock& bytes)
+// all after it, is left for the reader to refuse. Each track's bytes as written go into `tracks`.
+// Why a track is cut off or broken, else "".
+juce::String readTracksAsTheStandardDoes (juce::MemoryBlock& bytes, std::vector<juce::MemoryBlock>& tracks)
 {
     const auto at = headerChunkAt (bytes);
     const auto tracksAt = at + 8 + headerFields;
@@ -218,6 +246,7 @@ juce::String readTracksAsTheStandardDoes (juce::MemoryBlock& bytes)
             written.append ("MTrk", 4);
             appendBigEndian (written, (juce::uint32) events.getSize());
             written.append (events.getData(), events.getSize());
+            tracks.push_back (std::move (events));
         }
         else
         {
@@ -303,17 +332,187 @@ struct TrackEvent
     juce::MidiMessage message;
 };
 
+// A track's events in the file's order, as JUCE's reader reads them from the track's bytes: each
+// after its delta time, its running status kept from the last channel event, up to where it stops.
+std::vector<juce::MidiMessage> eventsInFileOrder (const juce::MemoryBlock& track)
+{
+    std::vector<juce::MidiMessage> events;
+    const auto* data = static_cast<const juce::uint8*> (track.getData());
+    auto size = (int) track.getSize();
+    double tick = 0;
+    juce::uint8 runningStatus = 0;
+
+    while (size > 0)
+    {
+        const auto delta = juce::MidiMessage::readVariableLengthValue (data, size);
+
+        if (! delta.isValid() || delta.bytesUsed >= size)
+            break;
+
+        data += delta.bytesUsed;
+        size -= delta.bytesUsed;
+        tick += delta.value;
+
+        int used = 0;
+        juce::MidiMessage message (data, size, used, runningStatus, tick);
+
+        if (used <= 0)
+            break;
+
+        data += used;
+        size -= used;
+
+        if ((*message.getRawData() & 0xf0) != 0xf0)
+            runningStatus = *message.getRawData();
+
+        events.push_back (std::move (message));
+    }
+
+    return events;
+}
+
+// The order in which JUCE's reader leaves a track: by tick, and at one tick a note-off moved before
+// a note-on, by the same stable sort, so that every track that has no zero-length note (below) plays
+// in the order it always has.
+std::vector<size_t> orderAsJuceSortsIt (const std::vector<juce::MidiMessage>& events)
+{
+    std::vector<size_t> order (events.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::stable_sort (order.begin(), order.end(),
+                      [&] (size_t a, size_t b)
+                      {
+                          const auto t1 = events[a].getTimeStamp(), t2 = events[b].getTimeStamp();
+
+                          if (t1 < t2)
+                              return true;
+
+                          if (t2 < t1)
+                              return false;
+
+                          return events[a].isNoteOff() && events[b].isNoteOn();
+                      });
+    return order;
+}
+
+// Plays a track's events as a host hands a track's notes on.
+//
 // A key struck again on its channel while it still sounds is let go first, at the same tick, as
 // JUCE's matching of note-offs to note-ons has it: a note-off goes in before the second note-on.
 // JUCE finds each note-on's end by a scan forward through its track, so a note held under a dense
 // stream of controllers cost a scan through all of them; here the keys sounding are kept as the
 // track is read, once.
-class SoundingKeys
+//
+// JUCE's reader puts every note-off before the note-ons of its tick, so that an off and an on of a
+// sounding key at one tick end the earlier note and start the new one. A zero-length note, which
+// some exports write (a note-on, then at the same tick a note-off of its key and channel, the key
+// not sounding), was turned round by that: its on came last, was never ended, and rang until
+// another note took its string. Such a note keeps the file's order: its off follows its on.
+class TrackPlayer
 {
 public:
-    // What the track plays of this event: the event, after a note-off where a key is struck again.
-    void play (const juce::MidiMessage& message, double tick, std::vector<TrackEvent>& played)
+    // The track's events, read in the file's order, into `played` with their ticks: in the order
+    // JUCE's reader leaves them but for zero-length notes, its meta events left out.
+    void play (const std::vector<juce::MidiMessage>& events, std::vector<TrackEvent>& played)
     {
+        const auto order = orderAsJuceSortsIt (events);
+
+        for (size_t from = 0; from < order.size();)
+        {
+            auto to = from + 1;
+
+            while (to < order.size() && events[order[to]].getTimeStamp() == events[order[from]].getTimeStamp())
+                ++to;
+
+            if (to - from == 1)
+                playEvent (events[order[from]], played);
+            else
+                playTick (events, { order.data() + from, order.data() + to }, played);
+
+            from = to;
+        }
+    }
+
+private:
+    using Keys = std::array<std::bitset<128>, 16>;
+
+    // The events of one tick, `sorted` as JUCE sorts them.
+    void playTick (const std::vector<juce::MidiMessage>& events, std::span<const size_t> sorted, std::vector<TrackEvent>& played)
+    {
+        // The file's order of the tick's events, and where JUCE's sort put each.
+        inFileOrder.assign (sorted.begin(), sorted.end());
+        std::sort (inFileOrder.begin(), inFileOrder.end());
+        placeInSorted.assign (sorted.size(), 0);
+
+        for (size_t i = 0; i < sorted.size(); ++i)
+            placeInSorted[rankInFile (sorted[i])] = i;
+
+        // Each zero-length note whose off JUCE's sort put first: its off, by the rank of its on.
+        offAfter.assign (sorted.size(), none);
+        moved.assign (sorted.size(), false);
+        auto keys = sounding;
+
+        for (size_t rank = 0; rank < inFileOrder.size(); ++rank)
+        {
+            const auto& message = events[inFileOrder[rank]];
+
+            if (! message.isNoteOn() && ! message.isNoteOff())
+                continue;
+
+            const auto channel = (size_t) message.getChannel() - 1, key = (size_t) message.getNoteNumber();
+            auto& onRank = noteOnRank[channel][key];
+
+            if (onRank == none)
+                touched.push_back (&onRank);
+
+            if (message.isNoteOn())
+            {
+                onRank = keys[channel][key] ? none : rank;
+                keys[channel][key] = true;
+                continue;
+            }
+
+            if (onRank != none && placeInSorted[rank] < placeInSorted[onRank])
+            {
+                offAfter[onRank] = rank;
+                moved[rank] = true;
+            }
+
+            onRank = none;
+            keys[channel][key] = false;
+        }
+
+        for (auto* onRank : touched)
+            *onRank = none;
+
+        touched.clear();
+
+        for (const auto index : sorted)
+        {
+            const auto rank = rankInFile (index);
+
+            if (moved[rank])
+                continue;
+
+            playEvent (events[index], played);
+
+            if (offAfter[rank] != none)
+                playEvent (events[inFileOrder[offAfter[rank]]], played);
+        }
+    }
+
+    size_t rankInFile (size_t index) const
+    {
+        return (size_t) (std::lower_bound (inFileOrder.begin(), inFileOrder.end(), index) - inFileOrder.begin());
+    }
+
+    // Meta events are the tempo map's, not the instrument's.
+    void playEvent (const juce::MidiMessage& message, std::vector<TrackEvent>& played)
+    {
+        const auto tick = message.getTimeStamp();
+
+        if (message.isMetaEvent())
+            return;
+
         if (message.isNoteOn())
         {
             auto key = sounding[(size_t) message.getChannel() - 1][(size_t) message.getNoteNumber()];
@@ -331,8 +530,15 @@ public:
         played.push_back ({ tick, message });
     }
 
-private:
-    std::array<std::bitset<128>, 16> sounding {};
+    static constexpr size_t none = std::numeric_limits<size_t>::max();
+    Keys sounding {};
+
+    // Scratch for one tick, kept from tick to tick: the rank in the file's order of each key's
+    // note-on still unmatched in the tick (none elsewhere), and the entries set.
+    std::array<std::array<size_t, 128>, 16> noteOnRank = [] { std::array<std::array<size_t, 128>, 16> all; for (auto& c : all) c.fill (none); return all; }();
+    std::vector<size_t*> touched;
+    std::vector<size_t> inFileOrder, placeInSorted, offAfter;
+    std::vector<bool> moved;
 };
 } // namespace
 
@@ -384,18 +590,21 @@ std::optional<Performance> readStandardMidiFile (juce::MemoryBlock bytes, const 
 {
     juce::String fault;
     juce::MidiFile midi;
+    std::vector<juce::MemoryBlock> tracks;
 
     if (bytes.getSize() <= mostMidiFileBytes)
         fault = readHeaderAsTheStandardDoes (bytes);
 
     if (bytes.getSize() <= mostMidiFileBytes && fault.isEmpty())
-        fault = readTracksAsTheStandardDoes (bytes);
+        fault = readTracksAsTheStandardDoes (bytes, tracks);
 
     // The tracks written anew can be a few bytes longer (an empty system-exclusive event takes two,
-    // what stands in for it three), and JUCE's reader takes no more of them than of a file. Each
-    // track's note-offs are matched below, in one pass.
+    // what stands in for it three), and JUCE's reader takes no more of them than of a file. It checks
+    // the file's chunks and reads its timing; the tracks it reads are read again below, each in the
+    // file's order, its note-offs matched in one pass.
     juce::MemoryInputStream stream (bytes, false);
-    const auto wasRead = bytes.getSize() <= mostMidiFileBytes && fault.isEmpty() && midi.readFrom (stream, false);
+    const auto wasRead = bytes.getSize() <= mostMidiFileBytes && fault.isEmpty() && midi.readFrom (stream, false)
+                         && midi.getNumTracks() == (int) tracks.size();
 
     if (! wasRead)
     {
@@ -416,18 +625,20 @@ std::optional<Performance> readStandardMidiFile (juce::MemoryBlock bytes, const 
     juce::String firstOfNoTempo;
     int ofNoTempo = 0;
 
-    for (int track = 0; track < midi.getNumTracks(); ++track)
+    for (int track = 0; track < (int) tracks.size(); ++track)
     {
-        SoundingKeys keys;
+        const auto trackEvents = eventsInFileOrder (tracks[(size_t) track]);
+        TrackPlayer().play (trackEvents, events);
 
-        for (const auto* event : *midi.getTrack (track))
+        // JUCE's sort moves no meta event past another, so the file's order of them is its order.
+        for (const auto& message : trackEvents)
         {
-            const auto& message = event->message;
             const auto tick = message.getTimeStamp();
 
             if (! message.isMetaEvent())
-                keys.play (message, tick, events);
-            else if (message.isTimeSignatureMetaEvent())
+                continue;
+
+            if (message.isTimeSignatureMetaEvent())
                 changes.push_back ({ tick, std::nullopt });
             else if (message.isTempoMetaEvent() && message.getMetaEventLength() == tempoBytes)
                 changes.push_back ({ tick, message.getTempoSecondsPerQuarterNote() });

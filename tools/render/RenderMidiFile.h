@@ -22,11 +22,13 @@ inline constexpr size_t mostMidiFileBytes = 200 * 1024 * 1024;
 juce::String readHeaderAsTheStandardDoes (juce::MemoryBlock& bytes);
 
 // The events of every track of a standard MIDI file's bytes, timed in seconds and in time order (at
-// one time, in the file's order of tracks and each track's own order), and its first tempo, with a
+// one time, in the file's order of tracks and each track's own order, but that at one tick of a track
+// a note-off comes before a note-on, unless it ends a zero-length note), and its first tempo, with a
 // warning for any tempo event that holds no tempo, which is skipped; its system-exclusive events are
 // read by their lengths and left out, as the instrument reads none. None, with the reason in `error`
 // ("not a standard MIDI file: " and `shown`, the name messages give the file), when the bytes cannot
 // be read as one: more than mostMidiFileBytes, a header or track the standard does not allow, an
-// event cut off by its track's end, or a channel event whose data byte lies outside 0 to 127.
+// event cut off by its track's end, a track that cannot be read on before its end event, or a channel
+// event whose data byte lies outside 0 to 127.
 std::optional<Performance> readStandardMidiFile (juce::MemoryBlock bytes, const juce::String& shown, juce::String& error);
 } // namespace taliq::render
