@@ -535,7 +535,16 @@ private:
 
     // Scratch for one tick, kept from tick to tick: the rank in the file's order of each key's
     // note-on still unmatched in the tick (none elsewhere), and the entries set.
-    std::array<std::array<size_t, 128>, 16> noteOnRank = [] { std::array<std::array<size_t, 128>, 16> all; for (auto& c : all) c.fill (none); return all; }();
+    using Ranks = std::array<std::array<size_t, 128>, 16>;
+    Ranks noteOnRank = []
+    {
+        Ranks ranks;
+
+        for (auto& channel : ranks)
+            channel.fill (none);
+
+        return ranks;
+    }();
     std::vector<size_t*> touched;
     std::vector<size_t> inFileOrder, placeInSorted, offAfter;
     std::vector<bool> moved;
