@@ -153,10 +153,12 @@ TEST_F (RenderTool, TwoRendersIntoOneFileTakeTurns)
 // names no holder, and was waited for as another program's for ever; so is a caller's lock beside
 // another program's of the same kind, where the tool waited in the kernel for both and was never
 // given the file; and so is one beside another program's lock of the other kind taken now and then,
-// where each of them started the 10 s again. Each run is killed after 30 s (120 s where the tool
-// waits its 10 s, so that a busy machine cannot kill it first), so that a render that waits for ever
-// fails the case instead of hanging the test. `passOver WHY` passes over a case this machine cannot
-// run.
+// where each of them started the 10 s again; and so, in a PID namespace of its own, is a caller's
+// shared lock outside it beside a backup inside that takes one of the same kind now and then, where
+// each of the backup's locks started the 10 s again and the tool waited for ever. Each run is
+// killed after 30 s (120 s where the tool waits its 10 s, so that a busy machine cannot kill it
+// first), so that a render that waits for ever fails the case instead of hanging the test.
+// `passOver WHY` passes over a case this machine cannot run.
 TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
 {
     struct Case
@@ -180,6 +182,14 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
     {
         return juce::String ("take.wav failed: it is still locked after 10 s by a program the tool cannot tell from one of its own callers (")
                + why;
+    };
+    // A caller holds a shared lock of one kind on the file and starts the tool apart from it in a PID
+    // namespace of its own, where a backup takes a shared lock of the same kind for 1 s in every 4 s.
+    const auto besideABackupInItsNamespace = [&] (const char* callerLocks, const char* backupLocks)
+    {
+        return juce::String (noNamespace) + "export holdLock\n" + callerLocks + " " + killAfter (120)
+               + "unshare -pf --mount-proc sh -c '(until [ -e done ]; do " + backupLocks + " sleep 1; sleep 3; done) & "
+                 "exec \"$0\" \"$@\"' \"$0\" $render";
     };
     const Case cases[] = {
         { "its caller's lock, on a descriptor it hands on", killAfter (30) + "flock take.wav \"$0\" $render", "" },
@@ -239,6 +249,13 @@ TEST_F (RenderTool, ALockHeldForTheRenderLetsItWrite)
         { "its caller's OFD lock, the tool started apart from it in a PID namespace of its own",
           juce::String (noNamespace) + "perl -e \"$holdLock\" apart ofd w take.wav " + killAfter (120)
               + "unshare -pf --mount-proc \"$0\" $render",
+          refused ("its holder is outside the tool's PID namespace"), false, 4 },
+        { "its caller's shared flock, the tool started apart from it in a PID namespace of its own where a backup takes one now and then",
+          besideABackupInItsNamespace ("flock -s -o take.wav", "flock -s take.wav"),
+          refused ("its holder is outside the tool's PID namespace"), false, 4 },
+        { "its caller's shared lockf lock, the tool started apart from it in a PID namespace of its own where a backup takes one now "
+          "and then",
+          besideABackupInItsNamespace ("perl -e \"$holdLock\" apart posix r take.wav", "perl -e \"$holdLock\" posix r take.wav"),
           refused ("its holder is outside the tool's PID namespace"), false, 4 },
         { "its caller's OFD lock, the tool started apart from it as another user",
           nobodyReaches + "perl -e \"$holdLock\" apart ofd w take.wav " + killAfter (30) + asNobody + "\"$0\" $render",

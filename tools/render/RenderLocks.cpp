@@ -4,12 +4,14 @@
 #include "RenderOutputPaths.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -125,6 +127,13 @@ bool meets (Kind kind, const std::string& lock)
 {
     const auto held = wordOf (lock, 0);
     return kind == Kind::flock ? held == "FLOCK" : held == "POSIX" || held == "OFDLCK";
+}
+
+// Whether a lock of this kind leaves room for no other of its kind: an exclusive one over the whole
+// file ("WRITE" from 0 to "EOF"; a flock always covers it all).
+bool keepsOutEveryOther (Kind kind, const std::string& lock)
+{
+    return meets (kind, lock) && wordOf (lock, 2) == "WRITE" && wordOf (lock, 5) == "0" && wordOf (lock, 6) == "EOF";
 }
 
 enum class Got
@@ -488,6 +497,10 @@ Turn waitForOtherWriters (int file, const juce::String& shownTarget)
     Saying saying;
     Turn turn;
     std::optional<std::chrono::steady_clock::time_point> cannotTellSince;
+    // For each kind, how many looks in a row have found it held by a lock the tool cannot tell, and
+    // why the last one could not tell it.
+    std::array<int, std::size (bothKinds)> looksInDoubt {};
+    std::array<std::string, std::size (bothKinds)> whyInDoubt;
 
     // Both kinds are tried without waiting, again on every turn: a lock held for the tool may be let
     // go meanwhile, and the file's lock is then the tool's to take.
@@ -505,15 +518,37 @@ Turn waitForOtherWriters (int file, const juce::String& shownTarget)
         const auto locks = locksOn (file, fileId);
         std::optional<Kind> anotherPrograms;
         std::string cannotTellWhy;
+        const auto lookedBefore = looksInDoubt;
+        looksInDoubt = {};
 
         for (const auto kind : busy)
         {
-            const auto holder = holderOf (locks, kind);
+            auto holder = holderOf (locks, kind);
+            const auto k = (size_t) kind;
+
+            // In a PID namespace of its own a lock the tool cannot see may be held beside those it
+            // sees. Once two looks in a row have found the kind held by one it cannot tell (one look
+            // alone may fall between another program letting go and taking the lock again), that
+            // lock is taken to be held still for as long as the kind is busy, whoever else it sees
+            // holding it: a backup that takes a shared lock now and then beside a caller's, outside,
+            // does not start the count again. Only a lock seen to leave room for no other rules it
+            // out.
+            const auto leavesNoRoom = [kind] (const std::string& lock) { return keepsOutEveryOther (kind, lock); };
+
+            if (holder.who == Holder::anotherProgram && ! locks.everyProcessSeen && lookedBefore[k] >= 2
+                && std::none_of (locks.othersHold.begin(), locks.othersHold.end(), leavesNoRoom))
+                holder = { Holder::cannotTell, whyInDoubt[k] };
 
             if (holder.who == Holder::anotherProgram && ! anotherPrograms)
                 anotherPrograms = kind;
-            else if (holder.who == Holder::cannotTell && cannotTellWhy.empty())
-                cannotTellWhy = holder.why;
+            else if (holder.who == Holder::cannotTell)
+            {
+                looksInDoubt[k] = lookedBefore[k] + 1;
+                whyInDoubt[k] = holder.why;
+
+                if (cannotTellWhy.empty())
+                    cannotTellWhy = holder.why;
+            }
         }
 
         // Beside locks held for the tool its own descriptor can never be given the lock, so it goes
