@@ -263,6 +263,40 @@ TEST_F (RenderTool, AStopEndsTheToolAsTheFirstProcessOfItsNamespace)
     }
 }
 
+// As the first process of its PID namespace, the tool caught its stops from main on, which comes
+// after the shared libraries' constructors and the tool's static objects (tens of milliseconds after
+// the start, seconds under the sanitizers): a stop that came before was dropped by the system, and
+// the render went on to write the whole file, with exit 0. A stand-in preloaded holds the tool in its
+// constructor, which the loader runs after the tool's first entry and before its static objects,
+// until the stop has been sent: the stop ends it, with no file written.
+TEST_F (RenderTool, AStopBeforeMainEndsTheFirstProcessOfItsNamespace)
+{
+    const auto inItsOwnNamespace = inAPidNamespaceOfItsOwn();
+
+    if (! inItsOwnNamespace.has_value())
+        GTEST_SKIP() << "no PID namespace can be made here";
+
+    const auto here = folder().getChildFile ("early");
+    const auto hold = home.home().getChildFile ("hold");
+    ASSERT_TRUE (here.createDirectory() && hold.createDirectory());
+
+    // The tool is the child of unshare, timeout's; it makes "held" itself, so it is there by then.
+    const auto output = runScriptWithRenderTool (
+        juce::String ("cd \"$1\" && hold=\"$2\" && holdAtLoad=\"$3\" && shift 3 || exit 97\n") + childOf + forARenderWithAStandIn()
+            + killAfter (60) + *inItsOwnNamespace + withDefaultSignals ({ SIGTERM })
+            + "TALIQ_HOLD_AT_LOAD=\"$hold\" LD_PRELOAD=\"$holdAtLoad\" \"$0\" \"$@\" & bounded=$!\n"
+              "until [ -e \"$hold/held\" ]; do\n"
+              "    kill -0 $bounded 2>/dev/null || { echo 'ended before it was held'; exit 98; }\n"
+              "    sleep 0.01\n"
+              "done\n"
+              "kill -TERM $(childOf \"$(childOf $bounded)\"); touch \"$hold/go\"; wait $bounded; echo \"ended $?\"\n",
+        { here.getFullPathName(), hold.getFullPathName(), TALIQ_HOLD_AT_LOAD, "--demo", "--tail", "0", "--out", "take.wav" }, 0)
+                            .output;
+
+    EXPECT_TRUE (output.contains ("ended " + juce::String (128 + SIGTERM))) << output;
+    EXPECT_TRUE (filesIn (here).isEmpty()) << filesIn (here).joinIntoString (", ");
+}
+
 // A stop before the copy into a file that takes the audio itself (it has a second name) overwrites
 // a byte leaves the file as it was, taking no more of the disk: the tool's own abort or a fault in
 // its first write, and a kill while the room for the copy is being reserved (strace slows the
