@@ -9,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -44,6 +45,25 @@ inline juce::String endAfter (int seconds)
 inline juce::String killAfter (int seconds)
 {
     return "timeout -s KILL " + juce::String (boundAtThisPace (seconds)) + " ";
+}
+
+// What a command that starts the tool begins with so that the tool starts with these signals, the
+// ones its test stops it with, at their defaults, whatever the tests themselves were started with.
+// The tool keeps a signal it was started to ignore, as it should, and a caller may ignore any:
+// nohup starts the tests with SIGHUP ignored, a shell starts a job it puts in the background with
+// "&" ignoring SIGINT and SIGQUIT, a wrapper may ignore more; a stop the tool ignored left it
+// rendering to the end, over the user's file. SIGKILL is left out: it cannot be ignored, nor set.
+// (timeout puts SIGHUP, SIGINT, SIGQUIT and SIGTERM back for what it runs, but a test that stops
+// the tool does not rely on that.)
+inline juce::String withDefaultSignals (std::initializer_list<int> signals)
+{
+    juce::StringArray numbers;
+
+    for (const auto signal : signals)
+        if (signal != SIGKILL)
+            numbers.addIfNotAlreadyThere (juce::String (signal));
+
+    return numbers.isEmpty() ? juce::String() : "env --default-signal=" + numbers.joinIntoString (",") + " ";
 }
 
 // What a command that starts the tool begins with to give the sanitizers these options (a:b=1),

@@ -394,7 +394,8 @@ TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto run = runScriptWithRenderTool (juce::String (watchLocks) + "perl -e \"$holdLock\" " + c.lock
+        // The other program is ended once the tool has, so it starts with SIGTERM at its default too.
+        const auto run = runScriptWithRenderTool (juce::String (watchLocks) + withDefaultSignals ({ SIGTERM }) + "perl -e \"$holdLock\" " + c.lock
                                                       + " \"$1\" sleep 600 & holder=$!\n"
                                                         "until holds $holder; do\n"
                                                         "    ended $holder && { echo 'the other program ended'; exit 98; }\n"
@@ -402,7 +403,8 @@ TEST_F (RenderTool, ARenderWaitingForTheFileEndsOnCtrlC)
                                                         "done\n"
                                                       + c.caller
                                                       + "rm -f \"$2\"\n"
-                                                        "env --default-signal=INT \"$0\" --demo --tail 0 --out \"$1\" 2> \"$2\" & tool=$!\n"
+                                                      + withDefaultSignals ({ SIGINT })
+                                                      + "\"$0\" --demo --tail 0 --out \"$1\" 2> \"$2\" & tool=$!\n"
                                                         "until waitsForTheFile $tool \"$2\"; do\n"
                                                         "    ended $tool && { echo 'ended without waiting'; cat \"$2\"; kill $holder; exit 98; }\n"
                                                         "    sleep 0.01\n"

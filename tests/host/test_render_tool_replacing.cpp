@@ -639,7 +639,7 @@ TEST_F (RenderTool, RoomGivenBackLeavesAReflinkedTakeShared)
 
     const auto run = runScriptWithRenderTool (
         "cd \"$1\" && exec 3<>take.wav || exit 99\n"
-        "trace=\"$2\"; export TMPDIR=\"$3\"; shift 3\n" + forARenderUnderStrace()
+        "trace=\"$2\"; export TMPDIR=\"$3\"; shift 3\n" + forARenderUnderStrace() + withDefaultSignals ({ SIGTERM })
         + "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=fallocate -e inject=fallocate:delay_exit=2000000 /bin/sh -c "
         "'echo $$ > \"$0.pid\"; exec " + asNobody + "\"$@\"' \"$trace\" \"$0\" \"$@\" & tool=$!\n"
         "until [ -s \"$trace.pid\" ] && grep -q 'fallocate(' \"$trace\"; do\n"

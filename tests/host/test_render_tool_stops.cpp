@@ -38,9 +38,9 @@ const Stop everyCatchableStop[] = {
 
 // Stops a long render into `out` with a signal once it is writing its audio (a file of the tool's
 // open in the folder has bytes in it), and checks that the folder holds the user's file as it was
-// and nothing else. A job a shell starts with "&" ignores Ctrl-C and Ctrl-\, and the tool keeps a
-// signal it was started to ignore, so env puts them back as a terminal's foreground job has them; a
-// signal that leaves a core file would leave it in the folder, which the limit of 0 bytes prevents.
+// and nothing else. The tool starts with the signal at its default, as a terminal's foreground job
+// has it, whatever the tests were started with; a signal that leaves a core file would leave it in
+// the folder, which the limit of 0 bytes prevents.
 void aStopLeavesTheFolderAsItWas (const juce::File& out, const Stop& stop)
 {
     SCOPED_TRACE (stop.name);
@@ -54,7 +54,7 @@ void aStopLeavesTheFolderAsItWas (const juce::File& out, const Stop& stop)
     const auto output = runScriptWithRenderTool (
         "ulimit -c 0\n"
         "dir=$(cd \"$(dirname \"$2\")\" && pwd -P)\n"
-        "env --default-signal=INT,QUIT \"$0\" \"$@\" & tool=$!\n"
+        + withDefaultSignals ({ stop.number }) + "\"$0\" \"$@\" & tool=$!\n"
         "writing() {\n"
         "    for fd in /proc/$tool/fd/*; do\n"
         "        case \"$(readlink \"$fd\")\" in \"$dir\"/*) [ \"$(stat -L -c %s \"$fd\" 2>/dev/null || echo 0)\" -gt 0 ] && return 0;; esac\n"
@@ -159,8 +159,8 @@ TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
         // The tool writes its process number where the script can find it, then becomes the tool.
         const auto output = runScriptWithRenderTool (
             juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n") + c.makeFirst + "\n" + forARenderUnderStrace()
-                + "env --default-signal=INT strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=" + c.slowed + " -e inject=" + c.slowed
-                + ":delay_enter=" + c.delay + " /bin/sh -c 'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & traced=$!\n"
+                + withDefaultSignals ({ c.stop.number }) + "strace -f --seccomp-bpf -qq -o \"$trace\" -e trace=" + c.slowed
+                + " -e inject=" + c.slowed + ":delay_enter=" + c.delay + " /bin/sh -c 'echo $$ > \"$0.pid\"; exec \"$@\"' \"$trace\" \"$0\" \"$@\" & traced=$!\n"
             "until [ -s \"$trace.pid\" ] && " + c.begun + "; do\n"
             "    kill -0 $traced 2>/dev/null || { echo 'ended before the step'; exit 98; }\n"
             "    sleep 0.01\n"
@@ -176,6 +176,23 @@ TEST_F (RenderTool, AStopDuringAHeldStepWaitsForIt)
     }
 }
 
+// A shell function that prints the first child of a process: the tool under the commands that start
+// it in a PID namespace of its own, where the number it knows itself by is 1.
+const char* const childOf = "childOf() { cat /proc/$1/task/*/children 2>/dev/null | tr -s ' ' '\\n' | grep -m1 .; }\n";
+
+// What a command begins with to start the command after it as the first process of a PID namespace
+// of its own (in a user namespace of its own too where the tests do not run as root); none where no
+// such namespace can be made here.
+std::optional<juce::String> inAPidNamespaceOfItsOwn()
+{
+    const juce::String unshare (::geteuid() == 0 ? "unshare -pf --mount-proc " : "unshare -Ur -pf --mount-proc ");
+
+    if (std::system ((unshare + "true 2>/dev/null").toRawUTF8()) != 0)
+        return std::nullopt;
+
+    return unshare;
+}
+
 // As the first process of a PID namespace of its own (a container started without an init, as
 // `docker run image taliq-render ...` starts it), the tool is sent no signal it has not caught: the
 // system drops the rest. A stop outside a held step (strace slows the audio's writes, and the stop
@@ -188,9 +205,9 @@ TEST_F (RenderTool, AStopEndsTheToolAsTheFirstProcessOfItsNamespace)
     if (! straceCanSlowCalls())
         GTEST_SKIP() << "strace is missing, or may not trace here";
 
-    const juce::String inItsOwnNamespace (::geteuid() == 0 ? "unshare -pf --mount-proc " : "unshare -Ur -pf --mount-proc ");
+    const auto inItsOwnNamespace = inAPidNamespaceOfItsOwn();
 
-    if (std::system ((inItsOwnNamespace + "true 2>/dev/null").toRawUTF8()) != 0)
+    if (! inItsOwnNamespace.has_value())
         GTEST_SKIP() << "no PID namespace can be made here";
 
     struct Case
@@ -223,10 +240,9 @@ TEST_F (RenderTool, AStopEndsTheToolAsTheFirstProcessOfItsNamespace)
 
         // The tool is the child of unshare, strace's, timeout's.
         const auto output = runScriptWithRenderTool (
-            juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n"
-                          "childOf() { cat /proc/$1/task/*/children 2>/dev/null | tr -s ' ' '\\n' | grep -m1 .; }\n")
-                + forARenderUnderStrace() + killAfter (60) + "strace -f -qq -o \"$trace\" -e trace=" + c.slowed + " -e inject=" + c.slowed
-                + ":delay_enter=" + c.delay + " " + inItsOwnNamespace
+            juce::String ("cd \"$1\" && trace=\"$2\" && shift 2 || exit 97\n") + childOf + forARenderUnderStrace() + killAfter (60)
+                + "strace -f -qq -o \"$trace\" -e trace=" + c.slowed + " -e inject=" + c.slowed + ":delay_enter=" + c.delay + " "
+                + *inItsOwnNamespace + withDefaultSignals ({ SIGTERM })
                 + "\"$0\" \"$@\" & traced=$!\n"
                   "until tool=$(childOf \"$(childOf \"$(childOf $traced)\")\") && [ -n \"$tool\" ] && " + c.begun + "; do\n"
                   "    kill -0 $traced 2>/dev/null || { echo 'ended before the call'; exit 98; }\n"
@@ -245,6 +261,40 @@ TEST_F (RenderTool, AStopEndsTheToolAsTheFirstProcessOfItsNamespace)
 
         EXPECT_EQ (filesIn (here), juce::StringArray ({ "take.wav" }));
     }
+}
+
+// As the first process of its PID namespace, the tool caught its stops from main on, which comes
+// after the shared libraries' constructors and the tool's static objects (tens of milliseconds after
+// the start, seconds under the sanitizers): a stop that came before was dropped by the system, and
+// the render went on to write the whole file, with exit 0. A stand-in preloaded holds the tool in its
+// constructor, which the loader runs after the tool's first entry and before its static objects,
+// until the stop has been sent: the stop ends it, with no file written.
+TEST_F (RenderTool, AStopBeforeMainEndsTheFirstProcessOfItsNamespace)
+{
+    const auto inItsOwnNamespace = inAPidNamespaceOfItsOwn();
+
+    if (! inItsOwnNamespace.has_value())
+        GTEST_SKIP() << "no PID namespace can be made here";
+
+    const auto here = folder().getChildFile ("early");
+    const auto hold = home.home().getChildFile ("hold");
+    ASSERT_TRUE (here.createDirectory() && hold.createDirectory());
+
+    // The tool is the child of unshare, timeout's; it makes "held" itself, so it is there by then.
+    const auto output = runScriptWithRenderTool (
+        juce::String ("cd \"$1\" && hold=\"$2\" && holdAtLoad=\"$3\" && shift 3 || exit 97\n") + childOf + forARenderWithAStandIn()
+            + killAfter (60) + *inItsOwnNamespace + withDefaultSignals ({ SIGTERM })
+            + "TALIQ_HOLD_AT_LOAD=\"$hold\" LD_PRELOAD=\"$holdAtLoad\" \"$0\" \"$@\" & bounded=$!\n"
+              "until [ -e \"$hold/held\" ]; do\n"
+              "    kill -0 $bounded 2>/dev/null || { echo 'ended before it was held'; exit 98; }\n"
+              "    sleep 0.01\n"
+              "done\n"
+              "kill -TERM $(childOf \"$(childOf $bounded)\"); touch \"$hold/go\"; wait $bounded; echo \"ended $?\"\n",
+        { here.getFullPathName(), hold.getFullPathName(), TALIQ_HOLD_AT_LOAD, "--demo", "--tail", "0", "--out", "take.wav" }, 0)
+                            .output;
+
+    EXPECT_TRUE (output.contains ("ended " + juce::String (128 + SIGTERM))) << output;
+    EXPECT_TRUE (filesIn (here).isEmpty()) << filesIn (here).joinIntoString (", ");
 }
 
 // A stop before the copy into a file that takes the audio itself (it has a second name) overwrites
@@ -344,10 +394,11 @@ TEST_F (RenderTool, AStopOrACrashInAHeldStepLeavesTheFileAsItWas)
                               "kill -" + juce::String (c.stop.number) + " $(cat \"$trace.pid\")\n";
         const auto run = runScriptWithRenderTool (
             juce::String ("failIn=\"$1\"; trace=\"$2\"; shift 2\nulimit -c 0\n")
-                + (c.needsStrace ? forARenderUnderStrace() : forARenderWithAStandIn()) + c.start + "\n"
+                + (c.needsStrace ? forARenderUnderStrace() : forARenderWithAStandIn()) + withDefaultSignals ({ c.stop.number }) + c.start
+                + "\n"
                 + (c.sent ? sendStop : juce::String()) + "( sleep " + juce::String (boundAtThisPace (60))
                 + "; kill -KILL $tool ) >/dev/null 2>&1 & watch=$!\n"
-                "wait $tool; status=$?; kill $watch 2>/dev/null; echo \"ended $status\"\n",
+                "wait $tool; status=$?; kill -KILL $watch 2>/dev/null; echo \"ended $status\"\n",
             { TALIQ_FAIL_IN_CALL, trace.getFullPathName(), "--demo", "--tail", "0", "--out", out.getFullPathName() }, 0);
 
         EXPECT_TRUE (run.output.contains ("ended " + juce::String (128 + c.stop.number))) << run.output;

@@ -26,6 +26,8 @@ namespace taliq::render
 // its handlers are put in place from the start, and a stop ends it with the exit status a shell
 // gives a stop by that signal (128 and its number), as the system drops the signal raised again too.
 // Elsewhere they are put in place at the first held step, and a stop ends it by the signal itself.
+// Called before anything else of the tool's runs (TaliqRender.cpp), before the shared libraries'
+// constructors and static objects: it relies on the C library's calls alone.
 void catchStopsFromTheStart();
 
 // Holds a step while it lives: a file made and armed inside it, given its name in two steps, or

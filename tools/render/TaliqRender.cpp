@@ -544,6 +544,19 @@ int run (const Options& options)
 
     return exitOk;
 }
+// As the first process of a PID namespace a stop that comes before the handlers are in place is
+// dropped, and the render goes on over the user's file: main comes only after the shared libraries'
+// constructors and the tool's own static objects (JUCE's), tens of milliseconds after the start on
+// a busy machine, seconds under the sanitizers. An entry of the program's .preinit_array runs before
+// all of them, as soon as the loader has mapped and linked the libraries: the C library's
+// sigaction, getpid and malloc, and the thread-local storage std::call_once uses, are ready then.
+// Under AddressSanitizer its runtime's own entry comes first, as the link puts it first.
+void catchStopsBeforeAnythingElse (int, char**, char**)
+{
+    catchStopsFromTheStart();
+}
+
+__attribute__ ((section (".preinit_array"), used)) void (*const catchingStopsFirst) (int, char**, char**) = catchStopsBeforeAnythingElse;
 } // namespace
 } // namespace taliq::render
 
@@ -551,7 +564,6 @@ int main (int argc, char** argv)
 {
     using namespace taliq::render;
 
-    catchStopsFromTheStart();
     openReport();
 
     const std::vector<std::string> args (argv + 1, argv + argc);
