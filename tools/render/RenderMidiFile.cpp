@@ -212,8 +212,10 @@ juce::String writeTrackForJuce (const juce::uint8* data, int size, int track, ju
 // Every track chunk of a standard MIDI file whose header has been read, each written anew for JUCE's
 // reader (above), the chunks found as it finds them: the count its header gives (which the reader
 // takes as signed), each after the last, a chunk of another kind passed over. A chunk cut off, and
-// all after it, is left for the reader to refuse. Each track's bytes as written go into `tracks`.
-// Why a track is cut off or broken, else "".
+// all after it, is left for the reader to refuse. Each track's events as written go into `tracks`,
+// and `bytes` keeps the track's chunk, empty: JUCE's reader checks the chunks and reads the timing,
+// and the events are read once, by the tool, in the file's order. Why a track is cut off or broken,
+// else "".
 juce::String readTracksAsTheStandardDoes (juce::MemoryBlock& bytes, std::vector<juce::MemoryBlock>& tracks)
 {
     const auto at = headerChunkAt (bytes);
@@ -244,8 +246,7 @@ juce::String readTracksAsTheStandardDoes (juce::MemoryBlock& bytes, std::vector<
                 return fault;
 
             written.append ("MTrk", 4);
-            appendBigEndian (written, (juce::uint32) events.getSize());
-            written.append (events.getData(), events.getSize());
+            appendBigEndian (written, 0);
             tracks.push_back (std::move (events));
         }
         else
@@ -608,11 +609,13 @@ std::optional<Performance> readStandardMidiFile (juce::MemoryBlock bytes, const 
         fault = readTracksAsTheStandardDoes (bytes, tracks);
 
     // The tracks written anew can be a few bytes longer (an empty system-exclusive event takes two,
-    // what stands in for it three), and JUCE's reader takes no more of them than of a file. It checks
-    // the file's chunks and reads its timing; the tracks it reads are read again below, each in the
-    // file's order, its note-offs matched in one pass.
+    // what stands in for it three), and no more of them is read than of a file. JUCE's reader checks
+    // the file's chunks, the tracks' left empty, and reads its timing; each track's events are read
+    // below, in the file's order, its note-offs matched in one pass.
+    const auto writtenBytes = std::accumulate (tracks.begin(), tracks.end(), bytes.getSize(),
+                                               [] (size_t sum, const juce::MemoryBlock& track) { return sum + track.getSize(); });
     juce::MemoryInputStream stream (bytes, false);
-    const auto wasRead = bytes.getSize() <= mostMidiFileBytes && fault.isEmpty() && midi.readFrom (stream, false)
+    const auto wasRead = writtenBytes <= mostMidiFileBytes && fault.isEmpty() && midi.readFrom (stream, false)
                          && midi.getNumTracks() == (int) tracks.size();
 
     if (! wasRead)
