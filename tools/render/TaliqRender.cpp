@@ -544,6 +544,7 @@ int run (const Options& options)
 
     return exitOk;
 }
+
 // As the first process of a PID namespace a stop that comes before the handlers are in place is
 // dropped, and the render goes on over the user's file: main comes only after the shared libraries'
 // constructors and the tool's own static objects (JUCE's), tens of milliseconds after the start on
