@@ -1,6 +1,8 @@
 // The render tool as a user runs it: its options change the instrument as it plays after its
 // start-up preset, what it prints is what it plays, and its inputs are read as the system reads them.
 
+#include "MidiFileBytes.h"
+#include "RenderMidiChunks.h"
 #include "RenderToolSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -270,6 +274,29 @@ juce::File writeTrackOfEvents (const juce::File& file, Bytes events, bool ended 
     return writeTracksOfEvents (file, { std::move (events) }, ended);
 }
 
+// Renders `midi` into take.wav in `folder`, which holds an earlier take. Where `reason` is not empty,
+// the file is refused with exit 3 before anything plays, with that reason in brackets after its
+// name, the take kept and nothing left beside it. Else it plays. What the tool printed.
+juce::String renderOrRefuse (const juce::File& folder, const juce::File& midi, const juce::String& reason)
+{
+    const auto out = folder.getChildFile ("take.wav");
+    const juce::String take = "an earlier take";
+    EXPECT_TRUE (out.replaceWithText (take));
+    const auto refused = reason.isNotEmpty();
+    const auto output =
+        runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", out.getFullPathName() }, refused ? 3 : 0).output;
+
+    if (refused)
+    {
+        EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName() + " (" + reason + ")\n"))
+            << output;
+        EXPECT_EQ (out.loadFileAsString(), take);
+        EXPECT_EQ (RenderTool::filesIn (folder), juce::StringArray (midi.getFileName(), "take.wav"));
+    }
+
+    return output;
+}
+
 // A tempo event holds three bytes; one of any other length holds no tempo and is skipped, the notes
 // playing at the tempo before it, with one warning for the file. JUCE took three bytes from past
 // such an event's end: a file that opened with "FF 51 00" rendered 0 s of silence, and another
@@ -383,10 +410,7 @@ TEST_F (RenderTool, RefusesATrackCutOffInAMetaOrSystemExclusiveEvent)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto midi = writeTrackOfEvents (folder().getChildFile ("cut.mid"), c.events, c.ended);
-        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", "/dev/null" }, 3).output;
-        EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName() + " (" + c.reason + ")\n"))
-            << output;
+        renderOrRefuse (folder(), writeTrackOfEvents (folder().getChildFile ("cut.mid"), c.events, c.ended), c.reason);
     }
 }
 
@@ -418,14 +442,9 @@ TEST_F (RenderTool, RefusesAChannelEventWithADataByteOutsideTheStandard)
         SCOPED_TRACE (juce::String::toHexString (c.event.data(), (int) c.event.size()).toStdString());
         const auto midi = writeTrackOfEvents (folder().getChildFile ("broken.mid"),
                                               joined ({ { 0 }, c.event, { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0 } }));
-        const auto out = folder().getChildFile ("take.wav");
-        const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", out.getFullPathName() }, 3).output;
-        EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName()
-                                      + " (a channel event at track 1, tick 0 has the data byte " + c.byte
-                                      + ", where the standard allows 0x00 to 0x7F)\n"))
-            << output;
-        EXPECT_FALSE (out.exists());
-        EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "broken.mid" }));
+        renderOrRefuse (folder(), midi,
+                        "a channel event at track 1, tick 0 has the data byte " + juce::String (c.byte)
+                            + ", where the standard allows 0x00 to 0x7F");
     }
 }
 
@@ -434,12 +453,17 @@ TEST_F (RenderTool, RefusesAChannelEventWithADataByteOutsideTheStandard)
 // running status applies, a delta time longer than the standard's four bytes, and a track that ends
 // inside a delta time or just after one. JUCE's reader stopped reading the track there and played
 // what it had read with exit 0: a track after a system-exclusive event, or all of it, was dropped
-// without a word. Files close to these, which the reader reads to their end, still play.
+// without a word. Files close to these, which the reader reads to their end, still play. A track ends
+// at its end event: what its chunk holds after it is passed over with a warning. JUCE's reader read
+// on, and played padding under running status (zeros after a pitch-bend lane bent the song to the
+// bottom of the range) or refused the file for a stray byte there.
 TEST_F (RenderTool, RefusesATrackItCannotReadOn)
 {
     const Bytes note { 0, 0x90, 52, 100, 0x83, 0x60, 0x80, 52, 0 }; // a quarter note from tick 0
     const Bytes laterNote { 0, 0x90, 55, 100, 0x83, 0x60, 0x80, 55, 0 };
     const Bytes tempo60 { 0, 0xff, 0x51, 3, 0x0f, 0x42, 0x40 };
+    const Bytes bendLane { 0, 0xe0, 0, 0x40, 0x83, 0x60, 0, 0x48, 0x83, 0x60, 0, 0x40 }; // under running status
+    const Bytes end { 0, 0xff, 0x2f, 0 };
 
     struct Case
     {
@@ -448,6 +472,7 @@ TEST_F (RenderTool, RefusesATrackItCannotReadOn)
         bool ended;
         const char* reason; // "" where it plays
         int midiEvents;
+        const char* warning = ""; // after the file's name
     };
 
     const Case cases[] = {
@@ -476,34 +501,91 @@ TEST_F (RenderTool, RefusesATrackItCannotReadOn)
           { { 0, 0x90, 52, 100, 0, 0xf0, 2, 0x43, 0xf7, 0, 0xff, 0x01, 1, 'a', 0x83, 0x60, 52, 0 } }, true, "", 2 },
         { "a delta time in the standard's four bytes", { joined ({ note, { 0x80, 0x80, 0x80, 0, 0x90, 55, 100, 0x10, 0x80, 55, 0 } }) },
           true, "", 4 },
-        { "bytes after a track's end, where the reader stops",
-          { note, joined ({ tempo60, { 0, 0xff, 0x2f, 0, 0, 0, 0, 0 } }) }, false, "", 2 },
+        { "zeros after a track's end", { note, joined ({ tempo60, end, { 0, 0, 0, 0 } }) }, false, "", 2,
+          " has 4 bytes after the end event of track 2; they are passed over" },
+        { "zeros after the end of a pitch-bend lane", { note, joined ({ bendLane, end, Bytes (16, 0) }) }, false, "", 5,
+          " has 16 bytes after the end event of track 2; they are passed over" },
+        { "stray bytes after a track's end", { joined ({ note, end, { 0x9e, 0xc8, 0x7f, 0xff, 0x01, 0x7f, 0x55, 0xf0 } }), note },
+          false, "", 4, " has 8 bytes after the end event of track 1; they are passed over" },
     };
-
-    const auto out = folder().getChildFile ("take.wav");
-    const juce::String take = "an earlier take";
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ASSERT_TRUE (out.replaceWithText (take));
         const auto midi = writeTracksOfEvents (folder().getChildFile ("song.mid"), c.tracks, c.ended);
-        const auto refused = juce::String (c.reason).isNotEmpty();
-        const auto output =
-            runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", out.getFullPathName() }, refused ? 3 : 0).output;
+        const auto output = renderOrRefuse (folder(), midi, c.reason);
 
-        if (refused)
-        {
-            EXPECT_TRUE (output.contains ("taliq-render: not a standard MIDI file: " + midi.getFullPathName() + " (" + c.reason + ")\n"))
-                << output;
-            EXPECT_EQ (out.loadFileAsString(), take);
-            EXPECT_EQ (filesIn (folder()), juce::StringArray ({ "song.mid", "take.wav" }));
-        }
-        else
+        if (juce::String (c.reason).isEmpty())
         {
             EXPECT_TRUE (output.contains (", " + juce::String (c.midiEvents) + " MIDI events\n")) << output;
         }
+
+        if (juce::String (c.warning).isNotEmpty())
+        {
+            EXPECT_TRUE (output.contains ("taliq-render: warning: " + midi.getFullPathName() + c.warning + "\n")) << output;
+        }
     }
+}
+
+// A file whose chunks cannot be read is refused, before anything plays, saying why: JUCE's reader
+// refused each of these with "not a standard MIDI file" and no reason. A header that counts more
+// tracks than the file holds is refused whatever its count (one of 32768 or more, taken as a
+// negative number, played as an empty file).
+TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
+{
+    using taliq::render::chunk, taliq::render::headerChunk, taliq::render::trackBody;
+    const auto track = chunk ("MTrk", trackBody ({ { 0, { 0x90, 52, 100 } }, { 480, { 0x80, 52, 0 } } }));
+    const auto unknown = chunk ("XYZW", Bytes (100, 1));
+    const auto cut = [] (const Bytes& bytes, size_t by) { return Bytes (bytes.begin(), bytes.end() - (std::ptrdiff_t) by); };
+
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "an empty file", {}, "it is empty" },
+        { "a text file", { 'n', 'o', 't', 'e', 's', '\n' }, "it does not start with a MIDI header chunk (\"MThd\")" },
+        { "a RIFF file of another kind", joined ({ { 'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E' } }),
+          "it is a RIFF file with no MIDI header chunk (\"MThd\") where an RMID file holds one" },
+        { "a file that ends inside its header's tag", { 'M', 'T', 'h' }, "its header chunk is cut off by the file's end, after 3 bytes of its 14" },
+        { "a file that ends inside its header's length", cut (headerChunk (1, 1, 480), 8),
+          "its header chunk is cut off by the file's end, after 6 bytes of its 14" },
+        { "a file that ends inside its header's fields", cut (headerChunk (1, 1, 480), 4),
+          "its header chunk is cut off by the file's end, after 10 bytes of its 14" },
+        { "format 3", joined ({ headerChunk (3, 1, 480), track }), "its header gives format 3, where the standard has formats 0, 1 and 2" },
+        { "format 0 with two tracks", joined ({ headerChunk (0, 2, 480), track, track }),
+          "its header gives format 0, which holds a single track, and counts 2 tracks" },
+        { "a header with nothing after it", headerChunk (0, 1, 480), "its header counts 1 track and the file holds none" },
+        { "fewer tracks than the header counts", joined ({ headerChunk (1, 3, 480), track, track }),
+          "its header counts 3 tracks and the file holds 2" },
+        { "a header that counts 32768 tracks", headerChunk (1, 32768, 480), "its header counts 32768 tracks and the file holds none" },
+        { "a track cut off", joined ({ headerChunk (1, 2, 480), track, cut (track, 5) }),
+          "track 2's chunk says it holds 13 bytes, where the file has 8 left" },
+        { "a chunk of another kind cut off", joined ({ headerChunk (1, 2, 480), track, cut (unknown, 80) }),
+          "a chunk \"XYZW\" after track 1 says it holds 100 bytes, where the file has 20 left" },
+        { "a file that ends inside a chunk's tag", joined ({ headerChunk (1, 2, 480), track, { 'M', 'T', 'r' } }),
+          "the file ends inside the tag and length of the chunk after track 1, 3 bytes of their 8 there" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // JUCE's replaceWithData removes a file it is to write empty.
+        const auto midi = folder().getChildFile ("song.mid");
+        ASSERT_TRUE (midi.replaceWithText ("x"));
+        ASSERT_EQ (::truncate (midi.getFullPathName().toRawUTF8(), 0), 0);
+        ASSERT_TRUE (midi.appendData (c.file.data(), c.file.size()));
+        renderOrRefuse (folder(), midi, c.reason);
+    }
+
+    // More than the reader takes of a file, without the disk room for it: a file with a hole.
+    const auto large = folder().getChildFile ("song.mid");
+    ASSERT_TRUE (large.replaceWithData (track.data(), track.size()));
+    ASSERT_EQ (::truncate (large.getFullPathName().toRawUTF8(), (off_t) taliq::render::mostMidiFileBytes + 1), 0);
+    renderOrRefuse (folder(), large, "it is larger than 200 MB, the most the tool reads of a MIDI file");
 }
 
 // System-exclusive events are read as the standard stores them, each after its length, whole, in

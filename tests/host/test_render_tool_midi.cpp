@@ -129,6 +129,147 @@ TEST (RenderToolMidi, ADenseTempoMapTimesEveryEvent)
         ASSERT_NEAR (events[i].seconds, (double) expected[i], 1.0e-9 * (double) expected[i]) << "event " << i;
 }
 
+// The bytes of a file, piece after piece.
+juce::MemoryBlock fileOf (std::initializer_list<Bytes> pieces)
+{
+    Bytes all;
+
+    for (const auto& piece : pieces)
+        all.insert (all.end(), piece.begin(), piece.end());
+
+    return { all.data(), all.size() };
+}
+
+Bytes bytesOf (const juce::MemoryBlock& block)
+{
+    return { static_cast<const juce::uint8*> (block.getData()), static_cast<const juce::uint8*> (block.getData()) + block.getSize() };
+}
+
+Bytes littleEndian (size_t value)
+{
+    return { (juce::uint8) value, (juce::uint8) (value >> 8), (juce::uint8) (value >> 16), (juce::uint8) (value >> 24) };
+}
+
+// An RMID file: a RIFF file whose "data" chunk holds the MIDI file, RIFF's pad byte after a body of
+// odd length, and the "INFO" list that such files usually end in.
+juce::MemoryBlock rmidFileOf (const juce::MemoryBlock& midi)
+{
+    auto body = bytesOf (fileOf ({ { 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a' }, littleEndian (midi.getSize()), bytesOf (midi) }));
+
+    if (midi.getSize() % 2 != 0)
+        body.push_back (0);
+
+    const Bytes name { 'I', 'N', 'A', 'M', 5, 0, 0, 0, 'S', 'o', 'n', 'g', 0, 0 };
+    const auto list = bytesOf (fileOf ({ { 'L', 'I', 'S', 'T' }, littleEndian (4 + name.size()), { 'I', 'N', 'F', 'O' }, name }));
+    body.insert (body.end(), list.begin(), list.end());
+    return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (body.size()), body });
+}
+
+// What a file holds around its tracks is passed over, and it plays the events of the plain file: the
+// bytes of a track's chunk after its end event (padding some writers leave, which under running
+// status read as events: 16 zero bytes after a pitch-bend lane played as bends to the bottom of the
+// range, after a note-off as note-offs of key 0, and a stray status byte refused the file), chunks of
+// kinds other than tracks wherever they stand (JUCE's reader counted them among the tracks and
+// refused the file), and all that follows the last track the header counts. What is no chunk, and a
+// track beyond the count, is passed over with a warning; the chunks of other kinds, and what an RMID
+// file's RIFF holds around its MIDI data, without one.
+TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
+{
+    const auto lead = trackBody ({ { 0, tempo (600000) }, { 0, { 0x90, 52, 100 } }, { 480, { 0x80, 52, 0 } } });
+    const auto bass = trackBody ({ { 0, { 0x91, 40, 90 } }, { 480, { 0x81, 40, 0 } } });
+    const auto bendLane = trackBody ({ { 0, { 0xe0, 0, 0x40 } }, { 480, { 0, 0x48 } }, { 960, { 0, 0x40 } } });
+    const auto leadChunk = chunk ("MTrk", lead), bassChunk = chunk ("MTrk", bass), laneChunk = chunk ("MTrk", bendLane);
+
+    // A file of format 1 whose header counts this many tracks, and these chunks.
+    const auto tracks = [] (std::initializer_list<Bytes> chunks, int counted = 3)
+    {
+        auto all = headerChunk (1, counted, ticksPerQuarter);
+
+        for (const auto& piece : chunks)
+            all.insert (all.end(), piece.begin(), piece.end());
+
+        return juce::MemoryBlock (all.data(), all.size());
+    };
+
+    const auto then = [] (Bytes bytes, const Bytes& more)
+    {
+        bytes.insert (bytes.end(), more.begin(), more.end());
+        return bytes;
+    };
+
+    const auto plain = tracks ({ leadChunk, bassChunk, laneChunk });
+    const Bytes zeros (16, 0), stray { 0x9e, 0xc8, 0x7f, 0xff, 0x01, 0x7f, 0x55, 0xf0 };
+    const auto unknown = chunk ("XYZW", { 1, 2, 3, 4 });
+    const auto blockPadding = Bytes (128 - plain.getSize() % 128, 0x1a);
+
+    // A text event whose length makes the file's size odd, for RIFF's pad byte.
+    const auto textLength = (juce::uint8) (plain.getSize() % 2 == 0 ? 1 : 2);
+    auto text = Bytes { 0xff, 0x01, textLength };
+    text.insert (text.end(), textLength, 'a');
+    const auto oddSized = tracks ({ leadChunk, bassChunk, laneChunk, chunk ("MTrk", trackBody ({ { 0, text } })) }, 4);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock file;
+        juce::MemoryBlock plays; // the file that plays the same events
+        juce::StringArray warnings;
+    };
+
+    const Case cases[] = {
+        { "zeros after a pitch-bend lane's end",
+          tracks ({ leadChunk, bassChunk, chunk ("MTrk", then (bendLane, zeros)) }),
+          plain,
+          { "song.mid has 16 bytes after the end event of track 3; they are passed over" } },
+        { "zeros after the ends of two tracks, the first after a note-off",
+          tracks ({ leadChunk, chunk ("MTrk", then (bass, zeros)), chunk ("MTrk", then (bendLane, { 0 })) }),
+          plain,
+          { "song.mid has 16 bytes after the end event of track 2, and 1 more track has bytes after theirs; they are passed over" } },
+        { "stray bytes after an end event",
+          tracks ({ chunk ("MTrk", then (lead, stray)), bassChunk, laneChunk }),
+          plain,
+          { "song.mid has 8 bytes after the end event of track 1; they are passed over" } },
+        { "one byte after an end event",
+          tracks ({ leadChunk, bassChunk, chunk ("MTrk", then (bendLane, { 0 })) }),
+          plain,
+          { "song.mid has 1 byte after the end event of track 3; it is passed over" } },
+        { "a chunk of another kind before the tracks", tracks ({ unknown, leadChunk, bassChunk, laneChunk }), plain, {} },
+        { "a chunk of another kind between two tracks", tracks ({ leadChunk, unknown, bassChunk, laneChunk }), plain, {} },
+        { "a header that counts the other chunk among the tracks", tracks ({ leadChunk, unknown, bassChunk, laneChunk }, 4), plain, {} },
+        { "an XF file's chunks after the tracks",
+          fileOf ({ bytesOf (plain), chunk ("XFIH", { 0, 1 }), chunk ("XFKM", Bytes (9, 0x20)) }),
+          plain,
+          {} },
+        { "zeros after the last track",
+          fileOf ({ bytesOf (plain), zeros }),
+          plain,
+          { "song.mid has 16 bytes after track 3 that are no chunk; they are passed over" } },
+        { "0x1A to a block of 128 bytes",
+          fileOf ({ bytesOf (plain), blockPadding }),
+          plain,
+          { "song.mid has " + juce::String (blockPadding.size()) + " bytes after track 3 that are no chunk; they are passed over" } },
+        { "a track chunk beyond the count",
+          tracks ({ leadChunk, bassChunk, laneChunk }, 2),
+          tracks ({ leadChunk, bassChunk }, 2),
+          { "song.mid holds 1 track chunk after the 2 tracks its header counts; it is passed over" } },
+        { "an RMID file of odd length, its pad byte and its INFO list", rmidFileOf (oddSized), plain, {} },
+        { "an RMID file of even length and its INFO list", rmidFileOf (plain), plain, {} },
+    };
+
+    ASSERT_EQ (oddSized.getSize() % 2, 1u);
+    const auto expectedPerformance = read (plain);
+    ASSERT_EQ (expectedPerformance.events.getNumEvents(), 7);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto performance = read (c.file), twin = read (c.plays);
+        EXPECT_EQ (played (performance), played (twin));
+        EXPECT_EQ (performance.bpm, twin.bpm);
+        EXPECT_EQ (performance.warnings.joinIntoString ("\n").toStdString(), c.warnings.joinIntoString ("\n").toStdString());
+    }
+}
+
 // The rules of time and order that JUCE's reader kept, held where the tracks are now read in one pass.
 TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
 {
@@ -191,6 +332,34 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
             { 0.5, { 0x90, 55, 90 } },
             { 0.5, { 0x80, 55, 0 } },
             { 1.0, { 0x80, 40, 0 } } },
+          120.0 },
+        // Notes of no length stacked on one key: a key that was not sounding before the tick sounds
+        // after it only where its last note event there is an on. The second on found the key
+        // sounding, its off was matched to no on and stayed first, and the key rang on.
+        { "two ons and an off at one tick leave the key silent",
+          { { { 480, press }, { 480, press }, { 480, release }, { 960, { 0x90, 40, 10 } } } },
+          ticksPerQuarter,
+          { { 0.5, press }, { 0.5, release }, { 0.5, press }, { 0.5, release }, { 1.0, { 0x90, 40, 10 } } },
+          120.0 },
+        { "two ons and two offs at one tick leave the key silent",
+          { { { 480, press }, { 480, press }, { 480, release }, { 480, release } } },
+          ticksPerQuarter,
+          { { 0.5, release }, { 0.5, press }, { 0.5, release }, { 0.5, press }, { 0.5, release } },
+          120.0 },
+        { "two ons and an on of velocity 0 at one tick leave the key silent",
+          { { { 480, press }, { 480, press }, { 480, { 0x90, 52, 0 } } } },
+          ticksPerQuarter,
+          { { 0.5, press }, { 0.5, release }, { 0.5, press }, { 0.5, { 0x90, 52, 0 } } },
+          120.0 },
+        { "an on, an off and an on at one tick leave the key sounding",
+          { { { 480, press }, { 480, release }, { 480, press }, { 960, release } } },
+          ticksPerQuarter,
+          { { 0.5, press }, { 0.5, release }, { 0.5, press }, { 1.0, release } },
+          120.0 },
+        { "two ons and an off at one tick of a key sounding before keep their order",
+          { { { 0, press }, { 480, press }, { 480, press }, { 480, release }, { 960, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, release }, { 0.5, press }, { 1.0, release } },
           120.0 },
         // Where the key sounds, an off and an on at one tick, in either order, end the earlier note
         // and start the new one, as they always have.

@@ -1,0 +1,403 @@
+// taliq-render's reading of a standard MIDI file's chunks: the header, each track up to its end
+// event, checked as the standard stores it, and what the file holds around them passed over.
+
+#include "RenderMidiChunks.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace taliq::render
+{
+namespace
+{
+// Every chunk opens with a 4-byte tag and a 4-byte length, big-endian, of what follows.
+constexpr size_t chunkHead = 8;
+
+// The header chunk's fields: its format, its count of tracks and its division.
+constexpr size_t headerFields = 6;
+
+juce::uint32 bigEndianAt (const juce::uint8* data, size_t size)
+{
+    juce::uint32 value = 0;
+
+    for (size_t i = 0; i < size; ++i)
+        value = (value << 8) | data[i];
+
+    return value;
+}
+
+bool isTagAt (const juce::uint8* data, size_t at, size_t size, const char* tag)
+{
+    return at + 4 <= size && std::memcmp (data + at, tag, 4) == 0;
+}
+
+// The header chunk, "MThd": at the start of the file, or at one of the first eight 4-byte steps into
+// a RIFF wrapper (an RMID file holds it at 20), where JUCE's reader finds it too.
+size_t headerChunkAt (const juce::uint8* data, size_t size)
+{
+    if (isTagAt (data, 0, size, "MThd"))
+        return 0;
+
+    if (isTagAt (data, 0, size, "RIFF"))
+        for (size_t at = 4; at <= 32; at += 4)
+            if (isTagAt (data, at, size, "MThd"))
+                return at;
+
+    return std::string::npos;
+}
+
+// The standard names a chunk's kind by four ASCII characters.
+bool isChunkTag (const juce::uint8* tag)
+{
+    return std::all_of (tag, tag + 4, [] (juce::uint8 c) { return c >= 0x20 && c < 0x7f; });
+}
+
+// A chunk as a message names it: "XYZW" in quotes, or its tag's bytes where they are not text.
+juce::String chunkName (const juce::uint8* tag)
+{
+    if (isChunkTag (tag))
+        return "a chunk \"" + juce::String::fromUTF8 (reinterpret_cast<const char*> (tag), 4) + "\"";
+
+    return "a chunk tagged 0x" + juce::String::toHexString (tag, 4, 0).toUpperCase();
+}
+
+// "1 track", "2 tracks".
+juce::String countOf (juce::int64 count, const char* one, const char* many)
+{
+    return juce::String (count) + " " + (count == 1 ? one : many);
+}
+
+// Each data byte of a channel event lies between 0 and 127: a byte with its top bit set is a status.
+// JUCE's reader takes one where a data byte stands as it is, and its VST3 host looks a controller's
+// number up in a table of 130 entries: a controller numbered 135 read past its end. Why the event is
+// not one the standard allows, else "".
+juce::String checkDataBytes (const juce::uint8* bytes, int count, int track, juce::int64 tick)
+{
+    for (int i = 0; i < count; ++i)
+        if (bytes[i] >= 0x80)
+            return "a channel event at track " + juce::String (track) + ", tick " + juce::String (tick) + " has the data byte 0x"
+                   + juce::String::toHexString ((int) bytes[i]).toUpperCase() + ", where the standard allows 0x00 to 0x7F";
+
+    return {};
+}
+
+// One track chunk's events, read as the standard stores them, up to the track's end event, and
+// written anew for JUCE's MidiMessage, which finds where a system-exclusive event ends by its bytes,
+// not its length: JUCE's reader took one to end at its first byte of a status and an F7 event to be
+// that byte alone, and read what followed as delta times and notes (a divided one before a note left
+// a file that played no note, and an escape before it rendered 17.5 s). Each event is found where
+// that reader finds it, its running status kept across meta and system-exclusive events as it keeps
+// it, and written on after its own delta time (summed, delta times could outgrow their four bytes):
+// meta and channel events byte for byte, and each system-exclusive packet or escape as an empty
+// sequencer-specific meta event, which the tool drops: the instrument reads no system-exclusive event.
+//
+// The end event ends the track. What its chunk holds after it, which some writers fill with padding,
+// is not read, and its count goes into `passedOver`: JUCE's reader read on past the end, so that
+// zero bytes after the end of a pitch-bend lane played, under running status, as bends to the
+// bottom of the range, and a stray byte there refused the file.
+//
+// Where that reader stops a track before its end event, what follows was dropped without a word and
+// the file played cut short: a data byte where no running status applies (first in its track, or
+// after system-exclusive and meta events only, which set none), a delta time written in more than
+// the standard's four bytes or cut off by the track's end, and a delta time with no event after it.
+// Each tells of a broken track.
+//
+// The reader also cuts a meta event that says it is longer than what is left of its track to what is
+// left, and the track ends there: a tempo event that said it held 127 bytes with 2 left was read as
+// one of 2 bytes, skipped, and the file played. A meta or system-exclusive event longer than what is
+// left, or whose length is itself cut off or written in more bytes than the standard allows, and a
+// channel event with fewer data bytes left than its status takes, tell of a track cut off; a channel
+// event with a data byte outside 0 to 127 is not one the standard allows: why, else "".
+juce::String readTrack (const juce::uint8* data, int size, int track, juce::MemoryBlock& written, int& passedOver)
+{
+    constexpr juce::uint8 emptyMetaEvent[] = { 0xff, 0x7f, 0 };
+    // The standard writes a length in at most 4 bytes, as JUCE reads one.
+    constexpr int longestLengthForm = 4;
+    constexpr juce::uint8 endOfTrack = 0x2f;
+    juce::int64 tick = 0;
+    juce::uint8 runningStatus = 0;
+    int at = 0;
+    passedOver = 0;
+
+    while (at < size)
+    {
+        const auto delta = juce::MidiMessage::readVariableLengthValue (data + at, size - at);
+        const auto aDeltaTime = [&] { return "a delta time at track " + juce::String (track) + " after tick " + juce::String (tick); };
+
+        if (! delta.isValid() && size - at >= longestLengthForm)
+            return aDeltaTime() + " is written in " + juce::String (longestLengthForm + 1) + " bytes or more, longer than the "
+                   + juce::String (longestLengthForm) + " bytes the standard allows";
+
+        if (! delta.isValid())
+            return aDeltaTime() + " is cut off by its track's end";
+
+        if (delta.bytesUsed == size - at)
+            return aDeltaTime() + " ends its track, with no event after it";
+
+        tick += delta.value;
+        const auto event = at + delta.bytesUsed;
+        const auto status = data[event];
+        int next = 0;
+
+        if (status == 0xff || status == 0xf0 || status == 0xf7)
+        {
+            // A meta event's type comes before its length.
+            const auto lengthAt = event + (status == 0xff ? 2 : 1);
+            const auto left = size - lengthAt;
+            const auto length = left > 0 ? juce::MidiMessage::readVariableLengthValue (data + lengthAt, left)
+                                         : juce::MidiMessage::VariableLengthValue();
+            const auto where = juce::String (status == 0xff ? "a meta event" : "a system-exclusive event") + " at track "
+                               + juce::String (track) + ", tick " + juce::String (tick);
+
+            // Each byte of a length but its last has its top bit set.
+            if (! length.isValid() && left >= longestLengthForm)
+                return where + " has its length written in " + juce::String (longestLengthForm + 1)
+                       + " bytes or more, longer than the " + juce::String (longestLengthForm) + " bytes the standard allows";
+
+            if (! length.isValid())
+                return where + " is cut off in its length";
+
+            if (length.value > left - length.bytesUsed)
+                return where + " says it holds " + countOfBytes (length.value) + ", where its track has "
+                       + juce::String (left - length.bytesUsed) + " left";
+
+            next = lengthAt + length.bytesUsed + length.value;
+
+            // A packet of a system-exclusive event (F0 starts one, F7 continues it) or an escape (an F7
+            // event with none under way, bytes to be sent as they are) is not played.
+            if (status != 0xff)
+            {
+                written.append (data + at, (size_t) delta.bytesUsed);
+                written.append (emptyMetaEvent, sizeof (emptyMetaEvent));
+            }
+            else
+            {
+                written.append (data + at, (size_t) (next - at));
+
+                if (data[event + 1] == endOfTrack)
+                {
+                    passedOver = size - next;
+                    return {};
+                }
+            }
+
+            at = next;
+            continue;
+        }
+
+        // A running status with none before it stops the reader.
+        if (status < 0x80 && runningStatus == 0)
+            return "an event at track " + juce::String (track) + ", tick " + juce::String (tick) + " starts with the data byte 0x"
+                   + juce::String::toHexString ((int) status).paddedLeft ('0', 2).toUpperCase()
+                   + " where its status belongs, and no channel event before it in its track gives a running status";
+
+        // Under a running status, the event starts at its first data byte.
+        const auto dataAt = status < 0x80 ? event : event + 1;
+        const auto eventStatus = status < 0x80 ? runningStatus : status;
+        const auto dataBytes = juce::MidiMessage::getMessageLengthFromFirstByte (eventStatus) - 1;
+
+        if ((eventStatus & 0xf0) != 0xf0 && dataBytes > size - dataAt)
+            return "a channel event at track " + juce::String (track) + ", tick " + juce::String (tick) + " takes "
+                   + juce::String (dataBytes) + (dataBytes == 1 ? " data byte" : " data bytes") + ", where its track has "
+                   + juce::String (size - dataAt) + " left";
+
+        if ((eventStatus & 0xf0) != 0xf0)
+            if (auto fault = checkDataBytes (data + dataAt, dataBytes, track, tick); fault.isNotEmpty())
+                return fault;
+
+        if ((status & 0xf0) != 0xf0 && status >= 0x80)
+            runningStatus = status;
+
+        next = dataAt + std::min (dataBytes, size - dataAt);
+        written.append (data + at, (size_t) (next - at));
+        at = next;
+    }
+
+    return {};
+}
+
+// Why a header chunk at `at` is not one the standard allows, else "" with the division in `chunks`
+// and where its tracks start in `tracksAt`.
+juce::String readHeader (const juce::uint8* data, size_t size, size_t at, MidiChunks& chunks, size_t& tracksAt)
+{
+    const auto fieldsAt = at + chunkHead;
+    const auto cutOff = [&] { return "its header chunk is cut off by the file's end, after " + countOfBytes ((juce::int64) (size - at))
+                                     + " of its " + juce::String (chunkHead + headerFields); };
+
+    if (fieldsAt > size)
+        return cutOff();
+
+    const auto length = bigEndianAt (data + at + 4, 4);
+
+    // Read as if it held six, a shorter header lends its division from the track chunk after it.
+    if (length < headerFields)
+        return "its header is " + juce::String (length) + " bytes long, where the standard's holds 6";
+
+    if (fieldsAt + headerFields > size)
+        return cutOff();
+
+    // A header that runs past the file's end is cut off, as a file cut short is: read to the end,
+    // the tracks after its fields were dropped as its extra bytes, and one that said it held no
+    // track played as an empty file. The length is compared with what is left, which cannot overflow.
+    if (length > size - fieldsAt)
+        return "its header says it is " + juce::String (length) + " bytes long, which runs past the file's end";
+
+    const auto format = bigEndianAt (data + fieldsAt, 2), tracks = bigEndianAt (data + fieldsAt + 2, 2);
+    const auto division = bigEndianAt (data + fieldsAt + 4, 2);
+
+    if (format > 2)
+        return "its header gives format " + juce::String (format) + ", where the standard has formats 0, 1 and 2";
+
+    if (format == 0 && tracks != 1)
+        return "its header gives format 0, which holds a single track, and counts " + countOf (tracks, "track", "tracks");
+
+    // A division of 0 gives the ticks no timing at all, and JUCE's reader takes them for seconds
+    // (one 480-tick note rendered for 8 minutes); SMPTE timing (its top bit set) of 0 ticks a frame
+    // gives none either (its length came out as -nan). Other SMPTE timing plays as it is.
+    if (division == 0)
+        return "its header's division, the timing of its ticks, is 0";
+
+    if ((division & 0x8000) != 0 && (division & 0xff) == 0)
+        return "its header's SMPTE timing has 0 ticks per frame";
+
+    chunks.timeFormat = (juce::int16) division;
+
+    // The standard lets a later version lengthen the header and tells a reader to skip what it does
+    // not know.
+    tracksAt = fieldsAt + length;
+    return {};
+}
+
+// Where the MIDI file inside an RMID file ends: the RIFF "data" chunk that holds it says how long it
+// is, and what the RIFF holds after it (the pad byte after a body of odd length, an INFO list) is
+// the RIFF's, not MIDI. The file's end for a bare MIDI file, or where the wrapper's length cannot
+// hold the tracks read.
+size_t endOfMidiData (const juce::uint8* data, size_t size, size_t headerAt, size_t tracksEnd)
+{
+    if (headerAt < 12 || ! isTagAt (data, headerAt - 8, size, "data"))
+        return size;
+
+    const auto bodyLength = (size_t) data[headerAt - 4] | (size_t) data[headerAt - 3] << 8 | (size_t) data[headerAt - 2] << 16
+                            | (size_t) data[headerAt - 1] << 24;
+    const auto bodyEnd = headerAt + bodyLength;
+    return bodyEnd >= tracksEnd && bodyEnd <= size ? bodyEnd : size;
+}
+} // namespace
+
+juce::String countOfBytes (juce::int64 count)
+{
+    return countOf (count, "byte", "bytes");
+}
+
+juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String& shown, MidiChunks& chunks)
+{
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const auto size = bytes.getSize();
+
+    if (size > mostMidiFileBytes)
+        return "it is larger than " + juce::String (mostMidiFileBytes / (1024 * 1024)) + " MB, the most the tool reads of a MIDI file";
+
+    if (size == 0)
+        return "it is empty";
+
+    // A file cut off inside the header's tag is a header cut off.
+    const auto headerAt = size < 4 && std::memcmp (data, "MThd", size) == 0 ? 0 : headerChunkAt (data, size);
+
+    if (headerAt == std::string::npos)
+        return isTagAt (data, 0, size, "RIFF") ? "it is a RIFF file with no MIDI header chunk (\"MThd\") where an RMID file holds one"
+                                               : "it does not start with a MIDI header chunk (\"MThd\")";
+
+    size_t at = 0;
+
+    if (auto fault = readHeader (data, size, headerAt, chunks, at); fault.isNotEmpty())
+        return fault;
+
+    // The header counts the track chunks ("MTrk"), and a chunk of another kind is passed over wherever
+    // it stands. JUCE's reader counted every chunk and refused a file with anything after the count:
+    // a file that counted its other chunks among its tracks played there, and plays here.
+    const auto counted = (int) bigEndianAt (data + headerAt + chunkHead + 2, 2);
+    const auto trackName = [&] (size_t index) { return "track " + juce::String (index + 1); };
+    const auto afterLast = [&]
+    { return chunks.tracks.empty() ? juce::String ("after its header") : "after " + trackName (chunks.tracks.size() - 1); };
+    int chunksRead = 0, firstWithBytesAfterEnd = 0, withBytesAfterEnd = 0, bytesAfterFirstEnd = 0;
+
+    while ((int) chunks.tracks.size() < counted)
+    {
+        const auto left = size - at;
+
+        if (left == 0 && chunksRead >= counted)
+            break;
+
+        if (left == 0)
+            return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds "
+                   + (chunks.tracks.empty() ? juce::String ("none") : juce::String (chunks.tracks.size()));
+
+        if (left < chunkHead)
+            return "the file ends inside the tag and length of the chunk " + afterLast() + ", " + countOfBytes ((juce::int64) left)
+                   + " of their " + juce::String (chunkHead) + " there";
+
+        const auto length = bigEndianAt (data + at + 4, 4);
+        const auto isTrack = isTagAt (data, at, size, "MTrk");
+
+        if (length > left - chunkHead)
+            return (isTrack ? trackName (chunks.tracks.size()) + "'s chunk" : chunkName (data + at) + " " + afterLast())
+                   + " says it holds " + countOfBytes (length) + ", where the file has " + juce::String ((juce::int64) (left - chunkHead))
+                   + " left";
+
+        if (isTrack)
+        {
+            juce::MemoryBlock events;
+            int passedOver = 0;
+
+            if (auto fault = readTrack (data + at + chunkHead, (int) length, (int) chunks.tracks.size() + 1, events, passedOver);
+                fault.isNotEmpty())
+                return fault;
+
+            if (passedOver > 0 && withBytesAfterEnd++ == 0)
+            {
+                firstWithBytesAfterEnd = (int) chunks.tracks.size() + 1;
+                bytesAfterFirstEnd = passedOver;
+            }
+
+            chunks.tracks.push_back (std::move (events));
+        }
+
+        ++chunksRead;
+        at += chunkHead + length;
+    }
+
+    if (withBytesAfterEnd > 0)
+        chunks.warnings.add (shown + " has " + countOfBytes (bytesAfterFirstEnd) + " after the end event of track "
+                             + juce::String (firstWithBytesAfterEnd)
+                             + (withBytesAfterEnd > 1 ? ", and " + countOf (withBytesAfterEnd - 1, "more track has", "more tracks have")
+                                                            + " bytes after theirs"
+                                                      : juce::String())
+                             + (withBytesAfterEnd == 1 && bytesAfterFirstEnd == 1 ? "; it is" : "; they are") + " passed over");
+
+    // After the last track counted nothing more is read. Chunks there (a Yamaha XF file's, say) pass
+    // without a word; bytes that are no chunk (old transfers padded files with zeros or 0x1A to a
+    // block) and further track chunks are passed over with a warning.
+    const auto midiEnd = endOfMidiData (data, size, headerAt, at);
+    int tracksAfter = 0;
+
+    while (midiEnd - at >= chunkHead && isChunkTag (data + at) && bigEndianAt (data + at + 4, 4) <= midiEnd - at - chunkHead)
+    {
+        tracksAfter += isTagAt (data, at, size, "MTrk") ? 1 : 0;
+        at += chunkHead + bigEndianAt (data + at + 4, 4);
+    }
+
+    if (tracksAfter > 0)
+        chunks.warnings.add (shown + " holds " + countOf (tracksAfter, "track chunk", "track chunks") + " after the "
+                             + countOf (counted, "track", "tracks") + " its header counts; "
+                             + (tracksAfter == 1 ? "it is" : "they are") + " passed over");
+
+    if (midiEnd > at)
+        chunks.warnings.add (shown + " has " + countOfBytes ((juce::int64) (midiEnd - at)) + " " + afterLast()
+                             + (midiEnd - at == 1 ? " that is no chunk; it is" : " that are no chunk; they are") + " passed over");
+
+    return {};
+}
+} // namespace taliq::render
