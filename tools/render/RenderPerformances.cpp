@@ -150,7 +150,7 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         return std::nullopt;
     }
 
-    // As much as JUCE's reader takes of a file, and one byte more to tell a larger file by.
+    // As much as the tool reads of a MIDI file, and one byte more to tell a larger file by.
     juce::MemoryBlock bytes;
     std::vector<char> chunk (1 << 16);
     int readFailure = 0;
