@@ -561,6 +561,9 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
         { "a header with nothing after it", headerChunk (0, 1, 480), "its header counts 1 track and the file holds none" },
         { "fewer tracks than the header counts", joined ({ headerChunk (1, 3, 480), track, track }),
           "its header counts 3 tracks and the file holds 2" },
+        // A header may count its other chunks among its tracks, where the file holds that many chunks.
+        { "fewer tracks than counted, and more chunks", joined ({ headerChunk (1, 1, 480), unknown, unknown }),
+          "its header counts 1 track and the file holds none" },
         { "a header that counts 32768 tracks", headerChunk (1, 32768, 480), "its header counts 32768 tracks and the file holds none" },
         { "a track cut off", joined ({ headerChunk (1, 2, 480), track, cut (track, 5) }),
           "track 2's chunk says it holds 13 bytes, where the file has 8 left" },

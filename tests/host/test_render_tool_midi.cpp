@@ -361,6 +361,26 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           ticksPerQuarter,
           { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, release }, { 0.5, press }, { 1.0, release } },
           120.0 },
+        // JUCE's sort compares an off before an on and nothing else, and where it merges runs of
+        // events (this track's twelfth event ends one) it carried the on of velocity 48 past the
+        // later events of its key, which rang on.
+        { "an on the sort carries past its key's later events at one tick",
+          { { { 137, { 0x93, 96, 37 } }, { 137, { 0xbd, 9, 15 } }, { 137, { 0x93, 96, 61 } }, { 137, { 0x93, 96, 0 } },
+              { 563, { 0x93, 79, 112 } }, { 664, { 0x99, 73, 48 } }, { 664, { 0x99, 73, 69 } }, { 664, { 0x99, 73, 0 } },
+              { 664, { 0xb6, 30, 9 } }, { 664, { 0x89, 73, 124 } }, { 903, { 0xff, 0x2f, 0 } } } },
+          ticksPerQuarter,
+          { { 137 / 960.0, { 0x93, 96, 37 } },
+            { 137 / 960.0, { 0xbd, 9, 15 } },
+            { 137 / 960.0, { 0x83, 96, 0 } },
+            { 137 / 960.0, { 0x93, 96, 61 } },
+            { 137 / 960.0, { 0x93, 96, 0 } },
+            { 563 / 960.0, { 0x93, 79, 112 } },
+            { 664 / 960.0, { 0x99, 73, 69 } },
+            { 664 / 960.0, { 0xb6, 30, 9 } },
+            { 664 / 960.0, { 0x89, 73, 124 } },
+            { 664 / 960.0, { 0x99, 73, 48 } },
+            { 664 / 960.0, { 0x99, 73, 0 } } },
+          120.0 },
         // Where the key sounds, an off and an on at one tick, in either order, end the earlier note
         // and start the new one, as they always have.
         { "an off then an on of a sounding key at one tick",

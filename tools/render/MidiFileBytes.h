@@ -48,7 +48,7 @@ inline MidiBytes headerChunk (int format, int tracks, juce::uint16 division)
 }
 
 // A track chunk's body: its events in time order, each after its delta time (seven bits a byte,
-// every byte but the last with its top bit set), then its end event.
+// every byte but the last with its top bit set), then its end event where they do not end in one.
 inline MidiBytes trackBody (const std::vector<TrackEventBytes>& track)
 {
     MidiBytes body;
@@ -67,7 +67,9 @@ inline MidiBytes trackBody (const std::vector<TrackEventBytes>& track)
         tick = event.tick;
     }
 
-    body.insert (body.end(), { 0, 0xff, 0x2f, 0 });
+    if (track.empty() || track.back().bytes != MidiBytes { 0xff, 0x2f, 0 })
+        body.insert (body.end(), { 0, 0xff, 0x2f, 0 });
+
     return body;
 }
 

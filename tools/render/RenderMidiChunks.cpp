@@ -328,7 +328,7 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
     {
         const auto left = size - at;
 
-        if (left == 0 && chunksRead >= counted)
+        if (left == 0 && chunksRead == counted)
             break;
 
         if (left == 0)

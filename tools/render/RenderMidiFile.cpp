@@ -157,19 +157,25 @@ std::vector<size_t> orderAsJuceSortsIt (const std::vector<juce::MidiMessage>& ev
 // track is read, once.
 //
 // JUCE's reader puts every note-off before the note-ons of its tick, so that an off and an on of a
-// sounding key at one tick end the earlier note and start the new one. A zero-length note, which
-// some exports write (a note-on, then at the same tick a note-off of its key and channel, the key
-// not sounding), was turned round by that: its on came last, was never ended, and rang until
-// another note took its string. Such a note keeps the file's order: its off follows its on. So do
-// zero-length notes stacked on one key (on, on, off): an off follows the last on of its key before
-// it in the tick, so that a key not sounding before the tick sounds after it only where its last
-// note event there is an on. A key that sounded before the tick keeps JUCE's order once struck
-// again in it, as it always has.
+// sounding key at one tick end the earlier note and start the new one, and a key that sounded before
+// the tick keeps that order, as it always has. A zero-length note, which some exports write (a
+// note-on, then at the same tick a note-off of its key and channel, the key not sounding), was
+// turned round by that: its on came last, was never ended, and rang until another note took its
+// string. Such a note keeps the file's order: its off follows its on.
+//
+// So do the note events at one tick of a key not sounding before it, however many: notes stacked
+// on one key (on, on, off) rang on where the second on found the key sounding, and JUCE's sort, whose
+// comparison orders only an off before an on, can carry an on past later events of its key when it
+// merges runs of events. Each event that starts a run of its kind in the key's events at the tick,
+// in the file's order (the first off after ons, the first on after offs), waits until every event of
+// the run before it has played, and then plays at once after the last of them: so the key sounds after
+// the tick only where its last note event there is an on.
 class TrackPlayer
 {
 public:
     // The track's events, read in the file's order, into `played` with their ticks: in the order
-    // JUCE's reader leaves them but for zero-length notes, its meta events left out.
+    // JUCE's reader leaves them but for the note events of keys not sounding before their tick (above),
+    // its meta events left out.
     void play (const std::vector<juce::MidiMessage>& events, std::vector<TrackEvent>& played)
     {
         const auto order = orderAsJuceSortsIt (events);
@@ -204,9 +210,17 @@ private:
         for (size_t i = 0; i < sorted.size(); ++i)
             placeInSorted[rankInFile (sorted[i])] = i;
 
-        // Each zero-length note whose off JUCE's sort put first: its off, by the rank of its on.
+        // Of a key sounding before the tick: each zero-length note whose off JUCE's sort put first,
+        // its off, by the rank of its on.
         offAfter.assign (sorted.size(), none);
         moved.assign (sorted.size(), false);
+
+        // Of a key not sounding before the tick: the runs of its events, each event linked to the
+        // next of its run; what each waits for, and the event its run lets go.
+        nextInRun.assign (sorted.size(), none);
+        waitingFor.assign (sorted.size(), 0);
+        letsGo.assign (sorted.size(), none);
+        waiting.assign (sorted.size(), false);
         auto keys = sounding;
 
         for (size_t rank = 0; rank < inFileOrder.size(); ++rank)
@@ -217,6 +231,13 @@ private:
                 continue;
 
             const auto channel = (size_t) message.getChannel() - 1, key = (size_t) message.getNoteNumber();
+
+            if (! sounding[channel][key])
+            {
+                addToRun (runs[channel][key], rank, message.isNoteOn());
+                continue;
+            }
+
             auto& onRank = noteOnRank[channel][key];
 
             if (onRank == none)
@@ -224,9 +245,7 @@ private:
 
             if (message.isNoteOn())
             {
-                // Struck again in the tick, a key that sounded before it keeps JUCE's order; one
-                // struck first in the tick is ended by an off after its latest on.
-                onRank = keys[channel][key] && sounding[channel][key] ? none : rank;
+                onRank = keys[channel][key] ? none : rank;
                 keys[channel][key] = true;
                 continue;
             }
@@ -244,20 +263,67 @@ private:
         for (auto* onRank : touched)
             *onRank = none;
 
+        for (auto* run : touchedRuns)
+            *run = {};
+
         touched.clear();
+        touchedRuns.clear();
 
         for (const auto index : sorted)
         {
-            const auto rank = rankInFile (index);
+            auto rank = rankInFile (index);
 
             if (moved[rank])
                 continue;
 
-            playEvent (events[index], played);
+            if (waitingFor[rank] > 0)
+            {
+                waiting[rank] = true;
+                continue;
+            }
 
-            if (offAfter[rank] != none)
-                playEvent (events[inFileOrder[offAfter[rank]]], played);
+            // An event lets go at most one, which plays at once where it waited for nothing more.
+            while (rank != none)
+            {
+                playEvent (events[inFileOrder[rank]], played);
+
+                if (offAfter[rank] != none)
+                    playEvent (events[inFileOrder[offAfter[rank]]], played);
+
+                const auto next = letsGo[rank];
+                rank = next != none && --waitingFor[next] == 0 && waiting[next] ? next : none;
+            }
         }
+    }
+
+    // A key's events of one kind in a row at a tick, in the file's order: the first and the last.
+    struct Run
+    {
+        size_t first = none, last = none;
+        bool on = false;
+    };
+
+    // The event at `rank` goes on its key's run of its kind, or starts a run, which waits for each
+    // event of the one before it.
+    void addToRun (Run& run, size_t rank, bool on)
+    {
+        if (run.first == none)
+            touchedRuns.push_back (&run);
+
+        if (run.first != none && run.on == on)
+        {
+            nextInRun[run.last] = rank;
+            run.last = rank;
+            return;
+        }
+
+        for (auto before = run.first; before != none; before = nextInRun[before])
+        {
+            letsGo[before] = rank;
+            ++waitingFor[rank];
+        }
+
+        run = { rank, rank, on };
     }
 
     size_t rankInFile (size_t index) const
@@ -308,8 +374,16 @@ private:
     std::vector<size_t*> touched;
     std::vector<size_t> inFileOrder, placeInSorted, offAfter;
     std::vector<bool> moved;
+
+    // Scratch for one tick, kept from tick to tick: each key's last run of events in the tick (none
+    // elsewhere), and the entries set.
+    std::array<std::array<Run, 128>, 16> runs {};
+    std::vector<Run*> touchedRuns;
+    std::vector<size_t> nextInRun, waitingFor, letsGo;
+    std::vector<bool> waiting;
 };
 } // namespace
+
 std::optional<Performance> readStandardMidiFile (juce::MemoryBlock bytes, const juce::String& shown, juce::String& error)
 {
     MidiChunks chunks;

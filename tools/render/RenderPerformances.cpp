@@ -4,6 +4,7 @@
 #include "RenderMidiFile.h"
 #include "RenderNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -150,14 +151,20 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         return std::nullopt;
     }
 
-    // As much as the tool reads of a MIDI file, and one byte more to tell a larger file by.
+    // As much as the tool reads of a MIDI file, and one byte more to tell a larger file by, read
+    // into a block whose room doubles as it fills: grown by each read, a file near the limit was
+    // copied thousands of times over (minutes under the sanitizers).
+    constexpr size_t readBytes = 1 << 16;
     juce::MemoryBlock bytes;
-    std::vector<char> chunk (1 << 16);
+    size_t used = 0;
     int readFailure = 0;
 
-    for (;;)
+    while (used <= mostMidiFileBytes)
     {
-        const auto got = ::read (fd, chunk.data(), chunk.size());
+        if (bytes.getSize() - used < readBytes)
+            bytes.setSize (std::max (2 * bytes.getSize(), used + readBytes));
+
+        const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + used, readBytes);
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -165,12 +172,13 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         if (got < 0)
             readFailure = errno;
 
-        if (got <= 0 || bytes.getSize() > mostMidiFileBytes)
+        if (got <= 0)
             break;
 
-        bytes.append (chunk.data(), (size_t) got);
+        used += (size_t) got;
     }
 
+    bytes.setSize (used);
     ::close (fd);
 
     if (readFailure != 0)
