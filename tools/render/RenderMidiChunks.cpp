@@ -383,10 +383,15 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
     const auto midiEnd = endOfMidiData (data, size, headerAt, at);
     int tracksAfter = 0;
 
-    while (midiEnd - at >= chunkHead && isChunkTag (data + at) && bigEndianAt (data + at + 4, 4) <= midiEnd - at - chunkHead)
+    while (midiEnd - at >= chunkHead && isChunkTag (data + at))
     {
+        const auto length = bigEndianAt (data + at + 4, 4);
+
+        if (length > midiEnd - at - chunkHead)
+            break;
+
         tracksAfter += isTagAt (data, at, size, "MTrk") ? 1 : 0;
-        at += chunkHead + bigEndianAt (data + at + 4, 4);
+        at += chunkHead + length;
     }
 
     if (tracksAfter > 0)

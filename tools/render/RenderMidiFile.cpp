@@ -384,7 +384,7 @@ private:
 };
 } // namespace
 
-std::optional<Performance> readStandardMidiFile (juce::MemoryBlock bytes, const juce::String& shown, juce::String& error)
+std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes, const juce::String& shown, juce::String& error)
 {
     MidiChunks chunks;
 

@@ -22,5 +22,5 @@ namespace taliq::render
 // the bytes cannot be read as one: more than mostMidiFileBytes, a header the standard does not allow,
 // tracks missing or cut off, an event cut off by its track's end, a track that cannot be read on
 // before its end event, or a channel event whose data byte lies outside 0 to 127.
-std::optional<Performance> readStandardMidiFile (juce::MemoryBlock bytes, const juce::String& shown, juce::String& error);
+std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes, const juce::String& shown, juce::String& error);
 } // namespace taliq::render

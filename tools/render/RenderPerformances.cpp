@@ -187,7 +187,7 @@ std::optional<Performance> readMidiFile (const std::string& name, juce::String& 
         return std::nullopt;
     }
 
-    auto performance = readStandardMidiFile (std::move (bytes), shown, error);
+    auto performance = readStandardMidiFile (bytes, shown, error);
 
     if (performance.has_value())
         performance->sourceFile = std::pair { opened.st_dev, opened.st_ino };
