@@ -505,7 +505,7 @@ TEST_F (RenderTool, RefusesATrackItCannotReadOn)
           " has 4 bytes after the end event of track 2; they are passed over" },
         { "zeros after the end of a pitch-bend lane", { note, joined ({ bendLane, end, Bytes (16, 0) }) }, false, "", 5,
           " has 16 bytes after the end event of track 2; they are passed over" },
-        { "stray bytes after a track's end", { joined ({ note, end, { 0x9e, 0xc8, 0x7f, 0xff, 0x01, 0x7f, 0x55, 0xf0 } }), note },
+        { "stray bytes after a track's end", { joined ({ note, end, { 0x9e, 0xc8, 0x7f, 0xff, 0x01, 0x7f, 0x55, 0xf0 } }), laterNote },
           false, "", 4, " has 8 bytes after the end event of track 1; they are passed over" },
     };
 
@@ -530,7 +530,10 @@ TEST_F (RenderTool, RefusesATrackItCannotReadOn)
 // A file whose chunks cannot be read is refused, before anything plays, saying why: JUCE's reader
 // refused each of these with "not a standard MIDI file" and no reason. A header that counts more
 // tracks than the file holds is refused whatever its count (one of 32768 or more, taken as a
-// negative number, played as an empty file).
+// negative number, played as an empty file). Where a counted track should stand, only a chunk's tag
+// makes a chunk: a damaged tag, or padding, was read as a chunk of another kind, so that the track
+// was dropped without a word (a format-0 file played silence), or the refusal named a chunk that
+// was none.
 TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
 {
     using taliq::render::chunk, taliq::render::headerChunk, taliq::render::trackBody;
@@ -538,14 +541,16 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
     const auto unknown = chunk ("XYZW", Bytes (100, 1));
     const auto cut = [] (const Bytes& bytes, size_t by) { return Bytes (bytes.begin(), bytes.end() - (std::ptrdiff_t) by); };
 
+    const auto xf = chunk ("XFIH", { 0, 1 });
+
     struct Case
     {
-        const char* what;
+        juce::String what;
         Bytes file;
-        const char* reason;
+        juce::String reason;
     };
 
-    const Case cases[] = {
+    std::vector<Case> cases {
         { "an empty file", {}, "it is empty" },
         { "a text file", { 'n', 'o', 't', 'e', 's', '\n' }, "it does not start with a MIDI header chunk (\"MThd\")" },
         { "a RIFF file of another kind", joined ({ { 'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E' } }),
@@ -571,7 +576,27 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
           "a chunk \"XYZW\" after track 1 says it holds 100 bytes, where the file has 20 left" },
         { "a file that ends inside a chunk's tag", joined ({ headerChunk (1, 2, 480), track, { 'M', 'T', 'r' } }),
           "the file ends inside the tag and length of the chunk after track 1, 3 bytes of their 8 there" },
+        // An RMID file's MIDI data ends with its RIFF "data" chunk, whatever follows.
+        { "an RMID file whose data chunk ends inside its track",
+          joined ({ { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 27, 0, 0, 0 }, headerChunk (0, 1, 480), track }),
+          "track 1's chunk says it holds 13 bytes, where its RIFF \"data\" chunk has 5 left" },
+        { "a header that counts no track", joined ({ headerChunk (1, 0, 480), track }), "its header counts no track" },
+        { "a format-0 file whose one chunk's tag was damaged", joined ({ headerChunk (0, 1, 480), chunk ("MTrj", Bytes (20, 0)) }),
+          "its header counts 1 track and the file holds none, only a chunk \"MTrj\"" },
+        { "a format-0 file whose one chunk's tag is no text", joined ({ headerChunk (0, 1, 480), chunk ("\0\0\0\0", Bytes (20, 0)) }),
+          "its header counts 1 track and the file holds none, then 28 bytes that are no chunk" },
+        { "a track whose tag is no text", joined ({ headerChunk (1, 3, 480), track, chunk ("\x01\x02\x03\x04", Bytes (20, 0)), track }),
+          "its header counts 3 tracks and the file holds 1, then " + juce::String (28 + track.size()) + " bytes that are no chunk" },
     };
+
+    // Padding where a counted track is missing, after an XF chunk: whatever its length and bytes, the
+    // file holds too few tracks.
+    for (const auto pad : { 0x00, 0x1a })
+        for (const size_t length : { 10, 16, 17 })
+            cases.push_back ({ "a missing track, then " + juce::String (length) + " bytes of " + juce::String::toHexString (pad),
+                               joined ({ headerChunk (1, 2, 480), track, xf, Bytes (length, (juce::uint8) pad) }),
+                               "its header counts 2 tracks and the file holds 1, then " + juce::String (length)
+                                   + " bytes that are no chunk" });
 
     for (const auto& c : cases)
     {

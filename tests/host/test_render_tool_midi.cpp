@@ -150,18 +150,25 @@ Bytes littleEndian (size_t value)
     return { (juce::uint8) value, (juce::uint8) (value >> 8), (juce::uint8) (value >> 16), (juce::uint8) (value >> 24) };
 }
 
-// An RMID file: a RIFF file whose "data" chunk holds the MIDI file, RIFF's pad byte after a body of
-// odd length, and the "INFO" list that such files usually end in.
-juce::MemoryBlock rmidFileOf (const juce::MemoryBlock& midi)
+// A RIFF chunk: its tag, its body's length (little-endian), its body, and RIFF's pad byte after a
+// body of odd length.
+Bytes riffChunk (const char* tag, const Bytes& body)
 {
-    auto body = bytesOf (fileOf ({ { 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a' }, littleEndian (midi.getSize()), bytesOf (midi) }));
+    auto bytes = bytesOf (fileOf ({ Bytes (tag, tag + 4), littleEndian (body.size()), body }));
 
-    if (midi.getSize() % 2 != 0)
-        body.push_back (0);
+    if (body.size() % 2 != 0)
+        bytes.push_back (0);
 
-    const Bytes name { 'I', 'N', 'A', 'M', 5, 0, 0, 0, 'S', 'o', 'n', 'g', 0, 0 };
-    const auto list = bytesOf (fileOf ({ { 'L', 'I', 'S', 'T' }, littleEndian (4 + name.size()), { 'I', 'N', 'F', 'O' }, name }));
-    body.insert (body.end(), list.begin(), list.end());
+    return bytes;
+}
+
+// An RMID file: a RIFF form whose "data" chunk holds the MIDI file, among the chunks given before
+// and after it; by default the "INFO" list that such files usually end in.
+const Bytes infoList = riffChunk ("LIST", { 'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 5, 0, 0, 0, 'S', 'o', 'n', 'g', 0, 0 });
+
+juce::MemoryBlock rmidFileOf (const juce::MemoryBlock& midi, const Bytes& before = {}, const Bytes& after = infoList)
+{
+    const auto body = bytesOf (fileOf ({ { 'R', 'M', 'I', 'D' }, before, riffChunk ("data", bytesOf (midi)), after }));
     return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (body.size()), body });
 }
 
@@ -172,7 +179,8 @@ juce::MemoryBlock rmidFileOf (const juce::MemoryBlock& midi)
 // kinds other than tracks wherever they stand (JUCE's reader counted them among the tracks and
 // refused the file), and all that follows the last track the header counts. What is no chunk, and a
 // track beyond the count, is passed over with a warning; the chunks of other kinds, and what an RMID
-// file's RIFF holds around its MIDI data, without one.
+// file's RIFF holds around its MIDI data, wherever its "data" chunk stands, without one. A chunk of
+// another kind that the header counts among its tracks is named in a warning.
 TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
 {
     const auto lead = trackBody ({ { 0, tempo (600000) }, { 0, { 0x90, 52, 100 } }, { 480, { 0x80, 52, 0 } } });
@@ -207,6 +215,8 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
     auto text = Bytes { 0xff, 0x01, textLength };
     text.insert (text.end(), textLength, 'a');
     const auto oddSized = tracks ({ leadChunk, bassChunk, laneChunk, chunk ("MTrk", trackBody ({ { 0, text } })) }, 4);
+    const Bytes xfBody (plain.getSize() % 2 == 0 ? 3 : 4, 0);
+    const auto xfCounted = tracks ({ leadChunk, bassChunk, laneChunk, chunk ("XFIH", xfBody) }, 4);
 
     struct Case
     {
@@ -235,7 +245,17 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
           { "song.mid has 1 byte after the end event of track 3; it is passed over" } },
         { "a chunk of another kind before the tracks", tracks ({ unknown, leadChunk, bassChunk, laneChunk }), plain, {} },
         { "a chunk of another kind between two tracks", tracks ({ leadChunk, unknown, bassChunk, laneChunk }), plain, {} },
-        { "a header that counts the other chunk among the tracks", tracks ({ leadChunk, unknown, bassChunk, laneChunk }, 4), plain, {} },
+        // A header may count its other chunks among its tracks, where the file holds that many chunks;
+        // each is named, as is a track whose tag was damaged: it was dropped without a word.
+        { "a header that counts the other chunk among the tracks",
+          tracks ({ leadChunk, unknown, bassChunk, laneChunk }, 4),
+          plain,
+          { "song.mid holds a chunk \"XYZW\" in place of track 2 of the 4 its header counts; its 4 bytes are not played" } },
+        { "a track whose tag was damaged",
+          tracks ({ leadChunk, chunk ("MTrj", bass), laneChunk }),
+          tracks ({ leadChunk, laneChunk }, 2),
+          { "song.mid holds a chunk \"MTrj\" in place of track 2 of the 3 its header counts; its " + juce::String (bass.size())
+            + " bytes are not played" } },
         { "an XF file's chunks after the tracks",
           fileOf ({ bytesOf (plain), chunk ("XFIH", { 0, 1 }), chunk ("XFKM", Bytes (9, 0x20)) }),
           plain,
@@ -254,9 +274,24 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
           { "song.mid holds 1 track chunk after the 2 tracks its header counts; it is passed over" } },
         { "an RMID file of odd length, its pad byte and its INFO list", rmidFileOf (oddSized), plain, {} },
         { "an RMID file of even length and its INFO list", rmidFileOf (plain), plain, {} },
+        // RIFF lets a form's chunks stand in any order: JUCE's reader looked for the MIDI header only
+        // 4 to 32 bytes in, and refused these.
+        { "an RMID file with its INFO list before its data", rmidFileOf (plain, infoList, {}), plain, {} },
+        { "an RMID file with a bank of odd length and its INFO list before its data",
+          rmidFileOf (oddSized, bytesOf (fileOf ({ riffChunk ("DLS ", { 1, 2, 3 }), infoList })), {}),
+          plain,
+          {} },
+        // The MIDI data ends with its "data" chunk: the pad byte and the INFO list after it were read
+        // as chunks in place of tracks, and the file was refused where the bare file plays.
+        { "an RMID file whose MIDI header counts its XF chunk among the tracks",
+          rmidFileOf (xfCounted),
+          plain,
+          { "song.mid holds a chunk \"XFIH\" in place of track 4 of the 4 its header counts; its " + juce::String (xfBody.size())
+            + " bytes are not played" } },
     };
 
     ASSERT_EQ (oddSized.getSize() % 2, 1u);
+    ASSERT_EQ (xfCounted.getSize() % 2, 1u);
     const auto expectedPerformance = read (plain);
     ASSERT_EQ (expectedPerformance.events.getNumEvents(), 7);
 
@@ -270,7 +305,8 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
     }
 }
 
-// The rules of time and order that JUCE's reader kept, held where the tracks are now read in one pass.
+// The rules of time and order of one time line: the tracks' events by tick, at one tick in the file's
+// order, but that a key's ending note-off comes first of its note events there.
 TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
 {
     const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
@@ -328,8 +364,8 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           ticksPerQuarter,
           { { 0.0, { 0x90, 40, 90 } },
             { 0.5, press },
-            { 0.5, release },
             { 0.5, { 0x90, 55, 90 } },
+            { 0.5, release },
             { 0.5, { 0x80, 55, 0 } },
             { 1.0, { 0x80, 40, 0 } } },
           120.0 },
@@ -344,7 +380,7 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
         { "two ons and two offs at one tick leave the key silent",
           { { { 480, press }, { 480, press }, { 480, release }, { 480, release } } },
           ticksPerQuarter,
-          { { 0.5, release }, { 0.5, press }, { 0.5, release }, { 0.5, press }, { 0.5, release } },
+          { { 0.5, press }, { 0.5, release }, { 0.5, press }, { 0.5, release }, { 0.5, release } },
           120.0 },
         { "two ons and an on of velocity 0 at one tick leave the key silent",
           { { { 480, press }, { 480, press }, { 480, { 0x90, 52, 0 } } } },
@@ -361,10 +397,11 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           ticksPerQuarter,
           { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, release }, { 0.5, press }, { 1.0, release } },
           120.0 },
-        // JUCE's sort compares an off before an on and nothing else, and where it merges runs of
-        // events (this track's twelfth event ends one) it carried the on of velocity 48 past the
-        // later events of its key, which rang on.
-        { "an on the sort carries past its key's later events at one tick",
+        // Every event but a key's ending off keeps the file's order at its tick: JUCE's sort, which
+        // compares an off before an on and nothing else, carried the on of velocity 48 past the later
+        // events of its key, which rang on, and the controller of the first tick before the note it
+        // follows in the file.
+        { "many note events of a key at one tick, a controller among them, in the file's order",
           { { { 137, { 0x93, 96, 37 } }, { 137, { 0xbd, 9, 15 } }, { 137, { 0x93, 96, 61 } }, { 137, { 0x93, 96, 0 } },
               { 563, { 0x93, 79, 112 } }, { 664, { 0x99, 73, 48 } }, { 664, { 0x99, 73, 69 } }, { 664, { 0x99, 73, 0 } },
               { 664, { 0xb6, 30, 9 } }, { 664, { 0x89, 73, 124 } }, { 903, { 0xff, 0x2f, 0 } } } },
@@ -375,11 +412,61 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
             { 137 / 960.0, { 0x93, 96, 61 } },
             { 137 / 960.0, { 0x93, 96, 0 } },
             { 563 / 960.0, { 0x93, 79, 112 } },
-            { 664 / 960.0, { 0x99, 73, 69 } },
-            { 664 / 960.0, { 0xb6, 30, 9 } },
-            { 664 / 960.0, { 0x89, 73, 124 } },
             { 664 / 960.0, { 0x99, 73, 48 } },
-            { 664 / 960.0, { 0x99, 73, 0 } } },
+            { 664 / 960.0, { 0x89, 73, 0 } },
+            { 664 / 960.0, { 0x99, 73, 69 } },
+            { 664 / 960.0, { 0x99, 73, 0 } },
+            { 664 / 960.0, { 0xb6, 30, 9 } },
+            { 664 / 960.0, { 0x89, 73, 124 } } },
+          120.0 },
+        // Where JUCE's sort merged runs of a tick's events, the key's last off went ahead of the
+        // program change and the pedal the file puts before it.
+        { "a program change and a controller among stacked notes of a key, in a chord, play where the file puts them",
+          { { { 480, { 0x90, 60, 1 } }, { 480, { 0x90, 61, 1 } }, { 480, { 0x90, 62, 1 } }, { 480, press }, { 480, release },
+              { 480, press }, { 480, { 0xc0, 5 } }, { 480, { 0xb0, 64, 127 } }, { 480, release } } },
+          ticksPerQuarter,
+          { { 0.5, { 0x90, 60, 1 } },
+            { 0.5, { 0x90, 61, 1 } },
+            { 0.5, { 0x90, 62, 1 } },
+            { 0.5, press },
+            { 0.5, release },
+            { 0.5, press },
+            { 0.5, { 0xc0, 5 } },
+            { 0.5, { 0xb0, 64, 127 } },
+            { 0.5, release } },
+          120.0 },
+        // Of a key that sounds before a tick, the first off there ends that note, ahead of the key's
+        // other note events; the rest keep the file's order.
+        { "an off, an on and an off of a sounding key at one tick leave it silent",
+          { { { 0, press }, { 480, release }, { 480, press }, { 480, release }, { 960, { 0x90, 40, 10 } } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, release }, { 1.0, { 0x90, 40, 10 } } },
+          120.0 },
+        // The tracks' notes meet in one time line: the key's state is one, whichever track holds a note.
+        { "a key handed from the later track to the earlier at one tick sounds on",
+          { { { 480, press }, { 1920, release } }, { { 0, press }, { 480, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 2.0, release } },
+          120.0 },
+        { "a key handed from the earlier track to the later at one tick sounds on",
+          { { { 0, press }, { 480, release } }, { { 480, press }, { 1920, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 2.0, release } },
+          120.0 },
+        { "a key struck in one track while another's note of it sounds is let go first",
+          { { { 0, press }, { 960, release } }, { { 480, press }, { 1440, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 1.0, release }, { 1.5, release } },
+          120.0 },
+        { "a zero-length note spread over two tracks ends",
+          { { { 480, press }, { 960, { 0x90, 40, 10 } } }, { { 480, release } } },
+          ticksPerQuarter,
+          { { 0.5, press }, { 0.5, release }, { 1.0, { 0x90, 40, 10 } } },
+          120.0 },
+        { "a zero-length note in one track where another track's note of the key ends leaves it silent",
+          { { { 480, press }, { 480, release } }, { { 0, press }, { 480, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, release } },
           120.0 },
         // Where the key sounds, an off and an on at one tick, in either order, end the earlier note
         // and start the new one, as they always have.
@@ -398,6 +485,23 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           (juce::uint16) 0xe728,
           { { 0.0, press }, { 0.5, release } },
           60.0 },
+        // -29 is 30-frame drop-frame time code, 29.97 frames a second: at 29, a note the file ends at
+        // 60 s ended at 62.07 s.
+        { "SMPTE timing: drop-frame, 30000/1001 frames of 100 ticks a second",
+          { { { 0, press }, { 179820, release } } },
+          (juce::uint16) 0xe364,
+          { { 0.0, press }, { 179820 * 1001 / 3.0e6, release } },
+          120.0 },
+        { "SMPTE timing: 30 frames of 100 ticks a second",
+          { { { 0, press }, { 180000, release } } },
+          (juce::uint16) 0xe264,
+          { { 0.0, press }, { 60.0, release } },
+          120.0 },
+        { "SMPTE timing: 24 frames of 4 ticks a second",
+          { { { 0, press }, { 48, release } } },
+          (juce::uint16) 0xe804,
+          { { 0.0, press }, { 0.5, release } },
+          120.0 },
     };
 
     for (const auto& c : cases)
@@ -405,15 +509,18 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
         SCOPED_TRACE (c.what);
         const auto performance = read (midiFile (c.tracks, c.division));
         const auto events = played (performance);
-        ASSERT_EQ (events.size(), c.expected.size());
+        EXPECT_EQ (events.size(), c.expected.size());
 
-        for (size_t i = 0; i < events.size(); ++i)
+        for (size_t i = 0; i < std::min (events.size(), c.expected.size()); ++i)
         {
             EXPECT_NEAR (events[i].seconds, c.expected[i].seconds, 1.0e-12) << "event " << i;
             EXPECT_EQ (events[i].bytes, c.expected[i].bytes) << "event " << i;
         }
 
         EXPECT_DOUBLE_EQ (performance.bpm, c.bpm);
+
+        // A file plays as the same events in one track.
+        EXPECT_EQ (events, played (read (midiFile (asOneTrack (c.tracks), c.division))));
     }
 }
 } // namespace

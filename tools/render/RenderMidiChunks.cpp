@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <optional>
 
 namespace taliq::render
 {
@@ -34,34 +34,71 @@ bool isTagAt (const juce::uint8* data, size_t at, size_t size, const char* tag)
     return at + 4 <= size && std::memcmp (data + at, tag, 4) == 0;
 }
 
-// The header chunk, "MThd": at the start of the file, or at one of the first eight 4-byte steps into
-// a RIFF wrapper (an RMID file holds it at 20), where JUCE's reader finds it too.
-size_t headerChunkAt (const juce::uint8* data, size_t size)
+// A chunk's kind is named by four ASCII characters, as in every file of the family the standard
+// comes from: printing characters or spaces, and no space before a printing one ("fmt " but not
+// " fmt" or four spaces). What is not such a name is no chunk: padding, or a damaged one.
+bool isChunkTag (const juce::uint8* tag, size_t size = 4)
 {
-    if (isTagAt (data, 0, size, "MThd"))
-        return 0;
+    for (size_t i = 0; i < size; ++i)
+        if (tag[i] < 0x20 || tag[i] > 0x7e || (tag[i] == ' ' && (i == 0 || (i + 1 < size && tag[i + 1] != ' '))))
+            return false;
 
-    if (isTagAt (data, 0, size, "RIFF"))
-        for (size_t at = 4; at <= 32; at += 4)
-            if (isTagAt (data, at, size, "MThd"))
-                return at;
-
-    return std::string::npos;
+    return true;
 }
 
-// The standard names a chunk's kind by four ASCII characters.
-bool isChunkTag (const juce::uint8* tag)
-{
-    return std::all_of (tag, tag + 4, [] (juce::uint8 c) { return c >= 0x20 && c < 0x7f; });
-}
-
-// A chunk as a message names it: "XYZW" in quotes, or its tag's bytes where they are not text.
+// A chunk as a message names it: a chunk "XYZW".
 juce::String chunkName (const juce::uint8* tag)
 {
-    if (isChunkTag (tag))
-        return "a chunk \"" + juce::String::fromUTF8 (reinterpret_cast<const char*> (tag), 4) + "\"";
+    return "a chunk \"" + juce::String::fromUTF8 (reinterpret_cast<const char*> (tag), 4) + "\"";
+}
 
-    return "a chunk tagged 0x" + juce::String::toHexString (tag, 4, 0).toUpperCase();
+// The bytes read as a standard MIDI file, and how messages name where they end.
+struct MidiData
+{
+    const juce::uint8* data;
+    size_t size;
+    juce::String holder = "the file", end = "the file's end";
+};
+
+// The MIDI file an RMID file holds: the body of its RIFF form's "data" chunk that opens with a MIDI
+// header, wherever that chunk stands among the form's others (an INFO list, a DLS bank, before or
+// after it), up to its length, or to the file's end where the file is cut short. What the RIFF holds
+// around it is the RIFF's, not MIDI: read as MIDI, the pad byte and the INFO list after a file whose
+// header counted its other chunks among its tracks refused it. None where no such chunk stands
+// before a chunk cut off.
+std::optional<MidiData> midiDataInRiff (const juce::uint8* file, size_t size)
+{
+    // "RIFF", the form's length and its kind ("RMID"); the form's length is not relied on, as
+    // writers get it wrong, and the walk ends at the file's end.
+    constexpr size_t riffHead = 12;
+    const auto littleEndianAt = [file] (size_t at)
+    { return (size_t) file[at] | (size_t) file[at + 1] << 8 | (size_t) file[at + 2] << 16 | (size_t) file[at + 3] << 24; };
+
+    for (auto at = riffHead; at <= size && size - at >= chunkHead;)
+    {
+        const auto bodyAt = at + chunkHead, length = littleEndianAt (at + 4), left = size - bodyAt;
+
+        // A length too short for a MIDI header is no length (0, as a writer that streams leaves it):
+        // the MIDI file then runs to the file's end, as it does where the file is cut short.
+        if (isTagAt (file, at, size, "data") && isTagAt (file, bodyAt, size, "MThd"))
+            return length >= chunkHead + headerFields && length < left
+                       ? MidiData { file + bodyAt, length, "its RIFF \"data\" chunk", "the end of its RIFF \"data\" chunk" }
+                       : MidiData { file + bodyAt, left };
+
+        if (length >= left)
+            break;
+
+        // A body of odd length is followed by a pad byte, which some writers leave out.
+        auto next = bodyAt + length;
+        const auto tagAt = [&] (size_t where) { return where <= size && size - where >= 4 && isChunkTag (file + where); };
+
+        if (length % 2 != 0 && (tagAt (next + 1) || ! tagAt (next)))
+            ++next;
+
+        at = next;
+    }
+
+    return std::nullopt;
 }
 
 // "1 track", "2 tracks".
@@ -111,8 +148,11 @@ juce::String checkDataBytes (const juce::uint8* bytes, int count, int track, juc
 // left, or whose length is itself cut off or written in more bytes than the standard allows, and a
 // channel event with fewer data bytes left than its status takes, tell of a track cut off; a channel
 // event with a data byte outside 0 to 127 is not one the standard allows: why, else "".
-juce::String readTrack (const juce::uint8* data, int size, int track, juce::MemoryBlock& written, int& passedOver)
+juce::String readTrack (const juce::uint8* data, int size, int track, std::vector<juce::uint8>& written, int& passedOver)
 {
+    // A vector grows by doubling: a track of a million events is written in one pass, where a block
+    // grown by each event's bytes was copied whole at every event.
+    const auto append = [&written] (const juce::uint8* from, size_t count) { written.insert (written.end(), from, from + count); };
     constexpr juce::uint8 emptyMetaEvent[] = { 0xff, 0x7f, 0 };
     // The standard writes a length in at most 4 bytes, as JUCE reads one.
     constexpr int longestLengthForm = 4;
@@ -170,12 +210,12 @@ juce::String readTrack (const juce::uint8* data, int size, int track, juce::Memo
             // event with none under way, bytes to be sent as they are) is not played.
             if (status != 0xff)
             {
-                written.append (data + at, (size_t) delta.bytesUsed);
-                written.append (emptyMetaEvent, sizeof (emptyMetaEvent));
+                append (data + at, (size_t) delta.bytesUsed);
+                append (emptyMetaEvent, sizeof (emptyMetaEvent));
             }
             else
             {
-                written.append (data + at, (size_t) (next - at));
+                append (data + at, (size_t) (next - at));
 
                 if (data[event + 1] == endOfTrack)
                 {
@@ -212,47 +252,52 @@ juce::String readTrack (const juce::uint8* data, int size, int track, juce::Memo
             runningStatus = status;
 
         next = dataAt + std::min (dataBytes, size - dataAt);
-        written.append (data + at, (size_t) (next - at));
+        append (data + at, (size_t) (next - at));
         at = next;
     }
 
     return {};
 }
 
-// Why a header chunk at `at` is not one the standard allows, else "" with the division in `chunks`
-// and where its tracks start in `tracksAt`.
-juce::String readHeader (const juce::uint8* data, size_t size, size_t at, MidiChunks& chunks, size_t& tracksAt)
+// Why the header chunk at the start of `midi` is not one the standard allows, else "" with the
+// division in `chunks` and where its tracks start in `tracksAt`.
+juce::String readHeader (const MidiData& midi, MidiChunks& chunks, size_t& tracksAt)
 {
-    const auto fieldsAt = at + chunkHead;
-    const auto cutOff = [&] { return "its header chunk is cut off by the file's end, after " + countOfBytes ((juce::int64) (size - at))
+    const auto* data = midi.data;
+    const auto size = midi.size;
+    const auto cutOff = [&] { return "its header chunk is cut off by " + midi.end + ", after " + countOfBytes ((juce::int64) size)
                                      + " of its " + juce::String (chunkHead + headerFields); };
 
-    if (fieldsAt > size)
+    if (chunkHead > size)
         return cutOff();
 
-    const auto length = bigEndianAt (data + at + 4, 4);
+    const auto length = bigEndianAt (data + 4, 4);
 
     // Read as if it held six, a shorter header lends its division from the track chunk after it.
     if (length < headerFields)
         return "its header is " + juce::String (length) + " bytes long, where the standard's holds 6";
 
-    if (fieldsAt + headerFields > size)
+    if (chunkHead + headerFields > size)
         return cutOff();
 
     // A header that runs past the file's end is cut off, as a file cut short is: read to the end,
     // the tracks after its fields were dropped as its extra bytes, and one that said it held no
     // track played as an empty file. The length is compared with what is left, which cannot overflow.
-    if (length > size - fieldsAt)
-        return "its header says it is " + juce::String (length) + " bytes long, which runs past the file's end";
+    if (length > size - chunkHead)
+        return "its header says it is " + juce::String (length) + " bytes long, which runs past " + midi.end;
 
-    const auto format = bigEndianAt (data + fieldsAt, 2), tracks = bigEndianAt (data + fieldsAt + 2, 2);
-    const auto division = bigEndianAt (data + fieldsAt + 4, 2);
+    const auto format = bigEndianAt (data + chunkHead, 2), tracks = bigEndianAt (data + chunkHead + 2, 2);
+    const auto division = bigEndianAt (data + chunkHead + 4, 2);
 
     if (format > 2)
         return "its header gives format " + juce::String (format) + ", where the standard has formats 0, 1 and 2";
 
     if (format == 0 && tracks != 1)
         return "its header gives format 0, which holds a single track, and counts " + countOf (tracks, "track", "tracks");
+
+    // A file of no track plays nothing, whatever follows its header.
+    if (tracks == 0)
+        return "its header counts no track";
 
     // A division of 0 gives the ticks no timing at all, and JUCE's reader takes them for seconds
     // (one 480-tick note rendered for 8 minutes); SMPTE timing (its top bit set) of 0 ticks a frame
@@ -267,23 +312,15 @@ juce::String readHeader (const juce::uint8* data, size_t size, size_t at, MidiCh
 
     // The standard lets a later version lengthen the header and tells a reader to skip what it does
     // not know.
-    tracksAt = fieldsAt + length;
+    tracksAt = chunkHead + length;
     return {};
 }
 
-// Where the MIDI file inside an RMID file ends: the RIFF "data" chunk that holds it says how long it
-// is, and what the RIFF holds after it (the pad byte after a body of odd length, an INFO list) is
-// the RIFF's, not MIDI. The file's end for a bare MIDI file, or where the wrapper's length cannot
-// hold the tracks read.
-size_t endOfMidiData (const juce::uint8* data, size_t size, size_t headerAt, size_t tracksEnd)
+// Where a counted track should stand and the bytes left cannot be a chunk's head: too few of them to
+// hold one, their start no chunk's tag.
+bool noChunkAt (const juce::uint8* data, size_t left)
 {
-    if (headerAt < 12 || ! isTagAt (data, headerAt - 8, size, "data"))
-        return size;
-
-    const auto bodyLength = (size_t) data[headerAt - 4] | (size_t) data[headerAt - 3] << 8 | (size_t) data[headerAt - 2] << 16
-                            | (size_t) data[headerAt - 1] << 24;
-    const auto bodyEnd = headerAt + bodyLength;
-    return bodyEnd >= tracksEnd && bodyEnd <= size ? bodyEnd : size;
+    return left == 0 || ! isChunkTag (data, std::min (left, (size_t) 4));
 }
 } // namespace
 
@@ -294,35 +331,50 @@ juce::String countOfBytes (juce::int64 count)
 
 juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String& shown, MidiChunks& chunks)
 {
-    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-    const auto size = bytes.getSize();
+    const auto* file = static_cast<const juce::uint8*> (bytes.getData());
+    const auto fileSize = bytes.getSize();
 
-    if (size > mostMidiFileBytes)
+    if (fileSize > mostMidiFileBytes)
         return "it is larger than " + juce::String (mostMidiFileBytes / (1024 * 1024)) + " MB, the most the tool reads of a MIDI file";
 
-    if (size == 0)
+    if (fileSize == 0)
         return "it is empty";
 
     // A file cut off inside the header's tag is a header cut off.
-    const auto headerAt = size < 4 && std::memcmp (data, "MThd", size) == 0 ? 0 : headerChunkAt (data, size);
+    std::optional<MidiData> found;
 
-    if (headerAt == std::string::npos)
-        return isTagAt (data, 0, size, "RIFF") ? "it is a RIFF file with no MIDI header chunk (\"MThd\") where an RMID file holds one"
-                                               : "it does not start with a MIDI header chunk (\"MThd\")";
+    if (isTagAt (file, 0, fileSize, "RIFF"))
+        found = midiDataInRiff (file, fileSize);
+    else if (std::memcmp (file, "MThd", std::min (fileSize, (size_t) 4)) == 0)
+        found = MidiData { file, fileSize };
 
+    if (! found.has_value())
+        return isTagAt (file, 0, fileSize, "RIFF") ? "it is a RIFF file with no MIDI header chunk (\"MThd\") where an RMID file holds one"
+                                                   : "it does not start with a MIDI header chunk (\"MThd\")";
+
+    const auto& midi = *found;
+    const auto* data = midi.data;
+    const auto size = midi.size;
     size_t at = 0;
 
-    if (auto fault = readHeader (data, size, headerAt, chunks, at); fault.isNotEmpty())
+    if (auto fault = readHeader (midi, chunks, at); fault.isNotEmpty())
         return fault;
 
     // The header counts the track chunks ("MTrk"), and a chunk of another kind is passed over wherever
     // it stands. JUCE's reader counted every chunk and refused a file with anything after the count:
-    // a file that counted its other chunks among its tracks played there, and plays here.
-    const auto counted = (int) bigEndianAt (data + headerAt + chunkHead + 2, 2);
+    // a file that counted its other chunks among its tracks played there, and plays here, where it
+    // holds that many chunks and ends after them, each such chunk named. Bytes that are no chunk
+    // where a counted track should stand (padding, a damaged tag) mean the file holds fewer tracks:
+    // read as chunks of another kind, a track whose tag was damaged was dropped without a word.
+    const auto counted = (int) bigEndianAt (data + chunkHead + 2, 2);
     const auto trackName = [&] (size_t index) { return "track " + juce::String (index + 1); };
     const auto afterLast = [&]
     { return chunks.tracks.empty() ? juce::String ("after its header") : "after " + trackName (chunks.tracks.size() - 1); };
+    const auto tracksHeld = [&] { return chunks.tracks.empty() ? juce::String ("none") : juce::String (chunks.tracks.size()); };
     int chunksRead = 0, firstWithBytesAfterEnd = 0, withBytesAfterEnd = 0, bytesAfterFirstEnd = 0;
+
+    // The chunks of other kinds read among the counted ones: where each starts and its place.
+    std::vector<std::pair<size_t, int>> others;
 
     while ((int) chunks.tracks.size() < counted)
     {
@@ -331,25 +383,25 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
         if (left == 0 && chunksRead == counted)
             break;
 
-        if (left == 0)
-            return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds "
-                   + (chunks.tracks.empty() ? juce::String ("none") : juce::String (chunks.tracks.size()));
+        if (noChunkAt (data + at, left))
+            return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds " + tracksHeld()
+                   + (left == 0 ? juce::String() : ", then " + countOfBytes ((juce::int64) left) + " that are no chunk");
 
         if (left < chunkHead)
-            return "the file ends inside the tag and length of the chunk " + afterLast() + ", " + countOfBytes ((juce::int64) left)
-                   + " of their " + juce::String (chunkHead) + " there";
+            return midi.holder + " ends inside the tag and length of the chunk " + afterLast() + ", "
+                   + countOfBytes ((juce::int64) left) + " of their " + juce::String (chunkHead) + " there";
 
         const auto length = bigEndianAt (data + at + 4, 4);
         const auto isTrack = isTagAt (data, at, size, "MTrk");
 
         if (length > left - chunkHead)
             return (isTrack ? trackName (chunks.tracks.size()) + "'s chunk" : chunkName (data + at) + " " + afterLast())
-                   + " says it holds " + countOfBytes (length) + ", where the file has " + juce::String ((juce::int64) (left - chunkHead))
-                   + " left";
+                   + " says it holds " + countOfBytes (length) + ", where " + midi.holder + " has "
+                   + juce::String ((juce::int64) (left - chunkHead)) + " left";
 
         if (isTrack)
         {
-            juce::MemoryBlock events;
+            std::vector<juce::uint8> events;
             int passedOver = 0;
 
             if (auto fault = readTrack (data + at + chunkHead, (int) length, (int) chunks.tracks.size() + 1, events, passedOver);
@@ -364,9 +416,31 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
 
             chunks.tracks.push_back (std::move (events));
         }
+        else
+        {
+            others.emplace_back (at, chunksRead + 1);
+        }
 
         ++chunksRead;
         at += chunkHead + length;
+    }
+
+    // Where the header counts chunks of other kinds among its tracks, each stands in a track's place.
+    if ((int) chunks.tracks.size() < counted)
+    {
+        juce::StringArray names;
+
+        for (const auto& [otherAt, place] : others)
+            names.add (chunkName (data + otherAt));
+
+        if (chunks.tracks.empty())
+            return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds none, only "
+                   + names.joinIntoString (", ");
+
+        for (const auto& [otherAt, place] : others)
+            chunks.warnings.add (shown + " holds " + chunkName (data + otherAt) + " in place of track " + juce::String (place) + " of the "
+                                 + juce::String (counted) + " its header counts; its " + countOfBytes (bigEndianAt (data + otherAt + 4, 4))
+                                 + (bigEndianAt (data + otherAt + 4, 4) == 1 ? " is" : " are") + " not played");
     }
 
     if (withBytesAfterEnd > 0)
@@ -380,14 +454,13 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
     // After the last track counted nothing more is read. Chunks there (a Yamaha XF file's, say) pass
     // without a word; bytes that are no chunk (old transfers padded files with zeros or 0x1A to a
     // block) and further track chunks are passed over with a warning.
-    const auto midiEnd = endOfMidiData (data, size, headerAt, at);
     int tracksAfter = 0;
 
-    while (midiEnd - at >= chunkHead && isChunkTag (data + at))
+    while (size - at >= chunkHead && isChunkTag (data + at))
     {
         const auto length = bigEndianAt (data + at + 4, 4);
 
-        if (length > midiEnd - at - chunkHead)
+        if (length > size - at - chunkHead)
             break;
 
         tracksAfter += isTagAt (data, at, size, "MTrk") ? 1 : 0;
@@ -399,9 +472,9 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
                              + countOf (counted, "track", "tracks") + " its header counts; "
                              + (tracksAfter == 1 ? "it is" : "they are") + " passed over");
 
-    if (midiEnd > at)
-        chunks.warnings.add (shown + " has " + countOfBytes ((juce::int64) (midiEnd - at)) + " " + afterLast()
-                             + (midiEnd - at == 1 ? " that is no chunk; it is" : " that are no chunk; they are") + " passed over");
+    if (size > at)
+        chunks.warnings.add (shown + " has " + countOfBytes ((juce::int64) (size - at)) + " " + afterLast()
+                             + (size - at == 1 ? " that is no chunk; it is" : " that are no chunk; they are") + " passed over");
 
     return {};
 }

@@ -23,7 +23,7 @@ struct MidiChunks
     // Each track chunk's events up to and including its end event (the whole chunk where it has
     // none), each system-exclusive event written as an empty sequencer-specific meta event, so
     // that JUCE's MidiMessage reads the events one after another as the file stores them.
-    std::vector<juce::MemoryBlock> tracks;
+    std::vector<std::vector<juce::uint8>> tracks;
 
     // What the tool warns of, a line each, the file named by the name messages give it.
     juce::StringArray warnings;
@@ -32,7 +32,8 @@ struct MidiChunks
 // "1 byte", "2 bytes".
 juce::String countOfBytes (juce::int64 count);
 
-// Reads the chunks of a standard MIDI file, bare or in an RMID file's RIFF wrapper. Why the bytes are
+// Reads the chunks of a standard MIDI file, bare or in an RMID file's RIFF wrapper (the body of its
+// "data" chunk, wherever that stands among the form's chunks). Why the bytes are
 // not a standard MIDI file, worded to follow "not a standard MIDI file: NAME (", else "" with `chunks`
 // filled. `shown` is the name warnings give the file.
 juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String& shown, MidiChunks& chunks);

@@ -33,6 +33,12 @@ public:
     // `changes` in the file's order of tracks; `timeFormat` as the header gives it.
     TickClock (std::vector<Change> changes, int timeFormat) : format (timeFormat)
     {
+        // SMPTE timing: frames a second (negated in the top byte) by ticks a frame. The standard's 29
+        // is 30-frame drop-frame time code, whose frames come 30000/1001 times a second (29.97): at 29
+        // a cue drifted 2 s a minute against its picture.
+        const auto framesPerSecond = -(format >> 8) == 29 ? 30000.0 / 1001.0 : (double) -(format >> 8);
+        smpteTicksPerSecond = framesPerSecond * (format & 0xff);
+
         std::stable_sort (changes.begin(), changes.end(), [] (const Change& a, const Change& b) { return a.tick < b.tick; });
         const auto tickLength = 1.0 / (format & 0x7fff);
         current = { 0.0, 0.0, 0.5 * tickLength }; // 120 bpm until a tempo says otherwise
@@ -56,9 +62,8 @@ public:
     // The second of a tick no earlier than the last one asked.
     double secondsAt (double tick)
     {
-        // SMPTE timing: frames a second (negated in the top byte) by ticks a frame.
         if (format < 0)
-            return tick / (-(format >> 8) * (format & 0xff));
+            return tick / smpteTicksPerSecond;
 
         while (next < steps.size() && steps[next].tick < tick)
             current = steps[next++];
@@ -74,12 +79,13 @@ private:
     };
 
     int format;
+    double smpteTicksPerSecond = 0.0;
     std::vector<Step> steps;
     Step current {};
     size_t next = 0;
 };
 
-// A channel event of a track, read in the file's order of tracks.
+// An event the instrument is handed, and its tick.
 struct TrackEvent
 {
     double tick;
@@ -88,11 +94,10 @@ struct TrackEvent
 
 // A track's events in the file's order, as JUCE's reader reads them from the track's bytes: each
 // after its delta time, its running status kept from the last channel event, up to where it stops.
-std::vector<juce::MidiMessage> eventsInFileOrder (const juce::MemoryBlock& track)
+void readEventsInFileOrder (const std::vector<juce::uint8>& track, std::vector<juce::MidiMessage>& events)
 {
-    std::vector<juce::MidiMessage> events;
-    const auto* data = static_cast<const juce::uint8*> (track.getData());
-    auto size = (int) track.getSize();
+    const auto* data = track.data();
+    auto size = (int) track.size();
     double tick = 0;
     juce::uint8 runningStatus = 0;
 
@@ -121,64 +126,31 @@ std::vector<juce::MidiMessage> eventsInFileOrder (const juce::MemoryBlock& track
 
         events.push_back (std::move (message));
     }
-
-    return events;
 }
 
-// The order in which JUCE's reader leaves a track: by tick, and at one tick a note-off moved before
-// a note-on, by the same stable sort, so that every track that has no zero-length note (below) plays
-// in the order it always has.
-std::vector<size_t> orderAsJuceSortsIt (const std::vector<juce::MidiMessage>& events)
-{
-    std::vector<size_t> order (events.size());
-    std::iota (order.begin(), order.end(), size_t { 0 });
-    std::stable_sort (order.begin(), order.end(),
-                      [&] (size_t a, size_t b)
-                      {
-                          const auto t1 = events[a].getTimeStamp(), t2 = events[b].getTimeStamp();
-
-                          if (t1 < t2)
-                              return true;
-
-                          if (t2 < t1)
-                              return false;
-
-                          return events[a].isNoteOff() && events[b].isNoteOn();
-                      });
-    return order;
-}
-
-// Plays a track's events as a host hands a track's notes on.
+// Plays the events of every track as one time line, as the same events in one track would play: by
+// tick, and at one tick in the file's order (tracks in order, each track's own order).
+//
+// The note events of a key on a channel at one tick are taken together, whichever tracks hold them.
+// Where the key sounds before the tick and a note-off of it stands there, the first such off ends
+// that note, and comes first: it moves to just before the key's first note event there, where the
+// file does not put it first already. Every other event keeps the file's order. So a key sounds
+// after the tick only where the last of its other note events there is a note-on: a note handed from
+// one track to another at one tick sounds whatever the order of the tracks (JUCE's reader kept a
+// track's sounding keys apart, and the earlier track's on was ended by the later track's off), and
+// a key not sounding before the tick sounds after it only where its last note event is an on, so
+// zero-length notes end, stacked or spread over tracks.
 //
 // A key struck again on its channel while it still sounds is let go first, at the same tick, as
 // JUCE's matching of note-offs to note-ons has it: a note-off goes in before the second note-on.
-// JUCE finds each note-on's end by a scan forward through its track, so a note held under a dense
-// stream of controllers cost a scan through all of them; here the keys sounding are kept as the
-// track is read, once.
-//
-// JUCE's reader puts every note-off before the note-ons of its tick, so that an off and an on of a
-// sounding key at one tick end the earlier note and start the new one, and a key that sounded before
-// the tick keeps that order, as it always has. A zero-length note, which some exports write (a
-// note-on, then at the same tick a note-off of its key and channel, the key not sounding), was
-// turned round by that: its on came last, was never ended, and rang until another note took its
-// string. Such a note keeps the file's order: its off follows its on.
-//
-// So do the note events at one tick of a key not sounding before it, however many: notes stacked
-// on one key (on, on, off) rang on where the second on found the key sounding, and JUCE's sort, whose
-// comparison orders only an off before an on, can carry an on past later events of its key when it
-// merges runs of events. Each event that starts a run of its kind in the key's events at the tick,
-// in the file's order (the first off after ons, the first on after offs), waits until every event of
-// the run before it has played, and then plays at once after the last of them: so the key sounds after
-// the tick only where its last note event there is an on.
-class TrackPlayer
+class TimeLinePlayer
 {
 public:
-    // The track's events, read in the file's order, into `played` with their ticks: in the order
-    // JUCE's reader leaves them but for the note events of keys not sounding before their tick (above),
-    // its meta events left out.
-    void play (const std::vector<juce::MidiMessage>& events, std::vector<TrackEvent>& played)
+    // The events, `order` putting them by tick in the file's order, into `played` with their ticks,
+    // meta events left out.
+    void play (const std::vector<juce::MidiMessage>& events, const std::vector<size_t>& order, std::vector<TrackEvent>& played)
     {
-        const auto order = orderAsJuceSortsIt (events);
+        played.reserve (events.size());
 
         for (size_t from = 0; from < order.size();)
         {
@@ -197,35 +169,17 @@ public:
     }
 
 private:
-    using Keys = std::array<std::bitset<128>, 16>;
-
-    // The events of one tick, `sorted` as JUCE sorts them.
-    void playTick (const std::vector<juce::MidiMessage>& events, std::span<const size_t> sorted, std::vector<TrackEvent>& played)
+    // The events of one tick, in the file's order.
+    void playTick (const std::vector<juce::MidiMessage>& events, std::span<const size_t> tick, std::vector<TrackEvent>& played)
     {
-        // The file's order of the tick's events, and where JUCE's sort put each.
-        inFileOrder.assign (sorted.begin(), sorted.end());
-        std::sort (inFileOrder.begin(), inFileOrder.end());
-        placeInSorted.assign (sorted.size(), 0);
+        // Of each key sounding before the tick: where its first note event and its first note-off
+        // stand in the tick.
+        movedBefore.assign (tick.size(), none);
+        moved.assign (tick.size(), false);
 
-        for (size_t i = 0; i < sorted.size(); ++i)
-            placeInSorted[rankInFile (sorted[i])] = i;
-
-        // Of a key sounding before the tick: each zero-length note whose off JUCE's sort put first,
-        // its off, by the rank of its on.
-        offAfter.assign (sorted.size(), none);
-        moved.assign (sorted.size(), false);
-
-        // Of a key not sounding before the tick: the runs of its events, each event linked to the
-        // next of its run; what each waits for, and the event its run lets go.
-        nextInRun.assign (sorted.size(), none);
-        waitingFor.assign (sorted.size(), 0);
-        letsGo.assign (sorted.size(), none);
-        waiting.assign (sorted.size(), false);
-        auto keys = sounding;
-
-        for (size_t rank = 0; rank < inFileOrder.size(); ++rank)
+        for (size_t i = 0; i < tick.size(); ++i)
         {
-            const auto& message = events[inFileOrder[rank]];
+            const auto& message = events[tick[i]];
 
             if (! message.isNoteOn() && ! message.isNoteOff())
                 continue;
@@ -233,102 +187,43 @@ private:
             const auto channel = (size_t) message.getChannel() - 1, key = (size_t) message.getNoteNumber();
 
             if (! sounding[channel][key])
-            {
-                addToRun (runs[channel][key], rank, message.isNoteOn());
                 continue;
-            }
 
-            auto& onRank = noteOnRank[channel][key];
+            auto& place = places[channel][key];
 
-            if (onRank == none)
-                touched.push_back (&onRank);
-
-            if (message.isNoteOn())
+            if (place.first == none)
             {
-                onRank = keys[channel][key] ? none : rank;
-                keys[channel][key] = true;
-                continue;
+                place.first = i;
+                touched.push_back (&place);
             }
 
-            if (onRank != none && placeInSorted[rank] < placeInSorted[onRank])
-            {
-                offAfter[onRank] = rank;
-                moved[rank] = true;
-            }
-
-            onRank = none;
-            keys[channel][key] = false;
+            if (message.isNoteOff() && place.firstOff == none)
+                place.firstOff = i;
         }
 
-        for (auto* onRank : touched)
-            *onRank = none;
+        for (auto* place : touched)
+        {
+            if (place->firstOff != none && place->firstOff != place->first)
+            {
+                movedBefore[place->first] = place->firstOff;
+                moved[place->firstOff] = true;
+            }
 
-        for (auto* run : touchedRuns)
-            *run = {};
+            *place = {};
+        }
 
         touched.clear();
-        touchedRuns.clear();
 
-        for (const auto index : sorted)
+        for (size_t i = 0; i < tick.size(); ++i)
         {
-            auto rank = rankInFile (index);
-
-            if (moved[rank])
+            if (moved[i])
                 continue;
 
-            if (waitingFor[rank] > 0)
-            {
-                waiting[rank] = true;
-                continue;
-            }
+            if (movedBefore[i] != none)
+                playEvent (events[tick[movedBefore[i]]], played);
 
-            // An event lets go at most one, which plays at once where it waited for nothing more.
-            while (rank != none)
-            {
-                playEvent (events[inFileOrder[rank]], played);
-
-                if (offAfter[rank] != none)
-                    playEvent (events[inFileOrder[offAfter[rank]]], played);
-
-                const auto next = letsGo[rank];
-                rank = next != none && --waitingFor[next] == 0 && waiting[next] ? next : none;
-            }
+            playEvent (events[tick[i]], played);
         }
-    }
-
-    // A key's events of one kind in a row at a tick, in the file's order: the first and the last.
-    struct Run
-    {
-        size_t first = none, last = none;
-        bool on = false;
-    };
-
-    // The event at `rank` goes on its key's run of its kind, or starts a run, which waits for each
-    // event of the one before it.
-    void addToRun (Run& run, size_t rank, bool on)
-    {
-        if (run.first == none)
-            touchedRuns.push_back (&run);
-
-        if (run.first != none && run.on == on)
-        {
-            nextInRun[run.last] = rank;
-            run.last = rank;
-            return;
-        }
-
-        for (auto before = run.first; before != none; before = nextInRun[before])
-        {
-            letsGo[before] = rank;
-            ++waitingFor[rank];
-        }
-
-        run = { rank, rank, on };
-    }
-
-    size_t rankInFile (size_t index) const
-    {
-        return (size_t) (std::lower_bound (inFileOrder.begin(), inFileOrder.end(), index) - inFileOrder.begin());
     }
 
     // Meta events are the tempo map's, not the instrument's.
@@ -357,30 +252,20 @@ private:
     }
 
     static constexpr size_t none = std::numeric_limits<size_t>::max();
-    Keys sounding {};
+    std::array<std::bitset<128>, 16> sounding {};
 
-    // Scratch for one tick, kept from tick to tick: the rank in the file's order of each key's
-    // note-on still unmatched in the tick (none elsewhere), and the entries set.
-    using Ranks = std::array<std::array<size_t, 128>, 16>;
-    Ranks noteOnRank = []
+    // Scratch for one tick, kept from tick to tick: of each key sounding before it, where its first
+    // note event and its first note-off stand in the tick (none elsewhere), and the entries set; of
+    // each event of the tick, the off that moves to just before it, and whether it is one that moves.
+    struct Places
     {
-        Ranks ranks;
+        size_t first = none, firstOff = none;
+    };
 
-        for (auto& channel : ranks)
-            channel.fill (none);
-
-        return ranks;
-    }();
-    std::vector<size_t*> touched;
-    std::vector<size_t> inFileOrder, placeInSorted, offAfter;
+    std::array<std::array<Places, 128>, 16> places {};
+    std::vector<Places*> touched;
+    std::vector<size_t> movedBefore;
     std::vector<bool> moved;
-
-    // Scratch for one tick, kept from tick to tick: each key's last run of events in the tick (none
-    // elsewhere), and the entries set.
-    std::array<std::array<Run, 128>, 16> runs {};
-    std::vector<Run*> touchedRuns;
-    std::vector<size_t> nextInRun, waitingFor, letsGo;
-    std::vector<bool> waiting;
 };
 } // namespace
 
@@ -403,19 +288,19 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
     Performance performance;
     performance.warnings = std::move (chunks.warnings);
     std::vector<TickClock::Change> changes;
-    std::vector<TrackEvent> events;
+    std::vector<juce::MidiMessage> inFileOrder;
     constexpr int tempoBytes = 3;
     juce::String firstOfNoTempo;
     int ofNoTempo = 0;
 
     for (int track = 0; track < (int) chunks.tracks.size(); ++track)
     {
-        const auto trackEvents = eventsInFileOrder (chunks.tracks[(size_t) track]);
-        TrackPlayer().play (trackEvents, events);
+        const auto trackStart = inFileOrder.size();
+        readEventsInFileOrder (chunks.tracks[(size_t) track], inFileOrder);
 
-        // JUCE's sort moves no meta event past another, so the file's order of them is its order.
-        for (const auto& message : trackEvents)
+        for (auto i = trackStart; i < inFileOrder.size(); ++i)
         {
+            const auto& message = inFileOrder[i];
             const auto tick = message.getTimeStamp();
 
             if (! message.isMetaEvent())
@@ -447,20 +332,26 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
     if (firstTempo != nullptr && *firstTempo->secondsPerQuarter > 0.0)
         performance.bpm = 60.0 / *firstTempo->secondsPerQuarter;
 
-    // The events in time order: by tick, then by second, each time in the file's order of tracks and
-    // each track's own order, as JUCE orders them when each is added to one sequence, which moved
-    // every event of a later track past those after it (a 16-track song took minutes).
-    std::vector<size_t> order (events.size());
-    std::iota (order.begin(), order.end(), size_t { 0 });
-    std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return events[a].tick < events[b].tick; });
+    // One time line, as one track's: by tick, at one tick in the file's order of tracks and each
+    // track's own order. JUCE added each track to one sequence in turn, which moved every event of a
+    // later track past those after it (a 16-track song took minutes); here they are sorted once.
+    std::vector<size_t> byTick (inFileOrder.size());
+    std::iota (byTick.begin(), byTick.end(), size_t { 0 });
+    std::stable_sort (byTick.begin(), byTick.end(),
+                      [&] (size_t a, size_t b) { return inFileOrder[a].getTimeStamp() < inFileOrder[b].getTimeStamp(); });
+
+    std::vector<TrackEvent> events;
+    TimeLinePlayer().play (inFileOrder, byTick, events);
 
     TickClock clock (std::move (changes), chunks.timeFormat);
     std::vector<double> seconds (events.size());
 
-    for (auto i : order)
+    for (size_t i = 0; i < events.size(); ++i)
         seconds[i] = clock.secondsAt (events[i].tick);
 
-    // A tempo of 0 gives ticks apart one second: there the file's order of tracks orders them.
+    // A tempo of 0 gives ticks apart one second: there the order above holds.
+    std::vector<size_t> order (events.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
     std::sort (order.begin(), order.end(),
                [&] (size_t a, size_t b) { return seconds[a] < seconds[b] || (seconds[a] == seconds[b] && a < b); });
 
