@@ -437,10 +437,14 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
             return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds none, only "
                    + names.joinIntoString (", ");
 
-        for (const auto& [otherAt, place] : others)
-            chunks.warnings.add (shown + " holds " + chunkName (data + otherAt) + " in place of track " + juce::String (place) + " of the "
-                                 + juce::String (counted) + " its header counts; its " + countOfBytes (bigEndianAt (data + otherAt + 4, 4))
-                                 + (bigEndianAt (data + otherAt + 4, 4) == 1 ? " is" : " are") + " not played");
+        for (size_t i = 0; i < others.size(); ++i)
+        {
+            const auto [otherAt, place] = others[i];
+            const auto length = bigEndianAt (data + otherAt + 4, 4);
+            chunks.warnings.add (shown + " holds " + names[(int) i] + " in place of track " + juce::String (place) + " of the "
+                                 + juce::String (counted) + " its header counts; its " + countOfBytes (length)
+                                 + (length == 1 ? " is" : " are") + " not played");
+        }
     }
 
     if (withBytesAfterEnd > 0)

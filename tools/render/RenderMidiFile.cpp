@@ -343,20 +343,13 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
     std::vector<TrackEvent> events;
     TimeLinePlayer().play (inFileOrder, byTick, events);
 
+    // The events are in tick order, and a tick's second never comes before an earlier tick's (a
+    // tempo of 0 gives ticks apart one second, which keeps the order above), so they are timed and
+    // added in that order.
     TickClock clock (std::move (changes), chunks.timeFormat);
-    std::vector<double> seconds (events.size());
 
-    for (size_t i = 0; i < events.size(); ++i)
-        seconds[i] = clock.secondsAt (events[i].tick);
-
-    // A tempo of 0 gives ticks apart one second: there the order above holds.
-    std::vector<size_t> order (events.size());
-    std::iota (order.begin(), order.end(), size_t { 0 });
-    std::sort (order.begin(), order.end(),
-               [&] (size_t a, size_t b) { return seconds[a] < seconds[b] || (seconds[a] == seconds[b] && a < b); });
-
-    for (auto i : order)
-        performance.events.addEvent (events[i].message.withTimeStamp (seconds[i]));
+    for (const auto& event : events)
+        performance.events.addEvent (event.message.withTimeStamp (clock.secondsAt (event.tick)));
 
     return performance;
 }
