@@ -267,6 +267,41 @@ TEST_F (ChordKeysTest, AMutedStrumIsDampedWithTheLastStrumKey)
     EXPECT_FALSE (p().chordHelpKeyHeld[1]);
 }
 
+// The held chord and strum keys are the keys held: a note-off of a key not held (its note-on sent
+// before playback started, or a second track's) and a key struck twice move neither count.
+TEST_F (ChordKeysTest, AStrayOffOrAKeyStruckTwiceLeavesTheHeldKeysAsTheyAre)
+{
+    // A stray off beside a held chord key: the triad completed after it is still a chord.
+    hold ({ 36 });
+    block ({ off (38) });
+    hold ({ 40, 43 });
+    EXPECT_EQ (p().heldChordKeyCount, 3);
+    EXPECT_EQ (codeText (p().chordName), "CN");
+
+    // A chord key struck twice and let go once is let go: the two keys left are no chord.
+    holdOpenG();
+    block ({ on (50, 90) });
+    block ({ off (50) });
+    EXPECT_EQ (p().heldChordKeyCount, 2);
+
+    // A muted strum rings on past another strum key's stray off while its own key is held...
+    holdOpenG();
+    block ({ cc (1, 127), on (77, 100) });
+    block();
+    log.clear();
+    block ({ off (78) });
+    EXPECT_TRUE (log.stops.empty());
+    EXPECT_EQ (p().heldStrumKeyCount, 1);
+
+    // ...and is damped with it, though it was struck twice.
+    block ({ on (77, 100) });
+    block();
+    log.clear();
+    block ({ off (77) });
+    EXPECT_EQ (p().heldStrumKeyCount, 0);
+    EXPECT_TRUE (stopsSlot (6));
+}
+
 TEST (ChordHelpKeys, IndexOfEachKey)
 {
     EXPECT_EQ (TaliqAudioProcessor::chordHelpKeyIndex (64), 0);

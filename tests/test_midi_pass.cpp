@@ -249,6 +249,112 @@ TEST_F (MidiPassTest, NoteOffsWithoutNoteOnsKeepTheCountsAtZero)
     EXPECT_EQ (p().heldNoteCount, 2);
 }
 
+// The held-key counts count the keys held: a note-on of a key already held adds nothing, a
+// note-off of a key not held takes nothing away, whichever count the key moves.
+struct HeldCountCase
+{
+    const char* name;
+    std::vector<std::vector<juce::MidiMessage>> blocks;
+    int notes, chordKeys, strumKeys;
+};
+
+TEST_F (MidiPassTest, HeldKeyCountsCountTheKeysHeld)
+{
+    const HeldCountCase cases[] = {
+        { "a stray off beside a held key", { { on (64) }, { off (60) } }, 1, 0, 0 },
+        { "a stray off in the block of a held key's note-on", { { off (60), on (64) } }, 1, 0, 0 },
+        { "a stray off of a chord key beside two held", { { on (48), on (52) }, { off (55) } }, 2, 2, 0 },
+        { "a stray off of a strum key beside a held one", { { on (66) }, { off (67) } }, 1, 0, 1 },
+        { "a key struck twice", { { on (60) }, { on (60) } }, 1, 1, 0 },
+        { "a key struck twice in one block", { { on (72), on (72) } }, 1, 0, 1 },
+        { "a key struck twice, let go, beside another held", { { on (55) }, { on (60) }, { on (60) }, { off (60) } }, 1, 1, 0 },
+        { "a strum key struck twice and let go", { { on (66) }, { on (66) }, { off (66) } }, 0, 0, 0 },
+        { "a mode key struck twice and let go", { { on (41) }, { on (41) }, { off (41) } }, 0, 0, 0 },
+        // PANIC forgets the played keys: their note-offs then end nothing, and a key struck after
+        // it counts from one.
+        { "the note-offs of keys held before PANIC", { { on (60) }, { on (64) }, { on (21) }, { off (60) }, { on (71) } }, 1, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        SetUp();
+        prepare();
+        p().playMode = 43;
+
+        for (const auto& events : c.blocks)
+        {
+            nowMs += 100;
+            block (events);
+        }
+
+        EXPECT_EQ (p().heldNoteCount, c.notes);
+        EXPECT_EQ (p().heldChordKeyCount, c.chordKeys);
+        EXPECT_EQ (p().heldStrumKeyCount, c.strumKeys);
+    }
+}
+
+// The held notes forgotten at a rebuild of the voices: a key still flagged held would count for
+// nothing when struck again.
+TEST_F (MidiPassTest, AKeyStruckAfterTheHeldNotesAreForgottenCounts)
+{
+    prepare();
+    p().playMode = 43;
+    block ({ on (60) });
+    p().raiseEditorRequests (TaliqAudioProcessor::forgetHeldNotesRequest);
+    block();
+    ASSERT_EQ (p().heldNoteCount, 0);
+
+    block ({ off (60) });
+    EXPECT_EQ (p().heldNoteCount, 0);
+    block ({ on (60) });
+    EXPECT_EQ (p().heldNoteCount, 1);
+}
+
+// A key struck twice (a keyboard's double trigger, a part doubled on the channel) plays the rules
+// that read one or two held keys as the key struck once. Counted twice, the pair of a unison bend
+// counted three keys and did not bend, the first note of a slide slid from the note before, and a
+// note picked under the pedal was played legato from the note before.
+struct StruckTwiceCase
+{
+    const char* name;
+    std::vector<juce::MidiMessage> before, once, twice;
+    bool bend, slide;
+    int legatoDirection;
+};
+
+TEST_F (MidiPassTest, AKeyStruckTwicePlaysTheRulesAsStruckOnce)
+{
+    const StruckTwiceCase cases[] = {
+        { "a unison bend", {}, { on (71), on (72) }, { on (71), on (71), on (72) }, true, false, 0 },
+        { "the first note of a slide", { on (22), on (55), off (55) }, { on (60) }, { on (60), on (60) }, false, false, 0 },
+        { "a note picked under the pedal", { cc (64, 127), on (55), off (55) }, { on (60) }, { on (60), on (60) }, false, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto* struck : { &c.once, &c.twice })
+        {
+            SCOPED_TRACE (struck == &c.once ? "struck once" : "struck twice");
+            TearDown();
+            SetUp();
+            prepare();
+            p().playMode = 43;
+            play (c.before);
+            nowMs += 100;
+            block (*struck);
+
+            EXPECT_EQ (p().heldNoteCount, (int) c.once.size());
+            EXPECT_EQ (p().isUnisonBendActive, c.bend);
+            EXPECT_EQ (p().isSlideActive, c.slide);
+            EXPECT_EQ (p().legatoDirection, c.legatoDirection);
+        }
+    }
+}
+
 // Keys held on the channel the instrument listened to before are released there, where their
 // note-offs no longer count: they count for nothing from the change on.
 TEST_F (MidiPassTest, AChannelChangeForgetsTheKeysHeldOnTheChannelBefore)

@@ -124,7 +124,7 @@ void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
 
     // As in a block of these note-offs at its start: every key counted off first, then each
     // released by the main pass, the lowest first, so that the switch keys' latches are gone
-    // before the played notes are let go. Whatever double note-ons left in the counts goes too.
+    // before the played notes are let go.
     eventTimeMs = audioTimeMs (0);
 
     for (int key = 0; key < 128; ++key)
@@ -201,17 +201,23 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 
 void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double atMs)
 {
+    // Each count moves with its key's flag, so that it counts the keys held: a note-on of a key
+    // already held (a second track doubling a part, a keyboard's double trigger) adds nothing, and
+    // a note-off of a key not held (its note-on sent before playback started, or lost) takes
+    // nothing away. Counted down by a stray off, a key still held counted as none: the pedal then
+    // stopped it and the hand-off noise played, and a triad struck in chord mode read as no chord.
+    const bool wasHeld = isPassChannelKeyHeld[key];
     isPassChannelKeyHeld[key] = isNoteOn;
 
     if (isNoteOn)
     {
-        if (key >= 36 && key <= 62)
+        if (key >= 36 && key <= 62 && ! isChordKeyHeld[key])
         {
             ++heldChordKeyCount;
             isChordKeyHeld[key] = true;
         }
 
-        if (isStrumKey (key))
+        if (isStrumKey (key) && ! wasHeld)
             ++heldStrumKeyCount;
 
         if (isLegatoModeKey (key))
@@ -219,7 +225,10 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double at
 
         if (key >= lowestPlayedKey)
         {
-            ++heldNoteCount;
+            if (! isNoteHeld[key])
+                ++heldNoteCount;
+
+            // Struck again, the key is the newest, and its hold counts from here.
             isNoteHeld[key] = true;
             noteOnOrderMs[key] = noteStampMs (atMs);
             noteOnTimeMs[key] = noteOnOrderMs[key];
@@ -227,13 +236,13 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double at
     }
     else
     {
-        if (key >= 36 && key <= 62)
+        if (key >= 36 && key <= 62 && isChordKeyHeld[key])
         {
             decrementToZero (heldChordKeyCount);
             isChordKeyHeld[key] = false;
         }
 
-        if (isStrumKey (key))
+        if (isStrumKey (key) && wasHeld)
             decrementToZero (heldStrumKeyCount);
 
         if (isLegatoModeKey (key))
@@ -241,12 +250,11 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double at
 
         if (key >= lowestPlayedKey)
         {
-            decrementToZero (heldNoteCount);
+            if (isNoteHeld[key])
+                decrementToZero (heldNoteCount);
+
             isNoteHeld[key] = false;
             noteOffTimeMs[key] = noteStampMs (atMs);
-
-            if (std::none_of (std::begin (isNoteHeld), std::end (isNoteHeld), [] (bool held) { return held; }))
-                heldNoteCount = 0;
         }
     }
 }

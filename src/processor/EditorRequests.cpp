@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 // The window's actions on the playing state. The message thread only raises a request bit; the
 // audio thread carries the work out at the start of its next block, where nothing else of the
 // performance logic runs, so the fields it resets and the note table it clears never change
@@ -57,8 +59,13 @@ void TaliqAudioProcessor::applyEditorRequests()
     if (requests == 0)
         return;
 
+    // The count and the keys it counts go together, or a key still flagged would never count
+    // again when struck.
     if (has (requests, forgetHeldNotesRequest))
+    {
         heldNoteCount = 0;
+        std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+    }
 
     if (has (requests, allNotesOffRequest))
         stopEverything();

@@ -1,106 +1,37 @@
 // Keys played on other MIDI channels, merged into the instrument's input, through the built
 // bundle: the instrument sounds exactly as it does without them, while they are held and after.
 
-#include "HostedTaliq.h"
-#include "SignalAnalysis.h"
+#include "HostedLevels.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace
 {
-using taliq::test::HostedTaliq;
-using taliq::test::testBlockSize;
-using taliq::test::testSampleRate;
+using taliq::test::Timed;
 
 constexpr int own = 1, other = 2;
 
-struct Timed
-{
-    double seconds;
-    juce::MidiMessage message;
-};
-
 Timed on (double seconds, int key, int velocity = 100, int channel = own)
 {
-    return { seconds, juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity) };
+    return taliq::test::timedOn (seconds, key, velocity, channel);
 }
 
 Timed off (double seconds, int key, int channel = own)
 {
-    return { seconds, juce::MidiMessage::noteOff (channel, key) };
+    return taliq::test::timedOff (seconds, key, channel);
 }
 
 Timed pedal (double seconds, bool down)
 {
-    return { seconds, juce::MidiMessage::controllerEvent (own, 64, down ? 127 : 0) };
+    return taliq::test::timedPedal (seconds, down, own);
 }
 
-// Levels over windows of four blocks, about 43 ms. Two runs of the same events differ by their
-// noise and by each note's start jitter (up to 7 ms, drawn even at the humanizer's least): in one
-// pair of runs out of forty, a window of one reached the bounds below against the other's at the
-// same window or a neighbour. Each side is therefore the quadratic mean of four runs, which came
-// at most three quarters of the way to the bounds. A note another channel's keys start, leave
-// sounding or stop moved a window by 0.014 or more beyond the same bounds, in every run.
-constexpr int blocksPerWindow = 4;
-constexpr int runsPerSide = 4;
-constexpr double levelSpread = 0.5, levelFloor = 0.004;
-
-class MidiChannelsHosted : public HostedTaliq
+// A fresh instance and a scratch home; each run loads instances of its own.
+class MidiChannelsHosted : public taliq::test::HostedTaliq
 {
-protected:
-    // The first channel of the output, events at the starts of their blocks, the humanizer at
-    // its least.
-    static std::vector<float> render (juce::AudioPluginInstance& instance, std::vector<Timed> events, double seconds)
-    {
-        taliq::test::setHumanizerToItsLeast (instance);
-        instance.enableAllBuses();
-        instance.prepareToPlay (testSampleRate, testBlockSize);
-
-        const auto blockOf = [] (double t) { return (int) (t * testSampleRate) / testBlockSize; };
-        std::stable_sort (events.begin(), events.end(), [&] (const Timed& a, const Timed& b) { return blockOf (a.seconds) < blockOf (b.seconds); });
-
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer (2, testBlockSize);
-        size_t next = 0;
-
-        for (int block = 0; block <= blockOf (seconds); ++block)
-        {
-            juce::MidiBuffer midi;
-
-            for (; next < events.size() && blockOf (events[next].seconds) == block; ++next)
-                midi.addEvent (events[next].message, 0);
-
-            instance.processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + testBlockSize);
-        }
-
-        instance.releaseResources();
-        return out;
-    }
-
-    static std::vector<double> windowLevels (const std::vector<float>& out)
-    {
-        std::vector<double> levels;
-        const size_t window = (size_t) (blocksPerWindow * testBlockSize);
-
-        for (size_t start = 0; start + window <= out.size(); start += window)
-            levels.push_back (taliq::test::rms (std::vector<float> (out.begin() + (long) start, out.begin() + (long) (start + window))));
-
-        return levels;
-    }
 };
-
-// The levels a window may have when the notes start up to a window earlier or later.
-std::pair<double, double> band (const std::vector<double>& levels, size_t w)
-{
-    const auto from = levels.begin() + (long) (w == 0 ? 0 : w - 1);
-    const auto to = levels.begin() + (long) std::min (levels.size(), w + 2);
-    return { *std::min_element (from, to), *std::max_element (from, to) };
-}
 
 struct ChannelCase
 {
@@ -158,24 +89,7 @@ TEST_F (MidiChannelsHosted, KeysHeldOnAnotherChannelLeaveTheOwnChannelsPlayingAl
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-
-        const auto levelsOf = [&c] (const std::vector<Timed>& events)
-        {
-            return taliq::test::meanLevelsOfFreshInstances (runsPerSide, [&] (juce::AudioPluginInstance& instance)
-                                                            { return windowLevels (render (instance, events, c.seconds)); });
-        };
-
-        const auto expected = levelsOf (withoutOtherChannels (c.events));
-        const auto heard = levelsOf (c.events);
-        ASSERT_EQ (heard.size(), expected.size());
-        ASSERT_GT (*std::max_element (expected.begin(), expected.end()), 0.05);
-
-        for (size_t w = 0; w < heard.size(); ++w)
-        {
-            const auto [low, high] = band (expected, w);
-            EXPECT_GE (heard[w], (1.0 - levelSpread) * low - levelFloor) << "blocks from " << w * blocksPerWindow;
-            EXPECT_LE (heard[w], (1.0 + levelSpread) * high + levelFloor) << "blocks from " << w * blocksPerWindow;
-        }
+        taliq::test::expectLevelsAgree (c.events, withoutOtherChannels (c.events), c.seconds);
     }
 }
 } // namespace

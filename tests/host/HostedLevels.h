@@ -1,0 +1,119 @@
+#pragma once
+
+// Timed MIDI played into fresh instances of the built bundle, block by block as a host plays it,
+// and the levels heard compared window by window with those of another run of events.
+
+#include "HostedTaliq.h"
+#include "SignalAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace taliq::test
+{
+struct Timed
+{
+    double seconds;
+    juce::MidiMessage message;
+};
+
+inline Timed timedOn (double seconds, int key, int velocity = 100, int channel = 1)
+{
+    return { seconds, juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity) };
+}
+
+inline Timed timedOff (double seconds, int key, int channel = 1)
+{
+    return { seconds, juce::MidiMessage::noteOff (channel, key) };
+}
+
+inline Timed timedPedal (double seconds, bool down, int channel = 1)
+{
+    return { seconds, juce::MidiMessage::controllerEvent (channel, 64, down ? 127 : 0) };
+}
+
+// Levels over windows of four blocks, about 43 ms. Two runs of the same events differ by their
+// noise and by each note's start jitter (up to 7 ms, drawn even at the humanizer's least): in one
+// pair of runs out of forty, a window of one reached the bounds below against the other's at the
+// same window or a neighbour. Each side is therefore the quadratic mean of four runs, which came
+// at most three quarters of the way to the bounds. A note started, left sounding or stopped
+// where the other run's is not moved a window by 0.014 or more beyond the same bounds, in every run.
+inline constexpr int blocksPerWindow = 4;
+inline constexpr int runsPerSide = 4;
+inline constexpr double levelSpread = 0.5, levelFloor = 0.004;
+
+// The first channel of the output, events at the starts of their blocks, the humanizer at its
+// least.
+inline std::vector<float> renderFirstChannel (juce::AudioPluginInstance& instance, std::vector<Timed> events, double seconds)
+{
+    setHumanizerToItsLeast (instance);
+    instance.enableAllBuses();
+    instance.prepareToPlay (testSampleRate, testBlockSize);
+
+    const auto blockOf = [] (double t) { return (int) (t * testSampleRate) / testBlockSize; };
+    std::stable_sort (events.begin(), events.end(), [&] (const Timed& a, const Timed& b) { return blockOf (a.seconds) < blockOf (b.seconds); });
+
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    size_t next = 0;
+
+    for (int block = 0; block <= blockOf (seconds); ++block)
+    {
+        juce::MidiBuffer midi;
+
+        for (; next < events.size() && blockOf (events[next].seconds) == block; ++next)
+            midi.addEvent (events[next].message, 0);
+
+        instance.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + testBlockSize);
+    }
+
+    instance.releaseResources();
+    return out;
+}
+
+inline std::vector<double> windowLevels (const std::vector<float>& out)
+{
+    std::vector<double> levels;
+    const size_t window = (size_t) (blocksPerWindow * testBlockSize);
+
+    for (size_t start = 0; start + window <= out.size(); start += window)
+        levels.push_back (rms (std::vector<float> (out.begin() + (long) start, out.begin() + (long) (start + window))));
+
+    return levels;
+}
+
+// The levels a window may have when the notes start up to a window earlier or later.
+inline std::pair<double, double> levelBand (const std::vector<double>& levels, size_t w)
+{
+    const auto from = levels.begin() + (long) (w == 0 ? 0 : w - 1);
+    const auto to = levels.begin() + (long) std::min (levels.size(), w + 2);
+    return { *std::min_element (from, to), *std::max_element (from, to) };
+}
+
+// Plays `heard` and `expected` in fresh instances, each side the mean of runsPerSide runs, and
+// expects every window's level of the one within the band of the other's.
+inline void expectLevelsAgree (const std::vector<Timed>& heard, const std::vector<Timed>& expected, double seconds)
+{
+    const auto levelsOf = [seconds] (const std::vector<Timed>& events)
+    {
+        return meanLevelsOfFreshInstances (runsPerSide, [&] (juce::AudioPluginInstance& instance)
+                                           { return windowLevels (renderFirstChannel (instance, events, seconds)); });
+    };
+
+    const auto wanted = levelsOf (expected);
+    const auto got = levelsOf (heard);
+    ASSERT_EQ (got.size(), wanted.size());
+    ASSERT_GT (*std::max_element (wanted.begin(), wanted.end()), 0.05);
+
+    for (size_t w = 0; w < got.size(); ++w)
+    {
+        const auto [low, high] = levelBand (wanted, w);
+        EXPECT_GE (got[w], (1.0 - levelSpread) * low - levelFloor) << "blocks from " << w * blocksPerWindow;
+        EXPECT_LE (got[w], (1.0 + levelSpread) * high + levelFloor) << "blocks from " << w * blocksPerWindow;
+    }
+}
+} // namespace taliq::test

@@ -1,0 +1,95 @@
+// Note-offs of keys not held, as a host sends them (playback started between a note's on and its
+// off, a part whose on was lost, a second track's off), through the built bundle: the instrument
+// sounds exactly as it does without them, in Solo and in chord mode, the pedal going down and up
+// around them.
+
+#include "HostedLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using taliq::test::Timed;
+using taliq::test::timedOff;
+using taliq::test::timedOn;
+using taliq::test::timedPedal;
+
+// A fresh instance and a scratch home; each run loads instances of its own.
+class HeldKeysHosted : public taliq::test::HostedTaliq
+{
+};
+
+// A note-off of a key that nothing struck, told apart from the case's own note-offs (velocity 0)
+// by its release velocity.
+constexpr juce::uint8 strayVelocity = 1;
+
+Timed stray (double seconds, int key)
+{
+    return { seconds, juce::MidiMessage::noteOff (1, key, strayVelocity) };
+}
+
+bool isStray (const Timed& e)
+{
+    return e.message.isNoteOff (false) && e.message.getVelocity() == strayVelocity;
+}
+
+std::vector<Timed> withoutStrays (const std::vector<Timed>& events)
+{
+    std::vector<Timed> result;
+
+    for (const auto& e : events)
+        if (! isStray (e))
+            result.push_back (e);
+
+    return result;
+}
+
+struct StrayCase
+{
+    const char* name;
+    std::vector<Timed> events;
+    double seconds;
+};
+
+// Counted down by a stray off, a held key counted as none: the pedal stopped it, with the hand-off
+// noise, and a chord or a muted strum held in chord mode came apart.
+TEST_F (HeldKeysHosted, AStrayNoteOffEndsNothingThatIsHeld)
+{
+    const auto chordMode = [] { return std::vector<Timed> { timedOn (0.0, 19, 40), timedOff (0.02, 19) }; };
+    const auto with = [] (std::vector<Timed> events, std::initializer_list<Timed> more)
+    {
+        events.insert (events.end(), more);
+        return events;
+    };
+
+    const StrayCase cases[] = {
+        { "Solo: a held key rings on past a stray off before the pedal goes down and comes up",
+          { timedOn (0.0, 43), timedOff (0.02, 43), timedOn (0.1, 64, 127), stray (1.0, 60), timedPedal (1.1, true),
+            timedPedal (2.0, false), timedOff (3.0, 64) },
+          3.5 },
+        { "Solo: a held key rings on past a stray off where the pedal comes up",
+          { timedOn (0.0, 43), timedOff (0.02, 43), timedOn (0.1, 64, 127), timedPedal (0.5, true), stray (1.5, 60),
+            timedPedal (1.5, false), timedOff (3.0, 64) },
+          3.5 },
+        // The new chord stops the strummed one, which rang on where two keys counted as no chord.
+        { "chord mode: a chord completed after a stray off of a chord key stops the chord before",
+          with (chordMode(), { timedOn (0.1, 43), timedOn (0.1, 47), timedOn (0.1, 50), timedOn (0.2, 65), timedOff (0.3, 65),
+                               timedOff (0.8, 43), timedOff (0.8, 47), timedOff (0.8, 50), timedOn (1.0, 36), stray (1.1, 38),
+                               timedOn (1.2, 40), timedOn (1.2, 43), timedOff (2.0, 36), timedOff (2.0, 40), timedOff (2.0, 43) }),
+          2.5 },
+        { "chord mode: a muted strum held past another strum key's stray off",
+          with (chordMode(), { timedOn (0.1, 43), timedOn (0.1, 47), timedOn (0.1, 50), timedOn (0.5, 77), stray (0.9, 78),
+                               timedOff (1.8, 77), timedOff (2.0, 43), timedOff (2.0, 47), timedOff (2.0, 50) }),
+          2.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_NE (withoutStrays (c.events).size(), c.events.size());
+        taliq::test::expectLevelsAgree (c.events, withoutStrays (c.events), c.seconds);
+    }
+}
+} // namespace
