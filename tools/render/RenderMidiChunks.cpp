@@ -385,7 +385,8 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
 
         if (noChunkAt (data + at, left))
             return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds " + tracksHeld()
-                   + (left == 0 ? juce::String() : ", then " + countOfBytes ((juce::int64) left) + " that are no chunk");
+                   + (left == 0 ? juce::String()
+                                : ", then " + countOfBytes ((juce::int64) left) + (left == 1 ? " that is no chunk" : " that are no chunk"));
 
         if (left < chunkHead)
             return midi.holder + " ends inside the tag and length of the chunk " + afterLast() + ", "
