@@ -172,6 +172,14 @@ juce::MemoryBlock rmidFileOf (const juce::MemoryBlock& midi, const Bytes& before
     return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (body.size()), body });
 }
 
+// The same as a writer that streams leaves it, the lengths of the form and of its "data" chunk 0.
+juce::MemoryBlock rmidFileOfUnsetLength (const juce::MemoryBlock& midi, const Bytes& after = infoList)
+{
+    auto data = riffChunk ("data", bytesOf (midi));
+    data[4] = data[5] = data[6] = data[7] = 0;
+    return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (0), { 'R', 'M', 'I', 'D' }, data, after });
+}
+
 // What a file holds around its tracks is passed over, and it plays the events of the plain file: the
 // bytes of a track's chunk after its end event (padding some writers leave, which under running
 // status read as events: 16 zero bytes after a pitch-bend lane played as bends to the bottom of the
@@ -274,6 +282,13 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
           { "song.mid holds 1 track chunk after the 2 tracks its header counts; it is passed over" } },
         { "an RMID file of odd length, its pad byte and its INFO list", rmidFileOf (oddSized), plain, {} },
         { "an RMID file of even length and its INFO list", rmidFileOf (plain), plain, {} },
+        // A data chunk of unset length runs to the file's end, and what follows its last track, the
+        // RIFF's, was warned of as 26 or 27 bytes that are no chunk.
+        { "an RMID file whose lengths are unset, its INFO list after its data", rmidFileOfUnsetLength (plain), plain, {} },
+        { "an RMID file of odd length whose lengths are unset, its pad byte and its INFO list",
+          rmidFileOfUnsetLength (oddSized),
+          plain,
+          {} },
         // RIFF lets a form's chunks stand in any order: JUCE's reader looked for the MIDI header only
         // 4 to 32 bytes in, and refused these.
         { "an RMID file with its INFO list before its data", rmidFileOf (plain, infoList, {}), plain, {} },
