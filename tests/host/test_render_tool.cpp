@@ -592,11 +592,14 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
     // Padding where a counted track is missing, after an XF chunk: whatever its length and bytes, the
     // file holds too few tracks.
     for (const auto pad : { 0x00, 0x1a })
-        for (const size_t length : { 10, 16, 17 })
-            cases.push_back ({ "a missing track, then " + juce::String (length) + " bytes of " + juce::String::toHexString (pad),
+        for (const size_t length : std::initializer_list<size_t> { 1, 10, 16, 17 })
+        {
+            const auto bytes = juce::String (length) + (length == 1 ? " byte" : " bytes");
+            cases.push_back ({ "a missing track, then " + bytes + " of " + juce::String::toHexString (pad),
                                joined ({ headerChunk (1, 2, 480), track, xf, Bytes (length, (juce::uint8) pad) }),
-                               "its header counts 2 tracks and the file holds 1, then " + juce::String (length)
-                                   + " bytes that are no chunk" });
+                               "its header counts 2 tracks and the file holds 1, then " + bytes
+                                   + (length == 1 ? " that is no chunk" : " that are no chunk") });
+        }
 
     for (const auto& c : cases)
     {

@@ -172,6 +172,14 @@ juce::MemoryBlock rmidFileOf (const juce::MemoryBlock& midi, const Bytes& before
     return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (body.size()), body });
 }
 
+// The same as a writer that streams leaves it, the lengths of the form and of its "data" chunk 0.
+juce::MemoryBlock rmidFileOfUnsetLength (const juce::MemoryBlock& midi, const Bytes& after = infoList)
+{
+    auto data = riffChunk ("data", bytesOf (midi));
+    data[4] = data[5] = data[6] = data[7] = 0;
+    return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (0), { 'R', 'M', 'I', 'D' }, data, after });
+}
+
 // What a file holds around its tracks is passed over, and it plays the events of the plain file: the
 // bytes of a track's chunk after its end event (padding some writers leave, which under running
 // status read as events: 16 zero bytes after a pitch-bend lane played as bends to the bottom of the
@@ -274,6 +282,13 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
           { "song.mid holds 1 track chunk after the 2 tracks its header counts; it is passed over" } },
         { "an RMID file of odd length, its pad byte and its INFO list", rmidFileOf (oddSized), plain, {} },
         { "an RMID file of even length and its INFO list", rmidFileOf (plain), plain, {} },
+        // A data chunk of unset length runs to the file's end, and what follows its last track, the
+        // RIFF's, was warned of as 26 or 27 bytes that are no chunk.
+        { "an RMID file whose lengths are unset, its INFO list after its data", rmidFileOfUnsetLength (plain), plain, {} },
+        { "an RMID file of odd length whose lengths are unset, its pad byte and its INFO list",
+          rmidFileOfUnsetLength (oddSized),
+          plain,
+          {} },
         // RIFF lets a form's chunks stand in any order: JUCE's reader looked for the MIDI header only
         // 4 to 32 bytes in, and refused these.
         { "an RMID file with its INFO list before its data", rmidFileOf (plain, infoList, {}), plain, {} },
@@ -306,10 +321,16 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
 }
 
 // The rules of time and order of one time line: the tracks' events by tick, at one tick in the file's
-// order, but that a key's ending note-off comes first of its note events there.
+// order, but that each track's first note-off of a key it holds comes first of the key's note events
+// there. A file plays as the same events in one track but where a row says otherwise: where a key is
+// held by two tracks at once, or a track lets go of a key it does not hold.
 TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
 {
     const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
+
+    // A second hand or part on the same key, and a third track's off of it, told apart by their
+    // velocities (the off that lets a key go before it is struck again has velocity 0, as `release`).
+    const Bytes soft { 0x90, 52, 70 }, softRelease { 0x80, 52, 40 }, thirdRelease { 0x80, 52, 99 };
 
     struct Case
     {
@@ -318,6 +339,7 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
         juce::uint16 division;
         std::vector<Played> expected;
         double bpm;
+        bool playsAsOneTrack = true;
     };
 
     const Case cases[] = {
@@ -468,6 +490,123 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           ticksPerQuarter,
           { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, release } },
           120.0 },
+        // Each track's first off of a key it holds ends its own note, whatever the order of the
+        // tracks: with only the key's first off first, the later track's off, which ends its own
+        // earlier note, came after both tracks' new ons, and every repeat of a doubled part was
+        // silent. In one track the later off would end the repeat.
+        { "a part doubled in two tracks, each repeat's on before the last note's off, sounds its repeats",
+          { { { 0, press }, { 480, press }, { 480, release }, { 960, release } },
+            { { 0, soft }, { 480, soft }, { 480, softRelease }, { 960, softRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press },
+            { 0.0, release },
+            { 0.0, soft },
+            { 0.5, release },
+            { 0.5, softRelease },
+            { 0.5, press },
+            { 0.5, release },
+            { 0.5, soft },
+            { 1.0, release },
+            { 1.0, softRelease } },
+          120.0,
+          false },
+        { "a part doubled in two tracks, the softer first, sounds its repeats",
+          { { { 0, soft }, { 480, soft }, { 480, softRelease }, { 960, softRelease } },
+            { { 0, press }, { 480, press }, { 480, release }, { 960, release } } },
+          ticksPerQuarter,
+          { { 0.0, soft },
+            { 0.0, release },
+            { 0.0, press },
+            { 0.5, softRelease },
+            { 0.5, release },
+            { 0.5, soft },
+            { 0.5, release },
+            { 0.5, press },
+            { 1.0, softRelease },
+            { 1.0, release } },
+          120.0,
+          false },
+        // Two hands hold a key in unison; one lets go where the other strikes it again (off, on).
+        { "a unison re-strike, the striking hand's track first, sounds",
+          { { { 0, press }, { 480, release }, { 480, press }, { 960, release } }, { { 0, soft }, { 480, softRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.0, release }, { 0.0, soft }, { 0.5, release }, { 0.5, softRelease }, { 0.5, press }, { 1.0, release } },
+          120.0,
+          false },
+        // (A guard: the first off alone gave this order.)
+        { "a unison re-strike, the track of the hand that lets go first, sounds",
+          { { { 0, soft }, { 480, softRelease } }, { { 0, press }, { 480, release }, { 480, press }, { 960, release } } },
+          ticksPerQuarter,
+          { { 0.0, soft }, { 0.0, release }, { 0.0, press }, { 0.5, softRelease }, { 0.5, release }, { 0.5, press }, { 1.0, release } },
+          120.0 },
+        { "a unison re-strike written on before off, the striking hand's track first, sounds",
+          { { { 0, press }, { 480, press }, { 480, release }, { 960, release } }, { { 0, soft }, { 480, softRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.0, release }, { 0.0, soft }, { 0.5, release }, { 0.5, softRelease }, { 0.5, press }, { 1.0, release } },
+          120.0,
+          false },
+        { "a unison re-strike written on before off, the track of the hand that lets go first, sounds",
+          { { { 0, soft }, { 480, softRelease } }, { { 0, press }, { 480, press }, { 480, release }, { 960, release } } },
+          ticksPerQuarter,
+          { { 0.0, soft }, { 0.0, release }, { 0.0, press }, { 0.5, softRelease }, { 0.5, release }, { 0.5, press }, { 1.0, release } },
+          120.0,
+          false },
+        // The off that lets a key go before another track strikes it ends its sound, not the first
+        // track's holding: that track's own off still ends its note, ahead of a repeat in the other.
+        { "a key struck in one track while another holds it: each track's off ends its own note",
+          { { { 480, soft }, { 960, softRelease }, { 960, soft }, { 1440, softRelease } }, { { 0, press }, { 960, release } } },
+          ticksPerQuarter,
+          { { 0.0, press },
+            { 0.5, release },
+            { 0.5, soft },
+            { 1.0, softRelease },
+            { 1.0, release },
+            { 1.0, soft },
+            { 1.5, softRelease } },
+          120.0,
+          false },
+        // (A guard: where no key is held by two tracks at once, the time line is the one the first
+        // off alone gave, and the one of the same events in one track.)
+        { "a key handed on round three tracks, a chord's other key beside it, by one track at a time",
+          { { { 960, soft }, { 1440, softRelease } },
+            { { 0, press }, { 480, release } },
+            { { 480, press }, { 480, { 0x90, 55, 90 } }, { 960, release }, { 960, { 0x80, 55, 0 } } } },
+          ticksPerQuarter,
+          { { 0.0, press },
+            { 0.5, release },
+            { 0.5, press },
+            { 0.5, { 0x90, 55, 90 } },
+            { 1.0, release },
+            { 1.0, soft },
+            { 1.0, { 0x80, 55, 0 } },
+            { 1.5, softRelease } },
+          120.0 },
+        // A hand-over still rests on the order of the tracks where a third track lets go of the key
+        // without holding it, or plays a zero-length note of it, at that tick: after the new note's
+        // on, either ends it. (The first, a guard: the first off alone gave this order.)
+        { "a stray off of a handed-over key in a later track than the new note ends it",
+          { { { 0, press }, { 480, release } }, { { 480, soft }, { 1920, softRelease } }, { { 480, thirdRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, soft }, { 0.5, thirdRelease }, { 2.0, softRelease } },
+          120.0 },
+        { "a stray off of a handed-over key in the first track does not end it",
+          { { { 480, thirdRelease } }, { { 0, press }, { 480, release } }, { { 480, soft }, { 1920, softRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, thirdRelease }, { 0.5, soft }, { 2.0, softRelease } },
+          120.0,
+          false },
+        // (A guard: the first off alone gave this order.)
+        { "a zero-length note of a handed-over key in a later track than the new note ends it",
+          { { { 0, press }, { 480, release } }, { { 480, soft }, { 1920, softRelease } }, { { 480, press }, { 480, thirdRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, soft }, { 0.5, release }, { 0.5, press }, { 0.5, thirdRelease }, { 2.0, softRelease } },
+          120.0 },
+        { "a zero-length note of a handed-over key in the first track does not end it",
+          { { { 480, press }, { 480, thirdRelease } }, { { 0, press }, { 480, release } }, { { 480, soft }, { 1920, softRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, thirdRelease }, { 0.5, soft }, { 2.0, softRelease } },
+          120.0,
+          false },
         // Where the key sounds, an off and an on at one tick, in either order, end the earlier note
         // and start the new one, as they always have.
         { "an off then an on of a sounding key at one tick",
@@ -519,8 +658,8 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
 
         EXPECT_DOUBLE_EQ (performance.bpm, c.bpm);
 
-        // A file plays as the same events in one track.
-        EXPECT_EQ (events, played (read (midiFile (asOneTrack (c.tracks), c.division))));
+        EXPECT_EQ (events == played (read (midiFile (asOneTrack (c.tracks), c.division))), c.playsAsOneTrack)
+            << "as the same events in one track";
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // How long taliq-render takes to read a standard MIDI file, by the shape of the file: a DAW's
 // many-track song with an expression lane drawn in every track against the same events in one track,
-// and a dense tempo map. Prints milliseconds, the best of three reads of the file's bytes (no disk).
+// a dense tempo map, a part doubled in as many tracks as a header counts, and hundreds of thousands of
+// note events at one tick. Prints milliseconds, the best of three reads of the file's bytes (no disk).
 //
 //   taliq-bench-midi [--write FOLDER]
 //
@@ -77,6 +78,55 @@ TracksOfEvents tempoMap (int count)
     return tracks;
 }
 
+// One key on channel 1 doubled in each of `trackCount` tracks: struck, then struck again `repeats`
+// times, each repeat's on before the last note's off at one tick, so that at each such tick every
+// track holds the key and each track's off ends its own note.
+TracksOfEvents doubledPart (int trackCount, int repeats)
+{
+    TracksOfEvents tracks ((size_t) trackCount);
+    const MidiBytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
+
+    for (auto& track : tracks)
+    {
+        track.push_back ({ 0, press });
+
+        for (int repeat = 1; repeat <= repeats; ++repeat)
+        {
+            track.push_back ({ repeat * ticksPerQuarter, press });
+            track.push_back ({ repeat * ticksPerQuarter, release });
+        }
+
+        track.push_back ({ (repeats + 1) * ticksPerQuarter, release });
+    }
+
+    return tracks;
+}
+
+// `count` note events at one tick spread over 16 tracks, all on channel 1: each track holds 48 keys
+// from the tick before, and at the tick lets each go and strikes it again in turn, round the keys,
+// so that every key is held by every track and has thousands of note events there.
+TracksOfEvents crowdedTick (int count)
+{
+    constexpr int trackCount = 16, keys = 48;
+    TracksOfEvents tracks (trackCount);
+
+    for (int track = 0; track < trackCount; ++track)
+    {
+        auto& events = tracks[(size_t) track];
+
+        for (int key = 0; key < keys; ++key)
+            events.push_back ({ 0, { 0x90, (juce::uint8) (40 + key), 100 } });
+
+        for (int i = 0; i < count / trackCount; ++i)
+            events.push_back ({ ticksPerQuarter, { (juce::uint8) (i % 2 == 0 ? 0x80 : 0x90), (juce::uint8) (40 + (i / 2) % keys), 100 } });
+
+        for (int key = 0; key < keys; ++key)
+            events.push_back ({ 2 * ticksPerQuarter, { 0x80, (juce::uint8) (40 + key), 0 } });
+    }
+
+    return tracks;
+}
+
 // The best of three reads, in milliseconds, and how many events the file played.
 std::pair<double, int> timeOfReading (const juce::MemoryBlock& file)
 {
@@ -129,6 +179,10 @@ int main (int argc, char** argv)
 
     for (const auto count : { 5000, 10000, 20000, 40000 })
         print (("tempo map of " + std::to_string (count) + " beside as many notes").c_str(), midiFile (tempoMap (count)));
+
+    print ("a part doubled in 65,535 tracks, 4 repeats", midiFile (doubledPart (65535, 4)));
+    print ("the same in 16 tracks", midiFile (doubledPart (16, 4)));
+    print ("400,000 note events at one tick, 16 tracks", midiFile (crowdedTick (400000)));
 
     return 0;
 }

@@ -52,20 +52,23 @@ juce::String chunkName (const juce::uint8* tag)
     return "a chunk \"" + juce::String::fromUTF8 (reinterpret_cast<const char*> (tag), 4) + "\"";
 }
 
-// The bytes read as a standard MIDI file, and how messages name where they end.
+// The bytes read as a standard MIDI file, and how messages name where they end. Where the MIDI
+// file's own end is not known (an RMID file's "data" chunk whose length is unset), the bytes run to
+// the file's end, and what follows the last track counted is the RIFF's as much as the MIDI file's.
 struct MidiData
 {
     const juce::uint8* data;
     size_t size;
     juce::String holder = "the file", end = "the file's end";
+    bool endUnknown = false;
 };
 
 // The MIDI file an RMID file holds: the body of its RIFF form's "data" chunk that opens with a MIDI
 // header, wherever that chunk stands among the form's others (an INFO list, a DLS bank, before or
-// after it), up to its length, or to the file's end where the file is cut short. What the RIFF holds
-// around it is the RIFF's, not MIDI: read as MIDI, the pad byte and the INFO list after a file whose
-// header counted its other chunks among its tracks refused it. None where no such chunk stands
-// before a chunk cut off.
+// after it), up to its length, or to the file's end where its length is unset or the file is cut
+// short. What the RIFF holds around it is the RIFF's, not MIDI: read as MIDI, the pad byte and the
+// INFO list after a file whose header counted its other chunks among its tracks refused it. None
+// where no such chunk stands before a chunk cut off.
 std::optional<MidiData> midiDataInRiff (const juce::uint8* file, size_t size)
 {
     // "RIFF", the form's length and its kind ("RMID"); the form's length is not relied on, as
@@ -81,9 +84,14 @@ std::optional<MidiData> midiDataInRiff (const juce::uint8* file, size_t size)
         // A length too short for a MIDI header is no length (0, as a writer that streams leaves it):
         // the MIDI file then runs to the file's end, as it does where the file is cut short.
         if (isTagAt (file, at, size, "data") && isTagAt (file, bodyAt, size, "MThd"))
-            return length >= chunkHead + headerFields && length < left
-                       ? MidiData { file + bodyAt, length, "its RIFF \"data\" chunk", "the end of its RIFF \"data\" chunk" }
-                       : MidiData { file + bodyAt, left };
+        {
+            if (length >= chunkHead + headerFields && length < left)
+                return MidiData { file + bodyAt, length, "its RIFF \"data\" chunk", "the end of its RIFF \"data\" chunk" };
+
+            MidiData toTheEnd { file + bodyAt, left };
+            toTheEnd.endUnknown = length < chunkHead + headerFields;
+            return toTheEnd;
+        }
 
         if (length >= left)
             break;
@@ -385,7 +393,8 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
 
         if (noChunkAt (data + at, left))
             return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds " + tracksHeld()
-                   + (left == 0 ? juce::String() : ", then " + countOfBytes ((juce::int64) left) + " that are no chunk");
+                   + (left == 0 ? juce::String()
+                                : ", then " + countOfBytes ((juce::int64) left) + (left == 1 ? " that is no chunk" : " that are no chunk"));
 
         if (left < chunkHead)
             return midi.holder + " ends inside the tag and length of the chunk " + afterLast() + ", "
@@ -457,7 +466,13 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
 
     // After the last track counted nothing more is read. Chunks there (a Yamaha XF file's, say) pass
     // without a word; bytes that are no chunk (old transfers padded files with zeros or 0x1A to a
-    // block) and further track chunks are passed over with a warning.
+    // block) and further track chunks are passed over with a warning. In an RMID file whose MIDI
+    // data runs to the file's end for want of a length, what follows is the RIFF's chunks after the
+    // data chunk (an INFO list, whose little-endian length reads as no chunk's), and passes without a
+    // word, as it does after a data chunk of set length.
+    if (midi.endUnknown)
+        return {};
+
     int tracksAfter = 0;
 
     while (size - at >= chunkHead && isChunkTag (data + at))

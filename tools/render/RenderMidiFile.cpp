@@ -131,24 +131,41 @@ void readEventsInFileOrder (const std::vector<juce::uint8>& track, std::vector<j
 // Plays the events of every track as one time line, as the same events in one track would play: by
 // tick, and at one tick in the file's order (tracks in order, each track's own order).
 //
-// The note events of a key on a channel at one tick are taken together, whichever tracks hold them.
-// Where the key sounds before the tick and a note-off of it stands there, the first such off ends
-// that note, and comes first: it moves to just before the key's first note event there, where the
-// file does not put it first already. Every other event keeps the file's order. So a key sounds
-// after the tick only where the last of its other note events there is a note-on: a note handed from
-// one track to another at one tick sounds whatever the order of the tracks (JUCE's reader kept a
-// track's sounding keys apart, and the earlier track's on was ended by the later track's off), and
-// a key not sounding before the tick sounds after it only where its last note event is an on, so
-// zero-length notes end, stacked or spread over tracks.
+// Each track holds the keys it has struck and not yet let go itself: of a key on a channel, its
+// note-on not yet ended by its own note-off. The note events of a key at one tick are taken
+// together, whichever tracks hold them. The first note-off there of each track that holds the key
+// (as the tick begins) ends that track's own note, and comes first: these offs move, in the order
+// of the tracks, to just before the key's first note event there. Every other event keeps the
+// file's order. So a key sounds after the tick only where the last of its other note events there
+// is a note-on, and these sound on whatever the order of the tracks: a note handed from one track
+// to another at one tick (JUCE's reader kept a track's sounding keys apart, and the earlier track's
+// on was ended by the later track's off); a part doubled in two tracks, each writing a repeat's on
+// before the last note's off (with only the key's first off moved, the later track's off, which
+// ends that track's own earlier note, came after both tracks' new ons and silenced every repeat);
+// and two hands holding a key in unison, one letting go where the other strikes it again. A key no
+// track holds sounds after a tick only where its last note event there is an on, so zero-length
+// notes end, stacked or spread over tracks.
+//
+// Where no key is held by two tracks at once, and no track lets go of a key it does not hold, a key
+// that sounds is held by exactly one track, whose first off at a tick is the key's first off there,
+// so the time line is the one of the same events in one track. (A zero-length note that an earlier
+// track writes at a tick before the holder's off there is struck while the key is held.) A stray
+// off, or a zero-length note, in a third track where a key is handed over still ends the new note
+// where the file puts it after that note's on.
 //
 // A key struck again on its channel while it still sounds is let go first, at the same tick, as
 // JUCE's matching of note-offs to note-ons has it: a note-off goes in before the second note-on.
+// That off ends the sound, not the earlier track's holding: its own off still ends its note.
 class TimeLinePlayer
 {
 public:
-    // The events, `order` putting them by tick in the file's order, into `played` with their ticks,
-    // meta events left out.
-    void play (const std::vector<juce::MidiMessage>& events, const std::vector<size_t>& order, std::vector<TrackEvent>& played)
+    // `tracks` as many as the file holds.
+    explicit TimeLinePlayer (size_t tracks) : held (tracks) {}
+
+    // The events, of the tracks `trackOf` gives, `order` putting them by tick in the file's order,
+    // into `played` with their ticks, meta events left out.
+    void play (const std::vector<juce::MidiMessage>& events, const std::vector<juce::uint16>& trackOf, const std::vector<size_t>& order,
+               std::vector<TrackEvent>& played)
     {
         played.reserve (events.size());
 
@@ -160,22 +177,30 @@ public:
                 ++to;
 
             if (to - from == 1)
-                playEvent (events[order[from]], played);
+                playEvent (events[order[from]], trackOf[order[from]], played);
             else
-                playTick (events, { order.data() + from, order.data() + to }, played);
+                playTick (events, trackOf, { order.data() + from, order.data() + to }, played);
 
             from = to;
         }
     }
 
 private:
-    // The events of one tick, in the file's order.
-    void playTick (const std::vector<juce::MidiMessage>& events, std::span<const size_t> tick, std::vector<TrackEvent>& played)
+    static constexpr size_t keys = 16 * 128;
+
+    static size_t keyOf (const juce::MidiMessage& message)
     {
-        // Of each key sounding before the tick: where its first note event and its first note-off
-        // stand in the tick.
+        return ((size_t) message.getChannel() - 1) * 128 + (size_t) message.getNoteNumber();
+    }
+
+    // The events of one tick, in the file's order. A track's events stand together there (the sort by
+    // tick keeps the file's order, the tracks' events one track after another), so a track's first
+    // off of a key is one whose track is not the last whose off of the key moves.
+    void playTick (const std::vector<juce::MidiMessage>& events, const std::vector<juce::uint16>& trackOf, std::span<const size_t> tick,
+                   std::vector<TrackEvent>& played)
+    {
         movedBefore.assign (tick.size(), none);
-        moved.assign (tick.size(), false);
+        nextMoved.assign (tick.size(), notMoved);
 
         for (size_t i = 0; i < tick.size(); ++i)
         {
@@ -184,12 +209,9 @@ private:
             if (! message.isNoteOn() && ! message.isNoteOff())
                 continue;
 
-            const auto channel = (size_t) message.getChannel() - 1, key = (size_t) message.getNoteNumber();
-
-            if (! sounding[channel][key])
-                continue;
-
-            auto& place = places[channel][key];
+            const auto key = keyOf (message);
+            const auto track = trackOf[tick[i]];
+            auto& place = places[key];
 
             if (place.first == none)
             {
@@ -197,18 +219,18 @@ private:
                 touched.push_back (&place);
             }
 
-            if (message.isNoteOff() && place.firstOff == none)
-                place.firstOff = i;
+            if (message.isNoteOff() && held[track][key] && place.lastTrack != track)
+            {
+                place.lastTrack = track;
+                nextMoved[i] = none;
+                (place.lastMoved == none ? place.firstMoved : nextMoved[place.lastMoved]) = i;
+                place.lastMoved = i;
+            }
         }
 
         for (auto* place : touched)
         {
-            if (place->firstOff != none && place->firstOff != place->first)
-            {
-                movedBefore[place->first] = place->firstOff;
-                moved[place->firstOff] = true;
-            }
-
+            movedBefore[place->first] = place->firstMoved;
             *place = {};
         }
 
@@ -216,18 +238,16 @@ private:
 
         for (size_t i = 0; i < tick.size(); ++i)
         {
-            if (moved[i])
-                continue;
+            for (auto off = movedBefore[i]; off != none; off = nextMoved[off])
+                playEvent (events[tick[off]], trackOf[tick[off]], played);
 
-            if (movedBefore[i] != none)
-                playEvent (events[tick[movedBefore[i]]], played);
-
-            playEvent (events[tick[i]], played);
+            if (nextMoved[i] == notMoved)
+                playEvent (events[tick[i]], trackOf[tick[i]], played);
         }
     }
 
     // Meta events are the tempo map's, not the instrument's.
-    void playEvent (const juce::MidiMessage& message, std::vector<TrackEvent>& played)
+    void playEvent (const juce::MidiMessage& message, size_t track, std::vector<TrackEvent>& played)
     {
         const auto tick = message.getTimeStamp();
 
@@ -236,36 +256,43 @@ private:
 
         if (message.isNoteOn())
         {
-            auto key = sounding[(size_t) message.getChannel() - 1][(size_t) message.getNoteNumber()];
+            const auto key = keyOf (message);
 
-            if (key)
+            if (sounding[key])
                 played.push_back ({ tick, juce::MidiMessage::noteOff (message.getChannel(), message.getNoteNumber()) });
 
-            key = true;
+            sounding[key] = true;
+            held[track][key] = true;
         }
         else if (message.isNoteOff())
         {
-            sounding[(size_t) message.getChannel() - 1][(size_t) message.getNoteNumber()] = false;
+            const auto key = keyOf (message);
+            sounding[key] = false;
+            held[track][key] = false;
         }
 
         played.push_back ({ tick, message });
     }
 
-    static constexpr size_t none = std::numeric_limits<size_t>::max();
-    std::array<std::bitset<128>, 16> sounding {};
+    static constexpr size_t none = std::numeric_limits<size_t>::max(), notMoved = none - 1;
+    std::bitset<keys> sounding;
 
-    // Scratch for one tick, kept from tick to tick: of each key sounding before it, where its first
-    // note event and its first note-off stand in the tick (none elsewhere), and the entries set; of
-    // each event of the tick, the off that moves to just before it, and whether it is one that moves.
+    // Of each track, the keys it holds: 256 bytes a track, 16 MB for the most a header counts.
+    std::vector<std::bitset<keys>> held;
+
+    // Scratch for one tick, kept from tick to tick: of each key with note events there, where its
+    // first one stands, the last track whose off of it moves and the first and last of its offs
+    // that move (none elsewhere), and the entries set. Of each event of the tick, the first of the
+    // offs that move to just before it (none for most); of each off that moves, the next one (none
+    // after the last), and notMoved for every other event.
     struct Places
     {
-        size_t first = none, firstOff = none;
+        size_t first = none, firstMoved = none, lastMoved = none, lastTrack = none;
     };
 
-    std::array<std::array<Places, 128>, 16> places {};
+    std::array<Places, keys> places {};
     std::vector<Places*> touched;
-    std::vector<size_t> movedBefore;
-    std::vector<bool> moved;
+    std::vector<size_t> movedBefore, nextMoved;
 };
 } // namespace
 
@@ -293,10 +320,14 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
     juce::String firstOfNoTempo;
     int ofNoTempo = 0;
 
+    // A header counts at most 65,535 tracks, and tracks beyond the count are not read.
+    std::vector<juce::uint16> trackOf;
+
     for (int track = 0; track < (int) chunks.tracks.size(); ++track)
     {
         const auto trackStart = inFileOrder.size();
         readEventsInFileOrder (chunks.tracks[(size_t) track], inFileOrder);
+        trackOf.resize (inFileOrder.size(), (juce::uint16) track);
 
         for (auto i = trackStart; i < inFileOrder.size(); ++i)
         {
@@ -341,7 +372,7 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
                       [&] (size_t a, size_t b) { return inFileOrder[a].getTimeStamp() < inFileOrder[b].getTimeStamp(); });
 
     std::vector<TrackEvent> events;
-    TimeLinePlayer().play (inFileOrder, byTick, events);
+    TimeLinePlayer (chunks.tracks.size()).play (inFileOrder, trackOf, byTick, events);
 
     // The events are in tick order, and a tick's second never comes before an earlier tick's (a
     // tempo of 0 gives ticks apart one second, which keeps the order above), so they are timed and
