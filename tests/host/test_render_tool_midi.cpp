@@ -607,6 +607,20 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, thirdRelease }, { 0.5, soft }, { 2.0, softRelease } },
           120.0,
           false },
+        // A zero-length note in another track where a key is held through the tick ends the held
+        // note, in either order of the tracks; in one track, the holder's off there would come first.
+        { "a zero-length note in a later track than a note held through its tick ends the held note",
+          { { { 0, press }, { 1920, release } }, { { 480, soft }, { 480, thirdRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, soft }, { 0.5, thirdRelease }, { 2.0, release } },
+          120.0,
+          false },
+        { "a zero-length note in an earlier track than a note held through its tick ends the held note",
+          { { { 480, soft }, { 480, thirdRelease } }, { { 0, press }, { 1920, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.5, release }, { 0.5, soft }, { 0.5, thirdRelease }, { 2.0, release } },
+          120.0,
+          false },
         // Where the key sounds, an off and an on at one tick, in either order, end the earlier note
         // and start the new one, as they always have.
         { "an off then an on of a sounding key at one tick",
