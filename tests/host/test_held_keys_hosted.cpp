@@ -54,7 +54,7 @@ struct StrayCase
 };
 
 // Counted down by a stray off, a held key counted as none: the pedal stopped it, with the hand-off
-// noise, and a chord or a muted strum held in chord mode came apart.
+// noise, and in chord mode a chord came apart or a strum was damped.
 TEST_F (HeldKeysHosted, AStrayNoteOffEndsNothingThatIsHeld)
 {
     const auto chordMode = [] { return std::vector<Timed> { timedOn (0.0, 19, 40), timedOff (0.02, 19) }; };
@@ -79,9 +79,10 @@ TEST_F (HeldKeysHosted, AStrayNoteOffEndsNothingThatIsHeld)
                                timedOff (0.8, 43), timedOff (0.8, 47), timedOff (0.8, 50), timedOn (1.0, 36), stray (1.1, 38),
                                timedOn (1.2, 40), timedOn (1.2, 43), timedOff (2.0, 36), timedOff (2.0, 40), timedOff (2.0, 43) }),
           2.5 },
-        { "chord mode: a muted strum held past another strum key's stray off",
-          with (chordMode(), { timedOn (0.1, 43), timedOn (0.1, 47), timedOn (0.1, 50), timedOn (0.5, 77), stray (0.9, 78),
-                               timedOff (1.8, 77), timedOff (2.0, 43), timedOff (2.0, 47), timedOff (2.0, 50) }),
+        // A muted strum key's release damps the strings once no strum key is held.
+        { "chord mode: a strum rings on, its key held, past a muted strum key's stray off",
+          with (chordMode(), { timedOn (0.1, 43), timedOn (0.1, 47), timedOn (0.1, 50), timedOn (0.3, 65), stray (0.9, 78),
+                               timedOff (1.8, 65), timedOff (2.0, 43), timedOff (2.0, 47), timedOff (2.0, 50) }),
           2.5 },
     };
 
