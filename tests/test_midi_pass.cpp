@@ -2,6 +2,7 @@
 #include "SeededInstrumentTest.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -32,6 +33,26 @@ std::vector<Forwarded> forwarded (const juce::MidiBuffer& midi)
 class MidiPassTest : public PerformanceTest
 {
 protected:
+    // A fresh instrument in this play mode, with nothing logged.
+    void startAfresh (int mode)
+    {
+        TearDown();
+        SetUp();
+        log.clear();
+        prepare();
+        p().playMode = mode;
+    }
+
+    // Each block of events 100 ms after the one before.
+    void playBlocks (const std::vector<std::vector<juce::MidiMessage>>& blocks)
+    {
+        for (const auto& events : blocks)
+        {
+            nowMs += 100;
+            block (events);
+        }
+    }
+
     std::vector<int> playedNotes() const
     {
         std::vector<int> notes;
@@ -54,7 +75,7 @@ struct PassCase
     int modWheel, expression;
 };
 
-TEST_F (MidiPassTest, ChannelFilterAndEarlyEnds)
+TEST_F (MidiPassTest, ChannelFilterAndKeysPassedOver)
 {
     const PassCase cases[] = {
         { "a note on another channel is skipped and the block goes on", 43,
@@ -65,10 +86,10 @@ TEST_F (MidiPassTest, ChannelFilterAndEarlyEnds)
           { cc (1, 70, 5), on (60), off (60) }, { 60 }, { { 0xb4, 1 }, { 0x90, 0 }, { 0x80, 0 } }, 70, 127 },
         { "a key switch keeps its own number", 43,
           { on (44), off (44), on (64) }, { 64 }, { { 0x90, 44 }, { 0x80, 44 }, { 0x90, 0 } }, 0, 127 },
-        { "key 45 ends the events in PC", 36,
-          { cc (11, 100), on (45), cc (11, 50), on (60) }, {}, { { 0xb0, 11 } }, 0, 100 },
-        { "key 46 ends the events in Solo", 43,
-          { on (46), on (60) }, {}, {}, 0, 127 },
+        { "key 45 in PC is passed over and the block goes on", 36,
+          { cc (11, 100), on (45), cc (11, 50), on (60) }, { 60, 60, 60 }, { { 0xb0, 11 }, { 0xb0, 11 }, { 0x90, 0 } }, 0, 50 },
+        { "key 46 in Solo is passed over, its note-off too", 43,
+          { on (46), on (60), off (46) }, { 60 }, { { 0x90, 0 } }, 0, 127 },
         { "key 45 plays in PC 4 (as its fifth and octave)", 41,
           { on (45), cc (11, 50) }, { 45, 45 }, { { 0x90, 0 }, { 0xb0, 11 } }, 0, 50 },
     };
@@ -93,6 +114,134 @@ TEST_F (MidiPassTest, ChannelFilterAndEarlyEnds)
 
         nowMs += 1000;
         block ({ on (21), off (21) });   // PANIC between the cases
+    }
+}
+
+// Every event of a block acts, in its order. The main pass used to stop at a key the mode does
+// not play, at a slide's start, at a release under the Slide key and at a unison bend's start,
+// and the block's later events were lost: a note never played, a note ringing past its
+// note-off, a pedal never pressed.
+struct LaterEventsCase
+{
+    const char* name;
+    int mode;
+    std::vector<std::vector<juce::MidiMessage>> before;   // a block each
+    std::vector<juce::MidiMessage> block;
+    std::function<void (TaliqAudioProcessor&, const GridLog&)> expect;
+};
+
+TEST_F (MidiPassTest, EveryEventOfABlockActs)
+{
+    const auto played = [] (const GridLog& grid, int note)
+    {
+        const auto tones = grid.startsOnLayer (0);
+        return std::any_of (tones.begin(), tones.end(), [note] (const GridStart& s) { return s.note == note; });
+    };
+
+    const LaterEventsCase cases[] = {
+        { "after key 46 in Solo: a note-on, a note-off and the pedal", 43,
+          { { on (50) } },
+          { on (46), on (60), off (50), cc (64, 127) },
+          [&] (TaliqAudioProcessor& p, const GridLog& grid)
+          {
+              EXPECT_TRUE (played (grid, 60));
+              EXPECT_FALSE (grid.stopsOf (50).empty());
+              EXPECT_TRUE (p.isSustainPedalDown);
+              EXPECT_EQ (p.heldNoteCount, 1);
+              EXPECT_FALSE (p.isNoteHeld[46]);
+          } },
+        { "after key 45 in PC: a note-off and the pedal", 36,
+          { { on (52) } },
+          { on (45), off (52), cc (64, 127) },
+          [&] (TaliqAudioProcessor& p, const GridLog& grid)
+          {
+              EXPECT_FALSE (grid.stopsOf (52).empty());
+              EXPECT_TRUE (p.isSustainPedalDown);
+              EXPECT_EQ (p.heldNoteCount, 0);
+          } },
+        // The slide retargets to the later key, the later release under the Slide key stops its note.
+        { "after a slide's start: a note-on, a note-off and the pedal", 43,
+          { { on (22) }, { on (50) }, { on (55) } },
+          { on (60), on (62), off (50), cc (64, 127) },
+          [&] (TaliqAudioProcessor& p, const GridLog& grid)
+          {
+              EXPECT_TRUE (p.isSlideActive);
+              EXPECT_EQ (p.lastNote, 62);
+              EXPECT_FALSE (grid.stopsOf (50).empty());
+              EXPECT_TRUE (p.isSustainPedalDown);
+          } },
+        { "after a release under the Slide key: a note-off, a note-on and the pedal", 43,
+          { { on (50) }, { on (52) }, { on (55) }, { on (22) } },
+          { off (50), off (52), on (60), cc (64, 127) },
+          [&] (TaliqAudioProcessor& p, const GridLog& grid)
+          {
+              EXPECT_FALSE (grid.stopsOf (52).empty());
+              EXPECT_TRUE (p.isSlideActive);
+              EXPECT_EQ (p.lastNote, 60);
+              EXPECT_TRUE (p.isSustainPedalDown);
+          } },
+        // Keys let go as the bend was struck stop their own notes only; the bend sounds on.
+        { "after a unison bend's start: two note-offs, a controller and the pedal", 43,
+          { { on (55) }, { on (60) } },
+          { on (71), on (72), off (55), off (60), cc (11, 40), cc (64, 127) },
+          [&] (TaliqAudioProcessor& p, const GridLog& grid)
+          {
+              EXPECT_TRUE (p.isUnisonBendActive);
+              EXPECT_FALSE (grid.stopsOf (55).empty());
+              EXPECT_FALSE (grid.stopsOf (60).empty());
+              EXPECT_TRUE (grid.stopsOf (72).empty());
+              EXPECT_EQ (p.expressionValue, 40);
+              EXPECT_TRUE (p.isSustainPedalDown);
+              EXPECT_EQ (p.heldNoteCount, 2);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        startAfresh (c.mode);
+        *p().isAutoUnisonBend = true;
+        playBlocks (c.before);
+
+        log.clear();
+        nowMs += 100;
+        block (c.block);
+        c.expect (p(), log);
+    }
+}
+
+// Whether 45 and 46 are held keys is decided where the main pass takes them, in the mode then in
+// force: a mode key struck just before them in the same block counts.
+TEST_F (MidiPassTest, Keys45And46AreHeldOnlyWherePlayed)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        std::vector<std::vector<juce::MidiMessage>> blocks;
+        int heldNotes;
+        bool played, stopped;
+    };
+
+    const Case cases[] = {
+        { "45 in Solo holds nothing", 43, { { on (45) } }, 0, false, false },
+        { "45 in PC 4 is held", 41, { { on (45) } }, 1, true, false },
+        { "the PC 4 key and 45 in one block", 43, { { on (41), on (45) } }, 1, true, false },
+        { "45 held in PC 4 is let go in Solo", 41, { { on (45) }, { on (43), off (45) } }, 0, true, true },
+        { "45 struck in Solo and let go in PC 4", 43, { { on (45) }, { on (41), off (45) } }, 0, false, false },
+        { "45 in chord mode is a held chord key", 43, { { on (19, 10) }, { on (45) } }, 1, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        startAfresh (c.mode);
+        playBlocks (c.blocks);
+
+        EXPECT_EQ (p().heldNoteCount, c.heldNotes);
+        EXPECT_EQ (p().isNoteHeld[45], c.heldNotes == 1);
+        EXPECT_EQ (! log.startsOnLayer (0).empty(), c.played);
+        EXPECT_EQ (! log.stopsOf (45).empty(), c.stopped);
     }
 }
 
@@ -278,16 +427,8 @@ TEST_F (MidiPassTest, HeldKeyCountsCountTheKeysHeld)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TearDown();
-        SetUp();
-        prepare();
-        p().playMode = 43;
-
-        for (const auto& events : c.blocks)
-        {
-            nowMs += 100;
-            block (events);
-        }
+        startAfresh (43);
+        playBlocks (c.blocks);
 
         EXPECT_EQ (p().heldNoteCount, c.notes);
         EXPECT_EQ (p().heldChordKeyCount, c.chordKeys);

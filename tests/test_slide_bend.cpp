@@ -153,11 +153,9 @@ TEST_F (SlideBendTest, TwoKeysStruckTogetherInSoloStartAUnisonBend)
     EXPECT_EQ (p().unisonLowNote, 71);
     EXPECT_EQ (p().unisonHighNote, 72);
 
-    // The events after the one that started the bend are dropped...
-    EXPECT_EQ (p().expressionValue, 127);
-    EXPECT_EQ (midi.getNumEvents(), 1);
-
-    // ...but the block renders the new notes.
+    // The events after the one that started the bend act, and the block renders the new notes.
+    EXPECT_EQ (p().expressionValue, 40);
+    EXPECT_EQ (midi.getNumEvents(), 3);
     EXPECT_GT (log.activeRenders, 0);
 
     const auto tones = log.startsOnLayer (0);
@@ -364,7 +362,7 @@ TEST_F (SlideBendTest, ReleasingTheSlideKeyStopsTheSlideAtOnce)
     EXPECT_FALSE (p().isSlideKeyHeld);
 }
 
-TEST_F (SlideBendTest, TheEventsAfterASlideStartAreDropped)
+TEST_F (SlideBendTest, TheEventsAfterASlideStartAct)
 {
     prepare (48000.0, 480);
     p().playMode = 43;
@@ -372,8 +370,8 @@ TEST_F (SlideBendTest, TheEventsAfterASlideStartAreDropped)
     nowMs += 100;
     const auto midi = block ({ on (64), cc (11, 30) }, 480);
     EXPECT_TRUE (p().isSlideActive);
-    EXPECT_EQ (p().expressionValue, 127);
-    EXPECT_EQ (midi.getNumEvents(), 0);
+    EXPECT_EQ (p().expressionValue, 30);
+    EXPECT_EQ (midi.getNumEvents(), 2);
 }
 
 TEST_F (SlideBendTest, ASlideFromNoteZeroStartsAt47)

@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int lowestPlayedKey = 45;
 constexpr int panicKey = 21;
 constexpr int chordModeKey = 19;
 constexpr int chordForceKey = 23;
@@ -14,6 +13,14 @@ constexpr int chordForceKey = 23;
 bool isKeyPlayedInMode (int key, int mode)
 {
     return (key != 45 && key != 46) || mode == 41 || mode == 42;
+}
+
+// Whether 45 or 46 is played depends on the mode at its note-on, which a key switch earlier in
+// the same block can change, so the main pass counts their holds where it takes them. Passed
+// over, they hold nothing: the notes around them play as they would without them.
+constexpr bool isCountedWhereTaken (int key)
+{
+    return key == 45 || key == 46;
 }
 
 bool isStrumKey (int key)
@@ -106,6 +113,7 @@ void TaliqAudioProcessor::forgetHeldKeys()
     std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
     std::fill (std::begin (isChordKeyHeld), std::end (isChordKeyHeld), false);
     std::fill (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), false);
+    std::fill (std::begin (isKeyTaken), std::end (isKeyTaken), false);
 
     for (auto& held : isModeKeyHeld)
         held = false;
@@ -116,19 +124,21 @@ void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
     // A key let go on a keyboard sends velocity 64 where it senses no release speed.
     constexpr juce::uint8 releaseVelocityOfKey = 64;
 
-    bool released[128];
-    std::copy (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), std::begin (released));
+    bool counted[128], taken[128];
+    std::copy (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), std::begin (counted));
+    std::copy (std::begin (isKeyTaken), std::end (isKeyTaken), std::begin (taken));
 
     // PANIC's release counts from any channel; its light stays on while its key is held.
-    released[panicKey] = false;
+    counted[panicKey] = false;
+    taken[panicKey] = false;
 
     // As in a block of these note-offs at its start: every key counted off first, then each
-    // released by the main pass, the lowest first, so that the switch keys' latches are gone
-    // before the played notes are let go.
+    // the main pass took released by it, the lowest first, so that the switch keys' latches are
+    // gone before the played notes are let go.
     eventTimeMs = audioTimeMs (0);
 
     for (int key = 0; key < 128; ++key)
-        if (released[key])
+        if (counted[key])
             countPassChannelKey (key, false, eventTimeMs);
 
     forgetHeldKeys();
@@ -137,14 +147,13 @@ void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
     if (isSilenced())
         return;
 
-    // A release that would end a block's events (a slide's) does not leave the others held.
     for (int key = 0; key < 128; ++key)
     {
-        if (! released[key])
+        if (! taken[key])
             continue;
 
         auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
-        handleMainPassEvent (noteOff);
+        handleNoteEvent (noteOff, false);
     }
 }
 
@@ -223,16 +232,8 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double at
         if (isLegatoModeKey (key))
             isModeKeyHeld[key] = true;
 
-        if (key >= lowestPlayedKey)
-        {
-            if (! isNoteHeld[key])
-                ++heldNoteCount;
-
-            // Struck again, the key is the newest, and its hold counts from here.
-            isNoteHeld[key] = true;
-            noteOnOrderMs[key] = noteStampMs (atMs);
-            noteOnTimeMs[key] = noteOnOrderMs[key];
-        }
+        if (key >= lowestPlayedKey && ! isCountedWhereTaken (key))
+            holdPlayedKey (key, atMs);
     }
     else
     {
@@ -248,33 +249,46 @@ void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double at
         if (isLegatoModeKey (key))
             isModeKeyHeld[key] = false;
 
-        if (key >= lowestPlayedKey)
-        {
-            if (isNoteHeld[key])
-                decrementToZero (heldNoteCount);
-
-            isNoteHeld[key] = false;
-            noteOffTimeMs[key] = noteStampMs (atMs);
-        }
+        if (key >= lowestPlayedKey && ! isCountedWhereTaken (key))
+            letGoPlayedKey (key, atMs);
     }
+}
+
+void TaliqAudioProcessor::holdPlayedKey (int key, double atMs)
+{
+    if (! isNoteHeld[key])
+        ++heldNoteCount;
+
+    // Struck again, the key is the newest, and its hold counts from here.
+    isNoteHeld[key] = true;
+    noteOnOrderMs[key] = noteStampMs (atMs);
+    noteOnTimeMs[key] = noteOnOrderMs[key];
+}
+
+void TaliqAudioProcessor::letGoPlayedKey (int key, double atMs)
+{
+    if (isNoteHeld[key])
+        decrementToZero (heldNoteCount);
+
+    isNoteHeld[key] = false;
+    noteOffTimeMs[key] = noteStampMs (atMs);
 }
 
 void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
 {
     performanceMidi.clear();
-    bool ended = false;
+    isUnisonBendStartedInPass = false;
 
+    // Every event acts, in its order: one the host sent and the pass dropped left a note ringing
+    // past its note-off, or lost a note, a pedal or a chord's other keys.
     for (const auto event : midi)
     {
         // The pre-pass stopped every voice before this block's notes, which start with the
         // block. What they set under way would start strings in later blocks, after the stop:
-        // a stop that follows them in the block ends it, among the events an early end drops too.
-        // An all-notes-off on the instrument's channel ends it in the same place.
+        // a stop that follows them in the block ends it. An all-notes-off on the instrument's
+        // channel ends it in the same place.
         if (stopsEverything (event) || isAllNotesOffOnChannel (event, passChannel))
             endWhatIsUnderWay();
-
-        if (ended)
-            continue;
 
         if (event.numBytes > 3)
         {
@@ -284,11 +298,7 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
 
         auto message = event.getMessage();
         eventTimeMs = audioTimeMs (event.samplePosition);
-        const auto step = handleMainPassEvent (message);
-
-        if (step == PassStep::end)
-            ended = true;
-        else if (step == PassStep::forward)
+        if (handleMainPassEvent (message) == PassStep::forward)
             performanceMidi.addEvent (message, event.samplePosition);
     }
 
@@ -311,21 +321,62 @@ TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleMainPassEvent (juce::Mi
         if (message.getChannel() != passChannel)
             return PassStep::skip;
 
-        midiChannel = message.getChannel();
-        midiNote = message.getNoteNumber();
-        midiVelocity = (float) message.getVelocity();
+        const int key = message.getNoteNumber();
 
-        if (! (isNoteOn ? handleNoteOnEvent (message) : handleNoteOffEvent (message)))
-            return PassStep::end;
+        if (isNoteOn)
+        {
+            const auto step = handleNoteEvent (message, true);
+
+            if (step == PassStep::forward)
+                isKeyTaken[key] = true;
+
+            return step;
+        }
+
+        // A note-off of a key not held (playback started between a note's on and its off, a
+        // second track's off of the same key, a part whose on was lost) ends nothing and plays
+        // nothing. The pre-pass has already let the key go, so the main pass keeps its own
+        // account of the keys held as each event comes.
+        if (! isKeyTaken[key])
+            return PassStep::skip;
+
+        isKeyTaken[key] = false;
+        return handleNoteEvent (message, false);
     }
 
     handleControllerEvent (message);
     return PassStep::forward;
 }
 
+TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleNoteEvent (juce::MidiMessage& message, bool isNoteOn)
+{
+    midiChannel = message.getChannel();
+    midiNote = message.getNoteNumber();
+    midiVelocity = (float) message.getVelocity();
+
+    if (isNoteOn)
+    {
+        if (! handleNoteOnEvent (message))
+            return PassStep::skip;
+    }
+    else
+    {
+        handleNoteOffEvent (message);
+    }
+
+    return PassStep::forward;
+}
+
 //==============================================================================
 bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
 {
+    // Neither played nor forwarded, as a note on another channel is; the block's later events act.
+    if (! isChordMode && midiNote >= lowestPlayedKey && ! isKeyPlayedInMode (midiNote, playMode))
+        return false;
+
+    if (isCountedWhereTaken (midiNote))
+        holdPlayedKey (midiNote, eventTimeMs);
+
     for (int slot = 1; slot < numStringSlots; ++slot)
     {
         stringSynths[2][slot].handleSustainPedal (midiChannel, false);
@@ -345,19 +396,15 @@ bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
         return true;
     }
 
-    if (midiNote >= lowestPlayedKey && ! isKeyPlayedInMode (midiNote, playMode))
-        return false;
-
     if (midiNote < lowestPlayedKey)
-    {
         handleSwitchKeyOn (midiNote, midiVelocity);
-        return true;
-    }
+    else
+        handlePlayedNoteOn (message);
 
-    return handlePlayedNoteOn (message);
+    return true;
 }
 
-bool TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
+void TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
 {
     if (! isSlideActive)
         previousNote = lastNote;
@@ -372,18 +419,22 @@ bool TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
 
     decideStrokeDirection();
 
-    // The block's later events are dropped, but the block still renders: the two bend notes
-    // start sounding at once instead of after a silent block.
+    // The block renders: the two bend notes start sounding at once instead of after a silent
+    // block.
     if (tryStartUnisonBend())
-        return false;
+    {
+        isUnisonBendStartedInPass = true;
+        return;
+    }
 
     if (playMode != 40 && ! isSlideActive && ! isUnisonBendActive)
         choosePlayedNoteString (true);
 
     liftSustainPedal (0, 2, 3);
 
+    // The slide engine plays the steps from the next block's start.
     if (tryStartSlide())
-        return false;
+        return;
 
     decideLegatoOnNoteOn();
 
@@ -402,36 +453,41 @@ bool TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
     }
 
     playGuitarNote (lastNote, lastVelocity, false);
-    return true;
 }
 
 //==============================================================================
-bool TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
+void TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
 {
+    if (isCountedWhereTaken (midiNote))
+        letGoPlayedKey (midiNote, eventTimeMs);
+
     // Key 23 latches chord positions in both modes, so its release counts in both.
     if (midiNote == chordForceKey)
         isChordForceKeyHeld = false;
 
     if (isChordMode)
-    {
         handleChordKeyOff (midiNote);
-        return true;
-    }
-
-    if (midiNote < lowestPlayedKey)
-    {
+    else if (midiNote < lowestPlayedKey)
         handleSwitchKeyOff (midiNote);
-        return true;
-    }
-
-    return handlePlayedNoteOff (message);
+    else
+        handlePlayedNoteOff (message);
 }
 
-bool TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
+void TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
 {
     releasedNote = midiNote;
     releaseVelocity = midiVelocity;
     message.setNoteNumber (0);
+
+    // A bend needs its two keys held at the block's end, so a key let go after its start in the
+    // same block was let go as the bend was struck: its own note stops, as any released note's
+    // does, and the bend sounds on for as long as its two keys are held.
+    if (isUnisonBendActive && isUnisonBendStartedInPass && releasedNote != unisonLowNote && releasedNote != unisonHighNote)
+    {
+        liftSustainPedal (0, 2, 3);
+        stopReleasedNoteUnlessHeld();
+        return;
+    }
 
     if (heldNoteCount >= 1 && ! isSlideKeyHeld)
     {
@@ -468,11 +524,12 @@ bool TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
 
     if (isSlideKeyHeld)
     {
+        // The slide goes on between the keys still held; nothing else of the release runs.
         if (heldNoteCount >= 1)
         {
             stopNoteAllLayers (releasedNote, -1.0f);
             clearNoteFromTable (releasedNote);
-            return false;
+            return;
         }
 
         if (! isSlideActive)
@@ -491,14 +548,8 @@ bool TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
         isUnisonBendActive = false;
     }
 
-    if (! isSustainPedalDown && ! isSlideActive)
-    {
-        stopNoteAllLayers (releasedNote, autoReleaseValue());
-        clearNoteFromTable (releasedNote);
-
-        if (! isNoiseOffHeld && heldNoteCount == 0)
-            playReleaseNoise();
-    }
+    if (stopReleasedNoteUnlessHeld() && ! isNoiseOffHeld && heldNoteCount == 0)
+        playReleaseNoise();
 
     // Releasing the top note of a legato hold sounds the held note below as a pull-off.
     if (isLegatoHold && heldNoteCount >= 1)
@@ -512,7 +563,16 @@ bool TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
         if (! isLatestNoteUnchanged && isKeyPlayedInMode (lastNote, playMode))
             playGuitarNote (lastNote, lastVelocity, false);
     }
+}
 
+bool TaliqAudioProcessor::stopReleasedNoteUnlessHeld()
+{
+    // The pedal holds a released note, and a slide plays on through its steps.
+    if (isSustainPedalDown || isSlideActive)
+        return false;
+
+    stopNoteAllLayers (releasedNote, autoReleaseValue());
+    clearNoteFromTable (releasedNote);
     return true;
 }
 

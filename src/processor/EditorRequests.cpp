@@ -60,11 +60,12 @@ void TaliqAudioProcessor::applyEditorRequests()
         return;
 
     // The count and the keys it counts go together, or a key still flagged would never count
-    // again when struck.
+    // again when struck. A played key forgotten is not held, so its note-off ends nothing.
     if (has (requests, forgetHeldNotesRequest))
     {
         heldNoteCount = 0;
         std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+        std::fill (std::begin (isKeyTaken) + lowestPlayedKey, std::end (isKeyTaken), false);
     }
 
     if (has (requests, allNotesOffRequest))

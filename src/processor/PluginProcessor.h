@@ -450,6 +450,8 @@ public:
     // plays one channel at a time, so a voice on any other is left from before a change of MIDI
     // CH and is stopped as the voices of the channel now played are.
     static constexpr int everyChannel = 0;
+    // Keys from here up are played notes in normal mode; the keys below switch.
+    static constexpr int lowestPlayedKey = 45;
     int32_t midiNote = 0;
     float midiVelocity = 0.0f;
     int32_t lastNote = 0, previousNote = 0, slideNote = 0, unisonLowNote = 0, unisonHighNote = 0;
@@ -519,8 +521,15 @@ public:
     int32_t heldStrumKeyCount = 0;
     // The instrument's channel as both passes of the block read it; the held keys count for it.
     int32_t passChannel = 1;
-    // Every key held on passChannel, the switch keys too: what a change of channel lets go.
+    // Every key held on passChannel, the switch keys too, as the pre-pass leaves them at the
+    // block's end: what a change of channel counts off.
     bool isPassChannelKeyHeld[128] = {};
+    // Every key of passChannel the main pass has taken and not yet let go, as of the event in
+    // hand: it tells a note-off of a held key from one of a key not held, which ends nothing.
+    bool isKeyTaken[128] = {};
+    // A unison bend started by this block's main pass: a note-off after it in the block is of a
+    // key let go as the bend was struck, since the bend needs its two keys held at the block's end.
+    bool isUnisonBendStartedInPass = false;
     taliq::chords::ChordCode chordName;
     // Root codes (table rows, or noRoot for "No", unsetRoot before the first chord).
     int8_t chordRootCode = taliq::chords::unsetRoot, previousChordRootCode = taliq::chords::unsetRoot;
@@ -619,14 +628,18 @@ public:
     void runMidiPrePass (const juce::MidiBuffer& midi);
     // The pre-pass's count of one note-on or note-off of passChannel, stamped at this audio time.
     void countPassChannelKey (int key, bool isNoteOn, double atMs);
+    // A played key's hold, counted in heldNoteCount and stamped at this audio time.
+    void holdPlayedKey (int key, double atMs);
+    void letGoPlayedKey (int key, double atMs);
     // At a change of channel: the keys still held on the one before are let go as their
     // note-offs would let them go, through both passes' release code, on the audio thread.
     void releaseKeysHeldOnPassChannel();
     // Forgets every held note, chord, strum and mode key: they were held on another channel.
     void forgetHeldKeys();
 
-    // Plays the block's events and rewrites the buffer to the events it handled, played notes
-    // carrying note number 0; the events after an early end are dropped.
+    // Plays every event of the block in its order and rewrites the buffer to the events it
+    // handled, played notes carrying note number 0. Notes on other channels, keys the mode does
+    // not play and note-offs of keys not held are passed over, neither played nor forwarded.
     void runMidiMainPass (juce::MidiBuffer& midi);
 
     // True while nothing may sound: voices being rebuilt, no wavetables or no sample rate.
@@ -641,15 +654,20 @@ public:
     // Open note of string 1 to 7; -1 for other strings.
     static int openNoteOfString (int string);
 
-    // One event of the main pass: forwarded to the synthesisers, skipped (a note on another
-    // channel), or the end of the pass before this event is forwarded. The note handlers' false
-    // ends the pass.
-    enum class PassStep { forward, skip, end };
+    // One event of the main pass: forwarded to the synthesisers, or passed over (a note on
+    // another channel, a key the mode does not play, a note-off of a key not held).
+    enum class PassStep { forward, skip };
     PassStep handleMainPassEvent (juce::MidiMessage& message);
+    // A note event of passChannel; a note-off here is of a key that was held.
+    PassStep handleNoteEvent (juce::MidiMessage& message, bool isNoteOn);
+    // False where the mode does not play the key, which is then passed over.
     bool handleNoteOnEvent (juce::MidiMessage& message);
-    bool handleNoteOffEvent (juce::MidiMessage& message);
-    bool handlePlayedNoteOn (juce::MidiMessage& message);
-    bool handlePlayedNoteOff (juce::MidiMessage& message);
+    void handleNoteOffEvent (juce::MidiMessage& message);
+    void handlePlayedNoteOn (juce::MidiMessage& message);
+    void handlePlayedNoteOff (juce::MidiMessage& message);
+    // A released played key's note stops, with the auto release, unless the sustain pedal holds
+    // it or a slide is under way; true where it stopped.
+    bool stopReleasedNoteUnlessHeld();
     void handleControllerEvent (const juce::MidiMessage& message);
     void readPitchWheel (int wheelValue);
     // Lifts the sustain pedal on two layers of the slots from firstSlot to 7, so that the

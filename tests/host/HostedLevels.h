@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -45,10 +47,24 @@ inline constexpr int blocksPerWindow = 4;
 inline constexpr int runsPerSide = 4;
 inline constexpr double levelSpread = 0.5, levelFloor = 0.004;
 
+// What is compared, and on what instance: the settings each fresh instance takes before it is
+// prepared, the levels measured from its first channel, and the level below which a difference
+// is not heard.
+struct LevelCheck
+{
+    std::function<void (juce::AudioPluginInstance&)> setUp;
+    std::function<std::vector<double> (const std::vector<float>&)> levelsOf;
+    double floor = levelFloor;
+};
+
 // The first channel of the output, events at the starts of their blocks, the humanizer at its
 // least.
-inline std::vector<float> renderFirstChannel (juce::AudioPluginInstance& instance, std::vector<Timed> events, double seconds)
+inline std::vector<float> renderFirstChannel (juce::AudioPluginInstance& instance, std::vector<Timed> events, double seconds,
+                                              const std::function<void (juce::AudioPluginInstance&)>& setUp = {})
 {
+    if (setUp)
+        setUp (instance);
+
     setHumanizerToItsLeast (instance);
     instance.enableAllBuses();
     instance.prepareToPlay (testSampleRate, testBlockSize);
@@ -86,6 +102,44 @@ inline std::vector<double> windowLevels (const std::vector<float>& out)
     return levels;
 }
 
+// The level of one key's fundamental over the same windows, as the quadratic mean of a sine of
+// that amplitude (a Hann-windowed Goertzel). Losing one of two notes moves the overall level by
+// only 3 dB; its own band falls by far more. A key an octave above another takes in the lower
+// one's second harmonic, and keys less than two bins (about 50 Hz) apart leak into each other.
+inline std::vector<double> windowBandLevels (const std::vector<float>& out, int key)
+{
+    std::vector<double> levels;
+    const size_t window = (size_t) (blocksPerWindow * testBlockSize);
+    const double w = 2.0 * juce::MathConstants<double>::pi * pitchRuleHz (key) / testSampleRate;
+    const double coefficient = 2.0 * std::cos (w);
+
+    for (size_t start = 0; start + window <= out.size(); start += window)
+    {
+        double s1 = 0.0, s2 = 0.0;
+
+        for (size_t i = 0; i < window; ++i)
+        {
+            const double hann = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) i / (double) window);
+            const double s0 = hann * out[start + i] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+
+        const double magnitude = std::sqrt (std::max (0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2));
+        levels.push_back (magnitude * 4.0 / (double) window / std::sqrt (2.0));
+    }
+
+    return levels;
+}
+
+// One partial's band is far quieter than the whole sound, and so is what a fault leaves in it.
+inline constexpr double bandFloor = 0.0005;
+
+inline LevelCheck bandOf (int key, std::function<void (juce::AudioPluginInstance&)> setUp = {})
+{
+    return { std::move (setUp), [key] (const std::vector<float>& out) { return windowBandLevels (out, key); }, bandFloor };
+}
+
 // The levels a window may have when the notes start up to a window earlier or later.
 inline std::pair<double, double> levelBand (const std::vector<double>& levels, size_t w)
 {
@@ -95,25 +149,30 @@ inline std::pair<double, double> levelBand (const std::vector<double>& levels, s
 }
 
 // Plays `heard` and `expected` in fresh instances, each side the mean of runsPerSide runs, and
-// expects every window's level of the one within the band of the other's.
-inline void expectLevelsAgree (const std::vector<Timed>& heard, const std::vector<Timed>& expected, double seconds)
+// expects every window's level of the one within the band of the other's. What is expected must
+// sound: a comparison of two silences would pass whatever the instrument did.
+inline void expectLevelsAgree (const std::vector<Timed>& heard, const std::vector<Timed>& expected, double seconds,
+                               const LevelCheck& check = {})
 {
-    const auto levelsOf = [seconds] (const std::vector<Timed>& events)
+    const auto levelsOf = [&] (const std::vector<Timed>& events)
     {
         return meanLevelsOfFreshInstances (runsPerSide, [&] (juce::AudioPluginInstance& instance)
-                                           { return windowLevels (renderFirstChannel (instance, events, seconds)); });
+        {
+            const auto out = renderFirstChannel (instance, events, seconds, check.setUp);
+            return check.levelsOf ? check.levelsOf (out) : windowLevels (out);
+        });
     };
 
     const auto wanted = levelsOf (expected);
     const auto got = levelsOf (heard);
     ASSERT_EQ (got.size(), wanted.size());
-    ASSERT_GT (*std::max_element (wanted.begin(), wanted.end()), 0.05);
+    ASSERT_GT (*std::max_element (wanted.begin(), wanted.end()), check.levelsOf ? 0.01 : 0.05);
 
     for (size_t w = 0; w < got.size(); ++w)
     {
         const auto [low, high] = levelBand (wanted, w);
-        EXPECT_GE (got[w], (1.0 - levelSpread) * low - levelFloor) << "blocks from " << w * blocksPerWindow;
-        EXPECT_LE (got[w], (1.0 + levelSpread) * high + levelFloor) << "blocks from " << w * blocksPerWindow;
+        EXPECT_GE (got[w], (1.0 - levelSpread) * low - check.floor) << "blocks from " << w * blocksPerWindow;
+        EXPECT_LE (got[w], (1.0 + levelSpread) * high + check.floor) << "blocks from " << w * blocksPerWindow;
     }
 }
 } // namespace taliq::test

@@ -1,7 +1,7 @@
 // Note-offs of keys not held, as a host sends them (playback started between a note's on and its
 // off, a part whose on was lost, a second track's off), through the built bundle: the instrument
 // sounds exactly as it does without them, in Solo and in chord mode, the pedal going down and up
-// around them.
+// around them, whatever kind of key the off is of and whether anything is held.
 
 #include "HostedLevels.h"
 
@@ -51,19 +51,36 @@ struct StrayCase
     const char* name;
     std::vector<Timed> events;
     double seconds;
+    taliq::test::LevelCheck check = {};
 };
+
+void expectStraysChangeNothing (const StrayCase& c)
+{
+    SCOPED_TRACE (c.name);
+    ASSERT_NE (withoutStrays (c.events).size(), c.events.size());
+    taliq::test::expectLevelsAgree (c.events, withoutStrays (c.events), c.seconds, c.check);
+}
+
+std::vector<Timed> with (std::vector<Timed> events, std::initializer_list<Timed> more)
+{
+    events.insert (events.end(), more);
+    return events;
+}
+
+std::vector<Timed> chordMode()
+{
+    return { timedOn (0.0, 19, 40), timedOff (0.02, 19) };
+}
+
+std::vector<Timed> solo()
+{
+    return { timedOn (0.0, 43), timedOff (0.02, 43) };
+}
 
 // Counted down by a stray off, a held key counted as none: the pedal stopped it, with the hand-off
 // noise, and in chord mode a chord came apart or a strum was damped.
 TEST_F (HeldKeysHosted, AStrayNoteOffEndsNothingThatIsHeld)
 {
-    const auto chordMode = [] { return std::vector<Timed> { timedOn (0.0, 19, 40), timedOff (0.02, 19) }; };
-    const auto with = [] (std::vector<Timed> events, std::initializer_list<Timed> more)
-    {
-        events.insert (events.end(), more);
-        return events;
-    };
-
     const StrayCase cases[] = {
         { "Solo: a held key rings on past a stray off before the pedal goes down and comes up",
           { timedOn (0.0, 43), timedOff (0.02, 43), timedOn (0.1, 64, 127), stray (1.0, 60), timedPedal (1.1, true),
@@ -87,10 +104,43 @@ TEST_F (HeldKeysHosted, AStrayNoteOffEndsNothingThatIsHeld)
     };
 
     for (const auto& c : cases)
+        expectStraysChangeNothing (c);
+}
+
+// With nothing held, or beside what the key's release would end: a bend, the other notes of a
+// slide, a strum left ringing, the release noise.
+TEST_F (HeldKeysHosted, AStrayNoteOffOfAnyKindOfKeyEndsNothing)
+{
+    const auto acoustic = [] (juce::AudioPluginInstance& instance)
     {
-        SCOPED_TRACE (c.name);
-        ASSERT_NE (withoutStrays (c.events).size(), c.events.size());
-        taliq::test::expectLevelsAgree (c.events, withoutStrays (c.events), c.seconds);
-    }
+        const auto state = taliq::test::stateWith (instance, { { "guitarType", "3" } });
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+    };
+
+    const StrayCase cases[] = {
+        { "Solo: another key's during a unison bend",
+          with (solo(), { timedOn (1.0, 80), timedOn (1.0, 83), stray (1.25, 60), timedOff (2.5, 80), timedOff (2.5, 83) }),
+          3.0 },
+        // Its release stopped every note but the newest.
+        { "Solo: the Slide key's beside two ringing keys",
+          with (solo(), { timedOn (0.1, 52), timedOn (0.2, 60), stray (1.0, 22), timedOff (2.0, 52), timedOff (2.0, 60) }),
+          2.5, taliq::test::bandOf (52) },
+        // Ended the block's events under the Slide key: the key slid to was lost, the other rang on.
+        { "Solo: under the Slide key, a stray off and a key slid to at one tick",
+          with (solo(), { timedOn (0.05, 22), timedOn (0.1, 55), stray (1.0, 50), timedOn (1.0, 67), timedOff (2.5, 55),
+                          timedOff (2.5, 67), timedOff (2.5, 22) }),
+          3.0, taliq::test::bandOf (55) },
+        { "chord mode: a muted strum key's while a strum rings on after its key",
+          with (chordMode(), { timedOn (0.1, 48), timedOn (0.1, 52), timedOn (0.1, 55), timedOn (0.3, 72), timedOff (0.5, 72),
+                               stray (1.0, 77), timedOff (2.0, 48), timedOff (2.0, 52), timedOff (2.0, 55) }),
+          2.5 },
+        // The release noise, about -51 dB, is heard only against silence.
+        { "acoustic guitar, nothing held: a played key's plays no release noise",
+          with (solo(), { timedOn (0.1, 60), timedOff (0.5, 60), stray (2.0, 64), stray (2.5, 52) }),
+          3.0, { acoustic, {}, 0.0005 } },
+    };
+
+    for (const auto& c : cases)
+        expectStraysChangeNothing (c);
 }
 } // namespace

@@ -1,0 +1,160 @@
+// Every event of a block acts, in its order, through the built bundle. A key the mode does not
+// play (45 or 46 outside "PC 4"), a slide's start, a release under the Slide key and a unison
+// bend's start each used to end the block's events: the notes, note-offs and pedals after them in
+// the block were lost. Each case is heard against a twin whose events cannot be lost: the two
+// events swapped within the block, or the later events in the next block, where they act as at
+// its start.
+//
+// JUCE's VST3 host hands a controller to the plug-in as a parameter change, which arrives ahead of
+// the block's notes wherever the controller stood: the pedal rows hold what the pedal does around
+// these cases, and the instrument's own tests hold a pedal that comes after them in a block.
+
+#include "HostedLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using taliq::test::Timed;
+using taliq::test::timedOff;
+using taliq::test::timedOn;
+using taliq::test::timedPedal;
+
+class BlockEventsHosted : public taliq::test::HostedTaliq
+{
+};
+
+// The block after the one at 1.0 s, 512 samples at 48 kHz later.
+constexpr double nextBlock = 1.011;
+
+struct TwinCase
+{
+    const char* name;
+    std::vector<Timed> heard, twin;
+    double seconds;
+    std::vector<taliq::test::LevelCheck> checks = { {} };
+};
+
+std::vector<Timed> with (std::vector<Timed> events, std::initializer_list<Timed> more)
+{
+    events.insert (events.end(), more);
+    return events;
+}
+
+// "Solo", chosen by its key and let go.
+std::vector<Timed> solo()
+{
+    return { timedOn (0.0, 43), timedOff (0.02, 43) };
+}
+
+void expectTwinsAgree (const std::vector<TwinCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto& check : c.checks)
+            taliq::test::expectLevelsAgree (c.heard, c.twin, c.seconds, check);
+    }
+}
+
+TEST_F (BlockEventsHosted, TheEventsAfterAKeyTheModeDoesNotPlayAct)
+{
+    expectTwinsAgree ({
+        { "Solo: key 46, then a note-on",
+          with (solo(), { timedOn (1.0, 46), timedOn (1.0, 64, 127), timedOff (2.0, 64) }),
+          with (solo(), { timedOn (1.0, 64, 127), timedOn (1.0, 46), timedOff (2.0, 64) }),
+          2.5 },
+        { "Solo: a key held, then key 45 and the held key's note-off at one tick",
+          with (solo(), { timedOn (0.1, 60), timedOn (1.0, 45), timedOff (1.0, 60) }),
+          with (solo(), { timedOn (0.1, 60), timedOff (1.0, 60), timedOn (1.0, 45) }),
+          2.5 },
+        // A power chord stops at once when let go; a solo note rings out its release.
+        { "PC: key 45, then the pedal, which holds the chord let go after it",
+          { timedOn (0.9, 60), timedOn (1.0, 45), timedPedal (1.0, true), timedOff (1.1, 45), timedOff (1.2, 60), timedPedal (2.2, false) },
+          { timedOn (0.9, 60), timedPedal (1.0, true), timedOn (1.0, 45), timedOff (1.1, 45), timedOff (1.2, 60), timedPedal (2.2, false) },
+          2.5 },
+        { "PC: a chord written lowest key first, at 45",
+          { timedOn (0.1, 45), timedOn (0.1, 52), timedOn (0.1, 57), timedOff (1.5, 45), timedOff (1.5, 52), timedOff (1.5, 57) },
+          { timedOn (0.1, 52), timedOn (0.1, 57), timedOn (0.1, 45), timedOff (1.5, 45), timedOff (1.5, 52), timedOff (1.5, 57) },
+          2.0 },
+    });
+}
+
+TEST_F (BlockEventsHosted, TheEventsAfterASlidesStartAct)
+{
+    // The Slide key held, then 55: the key struck at 1.0 s slides from 55.
+    const auto slideFrom55 = with (solo(), { timedOn (0.05, 22), timedOn (0.1, 55) });
+
+    expectTwinsAgree ({
+        // The slide goes on to the later key.
+        { "a note-on",
+          with (slideFrom55, { timedOn (1.0, 60), timedOn (1.0, 67), timedOff (2.5, 55), timedOff (2.5, 60), timedOff (2.5, 67), timedOff (2.5, 22) }),
+          with (slideFrom55, { timedOn (1.0, 60), timedOn (nextBlock, 67), timedOff (2.5, 55), timedOff (2.5, 60), timedOff (2.5, 67), timedOff (2.5, 22) }),
+          3.0, { taliq::test::bandOf (67) } },
+        // Letting go of the Slide key stops the slide where it is.
+        { "the Slide key's note-off",
+          with (slideFrom55, { timedOn (1.0, 60), timedOff (1.0, 22), timedOff (2.0, 55), timedOff (2.0, 60) }),
+          with (slideFrom55, { timedOn (1.0, 60), timedOff (nextBlock, 22), timedOff (2.0, 55), timedOff (2.0, 60) }),
+          2.5 },
+        // In "PC", where a chord let go stops at once: the pedal holds the key slid to past its
+        // release, once the Slide key is up (letting go of it stops every key not held).
+        { "the pedal",
+          { timedOn (0.05, 22), timedOn (0.1, 55), timedOn (1.0, 60), timedPedal (1.0, true), timedOff (1.3, 55), timedOff (1.5, 22),
+            timedOff (2.0, 60), timedPedal (2.5, false) },
+          { timedOn (0.05, 22), timedOn (0.1, 55), timedOn (1.0, 60), timedPedal (nextBlock, true), timedOff (1.3, 55),
+            timedOff (1.5, 22), timedOff (2.0, 60), timedPedal (2.5, false) },
+          3.0 },
+        // Most DAWs write a legato line's note-off before the next note-on at the same tick.
+        { "a legato line under the Slide key, written off before on",
+          with (solo(), { timedOn (0.05, 22), timedOn (0.1, 60), timedOff (1.0, 60), timedOn (1.0, 64), timedOff (2.0, 64), timedOff (2.0, 22) }),
+          with (solo(), { timedOn (0.05, 22), timedOn (0.1, 60), timedOn (1.0, 64), timedOff (1.0, 60), timedOff (2.0, 64), timedOff (2.0, 22) }),
+          2.5 },
+    });
+}
+
+TEST_F (BlockEventsHosted, TheEventsAfterAReleaseUnderTheSlideKeyAct)
+{
+    // Three keys ringing, then the Slide key held: a release while others are held stops only its
+    // own note.
+    const auto threeHeld = with (solo(), { timedOn (0.1, 47), timedOn (0.2, 52), timedOn (0.3, 64), timedOn (0.4, 22) });
+
+    expectTwinsAgree ({
+        // The slide from the newest key held to the later key stops the notes it leaves.
+        { "a note-on",
+          with (threeHeld, { timedOff (1.0, 47), timedOn (1.0, 67), timedOff (2.5, 52), timedOff (2.5, 64), timedOff (2.5, 67), timedOff (2.5, 22) }),
+          with (threeHeld, { timedOff (1.0, 47), timedOn (nextBlock, 67), timedOff (2.5, 52), timedOff (2.5, 64), timedOff (2.5, 67),
+                             timedOff (2.5, 22) }),
+          3.0, { taliq::test::bandOf (52) } },
+        { "a note-off",
+          with (threeHeld, { timedOff (1.0, 47), timedOff (1.0, 52), timedOff (2.0, 64), timedOff (2.0, 22) }),
+          with (threeHeld, { timedOff (1.0, 47), timedOff (nextBlock, 52), timedOff (2.0, 64), timedOff (2.0, 22) }),
+          2.5, { taliq::test::bandOf (52) } },
+        // In "PC", each chord stopping the one before: the pedal holds the last past its release.
+        { "the pedal",
+          { timedOn (0.1, 47), timedOn (0.2, 52), timedOn (0.3, 64), timedOn (0.4, 22), timedOff (1.0, 47), timedPedal (1.0, true),
+            timedOff (1.3, 52), timedOff (1.5, 22), timedOff (2.0, 64), timedPedal (2.5, false) },
+          { timedOn (0.1, 47), timedOn (0.2, 52), timedOn (0.3, 64), timedOn (0.4, 22), timedOff (1.0, 47), timedPedal (nextBlock, true),
+            timedOff (1.3, 52), timedOff (1.5, 22), timedOff (2.0, 64), timedPedal (2.5, false) },
+          3.0 },
+    });
+}
+
+// A note-on after a bend's start in its block would make three keys held at the block's end,
+// where no bend starts. A pedal after it stops the bent note before it sounds, where in the next
+// block the note would ring out its release: that case is left to the instrument's own tests.
+TEST_F (BlockEventsHosted, TheEventsAfterAUnisonBendsStartAct)
+{
+    expectTwinsAgree ({
+        // Let go as the bend was struck, they stop; the bend sounds on while its keys are held.
+        { "the note-offs of the keys held before it",
+          with (solo(), { timedOn (0.1, 55), timedOn (0.2, 60), timedOn (1.0, 80), timedOn (1.0, 83), timedOff (1.0, 55),
+                          timedOff (1.0, 60), timedOff (2.5, 80), timedOff (2.5, 83) }),
+          with (solo(), { timedOn (0.1, 55), timedOn (0.2, 60), timedOff (1.0, 55), timedOff (1.0, 60), timedOn (1.0, 80),
+                          timedOn (1.0, 83), timedOff (2.5, 80), timedOff (2.5, 83) }),
+          3.0, { taliq::test::bandOf (55), {} } },
+    });
+}
+} // namespace
