@@ -543,6 +543,10 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
 
     const auto xf = chunk ("XFIH", { 0, 1 });
 
+    // The start of an RMID file up to the body of its "data" chunk, of this length.
+    const auto riffDataHead = [] (size_t length)
+    { return Bytes { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', (unsigned char) length, 0, 0, 0 }; };
+
     struct Case
     {
         juce::String what;
@@ -578,8 +582,14 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
           "the file ends inside the tag and length of the chunk after track 1, 3 bytes of their 8 there" },
         // An RMID file's MIDI data ends with its RIFF "data" chunk, whatever follows.
         { "an RMID file whose data chunk ends inside its track",
-          joined ({ { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 27, 0, 0, 0 }, headerChunk (0, 1, 480), track }),
+          joined ({ riffDataHead (27), headerChunk (0, 1, 480), track }),
           "track 1's chunk says it holds 13 bytes, where its RIFF \"data\" chunk has 5 left" },
+        { "an RMID file whose data chunk ends before its second track, which follows it",
+          joined ({ riffDataHead (14 + track.size()), headerChunk (1, 2, 480), track, { 0 }, track }),
+          "its header counts 2 tracks and its RIFF \"data\" chunk holds 1" },
+        { "an RMID file whose data chunk holds an XF chunk in its one track's place, the track after it",
+          joined ({ riffDataHead (14 + xf.size()), headerChunk (0, 1, 480), xf, track }),
+          "its header counts 1 track and its RIFF \"data\" chunk holds none, only a chunk \"XFIH\"" },
         { "a header that counts no track", joined ({ headerChunk (1, 0, 480), track }), "its header counts no track" },
         { "a format-0 file whose one chunk's tag was damaged", joined ({ headerChunk (0, 1, 480), chunk ("MTrj", Bytes (20, 0)) }),
           "its header counts 1 track and the file holds none, only a chunk \"MTrj\"" },
