@@ -610,6 +610,18 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, thirdRelease }, { 0.5, soft }, { 2.0, softRelease } },
           120.0,
           false },
+        // So does the handing track's second off where it ends two overlapping notes of the key at
+        // once: only its first comes first.
+        { "a hand-over where the handing track, first, ends two overlapping notes sounds",
+          { { { 0, press }, { 240, press }, { 480, release }, { 480, release } }, { { 480, soft }, { 1920, softRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.25, release }, { 0.25, press }, { 0.5, release }, { 0.5, release }, { 0.5, soft }, { 2.0, softRelease } },
+          120.0 },
+        { "a hand-over where the handing track, after the new note's, ends two overlapping notes ends the new note",
+          { { { 480, soft }, { 1920, softRelease } }, { { 0, press }, { 240, press }, { 480, release }, { 480, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.25, release }, { 0.25, press }, { 0.5, release }, { 0.5, soft }, { 0.5, release }, { 2.0, softRelease } },
+          120.0 },
         // A zero-length note in another track where a key is held through the tick ends the held
         // note, in either order of the tracks; in one track, the holder's off there would come first.
         { "a zero-length note in a later track than a note held through its tick ends the held note",
