@@ -799,6 +799,46 @@ TEST_F (RenderTool, PlaysTheNotesUnderADenseStreamOfEventsInTheLargestBlocks)
     }
 }
 
+// A chord written lowest key first from key 45, which the start-up mode does not play (45 and 46
+// play only in modes of their own): the keys after it at the same tick, 52 and 57, sound as the same
+// chord without key 45 does. A note-on of a key the mode does not play once ended the instrument's
+// pass over its block, and every event after it there was dropped: the chord rendered silence.
+TEST_F (RenderTool, AChordFromAKeyTheModeDoesNotPlaySoundsItsOtherKeys)
+{
+    // The chord's note-ons at the start in the order given, its offs a second later (960 ticks).
+    const auto chordOf = [this] (const char* name, std::initializer_list<unsigned char> keys)
+    {
+        Bytes events;
+
+        for (const auto key : keys)
+            events.insert (events.end(), { 0, 0x90, key, 100 });
+
+        for (const auto key : keys)
+        {
+            if (key == *keys.begin())
+                events.insert (events.end(), { 0x87, 0x40 });
+            else
+                events.push_back (0);
+
+            events.insert (events.end(), { 0x80, key, 0 });
+        }
+
+        return writeTrackOfEvents (folder().getChildFile (name), events);
+    };
+
+    // With no tail, the render is the held second.
+    const auto levelOf = [] (const juce::File& midi)
+    { return printedRms (runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", "/dev/null" }).output); };
+
+    const auto without = levelOf (chordOf ("52 57.mid", { 52, 57 }));
+    ASSERT_GT (without, 0.0) << "the chord without key 45 is silent";
+
+    // Its level varies from run to run by a few dB, so it is held only to within 6 dB of the other's.
+    const auto chord = levelOf (chordOf ("45 52 57.mid", { 45, 52, 57 }));
+    ASSERT_GT (chord, 0.0) << "the chord from key 45 is silent, where without key 45 its rms is " << without;
+    EXPECT_NEAR (20.0 * std::log10 (chord / without), 0.0, 6.0) << "rms " << chord << " against " << without;
+}
+
 // --plugin is read as the system reads the name, as --midi is: a bundle in a folder whose name is
 // not UTF-8 loads (the loader takes a path as text, so it is reached through a scratch bundle of the
 // tool's, which is gone once the tool ends), and "link/../" is read from the folder the link leads
