@@ -543,6 +543,10 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
 
     const auto xf = chunk ("XFIH", { 0, 1 });
 
+    // The start of an RMID file up to the body of its "data" chunk, of this length.
+    const auto riffDataHead = [] (size_t length)
+    { return Bytes { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', (unsigned char) length, 0, 0, 0 }; };
+
     struct Case
     {
         juce::String what;
@@ -578,8 +582,14 @@ TEST_F (RenderTool, RefusesAFileWhoseChunksCannotBeRead)
           "the file ends inside the tag and length of the chunk after track 1, 3 bytes of their 8 there" },
         // An RMID file's MIDI data ends with its RIFF "data" chunk, whatever follows.
         { "an RMID file whose data chunk ends inside its track",
-          joined ({ { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 27, 0, 0, 0 }, headerChunk (0, 1, 480), track }),
+          joined ({ riffDataHead (27), headerChunk (0, 1, 480), track }),
           "track 1's chunk says it holds 13 bytes, where its RIFF \"data\" chunk has 5 left" },
+        { "an RMID file whose data chunk ends before its second track, which follows it",
+          joined ({ riffDataHead (14 + track.size()), headerChunk (1, 2, 480), track, { 0 }, track }),
+          "its header counts 2 tracks and its RIFF \"data\" chunk holds 1" },
+        { "an RMID file whose data chunk holds an XF chunk in its one track's place, the track after it",
+          joined ({ riffDataHead (14 + xf.size()), headerChunk (0, 1, 480), xf, track }),
+          "its header counts 1 track and its RIFF \"data\" chunk holds none, only a chunk \"XFIH\"" },
         { "a header that counts no track", joined ({ headerChunk (1, 0, 480), track }), "its header counts no track" },
         { "a format-0 file whose one chunk's tag was damaged", joined ({ headerChunk (0, 1, 480), chunk ("MTrj", Bytes (20, 0)) }),
           "its header counts 1 track and the file holds none, only a chunk \"MTrj\"" },
@@ -787,6 +797,46 @@ TEST_F (RenderTool, PlaysTheNotesUnderADenseStreamOfEventsInTheLargestBlocks)
                                                           << " against " << plain[quarter];
         }
     }
+}
+
+// A chord written lowest key first from key 45, which the start-up mode does not play (45 and 46
+// play only in modes of their own): the keys after it at the same tick, 52 and 57, sound as the same
+// chord without key 45 does. A note-on of a key the mode does not play once ended the instrument's
+// pass over its block, and every event after it there was dropped: the chord rendered silence.
+TEST_F (RenderTool, AChordFromAKeyTheModeDoesNotPlaySoundsItsOtherKeys)
+{
+    // The chord's note-ons at the start in the order given, its offs a second later (960 ticks).
+    const auto chordOf = [this] (const char* name, std::initializer_list<unsigned char> keys)
+    {
+        Bytes events;
+
+        for (const auto key : keys)
+            events.insert (events.end(), { 0, 0x90, key, 100 });
+
+        for (const auto key : keys)
+        {
+            if (key == *keys.begin())
+                events.insert (events.end(), { 0x87, 0x40 });
+            else
+                events.push_back (0);
+
+            events.insert (events.end(), { 0x80, key, 0 });
+        }
+
+        return writeTrackOfEvents (folder().getChildFile (name), events);
+    };
+
+    // With no tail, the render is the held second.
+    const auto levelOf = [] (const juce::File& midi)
+    { return printedRms (runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--out", "/dev/null" }).output); };
+
+    const auto without = levelOf (chordOf ("52 57.mid", { 52, 57 }));
+    ASSERT_GT (without, 0.0) << "the chord without key 45 is silent";
+
+    // Its level varies from run to run by a few dB, so it is held only to within 6 dB of the other's.
+    const auto chord = levelOf (chordOf ("45 52 57.mid", { 45, 52, 57 }));
+    ASSERT_GT (chord, 0.0) << "the chord from key 45 is silent, where without key 45 its rms is " << without;
+    EXPECT_NEAR (20.0 * std::log10 (chord / without), 0.0, 6.0) << "rms " << chord << " against " << without;
 }
 
 // --plugin is read as the system reads the name, as --midi is: a bundle in a folder whose name is

@@ -172,12 +172,14 @@ juce::MemoryBlock rmidFileOf (const juce::MemoryBlock& midi, const Bytes& before
     return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (body.size()), body });
 }
 
-// The same as a writer that streams leaves it, the lengths of the form and of its "data" chunk 0.
-juce::MemoryBlock rmidFileOfUnsetLength (const juce::MemoryBlock& midi, const Bytes& after = infoList)
+// The same as a writer that streams leaves it, the lengths of the form and of its "data" chunk unset:
+// 0, or all ones (0xFFFFFFFF).
+juce::MemoryBlock rmidFileOfUnsetLength (const juce::MemoryBlock& midi, size_t unset = 0, const Bytes& after = infoList)
 {
     auto data = riffChunk ("data", bytesOf (midi));
-    data[4] = data[5] = data[6] = data[7] = 0;
-    return fileOf ({ { 'R', 'I', 'F', 'F' }, littleEndian (0), { 'R', 'M', 'I', 'D' }, data, after });
+    const auto mark = littleEndian (unset);
+    std::copy (mark.begin(), mark.end(), data.begin() + 4);
+    return fileOf ({ { 'R', 'I', 'F', 'F' }, mark, { 'R', 'M', 'I', 'D' }, data, after });
 }
 
 // What a file holds around its tracks is passed over, and it plays the events of the plain file: the
@@ -289,6 +291,7 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
           rmidFileOfUnsetLength (oddSized),
           plain,
           {} },
+        { "an RMID file whose lengths are all ones, its INFO list after its data", rmidFileOfUnsetLength (plain, 0xffffffff), plain, {} },
         // RIFF lets a form's chunks stand in any order: JUCE's reader looked for the MIDI header only
         // 4 to 32 bytes in, and refused these.
         { "an RMID file with its INFO list before its data", rmidFileOf (plain, infoList, {}), plain, {} },
@@ -607,6 +610,18 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           { { 0.0, press }, { 0.5, release }, { 0.5, press }, { 0.5, thirdRelease }, { 0.5, soft }, { 2.0, softRelease } },
           120.0,
           false },
+        // So does the handing track's second off where it ends two overlapping notes of the key at
+        // once: only its first comes first.
+        { "a hand-over where the handing track, first, ends two overlapping notes sounds",
+          { { { 0, press }, { 240, press }, { 480, release }, { 480, release } }, { { 480, soft }, { 1920, softRelease } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.25, release }, { 0.25, press }, { 0.5, release }, { 0.5, release }, { 0.5, soft }, { 2.0, softRelease } },
+          120.0 },
+        { "a hand-over where the handing track, after the new note's, ends two overlapping notes ends the new note",
+          { { { 480, soft }, { 1920, softRelease } }, { { 0, press }, { 240, press }, { 480, release }, { 480, release } } },
+          ticksPerQuarter,
+          { { 0.0, press }, { 0.25, release }, { 0.25, press }, { 0.5, release }, { 0.5, soft }, { 0.5, release }, { 2.0, softRelease } },
+          120.0 },
         // A zero-length note in another track where a key is held through the tick ends the held
         // note, in either order of the tracks; in one track, the holder's off there would come first.
         { "a zero-length note in a later track than a note held through its tick ends the held note",

@@ -81,15 +81,18 @@ std::optional<MidiData> midiDataInRiff (const juce::uint8* file, size_t size)
     {
         const auto bodyAt = at + chunkHead, length = littleEndianAt (at + 4), left = size - bodyAt;
 
-        // A length too short for a MIDI header is no length (0, as a writer that streams leaves it):
-        // the MIDI file then runs to the file's end, as it does where the file is cut short.
+        // A length too short for a MIDI header is no length, and nor is 0xFFFFFFFF: a writer that
+        // streams leaves one or the other. The MIDI file then runs to the file's end, as it does
+        // where the file is cut short.
         if (isTagAt (file, at, size, "data") && isTagAt (file, bodyAt, size, "MThd"))
         {
-            if (length >= chunkHead + headerFields && length < left)
+            const auto unset = length < chunkHead + headerFields || length == 0xffffffff;
+
+            if (! unset && length < left)
                 return MidiData { file + bodyAt, length, "its RIFF \"data\" chunk", "the end of its RIFF \"data\" chunk" };
 
             MidiData toTheEnd { file + bodyAt, left };
-            toTheEnd.endUnknown = length < chunkHead + headerFields;
+            toTheEnd.endUnknown = unset;
             return toTheEnd;
         }
 
@@ -378,7 +381,13 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
     const auto trackName = [&] (size_t index) { return "track " + juce::String (index + 1); };
     const auto afterLast = [&]
     { return chunks.tracks.empty() ? juce::String ("after its header") : "after " + trackName (chunks.tracks.size() - 1); };
-    const auto tracksHeld = [&] { return chunks.tracks.empty() ? juce::String ("none") : juce::String (chunks.tracks.size()); };
+
+    // The MIDI data (the file, or an RMID file's "data" chunk of set length) holding too few tracks.
+    const auto tooFewHeld = [&]
+    {
+        return "its header counts " + countOf (counted, "track", "tracks") + " and " + midi.holder + " holds "
+               + (chunks.tracks.empty() ? juce::String ("none") : juce::String (chunks.tracks.size()));
+    };
     int chunksRead = 0, firstWithBytesAfterEnd = 0, withBytesAfterEnd = 0, bytesAfterFirstEnd = 0;
 
     // The chunks of other kinds read among the counted ones: where each starts and its place.
@@ -392,7 +401,7 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
             break;
 
         if (noChunkAt (data + at, left))
-            return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds " + tracksHeld()
+            return tooFewHeld()
                    + (left == 0 ? juce::String()
                                 : ", then " + countOfBytes ((juce::int64) left) + (left == 1 ? " that is no chunk" : " that are no chunk"));
 
@@ -443,8 +452,7 @@ juce::String readMidiChunks (const juce::MemoryBlock& bytes, const juce::String&
             names.add (chunkName (data + otherAt));
 
         if (chunks.tracks.empty())
-            return "its header counts " + countOf (counted, "track", "tracks") + " and the file holds none, only "
-                   + names.joinIntoString (", ");
+            return tooFewHeld() + ", only " + names.joinIntoString (", ");
 
         for (size_t i = 0; i < others.size(); ++i)
         {

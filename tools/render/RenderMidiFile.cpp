@@ -151,11 +151,14 @@ void readEventsInFileOrder (const std::vector<juce::uint8>& track, std::vector<j
 // so the time line is the one of the same events in one track. (A zero-length note that an earlier
 // track writes at a tick before the holder's off there is struck while the key is held.) A stray
 // off, or a zero-length note, in a third track where a key is handed over still ends the new note
-// where the file puts it after that note's on.
+// where the file puts it after that note's on; so does the handing track's second off of the key
+// there (two overlapping notes ending together), as only its first comes first.
 //
 // A key struck again on its channel while it still sounds is let go first, at the same tick, as
 // JUCE's matching of note-offs to note-ons has it: a note-off goes in before the second note-on.
-// That off ends the sound, not the earlier track's holding: its own off still ends its note.
+// That off ends the sound, not the earlier track's holding: its own off still ends its note. So
+// where two tracks hold a key, the first off of either ends its sound, and the other track's note
+// is not heard on to its own off.
 class TimeLinePlayer
 {
 public:
