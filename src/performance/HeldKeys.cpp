@@ -1,0 +1,205 @@
+#include "processor/PluginProcessor.h"
+#include "performance/PassKeys.h"
+
+#include <algorithm>
+
+// The held-key bookkeeping of the instrument's channel: the pre-pass that counts the block's keys
+// before the main pass plays them, and the keys let go at a change of channel.
+
+namespace
+{
+using taliq::performance::isCountedWhereTaken;
+using taliq::performance::panicKey;
+using taliq::performance::stopsEverything;
+
+bool isStrumKey (int key)
+{
+    return (key >= 65 && key <= 70) || (key >= 72 && key <= 75) || (key >= 77 && key <= 82);
+}
+
+bool isLegatoModeKey (int key)
+{
+    return key == 36 || key == 38 || key == 41 || key == 43;
+}
+
+// Note stamps are 32-bit millisecond counts that wrap, as the differences taken from them do.
+uint32_t noteStampMs (double audioTimeMs)
+{
+    return (uint32_t) (uint64_t) audioTimeMs;
+}
+
+void decrementToZero (int32_t& count)
+{
+    count = juce::jmax (0, count - 1);
+}
+} // namespace
+
+//==============================================================================
+void TaliqAudioProcessor::forgetHeldKeys()
+{
+    heldNoteCount = 0;
+    heldChordKeyCount = 0;
+    heldStrumKeyCount = 0;
+    std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+    std::fill (std::begin (isChordKeyHeld), std::end (isChordKeyHeld), false);
+    std::fill (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), false);
+    std::fill (std::begin (isKeyTaken), std::end (isKeyTaken), false);
+
+    for (auto& held : isModeKeyHeld)
+        held = false;
+}
+
+void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
+{
+    // A key let go on a keyboard sends velocity 64 where it senses no release speed.
+    constexpr juce::uint8 releaseVelocityOfKey = 64;
+
+    bool counted[128], taken[128];
+    std::copy (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), std::begin (counted));
+    std::copy (std::begin (isKeyTaken), std::end (isKeyTaken), std::begin (taken));
+
+    // PANIC's release counts from any channel; its light stays on while its key is held.
+    counted[panicKey] = false;
+    taken[panicKey] = false;
+
+    // As in a block of these note-offs at its start: every key counted off first, then each
+    // the main pass took released by it, the lowest first, so that the switch keys' latches are
+    // gone before the played notes are let go.
+    eventTimeMs = audioTimeMs (0);
+
+    for (int key = 0; key < 128; ++key)
+        if (counted[key])
+            countPassChannelKey (key, false, eventTimeMs);
+
+    forgetHeldKeys();
+
+    // The main pass does not run while the instrument is silenced, nor do these releases.
+    if (isSilenced())
+        return;
+
+    for (int key = 0; key < 128; ++key)
+    {
+        if (! taken[key])
+            continue;
+
+        auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
+        handleNoteEvent (noteOff, false);
+    }
+}
+
+void TaliqAudioProcessor::followMidiChannel()
+{
+    // The keys held on the channel the instrument listened to before are let go there, where
+    // their note-offs no longer count.
+    if (const int channel = myChannelNum.get(); channel != passChannel)
+    {
+        releaseKeysHeldOnPassChannel();
+        passChannel = channel;
+    }
+}
+
+void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
+{
+    for (const auto event : midi)
+    {
+        if (stopsEverything (event))
+            stopEverything();
+
+        // Longer messages (system exclusive) are no notes; they pass untouched.
+        if (event.numBytes > 3)
+            continue;
+
+        const auto message = event.getMessage();
+        const int key = message.getNoteNumber();
+        const bool isNoteOn = message.isNoteOn (false);
+        const bool isNoteOff = ! isNoteOn && message.isNoteOff (true);
+
+        // PANIC silences every voice, whatever channel it came on and the voices play; its
+        // release puts its light out from any channel too.
+        if (isNoteOn && key == panicKey)
+        {
+            heldNoteCount = 0;
+            std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+            std::fill (std::begin (noteString), std::end (noteString), 7);
+            isPanicHeld = true;
+        }
+
+        if (isNoteOff && key == panicKey)
+            isPanicHeld = false;
+
+        // Only the instrument's own keys are held keys. Another channel's, merged into the same
+        // input by a second track or controller, would otherwise turn the instrument's releases
+        // into pull-offs onto keys it never plays, or keep a legato hold on.
+        if (message.getChannel() != passChannel)
+            continue;
+
+        if (isNoteOn || isNoteOff)
+            countPassChannelKey (key, isNoteOn, audioTimeMs (event.samplePosition));
+    }
+}
+
+void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double atMs)
+{
+    // Each count moves with its key's flag, so that it counts the keys held: a note-on of a key
+    // already held (a second track doubling a part, a keyboard's double trigger) adds nothing, and
+    // a note-off of a key not held (its note-on sent before playback started, or lost) takes
+    // nothing away. Counted down by a stray off, a key still held counted as none: the pedal then
+    // stopped it and the hand-off noise played, and a triad struck in chord mode read as no chord.
+    const bool wasHeld = isPassChannelKeyHeld[key];
+    isPassChannelKeyHeld[key] = isNoteOn;
+
+    if (isNoteOn)
+    {
+        if (key >= 36 && key <= 62 && ! isChordKeyHeld[key])
+        {
+            ++heldChordKeyCount;
+            isChordKeyHeld[key] = true;
+        }
+
+        if (isStrumKey (key) && ! wasHeld)
+            ++heldStrumKeyCount;
+
+        if (isLegatoModeKey (key))
+            isModeKeyHeld[key] = true;
+
+        if (key >= lowestPlayedKey && ! isCountedWhereTaken (key))
+            holdPlayedKey (key, atMs);
+    }
+    else
+    {
+        if (key >= 36 && key <= 62 && isChordKeyHeld[key])
+        {
+            decrementToZero (heldChordKeyCount);
+            isChordKeyHeld[key] = false;
+        }
+
+        if (isStrumKey (key) && wasHeld)
+            decrementToZero (heldStrumKeyCount);
+
+        if (isLegatoModeKey (key))
+            isModeKeyHeld[key] = false;
+
+        if (key >= lowestPlayedKey && ! isCountedWhereTaken (key))
+            letGoPlayedKey (key, atMs);
+    }
+}
+
+void TaliqAudioProcessor::holdPlayedKey (int key, double atMs)
+{
+    if (! isNoteHeld[key])
+        ++heldNoteCount;
+
+    // Struck again, the key is the newest, and its hold counts from here.
+    isNoteHeld[key] = true;
+    noteOnOrderMs[key] = noteStampMs (atMs);
+    noteOnTimeMs[key] = noteOnOrderMs[key];
+}
+
+void TaliqAudioProcessor::letGoPlayedKey (int key, double atMs)
+{
+    if (isNoteHeld[key])
+        decrementToZero (heldNoteCount);
+
+    isNoteHeld[key] = false;
+    noteOffTimeMs[key] = noteStampMs (atMs);
+}

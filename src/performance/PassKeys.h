@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The keys and messages both passes over a block's MIDI know: the held-key bookkeeping before the
+// block plays, and the main pass that plays it.
+namespace taliq::performance
+{
+constexpr int panicKey = 21;
+
+// Whether 45 or 46 is played depends on the mode at its note-on, which a key switch earlier in
+// the same block can change, so the main pass counts their holds where it takes them. Passed
+// over, they hold nothing: the notes around them play as they would without them.
+constexpr bool isCountedWhereTaken (int key)
+{
+    return key == 45 || key == 46;
+}
+
+// MIDI Stop, and PANIC's note-on on any channel.
+inline bool stopsEverything (const juce::MidiMessageMetadata& event)
+{
+    if (event.numBytes >= 1 && event.data[0] == 0xfc)
+        return true;
+
+    return event.numBytes == 3 && (event.data[0] & 0xf0) == 0x90 && event.data[1] == panicKey
+        && event.data[2] > 0;
+}
+} // namespace taliq::performance
