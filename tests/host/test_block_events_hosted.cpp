@@ -118,19 +118,19 @@ TEST_F (BlockEventsHosted, TheEventsAfterASlidesStartAct)
 TEST_F (BlockEventsHosted, TheEventsAfterAReleaseUnderTheSlideKeyAct)
 {
     // Three keys ringing, then the Slide key held: a release while others are held stops only its
-    // own note.
-    const auto threeHeld = with (solo(), { timedOn (0.1, 47), timedOn (0.2, 52), timedOn (0.3, 64), timedOn (0.4, 22) });
+    // own note. The key heard for, 52, lies well apart from the others' partials.
+    const auto threeHeld = with (solo(), { timedOn (0.1, 52), timedOn (0.2, 64), timedOn (0.3, 72), timedOn (0.4, 22) });
 
     expectTwinsAgree ({
         // The slide from the newest key held to the later key stops the notes it leaves.
         { "a note-on",
-          with (threeHeld, { timedOff (1.0, 47), timedOn (1.0, 67), timedOff (2.5, 52), timedOff (2.5, 64), timedOff (2.5, 67), timedOff (2.5, 22) }),
-          with (threeHeld, { timedOff (1.0, 47), timedOn (nextBlock, 67), timedOff (2.5, 52), timedOff (2.5, 64), timedOff (2.5, 67),
+          with (threeHeld, { timedOff (1.0, 72), timedOn (1.0, 67), timedOff (2.5, 52), timedOff (2.5, 64), timedOff (2.5, 67), timedOff (2.5, 22) }),
+          with (threeHeld, { timedOff (1.0, 72), timedOn (nextBlock, 67), timedOff (2.5, 52), timedOff (2.5, 64), timedOff (2.5, 67),
                              timedOff (2.5, 22) }),
           3.0, { taliq::test::bandOf (52) } },
         { "a note-off",
-          with (threeHeld, { timedOff (1.0, 47), timedOff (1.0, 52), timedOff (2.0, 64), timedOff (2.0, 22) }),
-          with (threeHeld, { timedOff (1.0, 47), timedOff (nextBlock, 52), timedOff (2.0, 64), timedOff (2.0, 22) }),
+          with (threeHeld, { timedOff (1.0, 72), timedOff (1.0, 52), timedOff (2.0, 64), timedOff (2.0, 22) }),
+          with (threeHeld, { timedOff (1.0, 72), timedOff (nextBlock, 52), timedOff (2.0, 64), timedOff (2.0, 22) }),
           2.5, { taliq::test::bandOf (52) } },
         // In "PC", each chord stopping the one before: the pedal holds the last past its release.
         { "the pedal",
@@ -150,11 +150,11 @@ TEST_F (BlockEventsHosted, TheEventsAfterAUnisonBendsStartAct)
     expectTwinsAgree ({
         // Let go as the bend was struck, they stop; the bend sounds on while its keys are held.
         { "the note-offs of the keys held before it",
-          with (solo(), { timedOn (0.1, 55), timedOn (0.2, 60), timedOn (1.0, 80), timedOn (1.0, 83), timedOff (1.0, 55),
-                          timedOff (1.0, 60), timedOff (2.5, 80), timedOff (2.5, 83) }),
-          with (solo(), { timedOn (0.1, 55), timedOn (0.2, 60), timedOff (1.0, 55), timedOff (1.0, 60), timedOn (1.0, 80),
+          with (solo(), { timedOn (0.1, 52), timedOn (0.2, 64), timedOn (1.0, 80), timedOn (1.0, 83), timedOff (1.0, 52),
+                          timedOff (1.0, 64), timedOff (2.5, 80), timedOff (2.5, 83) }),
+          with (solo(), { timedOn (0.1, 52), timedOn (0.2, 64), timedOff (1.0, 52), timedOff (1.0, 64), timedOn (1.0, 80),
                           timedOn (1.0, 83), timedOff (2.5, 80), timedOff (2.5, 83) }),
-          3.0, { taliq::test::bandOf (55), {} } },
+          3.0, { taliq::test::bandOf (52), {} } },
     });
 }
 } // namespace
