@@ -9,17 +9,13 @@
 namespace
 {
 using taliq::performance::isCountedWhereTaken;
+using taliq::performance::isLegatoModeKey;
 using taliq::performance::panicKey;
 using taliq::performance::stopsEverything;
 
 bool isStrumKey (int key)
 {
     return (key >= 65 && key <= 70) || (key >= 72 && key <= 75) || (key >= 77 && key <= 82);
-}
-
-bool isLegatoModeKey (int key)
-{
-    return key == 36 || key == 38 || key == 41 || key == 43;
 }
 
 // Note stamps are 32-bit millisecond counts that wrap, as the differences taken from them do.

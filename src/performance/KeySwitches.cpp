@@ -1,15 +1,13 @@
 #include "processor/PluginProcessor.h"
+#include "performance/PassKeys.h"
 
 namespace
 {
+using taliq::performance::isLegatoModeKey;
+
 bool isStringKey (int key)
 {
     return key == 24 || key == 26 || key == 28 || key == 29 || key == 31 || key == 33 || key == 35;
-}
-
-bool isLegatoModeKey (int key)
-{
-    return key == 36 || key == 38 || key == 41 || key == 43;
 }
 } // namespace
 

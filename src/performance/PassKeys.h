@@ -3,7 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The keys and messages both passes over a block's MIDI know: the held-key bookkeeping before the
-// block plays, and the main pass that plays it.
+// block plays, and the main pass (with its key switches) that plays it.
 namespace taliq::performance
 {
 constexpr int panicKey = 21;
@@ -14,6 +14,12 @@ constexpr int panicKey = 21;
 constexpr bool isCountedWhereTaken (int key)
 {
     return key == 45 || key == 46;
+}
+
+// The mode keys that hold legato while they are held: "PC", "PC 5", "PC 4" and "Solo".
+constexpr bool isLegatoModeKey (int key)
+{
+    return key == 36 || key == 38 || key == 41 || key == 43;
 }
 
 // MIDI Stop, and PANIC's note-on on any channel.

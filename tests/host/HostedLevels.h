@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,24 @@ inline Timed timedOff (double seconds, int key, int channel = 1)
 inline Timed timedPedal (double seconds, bool down, int channel = 1)
 {
     return { seconds, juce::MidiMessage::controllerEvent (channel, 64, down ? 127 : 0) };
+}
+
+inline std::vector<Timed> with (std::vector<Timed> events, std::initializer_list<Timed> more)
+{
+    events.insert (events.end(), more);
+    return events;
+}
+
+// "Solo", chosen by its key and let go.
+inline std::vector<Timed> solo()
+{
+    return { timedOn (0.0, 43), timedOff (0.02, 43) };
+}
+
+// Chord mode, switched on by its key and let go.
+inline std::vector<Timed> chordMode()
+{
+    return { timedOn (0.0, 19, 40), timedOff (0.02, 19) };
 }
 
 // Levels over windows of four blocks, about 43 ms. Two runs of the same events differ by their

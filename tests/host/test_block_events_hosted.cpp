@@ -17,10 +17,12 @@
 
 namespace
 {
+using taliq::test::solo;
 using taliq::test::Timed;
 using taliq::test::timedOff;
 using taliq::test::timedOn;
 using taliq::test::timedPedal;
+using taliq::test::with;
 
 class BlockEventsHosted : public taliq::test::HostedTaliq
 {
@@ -36,18 +38,6 @@ struct TwinCase
     double seconds;
     std::vector<taliq::test::LevelCheck> checks = { {} };
 };
-
-std::vector<Timed> with (std::vector<Timed> events, std::initializer_list<Timed> more)
-{
-    events.insert (events.end(), more);
-    return events;
-}
-
-// "Solo", chosen by its key and let go.
-std::vector<Timed> solo()
-{
-    return { timedOn (0.0, 43), timedOff (0.02, 43) };
-}
 
 void expectTwinsAgree (const std::vector<TwinCase>& cases)
 {

@@ -11,10 +11,13 @@
 
 namespace
 {
+using taliq::test::chordMode;
+using taliq::test::solo;
 using taliq::test::Timed;
 using taliq::test::timedOff;
 using taliq::test::timedOn;
 using taliq::test::timedPedal;
+using taliq::test::with;
 
 // A fresh instance and a scratch home; each run loads instances of its own.
 class HeldKeysHosted : public taliq::test::HostedTaliq
@@ -59,22 +62,6 @@ void expectStraysChangeNothing (const StrayCase& c)
     SCOPED_TRACE (c.name);
     ASSERT_NE (withoutStrays (c.events).size(), c.events.size());
     taliq::test::expectLevelsAgree (c.events, withoutStrays (c.events), c.seconds, c.check);
-}
-
-std::vector<Timed> with (std::vector<Timed> events, std::initializer_list<Timed> more)
-{
-    events.insert (events.end(), more);
-    return events;
-}
-
-std::vector<Timed> chordMode()
-{
-    return { timedOn (0.0, 19, 40), timedOff (0.02, 19) };
-}
-
-std::vector<Timed> solo()
-{
-    return { timedOn (0.0, 43), timedOff (0.02, 43) };
 }
 
 // Counted down by a stray off, a held key counted as none: the pedal stopped it, with the hand-off
