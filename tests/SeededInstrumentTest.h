@@ -41,6 +41,26 @@ protected:
         return p;
     }
 
+    // The playing state two instruments given events meant to play alike must share: the keys
+    // held, the notes chosen, the engines under way and the notes shown on the neck.
+    static void expectSamePlayingState (TaliqAudioProcessor& heard, TaliqAudioProcessor& twin)
+    {
+        EXPECT_EQ (heard.heldNoteCount, twin.heldNoteCount);
+        EXPECT_EQ (heard.lastNote, twin.lastNote);
+        EXPECT_EQ (heard.previousNote, twin.previousNote);
+        EXPECT_EQ (heard.legatoDirection, twin.legatoDirection);
+        EXPECT_EQ (heard.isSlideActive, twin.isSlideActive);
+        EXPECT_EQ (heard.isSlideKeyHeld, twin.isSlideKeyHeld);
+        EXPECT_EQ (heard.isUnisonBendActive, twin.isUnisonBendActive);
+        EXPECT_EQ (heard.isSustainPedalDown, twin.isSustainPedalDown);
+        EXPECT_EQ (heard.strumStep, twin.strumStep);
+
+        for (int row = 0; row < 8; ++row)
+            for (int note = 0; note < 128; ++note)
+                ASSERT_EQ ((int) heard.stringNoteTable[row][note], (int) twin.stringNoteTable[row][note])
+                    << "string row " << row << ", note " << note;
+    }
+
     // One block; its events all at its first sample.
     static std::vector<float> render (TaliqAudioProcessor& p, const std::vector<juce::MidiMessage>& events, int numSamples)
     {

@@ -177,9 +177,17 @@ TEST_F (ChordKeysTest, ThePedalLetsTheOldChordRingIntoTheNew)
     EXPECT_TRUE (log.stops.empty());
 }
 
-TEST_F (ChordKeysTest, KeysReleasedInTheSameBlockCountFirst)
+// Each key counts as of its own moment: a key let go after its chord in the same block leaves the
+// chord named as struck, as it does when let go in the next block.
+TEST_F (ChordKeysTest, AKeyLetGoAfterItsChordInOneBlockActsAsInTheNextBlock)
 {
     block ({ on (36), on (40), on (43), off (36) });
+    EXPECT_EQ (p().heldChordKeyCount, 2);
+    EXPECT_EQ (codeText (p().chordName), "CN");
+
+    // Let go before the chord's last key, it is no longer part of the chord.
+    block ({ off (40), off (43) });
+    block ({ on (36), on (40), off (36), on (43) });
     EXPECT_EQ (p().heldChordKeyCount, 2);
     EXPECT_EQ (codeText (p().chordName), "No");
 }

@@ -180,16 +180,17 @@ TEST_F (MidiPassTest, EveryEventOfABlockActs)
               EXPECT_EQ (p.lastNote, 60);
               EXPECT_TRUE (p.isSustainPedalDown);
           } },
-        // Keys let go as the bend was struck stop their own notes only; the bend sounds on.
-        { "after a unison bend's start: two note-offs, a controller and the pedal", 43,
+        // Four keys held as the pair is struck: no bend, as when the two keys are let go in the
+        // next block. Their note-offs stop their notes; the pair sounds on.
+        { "after a unison pair struck beside two held keys: two note-offs, a controller and the pedal", 43,
           { { on (55) }, { on (60) } },
           { on (71), on (72), off (55), off (60), cc (11, 40), cc (64, 127) },
           [&] (TaliqAudioProcessor& p, const GridLog& grid)
           {
-              EXPECT_TRUE (p.isUnisonBendActive);
+              EXPECT_FALSE (p.isUnisonBendActive);
+              EXPECT_TRUE (played (grid, 72));
               EXPECT_FALSE (grid.stopsOf (55).empty());
               EXPECT_FALSE (grid.stopsOf (60).empty());
-              EXPECT_TRUE (grid.stopsOf (72).empty());
               EXPECT_EQ (p.expressionValue, 40);
               EXPECT_TRUE (p.isSustainPedalDown);
               EXPECT_EQ (p.heldNoteCount, 2);

@@ -40,23 +40,6 @@ class StrayNoteOffs : public SeededInstrumentTest
 protected:
     static constexpr int blocksPerStep = 10;
 
-    static void expectSameState (TaliqAudioProcessor& heard, TaliqAudioProcessor& twin)
-    {
-        EXPECT_EQ (heard.heldNoteCount, twin.heldNoteCount);
-        EXPECT_EQ (heard.lastNote, twin.lastNote);
-        EXPECT_EQ (heard.previousNote, twin.previousNote);
-        EXPECT_EQ (heard.legatoDirection, twin.legatoDirection);
-        EXPECT_EQ (heard.isSlideActive, twin.isSlideActive);
-        EXPECT_EQ (heard.isSlideKeyHeld, twin.isSlideKeyHeld);
-        EXPECT_EQ (heard.isUnisonBendActive, twin.isUnisonBendActive);
-        EXPECT_EQ (heard.strumStep, twin.strumStep);
-
-        for (int row = 0; row < 8; ++row)
-            for (int note = 0; note < 128; ++note)
-                ASSERT_EQ ((int) heard.stringNoteTable[row][note], (int) twin.stringNoteTable[row][note])
-                    << "string row " << row << ", note " << note;
-    }
-
     void expectStraysChangeNothing (const StrayCase& c)
     {
         SCOPED_TRACE (c.name);
@@ -87,7 +70,7 @@ protected:
                     energy += (double) x * x;
             }
 
-            expectSameState (*heard, *twin);
+            expectSamePlayingState (*heard, *twin);
         }
 
         EXPECT_TRUE (hasStrays);

@@ -6,6 +6,7 @@
 
 namespace
 {
+using taliq::performance::isAllNotesOffOnChannel;
 using taliq::performance::isCountedWhereTaken;
 using taliq::performance::stopsEverything;
 
@@ -21,14 +22,6 @@ bool isKeyPlayedInMode (int key, int mode)
 bool isStampedLater (uint32_t stamp, uint32_t than)
 {
     return static_cast<int32_t> (stamp - than) > 0;
-}
-
-// A keyboard's or host's all-notes-off (CC 123) or all-sound-off (CC 120) on the instrument's
-// channel. The synthesisers release that channel's voices themselves.
-bool isAllNotesOffOnChannel (const juce::MidiMessageMetadata& event, int channel)
-{
-    return event.numBytes == 3 && event.data[0] == 0xb0 + ((channel - 1) & 0x0f)
-        && (event.data[1] == 123 || event.data[1] == 120);
 }
 } // namespace
 
@@ -71,24 +64,33 @@ void TaliqAudioProcessor::liftSustainPedal (int firstSlot, int firstLayer, int s
 void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
 {
     performanceMidi.clear();
-    isUnisonBendStartedInPass = false;
 
-    // Every event acts, in its order: one the host sent and the pass dropped left a note ringing
-    // past its note-off, or lost a note, a pedal or a chord's other keys.
+    // Every event acts, in its order, on the state the block's earlier events left: one the host
+    // sent and the pass dropped left a note ringing past its note-off, or lost a note, a pedal or
+    // a chord's other keys, and one that read the held keys as of the block's end played the same
+    // events differently wherever a block boundary fell between them.
     for (const auto event : midi)
     {
         // The pre-pass stopped every voice before this block's notes, which start with the
         // block. What they set under way would start strings in later blocks, after the stop:
         // a stop that follows them in the block ends it. An all-notes-off on the instrument's
-        // channel ends it in the same place.
-        if (stopsEverything (event) || isAllNotesOffOnChannel (event, passChannel))
+        // channel ends it in the same place, and lets go of every key held there, as their
+        // note-offs would: a host that stops with it sends no note-offs.
+        const bool allNotesOff = isAllNotesOffOnChannel (event, passChannel);
+
+        if (stopsEverything (event) || allNotesOff)
             endWhatIsUnderWay();
+
+        if (allNotesOff)
+            letGoOfEveryKey (event.samplePosition);
 
         if (event.numBytes > 3)
         {
             performanceMidi.addEvent (event.data, event.numBytes, event.samplePosition);
             continue;
         }
+
+        countHeldKeys (event);
 
         auto message = event.getMessage();
         eventTimeMs = audioTimeMs (event.samplePosition);
@@ -216,10 +218,7 @@ void TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
     // The block renders: the two bend notes start sounding at once instead of after a silent
     // block.
     if (tryStartUnisonBend())
-    {
-        isUnisonBendStartedInPass = true;
         return;
-    }
 
     if (playMode != 40 && ! isSlideActive && ! isUnisonBendActive)
         choosePlayedNoteString (true);
@@ -273,16 +272,6 @@ void TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
     releaseVelocity = midiVelocity;
     message.setNoteNumber (0);
 
-    // A bend needs its two keys held at the block's end, so a key let go after its start in the
-    // same block was let go as the bend was struck: its own note stops, as any released note's
-    // does, and the bend sounds on for as long as its two keys are held.
-    if (isUnisonBendActive && isUnisonBendStartedInPass && releasedNote != unisonLowNote && releasedNote != unisonHighNote)
-    {
-        liftSustainPedal (0, 2, 3);
-        stopReleasedNoteUnlessHeld();
-        return;
-    }
-
     if (heldNoteCount >= 1 && ! isSlideKeyHeld)
     {
         // The newest held key; on equal stamps the lower key wins. The stamps are compared by
@@ -334,13 +323,7 @@ void TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
     }
 
     if (isUnisonBendActive)
-    {
-        stopNoteAllLayers (unisonLowNote, -1.0f);
-        clearNoteFromTable (unisonLowNote);
-        stopAllNotesAllLayers();
-        clearStringRowsOfTable();
-        isUnisonBendActive = false;
-    }
+        letDownUnisonBend();
 
     if (stopReleasedNoteUnlessHeld() && ! isNoiseOffHeld && heldNoteCount == 0)
         playReleaseNoise();

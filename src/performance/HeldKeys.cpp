@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
-// The held-key bookkeeping of the instrument's channel: the pre-pass that counts the block's keys
-// before the main pass plays them, and the keys let go at a change of channel.
+// The held-key bookkeeping of the instrument's channel: each event's count, taken as the main pass
+// comes to it (or by the pre-pass where a silenced block plays nothing), and the keys let go at a
+// change of channel or an all-notes-off.
 
 namespace
 {
+using taliq::performance::isAllNotesOffOnChannel;
 using taliq::performance::isCountedWhereTaken;
 using taliq::performance::isLegatoModeKey;
 using taliq::performance::panicKey;
@@ -45,7 +47,7 @@ void TaliqAudioProcessor::forgetHeldKeys()
         held = false;
 }
 
-void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
+void TaliqAudioProcessor::letGoOfEveryKey (int samplePosition)
 {
     // A key let go on a keyboard sends velocity 64 where it senses no release speed.
     constexpr juce::uint8 releaseVelocityOfKey = 64;
@@ -58,10 +60,10 @@ void TaliqAudioProcessor::releaseKeysHeldOnPassChannel()
     counted[panicKey] = false;
     taken[panicKey] = false;
 
-    // As in a block of these note-offs at its start: every key counted off first, then each
-    // the main pass took released by it, the lowest first, so that the switch keys' latches are
-    // gone before the played notes are let go.
-    eventTimeMs = audioTimeMs (0);
+    // As in a run of these note-offs at this moment: every key counted off first, then each the
+    // main pass took released by it, the lowest first, so that the switch keys' latches are gone
+    // before the played notes are let go.
+    eventTimeMs = audioTimeMs (samplePosition);
 
     for (int key = 0; key < 128; ++key)
         if (counted[key])
@@ -89,49 +91,62 @@ void TaliqAudioProcessor::followMidiChannel()
     // their note-offs no longer count.
     if (const int channel = myChannelNum.get(); channel != passChannel)
     {
-        releaseKeysHeldOnPassChannel();
+        letGoOfEveryKey (0);
         passChannel = channel;
     }
 }
 
-void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
+void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi, bool countsKeys)
 {
     for (const auto event : midi)
     {
         if (stopsEverything (event))
             stopEverything();
 
-        // Longer messages (system exclusive) are no notes; they pass untouched.
-        if (event.numBytes > 3)
+        // The main pass counts each key as it plays it. A silenced block plays nothing, yet its
+        // keys are held or let go all the same.
+        if (! countsKeys)
             continue;
 
-        const auto message = event.getMessage();
-        const int key = message.getNoteNumber();
-        const bool isNoteOn = message.isNoteOn (false);
-        const bool isNoteOff = ! isNoteOn && message.isNoteOff (true);
+        if (isAllNotesOffOnChannel (event, passChannel))
+            letGoOfEveryKey (event.samplePosition);
 
-        // PANIC silences every voice, whatever channel it came on and the voices play; its
-        // release puts its light out from any channel too.
-        if (isNoteOn && key == panicKey)
-        {
-            heldNoteCount = 0;
-            std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
-            std::fill (std::begin (noteString), std::end (noteString), 7);
-            isPanicHeld = true;
-        }
-
-        if (isNoteOff && key == panicKey)
-            isPanicHeld = false;
-
-        // Only the instrument's own keys are held keys. Another channel's, merged into the same
-        // input by a second track or controller, would otherwise turn the instrument's releases
-        // into pull-offs onto keys it never plays, or keep a legato hold on.
-        if (message.getChannel() != passChannel)
-            continue;
-
-        if (isNoteOn || isNoteOff)
-            countPassChannelKey (key, isNoteOn, audioTimeMs (event.samplePosition));
+        countHeldKeys (event);
     }
+}
+
+void TaliqAudioProcessor::countHeldKeys (const juce::MidiMessageMetadata& event)
+{
+    // Longer messages (system exclusive) are no notes.
+    if (event.numBytes > 3)
+        return;
+
+    const auto message = event.getMessage();
+    const int key = message.getNoteNumber();
+    const bool isNoteOn = message.isNoteOn (false);
+    const bool isNoteOff = ! isNoteOn && message.isNoteOff (true);
+
+    // PANIC silences every voice, whatever channel it came on and the voices play; its release
+    // puts its light out from any channel too.
+    if (isNoteOn && key == panicKey)
+    {
+        heldNoteCount = 0;
+        std::fill (std::begin (isNoteHeld), std::end (isNoteHeld), false);
+        std::fill (std::begin (noteString), std::end (noteString), 7);
+        isPanicHeld = true;
+    }
+
+    if (isNoteOff && key == panicKey)
+        isPanicHeld = false;
+
+    // Only the instrument's own keys are held keys. Another channel's, merged into the same input
+    // by a second track or controller, would otherwise turn the instrument's releases into
+    // pull-offs onto keys it never plays, or keep a legato hold on.
+    if (message.getChannel() != passChannel)
+        return;
+
+    if (isNoteOn || isNoteOff)
+        countPassChannelKey (key, isNoteOn, audioTimeMs (event.samplePosition));
 }
 
 void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double atMs)

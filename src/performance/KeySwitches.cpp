@@ -91,7 +91,13 @@ void TaliqAudioProcessor::handleSwitchKeyOff (int key)
     if (key == 22)
     {
         isSlideKeyHeld = false;
-        isSlideActive = false;
+
+        if (isSlideActive)
+        {
+            stopSlideAtTarget();
+            return;
+        }
+
         stopOtherNotes (-1.0f);
         clearTableExceptCurrentNote();
     }

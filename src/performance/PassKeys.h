@@ -31,4 +31,12 @@ inline bool stopsEverything (const juce::MidiMessageMetadata& event)
     return event.numBytes == 3 && (event.data[0] & 0xf0) == 0x90 && event.data[1] == panicKey
         && event.data[2] > 0;
 }
+
+// A keyboard's or host's all-notes-off (CC 123) or all-sound-off (CC 120) on the instrument's
+// channel. The synthesisers release that channel's voices themselves; the keys count as let go.
+inline bool isAllNotesOffOnChannel (const juce::MidiMessageMetadata& event, int channel)
+{
+    return event.numBytes == 3 && event.data[0] == 0xb0 + ((channel - 1) & 0x0f)
+        && (event.data[1] == 123 || event.data[1] == 120);
+}
 } // namespace taliq::performance

@@ -58,19 +58,7 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
         return false;
 
     if (slideSampleCount == 0)
-    {
-        slideStepCount = 0;
-
-        if (previousNote == 0)
-            previousNote = 47;
-
-        slideInterval = lastNote - previousNote;
-        slideNote = previousNote;
-        slideVelocity = juce::jmin (slideVelocity, 110.0f);
-        currentString = previousString;   // the slide stays on the string of its first note
-        settingsVoice.slideRatio = 1.0;
-        slideNextStepSample = 0;
-    }
+        beginSlide();
 
     lastVelocity = juce::jmin (lastVelocity, 110.0f);
     addSamples (slideSampleCount, numSamples);
@@ -111,60 +99,7 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
         ++slideStepCount;
 
         if (isSlideActive)
-        {
-            const int mode = playMode;
-            float release = 0.02f;
-
-            if (slideStepCount < std::abs (slideInterval))
-                release = 0.006f;
-            else if (mode == 36) release = modeReleaseTimes[0];
-            else if (mode == 38) release = modeReleaseTimes[2];
-            else if (mode == 41) release = modeReleaseTimes[4];
-            else if (mode == 43) release = modeReleaseTimes[6];
-
-            // Each step starts further into its envelopes, so a long slide does not re-pick.
-            if (guitarType >= 3 && guitarType <= 5)
-                slideStartOffset = juce::jmin (0.56f, slideStartOffset + 0.04f);
-            else
-                slideStartOffset = juce::jmin (4.0f, slideStartOffset + 0.5f);
-
-            const int s = currentString;
-            const int open = openNoteOfString (s);
-
-            if (open >= 0 && slideNote >= open && slideNote <= open + 24 && (isSustainedMode (mode) || isMutedMode (mode)))
-            {
-                GridNote step;
-                step.layer = 2;
-                step.note = slideNote;
-                step.velocity = slideVelocity / 127.0f;
-                step.attackTime = 0.007f;
-                step.releaseTime = release;
-                step.timeOffset = 0.1f;
-                step.startOffset = slideStartOffset;
-                step.articulation = isSustainedMode (mode) ? 1 : 2;
-
-                const bool lowStrings = s >= 5 && s <= 7;
-                const bool withRoot = ! (mode == 41 || mode == 42);
-                const bool withFifth = mode != 43 && mode != 44 && lowStrings;
-                const bool withOctave = (mode == 36 || mode == 37 || mode == 41 || mode == 42) && lowStrings;
-
-                step.noteShape = (mode == 36 || mode == 37) ? 8
-                               : (mode == 38 || mode == 39) ? 5
-                               : (mode == 41 || mode == 42) ? 4 : 1;
-
-                auto startOn = [&] (int string, int offset)
-                {
-                    step.string = string;
-                    step.noteOffset = offset;
-                    startGridNote (step);
-                    stringNoteTable[string][slideNote] = slideNote + offset;
-                };
-
-                if (withRoot)   startOn (s, 0);
-                if (withFifth)  startOn (s - 1, 7);
-                if (withOctave) startOn (s - 2, 12);
-            }
-        }
+            soundSlideStep();
     }
 
     stringKey = 0;
@@ -172,6 +107,12 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
     if (slideStepCount >= std::abs (slideInterval))
         isSlideActive = false;
 
+    placeHandAtSlideNote();
+    return true;
+}
+
+void TaliqAudioProcessor::placeHandAtSlideNote()
+{
     const int open = openNoteOfString (currentString);
     currentFret = open < 0 ? -1 : slideNote - open;
 
@@ -181,8 +122,102 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
         currentFret = juce::jmin (currentFret.get() + 2, 8);
     else if (playMode == 43 || playMode == 44)
         currentFret = juce::jmin (currentFret.get(), 20);
+}
 
-    return true;
+void TaliqAudioProcessor::beginSlide()
+{
+    slideStepCount = 0;
+
+    if (previousNote == 0)
+        previousNote = 47;
+
+    slideInterval = lastNote - previousNote;
+    slideNote = previousNote;
+    slideVelocity = juce::jmin (slideVelocity, 110.0f);
+    currentString = previousString;   // the slide stays on the string of its first note
+    settingsVoice.slideRatio = 1.0;
+    slideNextStepSample = 0;
+}
+
+void TaliqAudioProcessor::soundSlideStep()
+{
+    const int mode = playMode;
+    float release = 0.02f;
+
+    if (slideStepCount < std::abs (slideInterval))
+        release = 0.006f;
+    else if (mode == 36) release = modeReleaseTimes[0];
+    else if (mode == 38) release = modeReleaseTimes[2];
+    else if (mode == 41) release = modeReleaseTimes[4];
+    else if (mode == 43) release = modeReleaseTimes[6];
+
+    // Each step starts further into its envelopes, so a long slide does not re-pick.
+    if (guitarType >= 3 && guitarType <= 5)
+        slideStartOffset = juce::jmin (0.56f, slideStartOffset + 0.04f);
+    else
+        slideStartOffset = juce::jmin (4.0f, slideStartOffset + 0.5f);
+
+    const int s = currentString;
+    const int open = openNoteOfString (s);
+
+    if (open < 0 || slideNote < open || slideNote > open + 24 || ! (isSustainedMode (mode) || isMutedMode (mode)))
+        return;
+
+    GridNote step;
+    step.layer = 2;
+    step.note = slideNote;
+    step.velocity = slideVelocity / 127.0f;
+    step.attackTime = 0.007f;
+    step.releaseTime = release;
+    step.timeOffset = 0.1f;
+    step.startOffset = slideStartOffset;
+    step.articulation = isSustainedMode (mode) ? 1 : 2;
+
+    const bool lowStrings = s >= 5 && s <= 7;
+    const bool withRoot = ! (mode == 41 || mode == 42);
+    const bool withFifth = mode != 43 && mode != 44 && lowStrings;
+    const bool withOctave = (mode == 36 || mode == 37 || mode == 41 || mode == 42) && lowStrings;
+
+    step.noteShape = (mode == 36 || mode == 37) ? 8
+                   : (mode == 38 || mode == 39) ? 5
+                   : (mode == 41 || mode == 42) ? 4 : 1;
+
+    auto startOn = [&] (int string, int offset)
+    {
+        step.string = string;
+        step.noteOffset = offset;
+        startGridNote (step);
+        stringNoteTable[string][slideNote] = slideNote + offset;
+    };
+
+    if (withRoot)   startOn (s, 0);
+    if (withFifth)  startOn (s - 1, 7);
+    if (withOctave) startOn (s - 2, 12);
+}
+
+void TaliqAudioProcessor::stopSlideAtTarget()
+{
+    // Letting go of the Slide key during a slide ends it on the target key, which is still held:
+    // its note sounds as the slide's last step would have sounded it. Stopping every note but the
+    // target's, which the slide had not yet reached, left the held keys silent. A slide let go in
+    // the block that started it has taken no step yet.
+    if (slideSampleCount == 0)
+        beginSlide();
+
+    previousNote = slideNote;
+    slideNote = lastNote;
+
+    if (juce::isPositiveAndBelow (slideNote, 128))
+        noteString[slideNote] = currentString;
+
+    liftSustainPedal (1, 2, 3);
+    stopOtherNotes (-1.0f);
+    clearTableExceptCurrentNote();
+
+    slideStepCount = std::abs (slideInterval);
+    soundSlideStep();
+    isSlideActive = false;
+    placeHandAtSlideNote();
 }
 
 //==============================================================================
@@ -252,6 +287,34 @@ bool TaliqAudioProcessor::tryStartUnisonBend()
 
     unisonBendSampleCount = 0;
     return true;
+}
+
+void TaliqAudioProcessor::letDownUnisonBend()
+{
+    isUnisonBendActive = false;
+
+    // A key let go ends the bend as a guitarist lets a bend down: a note whose key is up stops,
+    // and one whose key is still held rings on at its own pitch, the bent string falling back to
+    // its fret without being picked again. Stopping every note left a key still held silent.
+    for (const int note : { unisonLowNote, unisonHighNote })
+    {
+        if (! juce::isPositiveAndBelow (note, 128) || isNoteHeld[note])
+            continue;
+
+        stopNoteAllLayers (note, -1.0f);
+        clearNoteFromTable (note);
+    }
+
+    if (! juce::isPositiveAndBelow (unisonLowNote, 128) || ! isNoteHeld[unisonLowNote])
+        return;
+
+    settingsVoice.unisonBendRatio = 1.0;
+    settingsVoice.unisonWheelRatio = 1.0;
+
+    // The neck shows the note where it now sounds.
+    for (int row = 1; row < 8; ++row)
+        if (stringNoteTable[row][unisonLowNote] >= 0)
+            stringNoteTable[row][unisonLowNote] = unisonLowNote;
 }
 
 bool TaliqAudioProcessor::tryStartSlide()

@@ -521,15 +521,12 @@ public:
     int32_t heldStrumKeyCount = 0;
     // The instrument's channel as both passes of the block read it; the held keys count for it.
     int32_t passChannel = 1;
-    // Every key held on passChannel, the switch keys too, as the pre-pass leaves them at the
-    // block's end: what a change of channel counts off.
+    // Every key held on passChannel, the switch keys too, as of the event in hand: what a change
+    // of channel or an all-notes-off counts off.
     bool isPassChannelKeyHeld[128] = {};
     // Every key of passChannel the main pass has taken and not yet let go, as of the event in
     // hand: it tells a note-off of a held key from one of a key not held, which ends nothing.
     bool isKeyTaken[128] = {};
-    // A unison bend started by this block's main pass: a note-off after it in the block is of a
-    // key let go as the bend was struck, since the bend needs its two keys held at the block's end.
-    bool isUnisonBendStartedInPass = false;
     taliq::chords::ChordCode chordName;
     // Root codes (table rows, or noRoot for "No", unsetRoot before the first chord).
     int8_t chordRootCode = taliq::chords::unsetRoot, previousChordRootCode = taliq::chords::unsetRoot;
@@ -623,17 +620,23 @@ public:
     // Milliseconds of audio at this sample position of the block in hand.
     double audioTimeMs (int samplePosition) const;
 
-    // Held-key bookkeeping of the instrument's channel, and MIDI Stop and PANIC from any channel,
-    // over every event of the block. Leaves the buffer as it is.
-    void runMidiPrePass (const juce::MidiBuffer& midi);
-    // The pre-pass's count of one note-on or note-off of passChannel, stamped at this audio time.
+    // MIDI Stop and PANIC from any channel, over every event of the block before it plays; with
+    // countsKeys (a block the main pass will not play), each event's held-key count too. Leaves
+    // the buffer as it is.
+    void runMidiPrePass (const juce::MidiBuffer& midi, bool countsKeys);
+    // One event's held-key count: a note-on or note-off of passChannel, and PANIC from any
+    // channel. The main pass takes it as it comes to the event, so that each event's step reads
+    // the keys held as of its own moment.
+    void countHeldKeys (const juce::MidiMessageMetadata& event);
+    // The count of one note-on or note-off of passChannel, stamped at this audio time.
     void countPassChannelKey (int key, bool isNoteOn, double atMs);
     // A played key's hold, counted in heldNoteCount and stamped at this audio time.
     void holdPlayedKey (int key, double atMs);
     void letGoPlayedKey (int key, double atMs);
-    // At a change of channel: the keys still held on the one before are let go as their
-    // note-offs would let them go, through both passes' release code, on the audio thread.
-    void releaseKeysHeldOnPassChannel();
+    // At a change of channel, or an all-notes-off on the instrument's channel at this sample
+    // position: every key still held is let go as its note-off would let it go, through the
+    // count and the main pass's release code, on the audio thread.
+    void letGoOfEveryKey (int samplePosition);
     // Forgets every held note, chord, strum and mode key: they were held on another channel.
     void forgetHeldKeys();
 
@@ -648,6 +651,18 @@ public:
     // Block-start steps of the timed engines; false when the block must end at once, silent.
     bool stepUnisonBend (int numSamples);
     bool stepSlide (int numSamples);
+    // The slide's first block: from the previous note, on its string.
+    void beginSlide();
+    // The slide's sound at slideNote, on layer 2 of the slide's string, with the release of a
+    // passing or a last step.
+    void soundSlideStep();
+    // The hand's position at the slide's note, within the mode's reach.
+    void placeHandAtSlideNote();
+    // The Slide key let go during a slide: it ends on its target, the key still held.
+    void stopSlideAtTarget();
+    // A played key let go during a unison bend ends it: the bend notes whose keys are up stop,
+    // and the lower one, still held, returns to its own pitch.
+    void letDownUnisonBend();
 
     // The fret of a note on string 1 to 7 (may be negative or above 24); -1 for other strings.
     static int fretOnString (int string, int note);

@@ -39,9 +39,10 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // Only an empty block needs to know which engines its own events start.
     const auto waitingBeforeMidi = emptyBlock ? timedEnginesWaitingToStart() : 0u;
 
-    runMidiPrePass (midiMessages);
+    const bool silenced = voicesRebuilding || wavetablesMissing;
+    runMidiPrePass (midiMessages, silenced);
 
-    if (voicesRebuilding || wavetablesMissing)
+    if (silenced)
         return;
 
     runMidiMainPass (midiMessages);
