@@ -131,8 +131,8 @@ TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleMainPassEvent (juce::Mi
 
         // A note-off of a key not held (playback started between a note's on and its off, a
         // second track's off of the same key, a part whose on was lost) ends nothing and plays
-        // nothing. The pre-pass has already let the key go, so the main pass keeps its own
-        // account of the keys held as each event comes.
+        // nothing. The key's count has already let it go as the pass came to this event, so the
+        // main pass keeps its own account of the keys it took and played.
         if (! isKeyTaken[key])
             return PassStep::skip;
 
