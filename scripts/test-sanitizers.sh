@@ -21,6 +21,14 @@ run()
     fi
 }
 
+# The sanitizer runtime up to GCC 13 intercepts __tls_get_addr and takes a dynamic TLS block that
+# happens to start 16 bytes into a page for an old glibc's header: LeakSanitizer's tracer then dies
+# at the exit of a process that loaded the plug-in ("Tracer caught signal 11") and fails a test
+# that leaks nothing. Without the interceptor the leak check runs as it should. Options the caller
+# sets come after, and so win; the tests hand them on to the programs they start.
+export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="intercept_tls_get_addr=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # AddressSanitizer stops the program at its first finding and LeakSanitizer fails it at exit;
 # UndefinedBehaviorSanitizer reports and goes on, so its reports are looked for in the log.
 log=build-asan/sanitizers.log

@@ -66,14 +66,21 @@ inline constexpr int blocksPerWindow = 4;
 inline constexpr int runsPerSide = 4;
 inline constexpr double levelSpread = 0.5, levelFloor = 0.004;
 
+// What is expected must sound, or a comparison of two silences would pass whatever the instrument
+// did: its loudest window must pass this level. Over 20 runs of every case with every core busy,
+// the quietest case's loudest window came to 0.058 to 0.073 (four runs' mean, as compared); notes
+// lost leave silence, or at most their release noise (-51 dB, 0.003).
+inline constexpr double soundingLevel = 0.02;
+
 // What is compared, and on what instance: the settings each fresh instance takes before it is
-// prepared, the levels measured from its first channel, and the level below which a difference
-// is not heard.
+// prepared, the levels measured from its first channel, the level below which a difference is not
+// heard, and the level what is expected must reach somewhere.
 struct LevelCheck
 {
     std::function<void (juce::AudioPluginInstance&)> setUp;
     std::function<std::vector<double> (const std::vector<float>&)> levelsOf;
     double floor = levelFloor;
+    double sounding = soundingLevel;
 };
 
 // The first channel of the output, events at the starts of their blocks, the humanizer at its
@@ -152,11 +159,16 @@ inline std::vector<double> windowBandLevels (const std::vector<float>& out, int 
 }
 
 // One partial's band is far quieter than the whole sound, and so is what a fault leaves in it.
-inline constexpr double bandFloor = 0.0005;
+// The key listened for, struck, peaked in its band at 0.0094 to 0.0134 over 20 runs of each of the
+// quietest cases with every core busy (0.0114 on average, spread 0.0008); left out, with the other
+// notes sounding, its band read at most 0.004 where no partial of theirs lies in it. The key must
+// sound between the two.
+inline constexpr double bandFloor = 0.0005, soundingBandLevel = 0.006;
 
 inline LevelCheck bandOf (int key, std::function<void (juce::AudioPluginInstance&)> setUp = {})
 {
-    return { std::move (setUp), [key] (const std::vector<float>& out) { return windowBandLevels (out, key); }, bandFloor };
+    return { std::move (setUp), [key] (const std::vector<float>& out) { return windowBandLevels (out, key); }, bandFloor,
+             soundingBandLevel };
 }
 
 // The levels a window may have when the notes start up to a window earlier or later.
@@ -185,7 +197,7 @@ inline void expectLevelsAgree (const std::vector<Timed>& heard, const std::vecto
     const auto wanted = levelsOf (expected);
     const auto got = levelsOf (heard);
     ASSERT_EQ (got.size(), wanted.size());
-    ASSERT_GT (*std::max_element (wanted.begin(), wanted.end()), check.levelsOf ? 0.01 : 0.05);
+    ASSERT_GT (*std::max_element (wanted.begin(), wanted.end()), check.sounding);
 
     for (size_t w = 0; w < got.size(); ++w)
     {

@@ -327,6 +327,37 @@ TEST (RenderToolMidi, PassesOverWhatAFileHoldsAroundItsTracks)
 // order, but that each track's first note-off of a key it holds comes first of the key's note events
 // there. A file plays as the same events in one track but where a row says otherwise: where a key is
 // held by two tracks at once, or a track lets go of a key it does not hold.
+// A tempo of 0 microseconds a quarter note gives the ticks after it no length: every note from
+// there played at one instant, and the file rendered silence with exit 0. Where the ticks are
+// quarter notes' the file is refused, naming the event, wherever it stands.
+TEST (RenderToolMidi, RefusesATempoOfNoLength)
+{
+    const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
+
+    struct Case
+    {
+        const char* what;
+        Tracks tracks;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "at the start", { { { 0, tempo (0) }, { 0, press }, { 480, release } } },
+          "a tempo event at track 1, tick 0 sets 0 microseconds per quarter note, so the file cannot be timed" },
+        { "in a later track, after a tempo that times the notes before it",
+          { { { 0, tempo (500000) }, { 0, press }, { 480, release } }, { { 960, tempo (0) } } },
+          "a tempo event at track 2, tick 960 sets 0 microseconds per quarter note, so the file cannot be timed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::String error;
+        EXPECT_FALSE (readStandardMidiFile (midiFile (c.tracks), "song.mid", error).has_value());
+        EXPECT_EQ (error, juce::String ("not a standard MIDI file: song.mid (") + c.reason + ")");
+    }
+}
+
 TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
 {
     const Bytes press { 0x90, 52, 100 }, release { 0x80, 52, 0 };
@@ -653,6 +684,12 @@ TEST (RenderToolMidi, KeepsTheTimeAndOrderRulesOfOneTimeLine)
           (juce::uint16) 0xe728,
           { { 0.0, press }, { 0.5, release } },
           60.0 },
+        // A tempo of 0 reports none: the host keeps its own.
+        { "SMPTE timing: a tempo of 0 times nothing",
+          { { { 0, tempo (0) }, { 0, press }, { 500, release } } },
+          (juce::uint16) 0xe728,
+          { { 0.0, press }, { 0.5, release } },
+          120.0 },
         // -29 is 30-frame drop-frame time code, 29.97 frames a second: at 29, a note the file ends at
         // 60 s ended at 62.07 s.
         { "SMPTE timing: drop-frame, 30000/1001 frames of 100 ticks a second",

@@ -315,6 +315,11 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
     // another file played at 14 bpm, for a length that changed from run to run. Such an event holds
     // no tempo, so the file is played without it, at the tempo before it, and one warning names the
     // first.
+    //
+    // A tempo of 0 microseconds a quarter note gives every tick after it no length: JUCE timed all
+    // the notes from there at one instant, and a song rendered silence with exit 0. Where the ticks
+    // are quarter notes' such a file cannot be timed, and is refused as a damaged file is; under
+    // SMPTE timing the ticks are timed by frames, whatever the tempo.
     Performance performance;
     performance.warnings = std::move (chunks.warnings);
     std::vector<TickClock::Change> changes;
@@ -343,7 +348,18 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
             if (message.isTimeSignatureMetaEvent())
                 changes.push_back ({ tick, std::nullopt });
             else if (message.isTempoMetaEvent() && message.getMetaEventLength() == tempoBytes)
-                changes.push_back ({ tick, message.getTempoSecondsPerQuarterNote() });
+            {
+                const auto secondsPerQuarter = message.getTempoSecondsPerQuarterNote();
+
+                if (secondsPerQuarter == 0.0 && chunks.timeFormat > 0)
+                {
+                    error = "not a standard MIDI file: " + shown + " (a tempo event at track " + juce::String (track + 1) + ", tick "
+                            + juce::String ((juce::int64) tick) + " sets 0 microseconds per quarter note, so the file cannot be timed)";
+                    return std::nullopt;
+                }
+
+                changes.push_back ({ tick, secondsPerQuarter });
+            }
             else if (message.isTempoMetaEvent() && ofNoTempo++ == 0)
                 firstOfNoTempo = shown + " has a tempo event of " + countOfBytes (message.getMetaEventLength()) + " at track "
                                  + juce::String (track + 1) + ", tick " + juce::String ((juce::int64) tick)
@@ -377,9 +393,8 @@ std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes,
     std::vector<TrackEvent> events;
     TimeLinePlayer (chunks.tracks.size()).play (inFileOrder, trackOf, byTick, events);
 
-    // The events are in tick order, and a tick's second never comes before an earlier tick's (a
-    // tempo of 0 gives ticks apart one second, which keeps the order above), so they are timed and
-    // added in that order.
+    // The events are in tick order, and a tick's second never comes before an earlier tick's, so
+    // they are timed and added in that order.
     TickClock clock (std::move (changes), chunks.timeFormat);
 
     for (const auto& event : events)

@@ -22,7 +22,7 @@ namespace taliq::render
 // None, with the reason in `error` ("not a standard MIDI file: " and `shown`, the name messages give
 // the file, then why in brackets), when the bytes cannot be read as one: more than mostMidiFileBytes,
 // a header the standard does not allow, tracks missing or cut off, an event cut off by its track's
-// end, a track that cannot be read on before its end event, or a channel event whose data byte lies
-// outside 0 to 127.
+// end, a track that cannot be read on before its end event, a channel event whose data byte lies
+// outside 0 to 127, or a tempo of 0 microseconds a quarter note where the ticks are quarter notes'.
 std::optional<Performance> readStandardMidiFile (const juce::MemoryBlock& bytes, const juce::String& shown, juce::String& error);
 } // namespace taliq::render
