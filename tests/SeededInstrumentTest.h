@@ -20,11 +20,11 @@ protected:
     void SetUp() override { taliq::platform::setMillisecondClockForTesting ([this] { return nowMs; }); }
     void TearDown() override { taliq::platform::setMillisecondClockForTesting ({}); }
 
-    static std::unique_ptr<TaliqAudioProcessor> seededInstrument()
+    static std::unique_ptr<TaliqAudioProcessor> seededInstrument (int maximumBlockSize = blockSize)
     {
         auto p = std::make_unique<TaliqAudioProcessor>();
         p->startupPresetPending = false;
-        p->prepareToPlay (44100.0, blockSize);
+        p->prepareToPlay (44100.0, maximumBlockSize);
         p->humanizeRandom.setSeed (1234);
         p->settingsVoice.setRandomSeeds (5, 6);
 

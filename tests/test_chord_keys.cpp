@@ -255,6 +255,43 @@ TEST_F (ChordKeysTest, StopKeysDampTheStringsWithANoise)
     EXPECT_FALSE (p().chordHelpKeyHeld[0]);
 }
 
+// Leaving chord mode stops the strings; a strum still stepping through them must not pluck the
+// rest in normal mode, where nothing would ever stop them.
+TEST_F (ChordKeysTest, LeavingChordModeEndsAStrumUnderWay)
+{
+    for (const bool byButton : { false, true })
+    {
+        SCOPED_TRACE (byButton ? "the window's button" : "key 19");
+        block ({ on (19, 40), off (19) });
+        holdOpenG();
+        log.clear();
+        block ({ cc (1, 0), on (72, 100), off (72) });
+        block();
+        ASSERT_NE (p().strumStep, 0);
+        ASSERT_EQ (pluckedStrings(), std::vector<int> { 6 });   // the first of six strings
+
+        if (byButton)
+        {
+            p().toggleChordMode();
+            block();
+        }
+        else
+        {
+            block ({ on (19, 100), off (19) });
+        }
+
+        ASSERT_FALSE ((bool) p().isChordMode);
+        EXPECT_EQ (p().strumStep, 0);
+        log.clear();
+
+        for (int i = 0; i < 10; ++i)
+            block();
+
+        EXPECT_TRUE (log.starts.empty()) << log.starts.size() << " voices started after chord mode was left";
+        block ({ off (43), off (47), off (50) });
+    }
+}
+
 TEST_F (ChordKeysTest, AMutedStrumIsDampedWithTheLastStrumKey)
 {
     holdOpenG();

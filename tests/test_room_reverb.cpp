@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -95,6 +96,131 @@ TEST_P (RoomReverbMatchesJuce, SampleForSample)
                     << "channel " << c << " at sample " << done;
         }
     }
+}
+
+//==============================================================================
+// The lines round what they store, and the rounding alone can keep a dead tail circulating a few
+// steps above 0 for ever (juce::Reverb does). Once the input has been silent for longer than the
+// room's loudest tail lasts, the lines are empty and the output exactly 0; till then every sample
+// is still juce::Reverb's.
+TEST (RoomReverbTail, DiesOutToExactlyZeroOnceTheInputIsSilent)
+{
+    struct TailCase
+    {
+        const char* name;
+        RoomReverb::Parameters parameters;
+        int channels;
+        double longestSeconds;   // by when the output is exactly 0
+    };
+
+    const TailCase cases[] = {
+        { "the strings' resonance", settings (0.0f, 1.0f, 0.175f, 0.5f, 0.0f), 2, 4.5 },
+        { "the amplifier's room", settings (0.15f, 0.5f, 0.1f, 0.5f, 0.0f), 1, 5.0 },
+        { "a large room", settings (0.9f, 0.1f, 0.8f, 0.2f, 0.6f), 2, 21.0 },
+    };
+
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, (juce::uint32) c.channels };
+        RoomReverb ours;
+        juce::dsp::Reverb juceReverb;
+        ours.prepare (spec);
+        juceReverb.prepare (spec);
+        ours.setParameters (c.parameters);
+        juceReverb.setParameters (c.parameters);
+
+        juce::Random random (5);
+        juce::AudioBuffer<float> a (c.channels, blockSize), b (c.channels, blockSize);
+        double silentSeconds = -1.0;   // from the block where ours first comes out all 0
+        const int burstBlocks = 8;
+
+        for (int block = 0; block * blockSize < (int) ((c.longestSeconds + 2.0) * rate); ++block)
+        {
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int n = 0; n < blockSize; ++n)
+                    a.setSample (ch, n, block < burstBlocks ? random.nextFloat() * 2.0f - 1.0f : 0.0f);
+
+            b.makeCopyOf (a);
+            juce::dsp::AudioBlock<float> ourBlock (a), juceBlock (b);
+            ours.process (juce::dsp::ProcessContextReplacing<float> (ourBlock));
+            juceReverb.process (juce::dsp::ProcessContextReplacing<float> (juceBlock));
+
+            float ourPeak = 0.0f;
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                ourPeak = std::max (ourPeak, a.getMagnitude (ch, 0, blockSize));
+
+            if (silentSeconds < 0.0 && ourPeak == 0.0f)
+                silentSeconds = (block - burstBlocks) * blockSize / rate;
+
+            if (silentSeconds < 0.0)
+            {
+                // Up to the samples where the lines were cleared, if that was in this block.
+                for (int ch = 0; ch < c.channels; ++ch)
+                {
+                    const float* x = a.getReadPointer (ch);
+                    int alive = blockSize;
+
+                    while (alive > 0 && x[alive - 1] == 0.0f)
+                        --alive;
+
+                    ASSERT_EQ (0, std::memcmp (x, b.getReadPointer (ch), sizeof (float) * (size_t) alive))
+                        << "channel " << ch << ", block " << block;
+                }
+            }
+            else
+            {
+                ASSERT_EQ (ourPeak, 0.0f) << "block " << block << ": silent once, silent from then on";
+            }
+        }
+
+        EXPECT_GE (silentSeconds, 0.0) << "the tail never died";
+        EXPECT_LE (silentSeconds, c.longestSeconds);
+
+        // juce::Reverb's own lines still hold the rounding's residue.
+        EXPECT_GT (b.getMagnitude (0, 0, blockSize), 0.0f);
+    }
+}
+
+// A frozen tail rings on however long the input is silent, and dies once it is let go.
+TEST (RoomReverbTail, AFrozenTailRingsOn)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 1024;
+    RoomReverb reverb;
+    reverb.prepare ({ rate, (juce::uint32) blockSize, 1 });
+    reverb.setParameters (settings (0.5f, 0.5f, 0.5f, 0.0f, 0.0f));
+
+    juce::Random random (9);
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    const auto run = [&] (double seconds, bool noise)
+    {
+        float peak = 0.0f;
+
+        for (int done = 0; done < (int) (seconds * rate); done += blockSize)
+        {
+            for (int n = 0; n < blockSize; ++n)
+                buffer.setSample (0, n, noise ? random.nextFloat() * 2.0f - 1.0f : 0.0f);
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+            peak = buffer.getMagnitude (0, 0, blockSize);
+        }
+
+        return peak;
+    };
+
+    run (0.2, true);
+    reverb.setParameters (settings (0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f));
+    EXPECT_GT (run (30.0, false), 1.0e-3f);
+
+    reverb.setParameters (settings (0.5f, 0.5f, 0.5f, 0.0f, 0.0f));
+    EXPECT_GT (run (0.5, false), 1.0e-4f) << "let go, the tail fades as any other";
+    EXPECT_EQ (run (10.0, false), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesBlocksAndChannels, RoomReverbMatchesJuce,

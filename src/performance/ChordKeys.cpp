@@ -80,9 +80,12 @@ void TaliqAudioProcessor::enterChordModeResets()
     clearSoundingIndicators();
 }
 
+// A strum still stepping through its strings ends with the mode: its later strings would be
+// plucked in normal mode, where no stop key or strum damps them.
 void TaliqAudioProcessor::leaveChordModeResets()
 {
     dropChordSelection();
+    strumStep = 0;
     stopAllStringNotes();
     clearStringNoteTable();
     clearChordHelpKeys();

@@ -3,6 +3,8 @@
 #include "processor/RoomReverbLines.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace
 {
@@ -22,6 +24,20 @@ constexpr double glideSeconds = 0.01;
 bool isFrozen (float freezeMode) noexcept
 {
     return freezeMode >= 0.5f;
+}
+
+// Each all-pass keeps half of what it holds per trip round its line.
+constexpr double allPassFeedback = 0.5;
+
+// The level a tail may start from, far above full scale (+48 dB), and the level it has died at:
+// half the step the lines round their values to, below which the rounding leaves 0. A loop that
+// keeps gain g per trip takes log (floor / start) / log (g) trips to get from one to the other.
+constexpr double loudestTailStart = 256.0;
+
+double tripsToDie (double loopGain) noexcept
+{
+    const double step = (double) (std::nextafter (roomlines::flushOffset, 1.0f) - roomlines::flushOffset);
+    return std::ceil (std::log (0.5 * step / loudestTailStart) / std::log (loopGain));
 }
 } // namespace
 
@@ -94,6 +110,9 @@ void RoomReverb::setSampleRate (double sampleRate)
         allPasses[1][i].setSize ((intRate * (allPassTunings[i] + stereoSpread)) / 44100);
     }
 
+    silentInputSamples = 0;
+    linesAtRest = true;
+
     for (auto* glide : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
         glide->reset (sampleRate, glideSeconds);
 }
@@ -126,6 +145,9 @@ void RoomReverb::updateDamping() noexcept
 
 void RoomReverb::reset() noexcept
 {
+    silentInputSamples = 0;
+    linesAtRest = true;
+
     for (auto& channel : combs)
         for (auto& comb : channel)
         {
@@ -136,6 +158,50 @@ void RoomReverb::reset() noexcept
     for (auto& channel : allPasses)
         for (auto& allPass : channel)
             std::fill (allPass.buffer.begin(), allPass.buffer.end(), 0.0f);
+}
+
+int RoomReverb::samplesForTailToDie() const noexcept
+{
+    // A comb's damping passes a steady level whole, so the room's feedback is the most a trip
+    // round a comb keeps; the combs feed the all-passes in series.
+    const double loopGain = std::max (feedback.getCurrentValue(), feedback.getTargetValue());
+
+    if (loopGain >= 1.0)
+        return INT_MAX;
+
+    double samples = tripsToDie (loopGain) * combs[1][numCombs - 1].size();
+
+    for (const auto& allPass : allPasses[1])
+        samples += tripsToDie (allPassFeedback) * allPass.size();
+
+    return (int) std::min (samples, (double) INT_MAX);
+}
+
+void RoomReverb::clearLinesAfterTheirTail (const float (*input)[4], int length) noexcept
+{
+    // A frozen tail rings on unchanged, and dies by itself only once it is let go.
+    if (isFrozen (parameters.freezeMode))
+    {
+        silentInputSamples = 0;
+        return;
+    }
+
+    int last = length - 1;
+
+    while (last >= 0 && input[last][0] == 0.0f)
+        --last;
+
+    if (last >= 0)
+    {
+        linesAtRest = false;
+        silentInputSamples = length - 1 - last;
+        return;
+    }
+
+    silentInputSamples = (int) std::min ((juce::int64) silentInputSamples + length, (juce::int64) INT_MAX);
+
+    if (! linesAtRest && silentInputSamples >= samplesForTailToDie())
+        reset();
 }
 
 //==============================================================================
@@ -202,6 +268,7 @@ void RoomReverb::processStereo (float* left, float* right, int numSamples) noexc
         fillRun (run, length, true);
         runChannel (0, run, outL, length);
         runChannel (1, run, outR, length);
+        clearLinesAfterTheirTail (run.input, length);
 
         for (int n = 0; n < length; ++n)
         {
@@ -228,6 +295,7 @@ void RoomReverb::processMono (float* samples, int numSamples) noexcept
 
         fillRun (run, length, false);
         runChannel (0, run, out, length);
+        clearLinesAfterTheirTail (run.input, length);
 
         for (int n = 0; n < length; ++n)
         {

@@ -18,6 +18,13 @@
     first. Within such a stretch no line reads a value written in the same stretch (a stretch is
     never longer than the line), so only a comb's damping memory carries from sample to sample.
 
+    One thing it does that juce::Reverb does not: the lines round every value they store to a step
+    of 2^-27 (the flush of denormals), and that rounding alone can keep a few steps circulating
+    for ever once a tail has died, a faint hum that a following gain (an amplifier's drive of some
+    60 dB) makes audible. Once the lines' input has been exactly 0 for longer than the loudest
+    tail takes to fall below that step, what is left in them is that residue only, and they are
+    cleared. Until then every sample is juce::Reverb's.
+
     The lines are sized in prepare (they allocate there); processing never allocates.
 */
 class RoomReverb
@@ -69,6 +76,11 @@ private:
     void setSampleRate (double sampleRate);
     void updateDamping() noexcept;
 
+    // Counts the run's samples of exactly 0 input into the lines, and clears the lines once that
+    // silence has outlasted every tail (never while frozen).
+    void clearLinesAfterTheirTail (const float (*input)[4], int length) noexcept;
+    int samplesForTailToDie() const noexcept;
+
     // The glides of one run of samples, and the combs and all-passes of one channel over it.
     struct Run;
     void fillRun (Run& run, int length, bool stereo) noexcept;
@@ -77,6 +89,11 @@ private:
     Parameters parameters;
     float gain = 0.015f;
     bool wide = true;
+
+    // Samples since the lines last took an input other than 0, and whether they have been
+    // cleared (or never held anything) since then.
+    int silentInputSamples = 0;
+    bool linesAtRest = true;
 
     Comb combs[2][numCombs];
     Line allPasses[2][numAllPasses];

@@ -12,7 +12,7 @@ namespace
 {
 // Adding and taking away a tenth flushes a value too small for a float's full precision to zero,
 // so that a dying tail never runs on denormals; it is part of the arithmetic, kept as it is.
-constexpr float flushOffset = 0.1f;
+using roomlines::flushOffset;
 
 // The samples of the run from `start` on that a line can take before it wraps.
 template <typename LineType>

@@ -10,6 +10,10 @@
 */
 namespace roomlines
 {
+/** Every value a line stores is rounded by adding and taking away this offset, which flushes what
+    is too small for a float's full precision to zero. */
+constexpr float flushOffset = 0.1f;
+
 /** The per-sample values the combs take, in rows of four equal lanes. Without `glides` every
     sample takes row 0 of the damping and room-size rows. */
 struct CombRows
