@@ -1,5 +1,7 @@
 # The VST3 client of Debian's JUCE 7.0.5, built from a corrected copy.
 #
+# Two corrections, each of a few lines:
+#
 # Every plug-in view that is attached on Linux adds the host's run loop to a multiset; removing a
 # view erases every entry equal to its run loop instead of one. Hosts that hand every plug-in
 # window the same run loop (Ardour, JUCE's own VST3 host) thus lose the whole registration when one
@@ -7,11 +9,41 @@
 # watched, and every other window, timer and message of the process stands still until a new view
 # is attached. Later JUCE versions erase one entry; so does this copy.
 #
-# The copy holds the client's VST3 sources and the headers they read, with the one line changed.
+# The edit controller calls the host's beginEdit, performEdit and endEdit from whatever thread is
+# JUCE's message thread, and VST3 allows them on the host's UI thread only. On Linux, until a
+# window attaches the host's run loop, JUCE's message thread is a thread the client started for
+# itself: a change told there reached the host while the host was removing the instance's controls
+# on its own thread (Ardour crashed so). In the copy the controller calls the host only on the host's
+# thread; a change told anywhere else goes to the host with the next process call's output
+# parameter changes, as a change from the audio thread always did, and its gesture is left out.
+#
+# The copy holds the client's VST3 sources and the headers they read, with those lines changed.
 # It sits first on the wrapper target's include path, so the module header the wrapper includes
 # by its module name is read from the copy only (reading it through both paths would define its
 # contents twice). Debian's JUCE stays the one JUCE: the copy is made again at every configure
-# and the configure stops if the line is not found exactly once, so a newer JUCE is noticed.
+# and the configure stops if a text to correct is not found as often as expected, so a newer JUCE
+# is noticed.
+
+# Replaces `original` by `corrected` in the caller's variable named `text_var` (a name other than
+# these parameters'), which must hold it `count` times.
+function(taliq_correct_vst3_client text_var original corrected count)
+    set(text "${${text_var}}")
+    string(REPLACE "${original}" "" without "${text}")
+    string(LENGTH "${text}" text_length)
+    string(LENGTH "${without}" without_length)
+    string(LENGTH "${original}" original_length)
+    math(EXPR found "(${text_length} - ${without_length}) / ${original_length}")
+
+    if(NOT found EQUAL count)
+        message(FATAL_ERROR
+            "The VST3 client in ${TALIQ_VST3_CLIENT_SOURCE} is not the one this project corrects: "
+            "'${original}' is found ${found} times, not ${count}. Check whether this JUCE still needs "
+            "the correction, and update cmake/PatchedVst3Client.cmake.")
+    endif()
+
+    string(REPLACE "${original}" "${corrected}" text "${text}")
+    set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
 
 function(taliq_build_vst3_client_from_corrected_copy wrapper_target)
     get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
@@ -21,23 +53,43 @@ function(taliq_build_vst3_client_from_corrected_copy wrapper_target)
     set(wrapper VST3/juce_VST3_Wrapper.cpp)
     set(entry juce_audio_plugin_client_VST3.cpp)
 
-    set(erase_every "hostRunLoops.erase (runLoop);")
-    set(erase_one
-        "if (const auto one = hostRunLoops.find (runLoop); one != hostRunLoops.end()) hostRunLoops.erase (one);")
+    set(TALIQ_VST3_CLIENT_SOURCE "${client}/${wrapper}")
+    file(READ "${client}/${wrapper}" wrapper_text)
 
-    file(READ "${client}/${wrapper}" source)
-    # Once: the first place it is found is the last.
-    string(FIND "${source}" "${erase_every}" first)
-    string(FIND "${source}" "${erase_every}" last REVERSE)
+    # One view's going erases one registration of its run loop.
+    taliq_correct_vst3_client(wrapper_text
+        "hostRunLoops.erase (runLoop);"
+        "if (const auto one = hostRunLoops.find (runLoop); one != hostRunLoops.end()) hostRunLoops.erase (one);"
+        1)
 
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR
-            "The VST3 client in ${client}/${wrapper} is not the one this project corrects: the line "
-            "'${erase_every}' is not found exactly once. Check whether this JUCE still removes every "
-            "view's registration when one view goes, and update cmake/PatchedVst3Client.cmake.")
-    endif()
+    # The host is called on its own thread only.
+    taliq_correct_vst3_client(wrapper_text
+        "    void beginGesture (Vst::ParamID vstParamId)"
+        "    // Whether this thread may call the host's component handler: VST3 allows it on the host's
+    // UI thread only. JUCE's message thread is the host's once a window attached the host's run
+    // loop; until then it is a thread this client started, which is never the host's. The thread
+    // that made the controller is the host's UI thread as well (a host that plays from that
+    // thread, as an offline renderer may, is told at once).
+    bool isHostThread() const
+    {
+        if (Thread::getCurrentThreadId() == creatingThread)
+            return true;
 
-    string(REPLACE "${erase_every}" "${erase_one}" corrected "${source}")
+        return MessageManager::getInstance()->isThisTheMessageThread() && Thread::getCurrentThread() == nullptr;
+    }
+
+    const Thread::ThreadID creatingThread = Thread::getCurrentThreadId();
+
+    void beginGesture (Vst::ParamID vstParamId)"
+        1)
+    taliq_correct_vst3_client(wrapper_text
+        "inSetState && MessageManager::getInstance()->isThisTheMessageThread()"
+        "inSetState && isHostThread()"
+        2)
+    taliq_correct_vst3_client(wrapper_text
+        "        if (MessageManager::getInstance()->isThisTheMessageThread())\n        {\n            // NB: Cubase"
+        "        if (isHostThread())\n        {\n            // NB: Cubase"
+        1)
 
     # Every file is rewritten only when it differs, so a configure does not rebuild the wrapper,
     # and one that differs is written anew: a plain copy would keep the package's date, older than
@@ -52,7 +104,7 @@ function(taliq_build_vst3_client_from_corrected_copy wrapper_target)
     endforeach()
 
     file(MAKE_DIRECTORY "${copy}/VST3")
-    file(WRITE "${copy_root}/corrected_wrapper.cpp" "${corrected}")
+    file(WRITE "${copy_root}/corrected_wrapper.cpp" "${wrapper_text}")
     file(COPY_FILE "${copy_root}/corrected_wrapper.cpp" "${copy}/${wrapper}" ONLY_IF_DIFFERENT)
 
     # A change to any file the copy is made from in Debian's JUCE runs the configure again, which

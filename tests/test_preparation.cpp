@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -160,17 +161,17 @@ struct HeardByHost : juce::AudioProcessorListener
 };
 
 // The start-up load's values are in force from the prepare on, but the prepare tells no one of
-// them: the parameters the load changed are told at the timer's next tick, once, each in a gesture
-// of its own. A state restored before that tick cancels the telling; one restored after it has
-// the restored values of the same parameters told at the next tick, so they are the last heard.
-TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestoredFirst)
+// them: the parameters the load changed are told by the next block, once, each in a gesture of its
+// own. A state restored before that block cancels the telling; one restored after it has the
+// restored values of the same parameters told by the block after, so they are the last heard.
+TEST_F (PreparationTest, TheStartUpLoadIsToldByTheNextBlockUnlessAStateIsRestoredFirst)
 {
     const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
     ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\npickup=1\n"));
 
-    enum class Restore { none, beforeTheTick, afterTheTick };
+    enum class Restore { none, beforeTheBlock, afterTheBlock };
 
-    for (const auto restore : { Restore::none, Restore::beforeTheTick, Restore::afterTheTick })
+    for (const auto restore : { Restore::none, Restore::beforeTheBlock, Restore::afterTheBlock })
     {
         SCOPED_TRACE ((int) restore);
         TaliqAudioProcessor p;
@@ -187,23 +188,31 @@ TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestored
 
         const auto restoreUnheard = [&]
         {
-            // The restore's own changes reach no host while it sets a state; only the tick's count.
+            // The restore's own changes reach no host while it sets a state; only the blocks' count.
             const auto before = heard;
             p.setStateInformation (state.getData(), (int) state.getSize());
             heard = before;
         };
 
-        if (restore == Restore::beforeTheTick)
+        juce::AudioBuffer<float> buffer (2, 512);
+        const auto blockAndTick = [&]
+        {
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+            p.effectSyncTimer.timerCallback();
+        };
+
+        if (restore == Restore::beforeTheBlock)
             restoreUnheard();
 
-        p.announceStartupValues();
+        blockAndTick();
 
-        if (restore == Restore::afterTheTick)
+        if (restore == Restore::afterTheBlock)
             restoreUnheard();
 
-        p.announceStartupValues();
+        blockAndTick();
         p.prepareToPlay (48000.0, 512);
-        p.announceStartupValues();
+        blockAndTick();
         p.removeListener (&heard);
 
         // pickup was already 1: only the two changed parameters are told, once each, and after a
@@ -211,10 +220,10 @@ TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestored
         const auto told = [] (juce::AudioProcessorParameter& parameter, float value) { return std::pair { parameter.getParameterIndex(), value }; };
         std::vector<std::pair<int, float>> expected;
 
-        if (restore != Restore::beforeTheTick)
+        if (restore != Restore::beforeTheBlock)
             expected = { told (*p.masterVol, p.masterVol->getNormalisableRange().convertTo0to1 (0.5f)), told (*p.downTuning, p.downTuning->getNormalisableRange().convertTo0to1 (-2)) };
 
-        if (restore == Restore::afterTheTick)
+        if (restore == Restore::afterTheBlock)
             expected.insert (expected.end(), { told (*p.masterVol, p.masterVol->getNormalisableRange().convertTo0to1 (1.0f)), told (*p.downTuning, p.downTuning->getNormalisableRange().convertTo0to1 (0)) });
 
         EXPECT_EQ (heard.changes, expected);
@@ -224,18 +233,18 @@ TEST_F (PreparationTest, TheStartUpLoadIsToldAtTheNextTickUnlessAStateIsRestored
     }
 }
 
-// A value a host sets in a parameter the start-up load changed, before the tick that tells the
-// load or after a restore whose values that tick tells again, stands: the tick tells the other
+// A value a host sets in a parameter the start-up load changed, before the block that tells the
+// load or after a restore whose values that block tells again, stands: the block tells the other
 // parameters only. A host that plays back the start-up edit it heard, after the restore, still
 // has the restored value told over it.
-TEST_F (PreparationTest, AValueTheHostSetsBeforeTheTickIsNotToldOver)
+TEST_F (PreparationTest, AValueTheHostSetsBeforeTheBlockIsNotToldOver)
 {
     const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
     ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\ndownTuning=-2\n"));
 
-    struct Case { const char* what; bool restoredAfterTheFirstTick; float hostVolume; bool volumeTold; float endVolume; };
+    struct Case { const char* what; bool restoredAfterTheFirstBlock; float hostVolume; bool volumeTold; float endVolume; };
     const Case cases[] = {
-        { "the host's own value before the first tick",    false, 0.8f, false, 0.8f },
+        { "the host's own value before the first block",    false, 0.8f, false, 0.8f },
         { "the host's own value after a restore",          true,  0.8f, false, 0.8f },
         { "the start-up edit played back after a restore", true,  0.5f, true,  1.0f },
     };
@@ -248,7 +257,7 @@ TEST_F (PreparationTest, AValueTheHostSetsBeforeTheTickIsNotToldOver)
         p.getStateInformation (state);
         p.prepareToPlay (48000.0, 512);
 
-        if (c.restoredAfterTheFirstTick)
+        if (c.restoredAfterTheFirstBlock)
         {
             p.announceStartupValues();
             p.setStateInformation (state.getData(), (int) state.getSize());
@@ -269,24 +278,24 @@ TEST_F (PreparationTest, AValueTheHostSetsBeforeTheTickIsNotToldOver)
         if (c.volumeTold)
             expected.push_back (told (*p.masterVol, c.endVolume));
 
-        expected.push_back (told (*p.downTuning, c.restoredAfterTheFirstTick ? 0.0f : -2.0f));
+        expected.push_back (told (*p.downTuning, c.restoredAfterTheFirstBlock ? 0.0f : -2.0f));
         EXPECT_EQ (heard.changes, expected);
         EXPECT_EQ (heard.ends, (int) expected.size());
         EXPECT_FLOAT_EQ (p.masterVol->get(), c.endVolume);
     }
 }
 
-// A host may restore on its own thread while the timer's tick is telling the start-up values on
-// the message thread: the restore waits for the telling to end, so the host never hears a
-// start-up value after a restored one.
+// A host may restore on its own thread while a block is telling the start-up values on the audio
+// thread: the restore waits for the telling to end, so the host never hears a start-up value after
+// a restored one.
 TEST_F (PreparationTest, ARestoreWaitsForTheTellingOfTheStartUpValues)
 {
-    // Hears the changes as a host would, one that takes its time over each change the tick tells.
+    // Hears the changes as a host would, one that takes its time over each change the block tells.
     struct Heard : juce::AudioProcessorListener
     {
         std::mutex lock;
         std::vector<std::thread::id> tellers; // the thread of each change heard, in order
-        std::atomic<bool> tickHeard { false };
+        std::atomic<bool> blockHeard { false };
         const std::thread::id restoringThread = std::this_thread::get_id();
 
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
@@ -298,7 +307,7 @@ TEST_F (PreparationTest, ARestoreWaitsForTheTellingOfTheStartUpValues)
 
             if (std::this_thread::get_id() != restoringThread)
             {
-                tickHeard = true;
+                blockHeard = true;
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
             }
         }
@@ -313,36 +322,67 @@ TEST_F (PreparationTest, ARestoreWaitsForTheTellingOfTheStartUpValues)
     processor.prepareToPlay (48000.0, 512);
     processor.addListener (&heard);
 
-    std::thread tick ([&] { processor.announceStartupValues(); });
-    const auto tickThread = tick.get_id();
+    std::thread audio ([&] { processor.announceStartupValues(); });
+    const auto audioThread = audio.get_id();
 
-    // The restore comes while the tick is busy with its first change.
-    while (! heard.tickHeard)
+    // The restore comes while the block is busy with its first change.
+    while (! heard.blockHeard)
         std::this_thread::yield();
 
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    tick.join();
+    audio.join();
     processor.removeListener (&heard);
 
-    EXPECT_EQ (std::count (heard.tellers.begin(), heard.tellers.end(), tickThread), 3);
+    EXPECT_EQ (std::count (heard.tellers.begin(), heard.tellers.end(), audioThread), 3);
     const auto firstRestored = std::find (heard.tellers.begin(), heard.tellers.end(), heard.restoringThread);
-    EXPECT_EQ (std::find (firstRestored, heard.tellers.end(), tickThread), heard.tellers.end());
+    EXPECT_EQ (std::find (firstRestored, heard.tellers.end(), audioThread), heard.tellers.end());
     EXPECT_EQ (processor.masterVol->get(), 1.0f);
 }
 
+// The audio thread never waits for a restore: a block that comes while a restore holds the
+// telling's lock tells nothing and plays on, and a block after the restore tells what is left.
+TEST_F (PreparationTest, ABlockDoesNotWaitForARestoreUnderWay)
+{
+    const auto quick01 = home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq");
+    ASSERT_TRUE (quick01.replaceWithText ("header\nmasterVol=0.5\n"));
+    processor.prepareToPlay (48000.0, 512);
+    HeardByHost heard;
+    processor.addListener (&heard);
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto block = [&]
+    {
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    };
+
+    {
+        std::unique_lock<std::mutex> restoreUnderWay (processor.startupAnnouncementLock);
+        auto played = std::async (std::launch::async, block);
+        const bool finished = played.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+        restoreUnderWay.unlock();
+        played.wait();
+        ASSERT_TRUE (finished) << "the block waited for the restore";
+        EXPECT_TRUE (heard.changes.empty());
+    }
+
+    block();
+    processor.removeListener (&heard);
+    const std::vector<std::pair<int, float>> expected { { processor.masterVol->getParameterIndex(), processor.masterVol->getNormalisableRange().convertTo0to1 (0.5f) } };
+    EXPECT_EQ (heard.changes, expected);
+}
+
 //==============================================================================
-// The guitar-type rule turns Auto Chop off for the acoustic and classical guitars at the block. A
-// host takes a change from the block only as a display update and does not record it, so the next
-// tick tells it again from the message thread, inside a gesture, as an edit.
-TEST_F (PreparationTest, TheGuitarTypeRuleTellsTheHostAutoChopOffAtTheNextTick)
+// The guitar-type rule turns Auto Chop off for the acoustic and classical guitars at the block,
+// and the block tells it inside a gesture, as an edit; the timer's tick tells nothing more.
+TEST_F (PreparationTest, TheGuitarTypeRuleTellsTheHostAutoChopOffAtTheBlock)
 {
     struct Case { const char* what; int typeBefore, chosenType; bool hostTurnsAutoChopOn; const char* heard; };
     const Case cases[] = {
-        { "the window chooses Acoustic Finger",               2, 3, false, "set begin set end" },
-        { "the window chooses Acoustic Pick",                 2, 4, false, "set begin set end" },
-        { "the window chooses Classical",                     2, 5, false, "set begin set end" },
+        { "the window chooses Acoustic Finger",               2, 3, false, "begin set end" },
+        { "the window chooses Acoustic Pick",                 2, 4, false, "begin set end" },
+        { "the window chooses Classical",                     2, 5, false, "begin set end" },
         { "the window chooses Electric",                      3, 2, false, "" },
-        { "the host turns Auto Chop on for a classical guitar", 5, 5, true, "set set begin set end" },
+        { "the host turns Auto Chop on for a classical guitar", 5, 5, true, "set begin set end" },
     };
 
     for (const auto& c : cases)
@@ -371,8 +411,8 @@ TEST_F (PreparationTest, TheGuitarTypeRuleTellsTheHostAutoChopOffAtTheNextTick)
         blockAndTick();
         blockAndTick();
 
-        // The rule acts at the block, the tick tells its value once; a type that keeps Auto Chop
-        // as it is tells nothing.
+        // The rule acts at the block and tells its value once; a type that keeps Auto Chop as it
+        // is tells nothing.
         EXPECT_EQ (log.heard().joinIntoString (" "), juce::String (c.heard));
         EXPECT_FALSE (p.isAutoChop->get());
     }
@@ -381,7 +421,7 @@ TEST_F (PreparationTest, TheGuitarTypeRuleTellsTheHostAutoChopOffAtTheNextTick)
 // A load or a restore whose own values the rule would change (an acoustic or classical guitar with
 // Auto Chop on) takes the rule's value in itself: the host reads Auto Chop off with the load, hears
 // no edit after a load from the window or a restore, and the edited mark stays off. The start-up
-// load, which the next tick tells, tells Auto Chop off with its other values.
+// load, which the next block tells, tells Auto Chop off with its other values.
 TEST_F (PreparationTest, ALoadThatTheGuitarTypeRuleChangesCarriesTheRulesValue)
 {
     enum class Road { windowLoad, startUpLoad, restore };

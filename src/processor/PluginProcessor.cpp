@@ -15,13 +15,9 @@ TaliqAudioProcessor::TaliqAudioProcessor()
 
     createParameters();
 
-    // The tick reads parameters, so the timer starts only once they exist.
-    effectSyncTimer.callback = [this] (CustomTimer&)
-    {
-        syncEffectParameters();
-        announceStartupValues();
-        tellAutoChopRuleChange();
-    };
+    // The tick reads parameters, so the timer starts only once they exist. It tells the host
+    // nothing: without a window it runs on a thread of JUCE's, not the host's.
+    effectSyncTimer.callback = [this] (CustomTimer&) { syncEffectParameters(); };
     effectSyncTimer.startTimer (50);
 
     checkSettingsFile (*this);

@@ -90,25 +90,22 @@ public:
     bool parameterChangesUntold = false;
     // The parameters the start-up load changed (by parameter index), the values it left in them,
     // and whether the host is still to be told of them. The prepare that loads writes them, the
-    // message thread's tick tells them, a state restore cancels the telling: each under
+    // next block tells them, a state restore cancels the telling: each under
     // startupAnnouncementLock, so a restore never overlaps a telling and the restored values are
-    // the last the host hears. The tick leaves a parameter that no longer holds the loaded value:
-    // it was set since, and that value stands.
+    // the last the host hears. The block only tries the lock and tells at a later block when a
+    // restore holds it. The block leaves a parameter that no longer holds the loaded value: it
+    // was set since, and that value stands.
     std::vector<bool> startupChangedParameters;
     std::vector<float> startupLoadedValues;
     std::atomic<bool> startupValuesToAnnounce { false };
     // Once the host has heard the start-up values, a later restore tells it the restored values of
-    // the same parameters at the next tick (startupRetoldValues, by parameter index): a host that
-    // keeps the edits it heard and plays them back after the restore still ends on the restored
-    // values. A parameter holding neither its restored nor its loaded value by then was set since
-    // the restore, and is left. Under startupAnnouncementLock, as the fields above.
+    // the same parameters with the next block (startupRetoldValues, by parameter index): a host
+    // that keeps the edits it heard and plays them back after the restore still ends on the
+    // restored values. A parameter holding neither its restored nor its loaded value by then was
+    // set since the restore, and is left. Under startupAnnouncementLock, as the fields above.
     bool startupValuesTold = false;
     std::vector<float> startupRetoldValues;
     std::mutex startupAnnouncementLock;
-    // Raised by a block whose guitar-type rule turned Auto Chop off. A host takes what a block
-    // changes only as a display update and does not record it, so the message thread's next tick
-    // tells the value as an edit, under startupAnnouncementLock as the start-up values are told.
-    std::atomic<bool> autoChopRuleChangeUntold { false };
 
     // Assigns a parameter as a preset or state reader does: clamped and snapped as host
     // automation would, the host told. While parameterChangesUntold holds the telling back, the
@@ -743,26 +740,28 @@ public:
     // The 50 ms timer's tick: the Delay effect's times, feedback and wet into the delay line.
     void syncEffectParameters();
 
-    // Message thread, at the timer's tick: once after the start-up load, tells the host the value
-    // of every parameter the load changed, each as a gesture of its own; nothing once a state has
-    // been restored.
+    // Audio thread, at the start of a block: once after the start-up load, tells the host the
+    // value of every parameter the load changed, each as a gesture of its own; nothing once a
+    // state has been restored. The host hears it with the block's output parameter changes (as
+    // an edit when the block runs on the host's own thread): the plug-in client calls the host on
+    // the host's thread only, and a tick of the plug-in's own timer may run on a thread of JUCE's,
+    // where a host may be tearing the instance down meanwhile.
     void announceStartupValues();
 
+    // A change told to the host in a gesture of its own, as the window tells its edits. From the
+    // audio thread, the plug-in client takes it out with the block's output parameter changes.
+    static void tellHostAsEdit (juce::AudioProcessorParameter& parameter, float value);
+
     // What a state restore does first: the start-up preset is no longer loaded, nor told to the
-    // host; a telling under way on the message thread finishes before this returns.
+    // host; a telling under way in a block finishes before this returns.
     void cancelStartupPreset();
 
     // What a state restore does last: when the host has already heard the start-up values, the
-    // restored values of those parameters are told at the next tick. A guitar-type rule change
-    // still to be told is dropped: the host reads every value with the restore.
+    // restored values of those parameters are told by the next block.
     void retellRestoredValues();
 
-    // Message thread, at the timer's tick: Auto Chop's value after a block's guitar-type rule
-    // turned it off, told to the host in a gesture of its own.
-    void tellAutoChopRuleChange();
-
     // The start-up load of prepareToPlay: main slot `startupPresetSlot` read with the host left
-    // untold, and the parameters it changed marked for the next tick's telling.
+    // untold, and the parameters it changed marked for the next block's telling.
     void loadStartupPreset();
 
     // Replaces every synthesiser's voices by exactly mNumVoises new ones (message thread), behind

@@ -4,17 +4,6 @@
 
 #include <vector>
 
-namespace
-{
-// A change the host records as an edit: told from the message thread, in a gesture of its own.
-void tellHostAsEdit (juce::AudioProcessorParameter& parameter, float value)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (value);
-    parameter.endChangeGesture();
-}
-} // namespace
-
 void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate;
@@ -69,12 +58,11 @@ void TaliqAudioProcessor::loadStartupPreset()
     for (auto* parameter : parameters)
         before.push_back (parameter->getValue());
 
-    // The host is not told of the load here. A host prepares on its own thread, which for JUCE's
-    // VST3 client is not the message thread (on Linux, until the window is shown): the client
-    // keeps each change and hands it to the host at the next block, and a state the host restores
-    // in between cannot withdraw it, so the host would pass the preset's values back over the
-    // restored ones. The values are set untold, and the parameters they changed are told from the
-    // message thread at the timer's next tick, unless a restore comes first.
+    // The host is not told of the load here. A change told while preparing waits in JUCE's VST3
+    // client for the next block, and a state the host restores in between cannot withdraw it, so
+    // the host would pass the preset's values back over the restored ones. The values are set
+    // untold, and the parameters they changed are told by the next block, unless a restore comes
+    // first.
     {
         const juce::ScopedValueSetter<bool> untold (parameterChangesUntold, true);
         loadMainPreset (*this, startupPresetSlot, true);
@@ -95,14 +83,26 @@ void TaliqAudioProcessor::loadStartupPreset()
     startupValuesToAnnounce.store (true, std::memory_order_release);
 }
 
+void TaliqAudioProcessor::tellHostAsEdit (juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+
 void TaliqAudioProcessor::announceStartupValues()
 {
     if (! startupValuesToAnnounce.load (std::memory_order_acquire))
         return;
 
-    const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
+    // The audio thread never waits: a restore under way keeps the lock, and the telling it leaves
+    // (none, or the restored values) is the next block's.
+    const std::unique_lock<std::mutex> guard (startupAnnouncementLock, std::try_to_lock);
 
-    // A restore may have cancelled the telling while this waited.
+    if (! guard.owns_lock())
+        return;
+
+    // A restore may have cancelled the telling since the flag was read.
     if (! startupValuesToAnnounce.exchange (false, std::memory_order_acq_rel))
         return;
 
@@ -132,22 +132,9 @@ void TaliqAudioProcessor::announceStartupValues()
     startupRetoldValues.clear();
 }
 
-void TaliqAudioProcessor::tellAutoChopRuleChange()
-{
-    if (! autoChopRuleChangeUntold.load (std::memory_order_acquire))
-        return;
-
-    const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
-
-    // A restore may have dropped the telling while this waited.
-    if (autoChopRuleChangeUntold.exchange (false, std::memory_order_acq_rel))
-        tellHostAsEdit (*isAutoChop, isAutoChop->get() ? 1.0f : 0.0f);
-}
-
 void TaliqAudioProcessor::retellRestoredValues()
 {
     const std::lock_guard<std::mutex> guard (startupAnnouncementLock);
-    autoChopRuleChangeUntold.store (false, std::memory_order_release);
 
     if (! startupValuesTold)
         return;

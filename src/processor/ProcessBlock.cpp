@@ -16,6 +16,7 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     applyEditorRequests();
     applyGuitarTypeRules();
+    announceStartupValues();
     copySettingsToVoice();
     readHostTempo();
     settingsVoice.bpm = bpm;
@@ -114,11 +115,10 @@ void TaliqAudioProcessor::applyGuitarTypeRules()
 
     if (isAcousticOrClassical (guitarType))
     {
+        // Told as an edit, as the window's changes are, so that a host that is told on its own
+        // thread records it; any other host takes it with the block's output changes.
         if (isAutoChop->get())
-        {
-            *isAutoChop = false;
-            autoChopRuleChangeUntold.store (true, std::memory_order_release);
-        }
+            tellHostAsEdit (*isAutoChop, 0.0f);
 
         // The acoustic and classical guitars play solo lines only.
         switch (playMode)

@@ -294,9 +294,10 @@ TEST_F (HostedWindow, DraggingTheMasterVolumeKnobReachesTheHostAndTheSound)
     auto& masterVol = parameter ("masterVol");
     plugin->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
 
-    // Or the tick may tell the preset's volume over the one set below before that one has
-    // reached the plug-in.
-    ASSERT_TRUE (pumpUntil ([this] { return startUpValuesReachedTheHost(); }, "the start-up preset's volume at the host"));
+    // The first block tells the start-up preset's volume; or a later one may tell it over the one
+    // set below before that one has reached the plug-in.
+    taliq::test::SilencePlayer player (*plugin);
+    ASSERT_TRUE (player.playUntil ([this] { return startUpValuesReachedTheHost(); }, "the start-up preset's volume at the host"));
 
     setMasterVolumeFromTheHost (0.25f);   // 0.5, a gain the knob can double
     const double before = renderedLevel (*plugin);

@@ -195,8 +195,8 @@ TEST (HostedPresets, ARestoredStateWinsOverTheStartUpPresetWhateverTheOrder)
 
 // The acoustic and classical guitars play without Auto Chop. After a start-up load or a restore
 // of one with Auto Chop on, the host's value is off: the start-up load tells it with its other
-// values at the next tick, inside a gesture, so that a host records it; a restore is read with
-// Auto Chop off at once and no edit follows it.
+// values by the next block, inside a gesture, so that a host told on its own thread records it; a
+// restore is read with Auto Chop off at once and no edit follows it.
 TEST (HostedPresets, TheHostEndsWithAutoChopOffAfterALoadOfAnAcousticGuitar)
 {
     struct Case { const char* what; bool restore; int type; bool gesture; };

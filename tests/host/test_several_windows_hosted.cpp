@@ -19,7 +19,6 @@ namespace
 using taliq::test::compareWithPicture;
 using taliq::test::differingPixels;
 using taliq::test::picture;
-using taliq::test::pumpUntil;
 
 float masterVolumeAtTheHost (juce::AudioPluginInstance& instance)
 {
@@ -68,14 +67,15 @@ TEST (SeveralWindows, ClosingOneLeavesTheOtherAndNewInstancesServed)
         return match.compared > 0 && match.matching == match.compared;
     }, "the setting page in the window left open, after its page button was clicked"));
 
-    // An instance created now tells the host its start-up values once it is prepared.
+    // An instance created now tells the host its start-up values with its first blocks.
     auto added = taliq::test::loadTaliqOrReport();
     ASSERT_NE (added, nullptr);
     const float constructed = masterVolumeAtTheHost (*added);
     added->enableAllBuses();
     added->prepareToPlay (taliq::test::testSampleRate, taliq::test::testBlockSize);
-    EXPECT_TRUE (pumpUntil ([&] { return masterVolumeAtTheHost (*added) != constructed; },
-                            "the start-up preset's master volume at the host, from an instance created after a window closed"));
+    taliq::test::SilencePlayer player (*added);
+    EXPECT_TRUE (player.playUntil ([&] { return masterVolumeAtTheHost (*added) != constructed; },
+                                   "the start-up preset's master volume at the host, from an instance created after a window closed"));
 
     added->releaseResources();
     added.reset();
