@@ -64,7 +64,7 @@ protected:
         instrument = seededInstrument (largestBlock);
         p().guitarType = 2 + (int) (seed % 4);
         // Eight consecutive seeds take each pattern of block sizes once and each guitar type twice.
-        const int pattern = (int) ((3 * seed) % (std::size (fixedBlockSizes) + 1));
+        const int pattern = (int) ((3 * seed) % (juce::int64) (std::size (fixedBlockSizes) + 1));
         fixedBlockSize = pattern < (int) std::size (fixedBlockSizes) ? fixedBlockSizes[pattern] : 0;
 
         report << "seed " << seed << ", guitar type " << p().guitarType.get() << ", "

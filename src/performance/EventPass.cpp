@@ -90,9 +90,8 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
             continue;
         }
 
-        countHeldKeys (event);
-
         auto message = event.getMessage();
+        countHeldKeys (message, event.samplePosition);
         eventTimeMs = audioTimeMs (event.samplePosition);
         if (handleMainPassEvent (message) == PassStep::forward)
             performanceMidi.addEvent (message, event.samplePosition);

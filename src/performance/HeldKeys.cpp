@@ -111,17 +111,14 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi, bool cou
         if (isAllNotesOffOnChannel (event, passChannel))
             letGoOfEveryKey (event.samplePosition);
 
-        countHeldKeys (event);
+        // Longer messages (system exclusive) are no notes.
+        if (event.numBytes <= 3)
+            countHeldKeys (event.getMessage(), event.samplePosition);
     }
 }
 
-void TaliqAudioProcessor::countHeldKeys (const juce::MidiMessageMetadata& event)
+void TaliqAudioProcessor::countHeldKeys (const juce::MidiMessage& message, int samplePosition)
 {
-    // Longer messages (system exclusive) are no notes.
-    if (event.numBytes > 3)
-        return;
-
-    const auto message = event.getMessage();
     const int key = message.getNoteNumber();
     const bool isNoteOn = message.isNoteOn (false);
     const bool isNoteOff = ! isNoteOn && message.isNoteOff (true);
@@ -146,7 +143,7 @@ void TaliqAudioProcessor::countHeldKeys (const juce::MidiMessageMetadata& event)
         return;
 
     if (isNoteOn || isNoteOff)
-        countPassChannelKey (key, isNoteOn, audioTimeMs (event.samplePosition));
+        countPassChannelKey (key, isNoteOn, audioTimeMs (samplePosition));
 }
 
 void TaliqAudioProcessor::countPassChannelKey (int key, bool isNoteOn, double atMs)

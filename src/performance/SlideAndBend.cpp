@@ -69,19 +69,7 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
 
     if (isSlideActive && takeStepIfDue (slideSampleCount, slideNextStepSample, stepBlocks, numSamples))
     {
-        previousNote = slideNote;
-
-        if (slideInterval > 0)
-            ++slideNote;
-        else if (slideInterval < 0)
-            --slideNote;
-
-        if (juce::isPositiveAndBelow (slideNote, 128))
-            noteString[slideNote] = currentString;
-
-        liftSustainPedal (1, 2, 3);
-        stopOtherNotes (-1.0f);
-        clearTableExceptCurrentNote();
+        moveSlideTo (slideNote + (slideInterval > 0) - (slideInterval < 0));
 
         // The target key was let go: the slide stops where it is.
         if (! juce::isPositiveAndBelow (lastNote, 128) || ! isNoteHeld[lastNote])
@@ -122,6 +110,19 @@ void TaliqAudioProcessor::placeHandAtSlideNote()
         currentFret = juce::jmin (currentFret.get() + 2, 8);
     else if (playMode == 43 || playMode == 44)
         currentFret = juce::jmin (currentFret.get(), 20);
+}
+
+void TaliqAudioProcessor::moveSlideTo (int note)
+{
+    previousNote = slideNote;
+    slideNote = note;
+
+    if (juce::isPositiveAndBelow (slideNote, 128))
+        noteString[slideNote] = currentString;
+
+    liftSustainPedal (1, 2, 3);
+    stopOtherNotes (-1.0f);
+    clearTableExceptCurrentNote();
 }
 
 void TaliqAudioProcessor::beginSlide()
@@ -204,16 +205,7 @@ void TaliqAudioProcessor::stopSlideAtTarget()
     if (slideSampleCount == 0)
         beginSlide();
 
-    previousNote = slideNote;
-    slideNote = lastNote;
-
-    if (juce::isPositiveAndBelow (slideNote, 128))
-        noteString[slideNote] = currentString;
-
-    liftSustainPedal (1, 2, 3);
-    stopOtherNotes (-1.0f);
-    clearTableExceptCurrentNote();
-
+    moveSlideTo (lastNote);
     slideStepCount = std::abs (slideInterval);
     soundSlideStep();
     isSlideActive = false;

@@ -621,10 +621,10 @@ public:
     // countsKeys (a block the main pass will not play), each event's held-key count too. Leaves
     // the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi, bool countsKeys);
-    // One event's held-key count: a note-on or note-off of passChannel, and PANIC from any
-    // channel. The main pass takes it as it comes to the event, so that each event's step reads
-    // the keys held as of its own moment.
-    void countHeldKeys (const juce::MidiMessageMetadata& event);
+    // One short event's held-key count, at this sample position: a note-on or note-off of
+    // passChannel, and PANIC from any channel. The main pass takes it as it comes to the event, so
+    // that each event's step reads the keys held as of its own moment.
+    void countHeldKeys (const juce::MidiMessage& message, int samplePosition);
     // The count of one note-on or note-off of passChannel, stamped at this audio time.
     void countPassChannelKey (int key, bool isNoteOn, double atMs);
     // A played key's hold, counted in heldNoteCount and stamped at this audio time.
@@ -650,6 +650,8 @@ public:
     bool stepSlide (int numSamples);
     // The slide's first block: from the previous note, on its string.
     void beginSlide();
+    // The slide moves on to this note: the notes it leaves stop, the neck keeps only it.
+    void moveSlideTo (int note);
     // The slide's sound at slideNote, on layer 2 of the slide's string, with the release of a
     // passing or a last step.
     void soundSlideStep();
