@@ -7,6 +7,11 @@
 
 #include "platform/Platform.h"
 
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+
 namespace taliq::test
 {
 class SeededInstrumentTest : public ::testing::Test
@@ -59,6 +64,65 @@ protected:
             for (int note = 0; note < 128; ++note)
                 ASSERT_EQ ((int) heard.stringNoteTable[row][note], (int) twin.stringNoteTable[row][note])
                     << "string row " << row << ", note " << note;
+    }
+
+    // The notes the voices hold with their keys down, each as (string slot, note): what rings on,
+    // not the releases fading out.
+    static std::set<std::pair<int, int>> soundingNotes (TaliqAudioProcessor& p)
+    {
+        std::set<std::pair<int, int>> notes;
+
+        for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+            for (int slot = 1; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+            {
+                auto& synth = p.stringSynths[layer][slot];
+
+                for (int i = 0; i < synth.getNumVoices(); ++i)
+                    if (auto* voice = synth.getVoice (i); voice != nullptr && voice->isVoiceActive() && voice->isKeyDown())
+                        notes.insert ({ slot, voice->getCurrentlyPlayingNote() });
+            }
+
+        return notes;
+    }
+
+    static bool sounds (TaliqAudioProcessor& p, int note)
+    {
+        const auto notes = soundingNotes (p);
+        return std::any_of (notes.begin(), notes.end(), [note] (const auto& n) { return n.second == note; });
+    }
+
+    // An event of a song, and the sample it falls on.
+    struct AtSample
+    {
+        int sample;
+        juce::MidiMessage message;
+    };
+
+    // A song played for this many samples in blocks of this size (no larger than the instrument
+    // was prepared for), each event at its own sample; returns the first channel. `afterBlock`
+    // looks at the instrument after each block.
+    static std::vector<float> playSong (TaliqAudioProcessor& p, const std::vector<AtSample>& song, int numSamples, int size,
+                                        const std::function<void (TaliqAudioProcessor&)>& afterBlock = {})
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, size);
+
+        for (int start = 0; start < numSamples; start += size)
+        {
+            juce::MidiBuffer midi;
+
+            for (const auto& e : song)
+                if (e.sample >= start && e.sample < start + size)
+                    midi.addEvent (e.message, e.sample - start);
+
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + size);
+
+            if (afterBlock)
+                afterBlock (p);
+        }
+
+        return out;
     }
 
     // One block; its events all at its first sample.

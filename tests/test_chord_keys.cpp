@@ -357,4 +357,69 @@ TEST (ChordHelpKeys, IndexOfEachKey)
     for (int key : { 19, 63, 85, 87, 90, 92, 94, 127 })
         EXPECT_EQ (TaliqAudioProcessor::chordHelpKeyIndex (key), -1) << key;
 }
+
+// At one sample the left hand's keys act before the right hand's: a chord and its strum written at
+// one tick strum that chord whatever order the file or the host gives them, and a chord change
+// with a strum strums the new chord. Put first or among the chord's keys, the strum found no chord
+// and sounded nothing, or strummed the chord before.
+TEST_F (ChordKeysTest, AChordAndItsStrumAtOneSampleStrumThatChord)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> heldBefore;
+        std::vector<juce::MidiMessage> atOneSample;
+    };
+
+    // The open C, strummed down over all strings.
+    const std::vector<juce::MidiMessage> chordThenStrum { on (36), on (40), on (43), on (72) };
+
+    const Case cases[] = {
+        { "the chord, then the strum", {}, chordThenStrum },
+        { "the strum, then the chord", {}, { on (72), on (36), on (40), on (43) } },
+        { "the strum among the chord's keys", {}, { on (36), on (72), on (40), on (43) } },
+        { "the strum, then a change from the open G", { 43, 47, 50 }, { on (72), off (43), off (47), off (50), on (36), on (40), on (43) } },
+    };
+
+    const auto strum = [this] (const std::vector<int>& heldBefore, const std::vector<juce::MidiMessage>& events)
+    {
+        for (int key = 0; key < 128; ++key)
+            if (p().isPassChannelKeyHeld[key])
+                block ({ off (key) });
+
+        for (int b = 0; b < 40; ++b)
+            block();
+
+        hold (heldBefore);
+        log.clear();
+
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+
+        for (const auto& e : events)
+            midi.addEvent (e, 100);
+
+        p().processBlock (audio, midi);
+
+        for (int b = 0; b < 40; ++b)
+            block();
+
+        std::vector<std::pair<int, int>> plucked;
+
+        for (const auto& s : log.startsOnLayer (0))
+            plucked.push_back ({ s.slot, s.note });
+
+        return plucked;
+    };
+
+    const auto expected = strum ({}, chordThenStrum);
+    ASSERT_EQ (expected.size(), 5u);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (strum (c.heldBefore, c.atOneSample), expected);
+        EXPECT_EQ (codeText (p().chordName), "CN");
+    }
+}
 } // namespace

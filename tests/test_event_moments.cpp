@@ -13,25 +13,6 @@ namespace
 {
 using namespace taliq::test;
 
-// The notes the voices hold, each as (string slot, note): what rings on, not the releases
-// fading out.
-std::set<std::pair<int, int>> soundingNotes (TaliqAudioProcessor& p)
-{
-    std::set<std::pair<int, int>> notes;
-
-    for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
-        for (int slot = 1; slot < TaliqAudioProcessor::numStringSlots; ++slot)
-        {
-            auto& synth = p.stringSynths[layer][slot];
-
-            for (int i = 0; i < synth.getNumVoices(); ++i)
-                if (auto* voice = synth.getVoice (i); voice != nullptr && voice->isVoiceActive() && voice->isKeyDown())
-                    notes.insert ({ slot, voice->getCurrentlyPlayingNote() });
-        }
-
-    return notes;
-}
-
 struct SplitCase
 {
     const char* name;
@@ -99,12 +80,6 @@ protected:
         c.expect (*twin);
     }
 };
-
-bool sounds (TaliqAudioProcessor& p, int note)
-{
-    const auto notes = soundingNotes (p);
-    return std::any_of (notes.begin(), notes.end(), [note] (const auto& n) { return n.second == note; });
-}
 
 TEST_F (EventMoments, OneBlockPlaysAsTwo)
 {
@@ -194,16 +169,10 @@ TEST_F (EventMoments, AnAllNotesOffLetsGoOfEveryKey)
 // its events, a few milliseconds apart, fall into one block or several.
 TEST_F (EventMoments, EveryBlockSizePlaysTheSameNotes)
 {
-    struct At
-    {
-        int sample;
-        juce::MidiMessage message;
-    };
-
     struct SongCase
     {
         const char* name;
-        std::vector<At> song;
+        std::vector<AtSample> song;
         int heardNote;   // rings at the end
     };
 
@@ -227,23 +196,9 @@ TEST_F (EventMoments, EveryBlockSizePlaysTheSameNotes)
         for (const int size : { 32, 512, 4096 })
         {
             SCOPED_TRACE ("blocks of " + std::to_string (size));
-            auto p = std::make_unique<TaliqAudioProcessor>();
-            p->startupPresetPending = false;
-            p->prepareToPlay (44100.0, size);
+            auto p = seededInstrument (size);
             *p->isAutoUnisonBend = true;
-
-            juce::AudioBuffer<float> buffer (2, size);
-
-            for (int start = 0; start < 12 * beat; start += size)
-            {
-                juce::MidiBuffer midi;
-
-                for (const auto& e : c.song)
-                    if (e.sample >= start && e.sample < start + size)
-                        midi.addEvent (e.message, e.sample - start);
-
-                p->processBlock (buffer, midi);
-            }
+            playSong (*p, c.song, 12 * beat, size);
 
             EXPECT_TRUE (sounds (*p, c.heardNote));
             played.push_back (std::move (p));

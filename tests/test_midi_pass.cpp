@@ -598,13 +598,14 @@ TEST_F (MidiPassTest, PanicAndStopSilenceTheGridWhenPrepared)
     block ({ juce::MidiMessage::midiStop() });
     EXPECT_FALSE (log.stopsOf (62).empty());
 
-    // MIDI Stop stops the voices before the block's notes, wherever it lies in the block: the
-    // notes start with the block.
+    // MIDI Stop acts at its place among the block's events: it stops a note struck before it in
+    // the block, and leaves one struck after it.
     log.clear();
     nowMs += 1000;
-    block ({ on (64), juce::MidiMessage::midiStop() });
-    EXPECT_TRUE (log.stopsOf (64).empty());
-    EXPECT_EQ (log.startsOnLayer (0).size(), 1u);
+    block ({ on (64), juce::MidiMessage::midiStop(), on (66) });
+    EXPECT_FALSE (log.stopsOf (64).empty());
+    EXPECT_TRUE (log.stopsOf (66).empty());
+    EXPECT_EQ (log.startsOnLayer (0).size(), 2u);
 }
 
 TEST_F (MidiPassTest, SilencedBlocksStillKeepTheHeldKeysAndStop)

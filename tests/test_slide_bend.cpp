@@ -1,4 +1,6 @@
 #include "PerformanceTestSupport.h"
+#include "SeededInstrumentTest.h"
+#include "SignalAnalysis.h"
 
 #include <cmath>
 
@@ -334,7 +336,9 @@ TEST_F (SlideBendTest, SlideReachesItsTargetWhenBlockSizesChange)
     EXPECT_EQ (log.startsOnLayer (2).size(), 4u);
 }
 
-TEST_F (SlideBendTest, ReleasingTheTargetStopsTheSlideAtTheNextStep)
+// The slide stops where it is as its target is let go, not at its next step, which a change of
+// block size could put off for ever.
+TEST_F (SlideBendTest, ReleasingTheTargetStopsTheSlideWhereItIs)
 {
     prepare (48000.0, 480);
     slideByKeys (60, 64, 110, 480);
@@ -342,15 +346,15 @@ TEST_F (SlideBendTest, ReleasingTheTargetStopsTheSlideAtTheNextStep)
 
     block ({}, 480);                 // 61
     block ({ off (64) }, 480);       // 62, then the key is let go
-    block ({}, 480);                 // stops on 62
+    EXPECT_FALSE (p().isSlideActive);
+    EXPECT_FALSE (log.stopsOf (62).empty());
+    block ({}, 480);
 
     std::vector<int> notes;
     for (const auto& s : log.startsOnLayer (2))
         notes.push_back (s.note);
 
     EXPECT_EQ (notes, (std::vector<int> { 61, 62 }));
-    EXPECT_FALSE (p().isSlideActive);
-    EXPECT_FALSE (log.stopsOf (62).empty());
 }
 
 TEST_F (SlideBendTest, ReleasingTheSlideKeyStopsTheSlideAtOnce)
@@ -515,5 +519,104 @@ TEST_F (SlideBendTest, AForcedStrokeLeavesTheTimeStampsAlone)
     p().decideStrokeDirection();
     EXPECT_TRUE (p().isDownStroke);
     EXPECT_EQ (p().lastNoteOnTimeMs, 7u);
+}
+
+//==============================================================================
+// Slides played as songs through real voices, each event at its own sample, at several block sizes.
+class SlideEndTest : public SeededInstrumentTest
+{
+protected:
+    static constexpr double rate = 44100.0;
+
+    static int at (double seconds) { return (int) std::lround (seconds * rate); }
+
+    // Layers 0 to 3 (the strings, not the release noise) hold no key above this note.
+    static int highestHeldNote (TaliqAudioProcessor& p)
+    {
+        int highest = -1;
+
+        for (int layer = 0; layer <= 3; ++layer)
+            for (int slot = 1; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+            {
+                auto& synth = p.stringSynths[layer][slot];
+
+                for (int i = 0; i < synth.getNumVoices(); ++i)
+                    if (auto* voice = synth.getVoice (i); voice != nullptr && voice->isVoiceActive() && voice->isKeyDown())
+                        highest = std::max (highest, voice->getCurrentlyPlayingNote());
+            }
+
+        return highest;
+    }
+};
+
+// "Solo", the Slide key held, 60, then 67 struck softly with 60's off at one tick: a slow slide.
+// 200 ms on, 67 is let go at one tick, 5 ms or 40 ms before the Slide key. No key is held after
+// that, so nothing may ring on: the slide's end sounded its target anew with its key up, and that
+// note rang for half a minute.
+TEST_F (SlideEndTest, NothingASlideSoundsOutlivesItsKey)
+{
+    constexpr double end = 4.0;
+
+    for (const int guitarType : { 2, 3 })
+        for (const double beforeSlideKey : { 0.0, 0.005, 0.04 })
+            for (const int size : { 64, 512, 2048 })
+            {
+                SCOPED_TRACE ("guitar type " + std::to_string (guitarType) + ", the target let go "
+                              + std::to_string (beforeSlideKey) + " s before the Slide key, blocks of " + std::to_string (size));
+                const std::vector<AtSample> song {
+                    { 0, on (43) }, { at (0.02), off (43) }, { at (0.05), on (22) }, { at (0.1), on (60) },
+                    { at (0.5), on (67, 20) }, { at (0.5), off (60) },
+                    { at (0.7), off (67) }, { at (0.7 + beforeSlideKey), off (22) },
+                };
+
+                auto p = seededInstrument (size);
+                p->guitarType = guitarType;
+                const auto out = playSong (*p, song, at (end), size);
+
+                EXPECT_TRUE (soundingNotes (*p).empty());
+                EXPECT_LT (rms (std::vector<float> (out.end() - at (0.5), out.end())), 1.0e-3);
+            }
+}
+
+// The power-chord modes sound no key above 69, and neither do a slide's steps or its end. "PC",
+// the Slide key held, 60 struck, then a softer key to slide to: up to 69, the slide's last step
+// sounds it; past 69, nothing sounds above it, the Slide key held throughout or let go while the
+// target is held.
+TEST_F (SlideEndTest, PowerChordSlidesSoundNoKeyAbove69)
+{
+    struct Case
+    {
+        const char* name;
+        int target;
+        double slideKeyUp;   // 0: held to the end
+        int heardAtTheEnd;   // -1: nothing
+    };
+
+    const Case cases[] = {
+        { "a slide up to 69", 69, 0.0, 69 },
+        { "a slide past 69, the Slide key held", 75, 0.0, -1 },
+        { "a slide past 69, the Slide key let go 100 ms after the target", 75, 0.6, -1 },
+    };
+
+    constexpr double end = 2.5;
+
+    for (const auto& c : cases)
+        for (const int mode : { 36, 38, 41 })
+            for (const int size : { 64, 2048 })
+            {
+                SCOPED_TRACE (std::string (c.name) + ", mode " + std::to_string (mode) + ", blocks of " + std::to_string (size));
+                std::vector<AtSample> song { { 0, on (mode) }, { at (0.02), off (mode) }, { at (0.05), on (22) }, { at (0.1), on (60) },
+                                             { at (0.5), on (c.target, 20) } };
+
+                if (c.slideKeyUp > 0.0)
+                    song.push_back ({ at (c.slideKeyUp), off (22) });
+
+                auto p = seededInstrument (size);
+                int highest = -1;
+                playSong (*p, song, at (end), size, [&highest] (TaliqAudioProcessor& q) { highest = std::max (highest, highestHeldNote (q)); });
+
+                EXPECT_LE (highest, 69);
+                EXPECT_EQ (highestHeldNote (*p), c.heardAtTheEnd);
+            }
 }
 } // namespace

@@ -8,20 +8,23 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace
 {
 using namespace taliq::test;
 
-// The runs start from this seed; TALIQ_SOAK_SEED replays a reported one alone.
+// The runs start from this seed. TALIQ_SOAK_SEED replays a reported one alone; with
+// TALIQ_SOAK_RUNS as well, that many runs start from it (a long soak, every failing seed reported).
 constexpr juce::int64 firstSeed = 20261216;
 constexpr int numRuns = 8;
 
-const char* replayedSeed()
+std::optional<juce::int64> numberFromEnvironment (const char* name)
 {
-    const auto* text = std::getenv ("TALIQ_SOAK_SEED");
-    return text != nullptr && *text != 0 ? text : nullptr;
+    const auto* text = std::getenv (name);
+    return text != nullptr && *text != 0 ? std::optional<juce::int64> (std::atoll (text)) : std::nullopt;
 }
 
 constexpr double rate = 44100.0;
@@ -353,7 +356,8 @@ protected:
         return text.str();
     }
 
-    void soak (juce::int64 seed)
+    // False, with the failure reported, where a voice outlasts its release.
+    bool soak (juce::int64 seed)
     {
         start (seed);
         playRandomly();
@@ -365,11 +369,14 @@ protected:
         const float peak = settle (settleSeconds);
         const auto sounding = soundingVoices (chordMode);
 
-        ASSERT_TRUE (sounding.empty() && (chordMode || peak < silenceFloor))
-            << failureReport (sounding, peak, "after the let-go") << "replay with TALIQ_SOAK_SEED=" << seed;
+        if (! (sounding.empty() && (chordMode || peak < silenceFloor)))
+        {
+            ADD_FAILURE() << failureReport (sounding, peak, "after the let-go") << "replay with TALIQ_SOAK_SEED=" << seed;
+            return false;
+        }
 
         if (! chordMode)
-            return;
+            return true;
 
         // A stop key damps the strings that rang on.
         block ({ { 0, keyOn (64) } }, nextBlockSize());
@@ -377,20 +384,26 @@ protected:
         const float peakAfterStop = settle (settleSeconds);
         const auto stillSounding = soundingVoices (false);
 
-        ASSERT_TRUE (stillSounding.empty() && peakAfterStop < silenceFloor)
-            << failureReport (stillSounding, peakAfterStop, "after a stop key") << "replay with TALIQ_SOAK_SEED=" << seed;
+        if (! (stillSounding.empty() && peakAfterStop < silenceFloor))
+        {
+            ADD_FAILURE() << failureReport (stillSounding, peakAfterStop, "after a stop key") << "replay with TALIQ_SOAK_SEED=" << seed;
+            return false;
+        }
+
+        return true;
     }
 };
 
 TEST_F (Soak, NoVoiceOutlastsItsReleaseAfterEveryKeyIsLetGo)
 {
-    if (const auto* text = replayedSeed())
-    {
-        soak (std::atoll (text));
-        return;
-    }
+    const auto replayed = numberFromEnvironment ("TALIQ_SOAK_SEED");
+    const auto first = replayed.value_or (firstSeed);
+    const auto runs = numberFromEnvironment ("TALIQ_SOAK_RUNS").value_or (replayed.has_value() ? 1 : numRuns);
+    juce::int64 passed = 0;
 
-    for (int run = 0; run < numRuns && ! HasFatalFailure(); ++run)
-        soak (firstSeed + run);
+    for (juce::int64 run = 0; run < runs; ++run)
+        passed += soak (first + run) ? 1 : 0;
+
+    std::cout << "soak: " << passed << " of " << runs << " seeds from " << first << " passed\n";
 }
 } // namespace

@@ -72,7 +72,7 @@ protected:
     // window's request, carried out at a block's start, is raised before the first block that
     // starts at or after that time.
     static Heard play (TaliqAudioProcessor& p, std::vector<TimedEvent> events, Stop stop, double stopSeconds,
-                       double seconds)
+                       double seconds, int size = blockSize)
     {
         if (stop == Stop::panic)
         {
@@ -95,10 +95,10 @@ protected:
         const int stopSample = (int) std::lround (stopSeconds * rate);
         const int total = (int) (seconds * rate);
         Heard heard;
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, size);
         bool requested = false;
 
-        for (int start = 0; start < total; start += blockSize)
+        for (int start = 0; start < total; start += size)
         {
             if (stop == Stop::window && ! requested && start >= stopSample)
             {
@@ -109,14 +109,14 @@ protected:
             juce::MidiBuffer midi;
 
             for (const auto& e : events)
-                if (const int sample = (int) std::lround (e.seconds * rate); sample >= start && sample < start + blockSize)
+                if (const int sample = (int) std::lround (e.seconds * rate); sample >= start && sample < start + size)
                     midi.addEvent (e.message, sample - start);
 
             p.processBlock (buffer, midi);
-            heard.samples.insert (heard.samples.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+            heard.samples.insert (heard.samples.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + size);
 
             // The block in which the stop acts.
-            if (stopSample >= start && (stopSample < start + blockSize || (stop == Stop::window && requested)))
+            if (stopSample >= start && (stopSample < start + size || (stop == Stop::window && requested)))
                 heard.startsBeforeStop = voiceStarts (p);
         }
 
@@ -132,15 +132,16 @@ protected:
 
     static bool startsAfterStop (const Heard& heard) { return heard.startsInAll > heard.startsBeforeStop; }
 
-    // Nothing starts after the stop; 0.1 s on, the sound is a small part of what rings on without
-    // the stop, and it has died away before the end.
-    static void expectStopped (const Heard& heard, const Heard& unstopped, double stopAt, double end)
+    // Nothing starts after the stop; `after` it (0.1 s, or the 0.3 s a played note's own release
+    // takes to fall that far), the sound is a small part of what rings on without the stop, and it
+    // has died away before the end.
+    static void expectStopped (const Heard& heard, const Heard& unstopped, double stopAt, double end, double after = 0.1)
     {
-        const double ringing = levelOver (unstopped.samples, stopAt + 0.1, 0.1);
+        const double ringing = levelOver (unstopped.samples, stopAt + after, 0.1);
         ASSERT_GT (ringing, 0.05);
 
         EXPECT_FALSE (startsAfterStop (heard)) << "voices started after the stop";
-        EXPECT_LT (levelOver (heard.samples, stopAt + 0.1, 0.1), 0.1 * ringing);
+        EXPECT_LT (levelOver (heard.samples, stopAt + after, 0.1), 0.1 * ringing);
         EXPECT_LT (levelOver (heard.samples, end - 0.2, 0.2), 1.0e-3);
     }
 };
@@ -235,5 +236,54 @@ TEST_F (StopsTest, ASlideUnderWayEndsAtTheStop)
         expectStopped (play (*stopped, slide, stop, stopAt, end), sliding, stopAt, end);
         EXPECT_FALSE (stopped->isSlideActive);
     }
+}
+
+// A stop acts at its place among its block's events, at every block size: it stops the note struck
+// 30 ms before it, and leaves the note struck 10 ms after it sounding as it would without the stop.
+// At the larger sizes the two share a block: PANIC and MIDI Stop acted before the block's notes and
+// spared the first, and an all-notes-off, acted on as the block rendered, silenced the second.
+TEST_F (StopsTest, StopsActAtTheirPlaceAmongTheirBlocksEvents)
+{
+    constexpr double struckAt = 0.28;   // 12348 samples: at 512 and 2048, the stop 10 ms before shares its block
+    constexpr double end = 1.6;
+    const std::vector<TimedEvent> solo { { 0.0, on (43) }, { 0.05, off (43) } };
+    const auto withNote = [&solo] (double at)
+    {
+        auto events = solo;
+        events.push_back ({ at, on (60) });
+        return events;
+    };
+
+    for (const int size : { 64, 512, 2048 })
+        for (const auto stop : { Stop::panic, Stop::midiStop, Stop::allNotesOff, Stop::allSoundOff })
+        {
+            SCOPED_TRACE (std::string (nameOf (stop)) + ", blocks of " + std::to_string (size));
+
+            {
+                SCOPED_TRACE ("the note 30 ms before the stop");
+                nowMs = 1000000;
+                auto unstopped = seededInstrument (size);
+                auto stopped = seededInstrument (size);
+                const double stopAt = struckAt + 0.03;
+                const auto ringing = play (*unstopped, withNote (struckAt), Stop::none, stopAt, end, size);
+                // An all-notes-off lets the key go as its note-off would, with the note's own release.
+                expectStopped (play (*stopped, withNote (struckAt), stop, stopAt, end, size), ringing, stopAt, end, 0.3);
+                EXPECT_FALSE (sounds (*stopped, 60));
+            }
+
+            {
+                SCOPED_TRACE ("the note 10 ms after the stop");
+                nowMs = 1000000;
+                auto alone = seededInstrument (size);
+                auto afterStop = seededInstrument (size);
+                const double stopAt = struckAt - 0.01;
+                const auto expected = play (*alone, withNote (struckAt), Stop::none, stopAt, end, size);
+                const auto heard = play (*afterStop, withNote (struckAt), stop, stopAt, end, size);
+                const double level = levelOver (expected.samples, struckAt + 0.1, 0.5);
+                ASSERT_GT (level, 0.05);
+                EXPECT_NEAR (levelOver (heard.samples, struckAt + 0.1, 0.5), level, 0.05 * level);
+                EXPECT_TRUE (sounds (*afterStop, 60));
+            }
+        }
 }
 } // namespace

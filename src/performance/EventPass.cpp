@@ -6,7 +6,8 @@
 
 namespace
 {
-using taliq::performance::isAllNotesOffOnChannel;
+using taliq::performance::allNotesOffChannel;
+using taliq::performance::isChordModeRightHandKey;
 using taliq::performance::isCountedWhereTaken;
 using taliq::performance::stopsEverything;
 
@@ -69,38 +70,85 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
     // sent and the pass dropped left a note ringing past its note-off, or lost a note, a pedal or
     // a chord's other keys, and one that read the held keys as of the block's end played the same
     // events differently wherever a block boundary fell between them.
-    for (const auto event : midi)
+    //
+    // In chord mode the left hand's keys at one sample act before the right hand's: a chord and
+    // its strum written at one tick strum that chord, whichever the file or the host put first.
+    const auto end = midi.cend();
+
+    for (auto first = midi.cbegin(); first != end;)
     {
-        // The pre-pass stopped every voice before this block's notes, which start with the
-        // block. What they set under way would start strings in later blocks, after the stop:
-        // a stop that follows them in the block ends it. An all-notes-off on the instrument's
-        // channel ends it in the same place, and lets go of every key held there, as their
-        // note-offs would: a host that stops with it sends no note-offs.
-        const bool allNotesOff = isAllNotesOffOnChannel (event, passChannel);
+        const int position = (*first).samplePosition;
+        auto last = first;
 
-        if (stopsEverything (event) || allNotesOff)
-            endWhatIsUnderWay();
+        while (last != end && (*last).samplePosition == position)
+            ++last;
 
-        if (allNotesOff)
-            letGoOfEveryKey (event.samplePosition);
+        const bool rightHandWaits = isChordMode;
 
-        if (event.numBytes > 3)
-        {
-            performanceMidi.addEvent (event.data, event.numBytes, event.samplePosition);
-            continue;
-        }
+        for (auto it = first; it != last; ++it)
+            if (! (rightHandWaits && isChordModeRightHandKey (*it, passChannel)))
+                runMainPassEvent (*it);
 
-        auto message = event.getMessage();
-        countHeldKeys (message, event.samplePosition);
-        eventTimeMs = audioTimeMs (event.samplePosition);
-        if (handleMainPassEvent (message) == PassStep::forward)
-            performanceMidi.addEvent (message, event.samplePosition);
+        if (rightHandWaits)
+            for (auto it = first; it != last; ++it)
+                if (isChordModeRightHandKey (*it, passChannel))
+                    runMainPassEvent (*it);
+
+        first = last;
     }
 
     // The handled events are never more than the host gave, so its buffer has room for them.
     midi.clear();
     midi.addEvents (performanceMidi, 0, -1, 0);
     performanceMidi.clear();
+}
+
+void TaliqAudioProcessor::runMainPassEvent (const juce::MidiMessageMetadata& event)
+{
+    // MIDI Stop, PANIC and an all-notes-off act at their place among the block's events: they stop
+    // what the events before them started, in this block too, and leave the notes after them
+    // alone. The block's notes start as the pass meets them, ahead of the rendering, so a stop
+    // left to the synthesisers at its sample would silence the notes struck after it, and one
+    // taken before the pass would spare those struck before it. What the engines have under way
+    // would start strings in later blocks, after the stop: it ends here too.
+    if (stopsEverything (event))
+        stopEverything();
+
+    // An all-notes-off on the instrument's channel lets go of every key held there, as their
+    // note-offs would (a host that stops with it sends no note-offs), then stops the voices of
+    // that channel. The synthesisers do not see it: they would act on it at its sample, after the
+    // whole block's notes had started.
+    if (const int channel = allNotesOffChannel (event); channel > 0)
+    {
+        if (channel == passChannel)
+        {
+            endWhatIsUnderWay();
+            letGoOfEveryKey (event.samplePosition);
+        }
+
+        stopChannelVoices (channel);
+        return;
+    }
+
+    if (event.numBytes > 3)
+    {
+        performanceMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        return;
+    }
+
+    auto message = event.getMessage();
+    countHeldKeys (message, event.samplePosition);
+    eventTimeMs = audioTimeMs (event.samplePosition);
+
+    if (handleMainPassEvent (message) == PassStep::forward)
+        performanceMidi.addEvent (message, event.samplePosition);
+}
+
+void TaliqAudioProcessor::stopChannelVoices (int channel)
+{
+    for (int slot = 0; slot < numStringSlots; ++slot)
+        for (int layer = 0; layer < numLayers; ++layer)
+            stringSynths[layer][slot].allNotesOff (channel, true);
 }
 
 TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleMainPassEvent (juce::MidiMessage& message)
@@ -303,6 +351,11 @@ void TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)
     }
 
     liftSustainPedal (0, 2, 3);
+
+    // The slide's target let go: the slide ends here, not at its next step, which a change of
+    // block size can put off for ever, and the note it sounds is released.
+    if (isSlideActive && releasedNote == lastNote)
+        endSlideWithItsNote();
 
     if (isSlideKeyHeld)
     {

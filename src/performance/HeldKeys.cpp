@@ -9,7 +9,7 @@
 
 namespace
 {
-using taliq::performance::isAllNotesOffOnChannel;
+using taliq::performance::allNotesOffChannel;
 using taliq::performance::isCountedWhereTaken;
 using taliq::performance::isLegatoModeKey;
 using taliq::performance::panicKey;
@@ -60,29 +60,29 @@ void TaliqAudioProcessor::letGoOfEveryKey (int samplePosition)
     counted[panicKey] = false;
     taken[panicKey] = false;
 
-    // As in a run of these note-offs at this moment: every key counted off first, then each the
-    // main pass took released by it, the lowest first, so that the switch keys' latches are gone
-    // before the played notes are let go.
+    // As in a run of these note-offs at this moment, the lowest first, so that the switch keys'
+    // latches are gone before the played notes are let go: each key is counted off, then released
+    // by the main pass if it took it. Each release reads the keys still held as of its own place
+    // in the run (a slide let go ends on its target while the target is still down).
     eventTimeMs = audioTimeMs (samplePosition);
 
-    for (int key = 0; key < 128; ++key)
-        if (counted[key])
-            countPassChannelKey (key, false, eventTimeMs);
-
-    forgetHeldKeys();
-
     // The main pass does not run while the instrument is silenced, nor do these releases.
-    if (isSilenced())
-        return;
+    const bool releases = ! isSilenced();
 
     for (int key = 0; key < 128; ++key)
     {
-        if (! taken[key])
-            continue;
+        if (counted[key])
+            countPassChannelKey (key, false, eventTimeMs);
 
-        auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
-        handleNoteEvent (noteOff, false);
+        if (taken[key] && releases)
+        {
+            isKeyTaken[key] = false;
+            auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
+            handleNoteEvent (noteOff, false);
+        }
     }
+
+    forgetHeldKeys();
 }
 
 void TaliqAudioProcessor::followMidiChannel()
@@ -96,20 +96,20 @@ void TaliqAudioProcessor::followMidiChannel()
     }
 }
 
-void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi, bool countsKeys)
+void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 {
+    // A silenced block plays nothing, yet its keys are held or let go all the same, and its stops
+    // end what is under way. The main pass does all this, each at its event, where it plays.
     for (const auto event : midi)
     {
         if (stopsEverything (event))
             stopEverything();
 
-        // The main pass counts each key as it plays it. A silenced block plays nothing, yet its
-        // keys are held or let go all the same.
-        if (! countsKeys)
-            continue;
-
-        if (isAllNotesOffOnChannel (event, passChannel))
+        if (allNotesOffChannel (event) == passChannel)
+        {
+            endWhatIsUnderWay();
             letGoOfEveryKey (event.samplePosition);
+        }
 
         // Longer messages (system exclusive) are no notes.
         if (event.numBytes <= 3)

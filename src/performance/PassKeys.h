@@ -32,11 +32,23 @@ inline bool stopsEverything (const juce::MidiMessageMetadata& event)
         && event.data[2] > 0;
 }
 
-// A keyboard's or host's all-notes-off (CC 123) or all-sound-off (CC 120) on the instrument's
-// channel. The synthesisers release that channel's voices themselves; the keys count as let go.
-inline bool isAllNotesOffOnChannel (const juce::MidiMessageMetadata& event, int channel)
+// The channel (1 to 16) of a keyboard's or host's all-notes-off (CC 123) or all-sound-off (CC 120);
+// 0 for any other event.
+inline int allNotesOffChannel (const juce::MidiMessageMetadata& event)
 {
-    return event.numBytes == 3 && event.data[0] == 0xb0 + ((channel - 1) & 0x0f)
-        && (event.data[1] == 123 || event.data[1] == 120);
+    const bool allOff = event.numBytes == 3 && (event.data[0] & 0xf0) == 0xb0 && (event.data[1] == 123 || event.data[1] == 120);
+    return allOff ? (event.data[0] & 0x0f) + 1 : 0;
 }
+
+// The lowest key of chord mode's right hand: the stop keys (64, 76), the strums, the single
+// strings. The left hand's chord, position and shape keys lie below it.
+constexpr int lowestRightHandKey = 63;
+
+// A note-on or note-off of chord mode's right hand on the instrument's channel.
+inline bool isChordModeRightHandKey (const juce::MidiMessageMetadata& event, int channel)
+{
+    return event.numBytes == 3 && ((event.data[0] & 0xf0) == 0x90 || (event.data[0] & 0xf0) == 0x80)
+        && (event.data[0] & 0x0f) + 1 == channel && event.data[1] >= lowestRightHandKey;
+}
+
 } // namespace taliq::performance

@@ -15,6 +15,10 @@ using taliq::performance::takeStepIfDue;
 
 bool isSustainedMode (int mode) { return mode == 36 || mode == 38 || mode == 41 || mode == 43; }
 bool isMutedMode (int mode)     { return mode == 37 || mode == 39 || mode == 42 || mode == 44; }
+bool isPowerChordMode (int mode) { return (mode >= 36 && mode <= 39) || mode == 41 || mode == 42; }
+
+// The power-chord modes sound no key above this one, played or slid to.
+constexpr int highestPowerChordKey = 69;
 } // namespace
 
 //==============================================================================
@@ -164,6 +168,9 @@ void TaliqAudioProcessor::soundSlideStep()
     if (open < 0 || slideNote < open || slideNote > open + 24 || ! (isSustainedMode (mode) || isMutedMode (mode)))
         return;
 
+    if (isPowerChordMode (mode) && slideNote > highestPowerChordKey)
+        return;
+
     GridNote step;
     step.layer = 2;
     step.note = slideNote;
@@ -202,6 +209,13 @@ void TaliqAudioProcessor::stopSlideAtTarget()
     // its note sounds as the slide's last step would have sounded it. Stopping every note but the
     // target's, which the slide had not yet reached, left the held keys silent. A slide let go in
     // the block that started it has taken no step yet.
+    if (! juce::isPositiveAndBelow (lastNote, 128) || ! isNoteHeld[lastNote])
+    {
+        // No key to end on: a note sounded for the target would ring on with no key down.
+        endSlideWithItsNote();
+        return;
+    }
+
     if (slideSampleCount == 0)
         beginSlide();
 
@@ -210,6 +224,20 @@ void TaliqAudioProcessor::stopSlideAtTarget()
     soundSlideStep();
     isSlideActive = false;
     placeHandAtSlideNote();
+}
+
+void TaliqAudioProcessor::endSlideWithItsNote()
+{
+    // The note the slide sounds now is its last step's, or before its first step the note it
+    // slides from. A step's note belongs to no key, and would ring on with none held; one that
+    // is a held key's own note sounds on until that key is let go.
+    isSlideActive = false;
+
+    if (! juce::isPositiveAndBelow (slideNote, 128) || isNoteHeld[slideNote])
+        return;
+
+    stopNoteAllLayers (slideNote, -1.0f);
+    clearNoteFromTable (slideNote);
 }
 
 //==============================================================================

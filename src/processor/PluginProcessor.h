@@ -617,10 +617,9 @@ public:
     // Milliseconds of audio at this sample position of the block in hand.
     double audioTimeMs (int samplePosition) const;
 
-    // MIDI Stop and PANIC from any channel, over every event of the block before it plays; with
-    // countsKeys (a block the main pass will not play), each event's held-key count too. Leaves
-    // the buffer as it is.
-    void runMidiPrePass (const juce::MidiBuffer& midi, bool countsKeys);
+    // A block the main pass will not play (voices rebuilding, no wavetables): its stops and each
+    // event's held-key count. Leaves the buffer as it is.
+    void runMidiPrePass (const juce::MidiBuffer& midi);
     // One short event's held-key count, at this sample position: a note-on or note-off of
     // passChannel, and PANIC from any channel. The main pass takes it as it comes to the event, so
     // that each event's step reads the keys held as of its own moment.
@@ -641,6 +640,10 @@ public:
     // handled, played notes carrying note number 0. Notes on other channels, keys the mode does
     // not play and note-offs of keys not held are passed over, neither played nor forwarded.
     void runMidiMainPass (juce::MidiBuffer& midi);
+    // One event of the main pass, at its place among the block's events.
+    void runMainPassEvent (const juce::MidiMessageMetadata& event);
+    // Every voice of this MIDI channel released with its tail, as an all-notes-off asks.
+    void stopChannelVoices (int channel);
 
     // True while nothing may sound: voices being rebuilt, no wavetables or no sample rate.
     bool isSilenced() const;
@@ -659,6 +662,8 @@ public:
     void placeHandAtSlideNote();
     // The Slide key let go during a slide: it ends on its target, the key still held.
     void stopSlideAtTarget();
+    // The slide ends where it is, its note released: its target key was let go.
+    void endSlideWithItsNote();
     // A played key let go during a unison bend ends it: the bend notes whose keys are up stop,
     // and the lower one, still held, returns to its own pitch.
     void letDownUnisonBend();

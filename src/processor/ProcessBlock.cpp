@@ -40,11 +40,11 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // Only an empty block needs to know which engines its own events start.
     const auto waitingBeforeMidi = emptyBlock ? timedEnginesWaitingToStart() : 0u;
 
-    const bool silenced = voicesRebuilding || wavetablesMissing;
-    runMidiPrePass (midiMessages, silenced);
-
-    if (silenced)
+    if (voicesRebuilding || wavetablesMissing)
+    {
+        runMidiPrePass (midiMessages);
         return;
+    }
 
     runMidiMainPass (midiMessages);
 
