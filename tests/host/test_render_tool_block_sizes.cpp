@@ -1,0 +1,252 @@
+// Songs played through the render tool as a user plays them, at --block 64, 512 and 2048: where
+// the block boundaries fall among a song's events changes nothing a listener hears. Each case is one
+// a user met: at some block size a note rang on with no key held, a note was lost, or a chord's
+// strum sounded nothing.
+
+#include "RenderToolSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace taliq::test::render;
+
+constexpr int blockSizes[] = { 64, 512, 2048 };
+
+// A song's event: the track it is written in, its time in seconds (1,920 ticks a second at the
+// file's 120 bpm) and its message. Each track keeps the order its events are given in at a tick.
+struct SongEvent
+{
+    int track;
+    double seconds;
+    juce::MidiMessage message;
+};
+
+SongEvent at (double seconds, const juce::MidiMessage& message, int track = 0)
+{
+    return { track, seconds, message };
+}
+
+juce::MidiMessage press (int key, int velocity = 100) { return juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity); }
+juce::MidiMessage release (int key) { return juce::MidiMessage::noteOff (1, key); }
+
+juce::File writeSong (const juce::File& file, const std::vector<SongEvent>& events)
+{
+    constexpr int ticksPerQuarter = 960;
+    constexpr double ticksPerSecond = 2.0 * ticksPerQuarter;
+    int tracks = 1;
+
+    for (const auto& e : events)
+        tracks = std::max (tracks, e.track + 1);
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarter);
+
+    for (int track = 0; track < tracks; ++track)
+    {
+        juce::MidiMessageSequence sequence;
+
+        // An event added at the tick of others goes after them, so the given order stands.
+        for (const auto& e : events)
+            if (e.track == track)
+                sequence.addEvent (e.message, std::round (e.seconds * ticksPerSecond));
+
+        midi.addTrack (sequence);
+    }
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && midi.writeTo (out)) << file.getFullPathName();
+    return file;
+}
+
+class RenderToolBlockSizes : public RenderTool
+{
+protected:
+    // The first channel of the song rendered in blocks of this size, the humanizer at its least.
+    std::vector<float> render (const std::vector<SongEvent>& song, int blockSize, double tail = 1.0)
+    {
+        const auto midi = writeSong (folder().getChildFile ("song.mid"), song);
+        const auto wav = folder().getChildFile ("song.wav");
+        runRenderTool ({ "--midi", midi.getFullPathName(), "--block", juce::String (blockSize), "--tail", juce::String (tail), "--param",
+                         "humanizerSound=0", "--param", "humanizerOffSet=0", "--out", wav.getFullPathName() });
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+
+        if (reader == nullptr)
+        {
+            ADD_FAILURE() << "no WAV file rendered";
+            return {};
+        }
+
+        juce::AudioBuffer<float> samples (2, (int) reader->lengthInSamples);
+        reader->read (&samples, 0, (int) reader->lengthInSamples, 0, true, true);
+        rate = reader->sampleRate;
+        return { samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples() };
+    }
+
+    // The level (RMS) of the first channel from one second to another.
+    double levelOver (const std::vector<float>& out, double from, double to) const
+    {
+        const auto first = (size_t) (from * rate), last = std::min (out.size(), (size_t) (to * rate));
+        double sum = 0.0;
+
+        for (auto i = first; i < last; ++i)
+            sum += (double) out[i] * out[i];
+
+        return last > first ? std::sqrt (sum / (double) (last - first)) : 0.0;
+    }
+
+    double rate = 48000.0;
+};
+
+// Below -80 dB: nothing sounds. The release tails of the notes let go here have ended, and the
+// chain adds no noise of its own.
+constexpr double silent = 1.0e-4;
+
+// Two renders of a note differ by a few dB (the pick's noise is drawn afresh in each): one that
+// sounds is held to within 6 dB of the other.
+void expectSameLevel (double heard, double expected)
+{
+    ASSERT_GT (expected, 0.01);
+    EXPECT_NEAR (20.0 * std::log10 (std::max (heard, 1.0e-9) / expected), 0.0, 6.0) << "rms " << heard << " against " << expected;
+}
+
+// "Solo", the Slide key held, 60, then 67 struck softly with 60's off at one tick: a slow slide.
+// 200 ms later 67 and the Slide key are let go at one tick, or the Slide key 5 ms after 67: no key
+// is held, so nothing sounds a second on. The slide's end sounded 67 anew with its key up, and it
+// rang on for half a minute.
+TEST_F (RenderToolBlockSizes, NothingASlideSoundsOutlivesItsKey)
+{
+    for (const double slideKeyAfter : { 0.0, 0.005 })
+        for (const int size : blockSizes)
+        {
+            SCOPED_TRACE ("the Slide key " + juce::String (slideKeyAfter) + " s after 67, blocks of " + juce::String (size));
+            const auto out = render ({ at (0.0, press (43)), at (0.01, release (43)), at (0.05, press (22)), at (0.1, press (60)),
+                                       at (0.5, press (67, 20)), at (0.5, release (60)), at (0.7, release (67)),
+                                       at (0.7 + slideKeyAfter, release (22)) },
+                                     size, 3.0);
+
+            EXPECT_GT (levelOver (out, 0.55, 0.7), 0.01) << "the slide is silent";
+            EXPECT_LT (levelOver (out, 1.7, 3.7), silent);
+        }
+}
+
+// "PC" sounds no key above 69, and neither does a slide in it: the Slide key held, 60, then 75
+// struck softly. Let go 100 ms later while 75 is held, the Slide key ended the slide on 75, which
+// sounded; held on, the slide's steps above 69 sounded, quietly.
+TEST_F (RenderToolBlockSizes, APowerChordSlideSoundsNoKeyAbove69)
+{
+    const auto slide = std::vector<SongEvent> { at (0.0, press (36)), at (0.01, release (36)), at (0.05, press (22)), at (0.1, press (60)),
+                                                at (0.5, press (75, 20)) };
+
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+
+        auto slideKeyLetGo = slide;
+        slideKeyLetGo.insert (slideKeyLetGo.end(), { at (0.6, release (22)), at (1.5, release (75)), at (1.5, release (60)) });
+        EXPECT_LT (levelOver (render (slideKeyLetGo, size), 0.7, 1.4), silent) << "the Slide key let go";
+
+        // At this touch a step takes 84 ms: the ninth, 69, comes at 1.25 s.
+        auto slideKeyHeld = slide;
+        slideKeyHeld.insert (slideKeyHeld.end(), { at (2.5, release (75)), at (2.5, release (60)), at (2.6, release (22)) });
+        const auto out = render (slideKeyHeld, size);
+        EXPECT_GT (levelOver (out, 0.55, 1.25), 0.001) << "the slide up to 69 is silent";
+        EXPECT_LT (levelOver (out, 1.45, 2.4), silent) << "the Slide key held";
+    }
+}
+
+// A host that sends an all-notes-off (CC 123) or all-sound-off (CC 120) where playback starts or
+// loops, then a note 10 ms later: the note sounds as after the held key's note-off. In one block
+// (2048 samples) the note was lost: the controller silenced it as the block rendered.
+TEST_F (RenderToolBlockSizes, ANoteAfterAnAllNotesOffSounds)
+{
+    const auto song = [] (const juce::MidiMessage& stop)
+    {
+        return std::vector<SongEvent> { at (0.0, press (43)), at (0.01, release (43)), at (0.2, press (60)), at (1.0, stop),
+                                        at (1.01, press (64)), at (1.8, release (64)) };
+    };
+
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+        const auto expected = levelOver (render (song (release (60)), size), 1.1, 1.6);
+
+        for (const auto& stop : { juce::MidiMessage::allNotesOff (1), juce::MidiMessage::allSoundOff (1) })
+        {
+            SCOPED_TRACE (stop.getDescription());
+            expectSameLevel (levelOver (render (song (stop), size), 1.1, 1.6), expected);
+        }
+    }
+}
+
+// PANIC 30 ms after a note stops it, though both fall in one block (2048 samples): it acted before
+// the block's notes, and the note rang on to its note-off.
+TEST_F (RenderToolBlockSizes, PanicStopsTheNoteBeforeItInItsBlock)
+{
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+        const auto out = render ({ at (0.0, press (43)), at (0.01, release (43)), at (0.985, press (60)), at (1.015, press (21)),
+                                   at (1.05, release (21)), at (2.0, release (60)) },
+                                 size);
+
+        EXPECT_LT (levelOver (out, 1.25, 1.9), silent);
+    }
+}
+
+// Chord mode: a chord and its strum at one tick strum that chord, whatever the order of the file's
+// events or tracks, and a chord change with a strum strums the new chord. The strum written first
+// or among the chord's keys, or in a track above the chord's, sounded nothing.
+TEST_F (RenderToolBlockSizes, AChordAndItsStrumAtOneTickStrumThatChord)
+{
+    const auto chordMode = std::vector<SongEvent> { at (0.0, press (19, 40)), at (0.01, release (19)) };
+    const auto song = [&chordMode] (std::vector<SongEvent> atTheTick, std::vector<SongEvent> before = {})
+    {
+        auto events = chordMode;
+        events.insert (events.end(), before.begin(), before.end());
+        events.insert (events.end(), atTheTick.begin(), atTheTick.end());
+
+        for (const int key : { 36, 40, 43, 72 })
+            events.push_back (at (1.5, release (key)));
+
+        return events;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<SongEvent> events;
+    };
+
+    const Case cases[] = {
+        { "the strum first", song ({ at (0.5, press (72)), at (0.5, press (36)), at (0.5, press (40)), at (0.5, press (43)) }) },
+        { "the strum among the chord's keys", song ({ at (0.5, press (36)), at (0.5, press (72)), at (0.5, press (40)), at (0.5, press (43)) }) },
+        { "the strum's track above the chord's",
+          song ({ at (0.5, press (72)), at (0.5, press (36), 1), at (0.5, press (40), 1), at (0.5, press (43), 1) }) },
+        { "the strum first, with a change from the open G",
+          song ({ at (0.5, press (72)), at (0.5, release (43)), at (0.5, release (47)), at (0.5, release (50)), at (0.5, press (36)),
+                  at (0.5, press (40)), at (0.5, press (43)) },
+                { at (0.2, press (43)), at (0.2, press (47)), at (0.2, press (50)) }) },
+    };
+
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+        const auto expected = levelOver (render (song ({ at (0.5, press (36)), at (0.5, press (40)), at (0.5, press (43)), at (0.5, press (72)) }),
+                                                 size),
+                                         0.55, 1.2);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            expectSameLevel (levelOver (render (c.events, size), 0.55, 1.2), expected);
+        }
+    }
+}
+} // namespace
