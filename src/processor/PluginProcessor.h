@@ -638,7 +638,8 @@ public:
 
     // Plays every event of the block in its order and rewrites the buffer to the events it
     // handled, played notes carrying note number 0. Notes on other channels, keys the mode does
-    // not play and note-offs of keys not held are passed over, neither played nor forwarded.
+    // not play and note-offs of keys not held are passed over, neither played nor forwarded. In
+    // chord mode the left hand's keys at one sample act before the right hand's there.
     void runMidiMainPass (juce::MidiBuffer& midi);
     // One event of the main pass, at its place among the block's events.
     void runMainPassEvent (const juce::MidiMessageMetadata& event);
