@@ -710,30 +710,11 @@ TEST_F (RenderTool, PlaysTheNotesAroundSystemExclusiveEvents)
 // The level (RMS) of each whole quarter second of a stereo WAV file, its two channels together.
 std::vector<double> quarterSecondLevels (const juce::File& file)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    const auto wav = readStereoWav (file);
     std::vector<double> levels;
 
-    if (reader == nullptr || reader->numChannels != 2)
-    {
-        ADD_FAILURE() << "not a stereo WAV file: " << file.getFullPathName();
-        return levels;
-    }
-
-    const auto quarter = (int) (reader->sampleRate / 4);
-    juce::AudioBuffer<float> samples (2, quarter);
-
-    for (juce::int64 at = 0; at + quarter <= reader->lengthInSamples; at += quarter)
-    {
-        reader->read (&samples, 0, quarter, at, true, true);
-        double sumOfSquares = 0.0;
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < quarter; ++i)
-                sumOfSquares += (double) samples.getSample (channel, i) * samples.getSample (channel, i);
-
-        levels.push_back (std::sqrt (sumOfSquares / (2.0 * quarter)));
-    }
+    for (int quarter = 1; wav.sampleRate > 0 && quarter * wav.sampleRate / 4 <= wav.samples.getNumSamples(); ++quarter)
+        levels.push_back (wav.levelBetween ((quarter - 1) / 4.0, quarter / 4.0));
 
     return levels;
 }

@@ -445,6 +445,12 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performa
 
 int run (const Options& options)
 {
+    // A MIDI file's controllers, pitch-wheel moves and channel pressure reach the instrument as its
+    // notes do, each at its own sample and in the file's order among them, every value kept: a pedal
+    // the file writes after a note-off comes after it, and a pedal pressed and lifted inside one
+    // block is played, whatever the block size.
+    taliq::host::handControllersAsEvents (true);
+
     juce::String error;
     auto performance = choosePerformance (options, error);
 
