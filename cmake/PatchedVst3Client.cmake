@@ -24,25 +24,13 @@
 # and the configure stops if a text to correct is not found as often as expected, so a newer JUCE
 # is noticed.
 
-# Replaces `original` by `corrected` in the caller's variable named `text_var` (a name other than
-# these parameters'), which must hold it `count` times.
+include(${CMAKE_CURRENT_LIST_DIR}/JuceCorrections.cmake)
+
+# One correction of the client's wrapper source (see taliq_correct_juce_text).
 function(taliq_correct_vst3_client text_var original corrected count)
-    set(text "${${text_var}}")
-    string(REPLACE "${original}" "" without "${text}")
-    string(LENGTH "${text}" text_length)
-    string(LENGTH "${without}" without_length)
-    string(LENGTH "${original}" original_length)
-    math(EXPR found "(${text_length} - ${without_length}) / ${original_length}")
-
-    if(NOT found EQUAL count)
-        message(FATAL_ERROR
-            "The VST3 client in ${TALIQ_VST3_CLIENT_SOURCE} is not the one this project corrects: "
-            "'${original}' is found ${found} times, not ${count}. Check whether this JUCE still needs "
-            "the correction, and update cmake/PatchedVst3Client.cmake.")
-    endif()
-
-    string(REPLACE "${original}" "${corrected}" text "${text}")
-    set(${text_var} "${text}" PARENT_SCOPE)
+    taliq_correct_juce_text(${text_var} "${TALIQ_VST3_CLIENT_SOURCE}" cmake/PatchedVst3Client.cmake
+        "${original}" "${corrected}" ${count})
+    set(${text_var} "${${text_var}}" PARENT_SCOPE)
 endfunction()
 
 function(taliq_build_vst3_client_from_corrected_copy wrapper_target)
@@ -103,9 +91,7 @@ function(taliq_build_vst3_client_from_corrected_copy wrapper_target)
         file(COPY_FILE "${source}" "${copy}/${relative}" ONLY_IF_DIFFERENT)
     endforeach()
 
-    file(MAKE_DIRECTORY "${copy}/VST3")
-    file(WRITE "${copy_root}/corrected_wrapper.cpp" "${wrapper_text}")
-    file(COPY_FILE "${copy_root}/corrected_wrapper.cpp" "${copy}/${wrapper}" ONLY_IF_DIFFERENT)
+    taliq_write_corrected_copy("${copy}/${wrapper}" "${wrapper_text}")
 
     # A change to any file the copy is made from in Debian's JUCE runs the configure again, which
     # copies it before the wrapper builds. The glob is checked at every build, so a header added to

@@ -9,6 +9,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
@@ -248,6 +250,48 @@ inline juce::String heldIn (const juce::File& file)
         return "WAV";
 
     return file.loadFileAsString();
+}
+
+// A stereo WAV file the tool wrote: its samples and their rate.
+struct StereoWav
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 0.0;
+
+    // The level (RMS) from one second to another, the two channels together.
+    double levelBetween (double fromSeconds, double toSeconds) const
+    {
+        const auto start = (int) std::lround (fromSeconds * sampleRate);
+        const auto end = std::min (samples.getNumSamples(), (int) std::lround (toSeconds * sampleRate));
+
+        if (end <= start)
+            return 0.0;
+
+        double sumOfSquares = 0.0;
+
+        for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+            for (int i = start; i < end; ++i)
+                sumOfSquares += (double) samples.getSample (channel, i) * samples.getSample (channel, i);
+
+        return std::sqrt (sumOfSquares / (samples.getNumChannels() * (double) (end - start)));
+    }
+};
+
+// The file's samples; none, with a failure, where it is not a stereo WAV file.
+inline StereoWav readStereoWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr || reader->numChannels != 2)
+    {
+        ADD_FAILURE() << "not a stereo WAV file: " << file.getFullPathName();
+        return {};
+    }
+
+    StereoWav read { juce::AudioBuffer<float> (2, (int) reader->lengthInSamples), reader->sampleRate };
+    reader->read (&read.samples, 0, read.samples.getNumSamples(), 0, true, true);
+    return read;
 }
 
 // Whether strace can trace the tool here and slow its system calls: it is installed, and this

@@ -124,20 +124,56 @@ TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
     }
 }
 
-// A file with no note on the instrument's channel still renders (it may be meant to be silent), but
-// the tool says why it is silent and which channels the file plays.
-TEST_F (RenderTool, WarnsOfAFileWithNoNoteOnTheInstrumentsChannel)
+// A file that renders silence on the instrument's channel still renders (it may be meant to be
+// silent), but the tool says why and which channels play notes: a file with no note there, and one
+// whose notes there are all below key 45, which switch how notes play and sound nothing themselves
+// (it rendered silence with exit 0 and no word). A key from 45 up counts as played: 45 plays in the
+// "PC 4" modes, which key 41 chooses.
+TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
 {
-    const auto midi = writeMidiFile (folder().getChildFile ("other channels.mid"), { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } });
+    const juce::String listened = " on MIDI channel 1, the one the instrument listens to (myChannelNum), and may render silence";
+    const juce::String switchKeys = ": its keys there are all below 45, which switch how notes play (or hold a chord in chord mode) "
+                                    "and sound nothing themselves; ";
 
-    const auto silent = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0" }).output;
-    EXPECT_TRUE (silent.contains ("warning: " + midi.getFullPathName() + " has no note on MIDI channel 1")) << silent;
-    EXPECT_TRUE (silent.contains ("its notes are on channels 2, 5")) << silent;
-    EXPECT_EQ (printedRms (silent), 0.0) << silent;
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<Note> notes;
+        const char* channel; // the instrument's
+        juce::String warning; // after the file's name; none where empty
+    };
 
-    const auto heard = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--setting", "myChannelNum=2" }).output;
-    EXPECT_FALSE (heard.contains ("warning")) << heard;
-    EXPECT_GT (printedRms (heard), 0.0) << heard;
+    const Case cases[] = {
+        { "notes on other channels", { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } }, "1",
+          " has no note" + listened + "; its notes are on channels 2, 5 (--setting myChannelNum=2 plays channel 2)\n" },
+        { "notes on the instrument's channel", { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } }, "2", {} },
+        { "switch keys, and notes on another channel", { { 1, 43, 0.0, 0.1 }, { 1, 44, 0.1, 0.2 }, { 3, 52, 0.2, 0.7 } }, "1",
+          " has no note from key 45 up" + listened + switchKeys + "its notes from key 45 up are on channel 3 (--setting "
+          "myChannelNum=3 plays channel 3)\n" },
+        { "switch keys alone", { { 1, 43, 0.0, 0.1 }, { 1, 36, 0.2, 0.7 } }, "1",
+          " has no note from key 45 up" + listened + switchKeys + "the file plays no note from key 45 up\n" },
+        { "a switch key and key 45", { { 1, 41, 0.0, 0.1 }, { 1, 45, 0.2, 0.7 } }, "1", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto midi = writeMidiFile (folder().getChildFile ("song.mid"), c.notes);
+        const auto output =
+            runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--setting", "myChannelNum=" + juce::String (c.channel) })
+                .output;
+
+        if (c.warning.isEmpty())
+        {
+            EXPECT_FALSE (output.contains ("warning")) << output;
+            EXPECT_GT (printedRms (output), 0.0) << output;
+        }
+        else
+        {
+            EXPECT_TRUE (output.contains ("taliq-render: warning: " + midi.getFullPathName() + c.warning)) << output;
+            EXPECT_EQ (printedRms (output), 0.0) << output;
+        }
+    }
 }
 
 // A MIDI file of one track that holds one note of 480 ticks, with this division and count of tracks
@@ -710,30 +746,11 @@ TEST_F (RenderTool, PlaysTheNotesAroundSystemExclusiveEvents)
 // The level (RMS) of each whole quarter second of a stereo WAV file, its two channels together.
 std::vector<double> quarterSecondLevels (const juce::File& file)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    const auto wav = readStereoWav (file);
     std::vector<double> levels;
 
-    if (reader == nullptr || reader->numChannels != 2)
-    {
-        ADD_FAILURE() << "not a stereo WAV file: " << file.getFullPathName();
-        return levels;
-    }
-
-    const auto quarter = (int) (reader->sampleRate / 4);
-    juce::AudioBuffer<float> samples (2, quarter);
-
-    for (juce::int64 at = 0; at + quarter <= reader->lengthInSamples; at += quarter)
-    {
-        reader->read (&samples, 0, quarter, at, true, true);
-        double sumOfSquares = 0.0;
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < quarter; ++i)
-                sumOfSquares += (double) samples.getSample (channel, i) * samples.getSample (channel, i);
-
-        levels.push_back (std::sqrt (sumOfSquares / (2.0 * quarter)));
-    }
+    for (int quarter = 1; wav.sampleRate > 0 && quarter * wav.sampleRate / 4 <= wav.samples.getNumSamples(); ++quarter)
+        levels.push_back (wav.levelBetween ((quarter - 1) / 4.0, quarter / 4.0));
 
     return levels;
 }

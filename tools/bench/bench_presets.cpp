@@ -9,6 +9,7 @@
 #include "presets/PresetKeys.h"
 #include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
+#include "ScratchHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -78,15 +79,12 @@ void reportMainPreset (TaliqAudioProcessor& processor, const juce::File& file, c
 int main()
 {
     // The processor writes its settings under the Documents folder: keep that in a scratch home.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("taliq-bench-presets-" + juce::String (juce::Time::currentTimeMillis()));
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const ScratchHome home ("taliq-bench-presets");
 
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         TaliqAudioProcessor processor;
-        const auto file = home.getChildFile ("bench.taliq");
+        const auto file = home.folder.getChildFile ("bench.taliq");
         std::printf ("size limit: %lld bytes\n", (long long) limit);
 
         write (file, taliq::presets::presetText (processor, taliq::presets::mainPresetKeys()));
@@ -123,6 +121,5 @@ int main()
         std::printf ("%-70s %8.2f ms\n", "settings.ini of distinct junk keys at the limit: check and five look-ups", ms);
     }
 
-    home.deleteRecursively();
     return 0;
 }

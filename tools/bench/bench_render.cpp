@@ -8,6 +8,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
+#include "ScratchHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -264,10 +265,7 @@ int main (int argc, char** argv)
         selection.withVoicesAlone = false;
 
     // The processor writes its settings under the Documents folder: keep that in a scratch home.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("taliq-bench-" + juce::String (juce::Time::currentTimeMillis()));
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const ScratchHome home ("taliq-bench");
 
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -286,6 +284,5 @@ int main (int argc, char** argv)
         report ("acoustic noises every 0.5 s:", noises, audioSeconds, 4);
     }
 
-    home.deleteRecursively();
     return 0;
 }

@@ -5,8 +5,25 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wunused-parameter",
 #include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <atomic>
+
 namespace taliq::host
 {
+namespace
+{
+std::atomic<bool> controllersAsEvents { false };
+} // namespace
+
+void handControllersAsEvents (bool asEvents) noexcept
+{
+    controllersAsEvents.store (asEvents, std::memory_order_relaxed);
+}
+
+bool handsControllersAsEvents() noexcept
+{
+    return controllersAsEvents.load (std::memory_order_relaxed);
+}
+
 juce::OwnedArray<juce::PluginDescription> describeBundle (const juce::File& bundle)
 {
     juce::OwnedArray<juce::PluginDescription> found;

@@ -9,6 +9,15 @@
 // Everything here runs on the message thread (a ScopedJuceInitialiser_GUI must be alive).
 namespace taliq::host
 {
+// How the host hands a plug-in the controllers, pitch-wheel moves and channel pressure of the MIDI
+// it plays, for the whole process, set before the first block. By default as JUCE's VST3 host does,
+// and the host tests load the bundle so: as changes of the parameters the plug-in maps them to, one
+// value of each per processBlock call, read at the block's first sample ahead of its notes. As
+// events (the render tool's way), each goes in the block's event list beside the notes, at its own
+// sample and in its order among them, every value kept (cmake/PatchedVst3Host.cmake).
+void handControllersAsEvents (bool asEvents) noexcept;
+bool handsControllersAsEvents() noexcept;
+
 // The plug-in descriptions the VST3 format finds in a bundle (empty when it is not a loadable one).
 juce::OwnedArray<juce::PluginDescription> describeBundle (const juce::File& bundle);
 

@@ -115,12 +115,12 @@ void playOnChannel (Performance& performance, int channel)
             event->message.setChannel (channel);
 }
 
-std::bitset<17> channelsWithNotes (const Performance& performance)
+std::bitset<17> channelsWithNotes (const Performance& performance, int lowestKey)
 {
     std::bitset<17> channels;
 
     for (const auto* event : performance.events)
-        if (event->message.isNoteOn())
+        if (event->message.isNoteOn() && event->message.getNoteNumber() >= lowestKey)
             channels.set ((size_t) event->message.getChannel());
 
     return channels;

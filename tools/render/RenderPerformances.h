@@ -42,8 +42,12 @@ Performance makeSoloStrumPerformance();
 // Moves every channel event of the performance to this channel (1 to 16).
 void playOnChannel (Performance& performance, int channel);
 
-// The channels (1 to 16) on which the performance starts a note.
-std::bitset<17> channelsWithNotes (const Performance& performance);
+// The instrument's lowest played key: the keys below it switch how notes play (or, in chord mode,
+// hold a chord) and sound nothing themselves, so a channel with none from here up renders silence.
+constexpr int lowestPlayedKey = 45;
+
+// The channels (1 to 16) on which the performance starts a note of this key or above.
+std::bitset<17> channelsWithNotes (const Performance& performance, int lowestKey = 0);
 
 // The performance a standard MIDI file holds, read as RenderMidiFile reads one. None, with the
 // reason in `error`, when the file cannot be opened or read as one. The name is read as the system

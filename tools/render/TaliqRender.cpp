@@ -78,8 +78,9 @@ double threadCpuSeconds()
 #endif
 }
 
-// Which channels a MIDI file plays notes on, for the warning that the instrument's is not among them.
-juce::String channelsText (const std::bitset<17>& channels)
+// Which channels a MIDI file plays notes on (those `which` names, after "notes"), for the warning
+// that the instrument's is not among them.
+juce::String channelsText (const std::bitset<17>& channels, const juce::String& which = {})
 {
     juce::StringArray used;
 
@@ -88,10 +89,29 @@ juce::String channelsText (const std::bitset<17>& channels)
             used.add (juce::String ((int) channel));
 
     if (used.isEmpty())
-        return "the file plays no note";
+        return "the file plays no note" + which;
 
-    return juce::String (used.size() == 1 ? "its notes are on channel " : "its notes are on channels ") + used.joinIntoString (", ")
+    return "its notes" + which + (used.size() == 1 ? " are on channel " : " are on channels ") + used.joinIntoString (", ")
            + " (--setting myChannelNum=" + used[0] + " plays channel " + used[0] + ")";
+}
+
+// Warns where a MIDI file is likely to render silence: it plays no note on the instrument's channel,
+// or only keys below the played ones there.
+void warnOfASilentChannel (const Performance& performance, const juce::String& midiFile, int instrumentChannel)
+{
+    const auto channel = (size_t) juce::jlimit (1, 16, instrumentChannel);
+    const auto withNotes = channelsWithNotes (performance);
+    const auto withPlayedNotes = channelsWithNotes (performance, lowestPlayedKey);
+    const juce::String listened = " on MIDI channel " + juce::String (instrumentChannel)
+                                  + ", the one the instrument listens to (myChannelNum), and may render silence";
+
+    if (! withNotes[channel])
+        std::cerr << "taliq-render: warning: " << midiFile << " has no note" << listened << "; " << channelsText (withNotes) << "\n";
+    else if (! withPlayedNotes[channel])
+        std::cerr << "taliq-render: warning: " << midiFile << " has no note from key " << lowestPlayedKey << " up" << listened
+                  << ": its keys there are all below " << lowestPlayedKey
+                  << ", which switch how notes play (or hold a chord in chord mode) and sound nothing themselves; "
+                  << channelsText (withPlayedNotes, " from key " + juce::String (lowestPlayedKey) + " up") << "\n";
 }
 
 // A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
@@ -275,7 +295,7 @@ std::optional<Failure> readParameterValues (juce::AudioPluginInstance& plugin, c
 
 // Sets the options over the start-up preset the instrument opened on and echoes what they set;
 // then puts a built-in phrase on the channel the instrument listens to, or warns that a MIDI file
-// plays no note there.
+// plays no note there, or no note from the lowest played key up.
 std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Options& options,
                                      const std::vector<ParameterValue>& parameterValues, Performance& performance)
 {
@@ -294,10 +314,8 @@ std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Op
 
     if (! options.midiFile.has_value())
         playOnChannel (performance, instrumentChannel);
-    else if (const auto channels = channelsWithNotes (performance); ! channels[(size_t) juce::jlimit (1, 16, instrumentChannel)])
-        std::cerr << "taliq-render: warning: " << shownAbsoluteName (*options.midiFile) << " has no note on MIDI channel "
-                  << instrumentChannel << ", the one the instrument listens to (myChannelNum), and may render silence; "
-                  << channelsText (channels) << "\n";
+    else
+        warnOfASilentChannel (performance, shownAbsoluteName (*options.midiFile), instrumentChannel);
 
     return std::nullopt;
 }
@@ -445,6 +463,12 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performa
 
 int run (const Options& options)
 {
+    // A MIDI file's controllers, pitch-wheel moves and channel pressure reach the instrument as its
+    // notes do, each at its own sample and in the file's order among them, every value kept: a pedal
+    // the file writes after a note-off comes after it, and a pedal pressed and lifted inside one
+    // block is played, whatever the block size.
+    taliq::host::handControllersAsEvents (true);
+
     juce::String error;
     auto performance = choosePerformance (options, error);
 

@@ -1,0 +1,142 @@
+// What a controller lane costs a render: the CPU time taliq-render reports for the instrument over a
+// minute of notes, alone and under a lane of one event a millisecond (expression, CC 11, and the
+// pitch wheel), each event handed to the instrument at its own sample. Prints seconds, the best of
+// three renders, and each lane's ratio to the notes alone, at blocks of 64, 512 and 2048 samples.
+//
+//   taliq-bench-controllers
+
+#include "MidiFileBytes.h"
+#include "ScratchHome.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace
+{
+using namespace taliq::render;
+
+// A tick is a millisecond: 500 a quarter note at 120 bpm.
+constexpr juce::uint16 ticksPerQuarter = 500;
+constexpr int songTicks = 60000;
+
+// Eighth notes for a minute, up and down a two-octave scale from the low E, each let go as the
+// next is struck, with the lane's events beside them (none, where `laneEvent` gives none).
+std::vector<TrackEventBytes> song (const std::function<std::optional<MidiBytes> (int tick)>& laneEvent)
+{
+    static constexpr int scale[] = { 52, 54, 55, 57, 59, 60, 62, 64, 66, 67, 69, 71, 72, 74,
+                                     76, 74, 72, 71, 69, 67, 66, 64, 62, 60, 59, 57, 55, 54 };
+    const auto key = [] (size_t note) { return (juce::uint8) scale[note % std::size (scale)]; };
+    std::vector<TrackEventBytes> events;
+    size_t note = 0;
+
+    for (int tick = 0; tick < songTicks; ++tick)
+    {
+        if (tick % 250 == 0)
+        {
+            if (note > 0)
+                events.push_back ({ tick, { 0x80, key (note - 1), 0 } });
+
+            events.push_back ({ tick, { 0x90, key (note++), 100 } });
+        }
+
+        if (auto event = laneEvent (tick))
+            events.push_back ({ tick, std::move (*event) });
+    }
+
+    events.push_back ({ songTicks, { 0x80, key (note - 1), 0 } });
+    return events;
+}
+
+// The plug-in's CPU seconds taliq-render reports for the file at this block size, the best of three
+// renders; none where the tool fails.
+std::optional<double> cpuSeconds (const juce::File& midi, int blockSize)
+{
+    std::optional<double> best;
+
+    for (int run = 0; run < 3; ++run)
+    {
+        juce::ChildProcess tool;
+
+        if (! tool.start (juce::StringArray { TALIQ_RENDER_TOOL, "--midi", midi.getFullPathName(), "--tail", "0", "--block",
+                                              juce::String (blockSize) }))
+            return std::nullopt;
+
+        const auto output = tool.readAllProcessOutput();
+
+        if (! tool.waitForProcessToFinish (600000) || tool.getExitCode() != 0 || ! output.contains ("\ncpu: "))
+        {
+            std::fprintf (stderr, "taliq-render failed on %s:\n%s\n", midi.getFullPathName().toRawUTF8(), output.toRawUTF8());
+            return std::nullopt;
+        }
+
+        const auto seconds = output.fromFirstOccurrenceOf ("\ncpu: ", false, false).getDoubleValue();
+        best = best.has_value() ? std::min (*best, seconds) : seconds;
+    }
+
+    return best;
+}
+} // namespace
+
+int main()
+{
+    // The tool installs the factory presets in the user's documents folder: keep that in a scratch home.
+    const ScratchHome home ("taliq-bench-controllers");
+
+    struct Song
+    {
+        const char* name;
+        std::function<std::optional<MidiBytes> (int tick)> laneEvent;
+        juce::File file;
+    };
+
+    // Expression swells from 64 to 127 and back every two seconds; the wheel sways a quarter of its
+    // range up and down every second.
+    Song songs[] = {
+        { "notes alone", [] (int) { return std::optional<MidiBytes>(); }, {} },
+        { "+ CC 11 lane",
+          [] (int tick) { return std::optional<MidiBytes> ({ 0xb0, 11, (juce::uint8) (64 + std::abs (tick % 2000 - 1000) * 63 / 1000) }); },
+          {} },
+        { "+ pitch-wheel lane",
+          [] (int tick)
+          {
+              const auto value = 8192 + (int) std::lround (4095.0 * std::sin (juce::MathConstants<double>::twoPi * tick / 1000.0));
+              return std::optional<MidiBytes> ({ 0xe0, (juce::uint8) (value & 0x7f), (juce::uint8) (value >> 7) });
+          },
+          {} },
+    };
+
+    for (auto& s : songs)
+    {
+        const auto bytes = standardMidiFile ({ song (s.laneEvent) }, ticksPerQuarter);
+        s.file = home.folder.getChildFile (juce::String (s.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz1") + ".mid");
+        s.file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    std::printf ("a minute of eighth notes (240 notes) at 48 kHz; a lane is 60,000 events, one a millisecond\n");
+    std::printf ("%-6s %14s %24s %24s\n", "block", songs[0].name, songs[1].name, songs[2].name);
+
+    for (const auto blockSize : { 64, 512, 2048 })
+    {
+        const auto alone = cpuSeconds (songs[0].file, blockSize);
+        std::printf ("%-6d %12.3f s", blockSize, alone.value_or (-1.0));
+
+        for (size_t lane = 1; lane < std::size (songs); ++lane)
+        {
+            const auto withLane = cpuSeconds (songs[lane].file, blockSize);
+            std::printf ("   %10.3f s (%4.2fx)", withLane.value_or (-1.0),
+                         alone.has_value() && withLane.has_value() ? *withLane / *alone : 0.0);
+        }
+
+        std::printf ("\n");
+    }
+
+    return 0;
+}
