@@ -5,8 +5,6 @@
 
 #include "RenderToolSupport.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <cmath>
 #include <vector>
 
@@ -66,42 +64,15 @@ juce::File writeSong (const juce::File& file, const std::vector<SongEvent>& even
 class RenderToolBlockSizes : public RenderTool
 {
 protected:
-    // The first channel of the song rendered in blocks of this size, the humanizer at its least.
-    std::vector<float> render (const std::vector<SongEvent>& song, int blockSize, double tail = 1.0)
+    // The song rendered in blocks of this size, the humanizer at its least.
+    StereoWav render (const std::vector<SongEvent>& song, int blockSize, double tail = 1.0)
     {
         const auto midi = writeSong (folder().getChildFile ("song.mid"), song);
         const auto wav = folder().getChildFile ("song.wav");
         runRenderTool ({ "--midi", midi.getFullPathName(), "--block", juce::String (blockSize), "--tail", juce::String (tail), "--param",
                          "humanizerSound=0", "--param", "humanizerOffSet=0", "--out", wav.getFullPathName() });
-
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
-
-        if (reader == nullptr)
-        {
-            ADD_FAILURE() << "no WAV file rendered";
-            return {};
-        }
-
-        juce::AudioBuffer<float> samples (2, (int) reader->lengthInSamples);
-        reader->read (&samples, 0, (int) reader->lengthInSamples, 0, true, true);
-        rate = reader->sampleRate;
-        return { samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples() };
+        return readStereoWav (wav);
     }
-
-    // The level (RMS) of the first channel from one second to another.
-    double levelOver (const std::vector<float>& out, double from, double to) const
-    {
-        const auto first = (size_t) (from * rate), last = std::min (out.size(), (size_t) (to * rate));
-        double sum = 0.0;
-
-        for (auto i = first; i < last; ++i)
-            sum += (double) out[i] * out[i];
-
-        return last > first ? std::sqrt (sum / (double) (last - first)) : 0.0;
-    }
-
-    double rate = 48000.0;
 };
 
 // Below -80 dB: nothing sounds. The release tails of the notes let go here have ended, and the
@@ -131,8 +102,8 @@ TEST_F (RenderToolBlockSizes, NothingASlideSoundsOutlivesItsKey)
                                        at (0.7 + slideKeyAfter, release (22)) },
                                      size, 3.0);
 
-            EXPECT_GT (levelOver (out, 0.55, 0.7), 0.01) << "the slide is silent";
-            EXPECT_LT (levelOver (out, 1.7, 3.7), silent);
+            EXPECT_GT (out.levelBetween (0.55, 0.7), 0.01) << "the slide is silent";
+            EXPECT_LT (out.levelBetween (1.7, 3.7), silent);
         }
 }
 
@@ -150,14 +121,14 @@ TEST_F (RenderToolBlockSizes, APowerChordSlideSoundsNoKeyAbove69)
 
         auto slideKeyLetGo = slide;
         slideKeyLetGo.insert (slideKeyLetGo.end(), { at (0.6, release (22)), at (1.5, release (75)), at (1.5, release (60)) });
-        EXPECT_LT (levelOver (render (slideKeyLetGo, size), 0.7, 1.4), silent) << "the Slide key let go";
+        EXPECT_LT (render (slideKeyLetGo, size).levelBetween (0.7, 1.4), silent) << "the Slide key let go";
 
         // At this touch a step takes 84 ms: the ninth, 69, comes at 1.25 s.
         auto slideKeyHeld = slide;
         slideKeyHeld.insert (slideKeyHeld.end(), { at (2.5, release (75)), at (2.5, release (60)), at (2.6, release (22)) });
         const auto out = render (slideKeyHeld, size);
-        EXPECT_GT (levelOver (out, 0.55, 1.25), 0.001) << "the slide up to 69 is silent";
-        EXPECT_LT (levelOver (out, 1.45, 2.4), silent) << "the Slide key held";
+        EXPECT_GT (out.levelBetween (0.55, 1.25), 0.001) << "the slide up to 69 is silent";
+        EXPECT_LT (out.levelBetween (1.45, 2.4), silent) << "the Slide key held";
     }
 }
 
@@ -175,12 +146,12 @@ TEST_F (RenderToolBlockSizes, ANoteAfterAnAllNotesOffSounds)
     for (const int size : blockSizes)
     {
         SCOPED_TRACE ("blocks of " + juce::String (size));
-        const auto expected = levelOver (render (song (release (60)), size), 1.1, 1.6);
+        const auto expected = render (song (release (60)), size).levelBetween (1.1, 1.6);
 
         for (const auto& stop : { juce::MidiMessage::allNotesOff (1), juce::MidiMessage::allSoundOff (1) })
         {
             SCOPED_TRACE (stop.getDescription());
-            expectSameLevel (levelOver (render (song (stop), size), 1.1, 1.6), expected);
+            expectSameLevel (render (song (stop), size).levelBetween (1.1, 1.6), expected);
         }
     }
 }
@@ -196,7 +167,7 @@ TEST_F (RenderToolBlockSizes, PanicStopsTheNoteBeforeItInItsBlock)
                                    at (1.05, release (21)), at (2.0, release (60)) },
                                  size);
 
-        EXPECT_LT (levelOver (out, 1.25, 1.9), silent);
+        EXPECT_LT (out.levelBetween (1.25, 1.9), silent);
     }
 }
 
@@ -238,14 +209,13 @@ TEST_F (RenderToolBlockSizes, AChordAndItsStrumAtOneTickStrumThatChord)
     for (const int size : blockSizes)
     {
         SCOPED_TRACE ("blocks of " + juce::String (size));
-        const auto expected = levelOver (render (song ({ at (0.5, press (36)), at (0.5, press (40)), at (0.5, press (43)), at (0.5, press (72)) }),
-                                                 size),
-                                         0.55, 1.2);
+        const auto chordFirst = song ({ at (0.5, press (36)), at (0.5, press (40)), at (0.5, press (43)), at (0.5, press (72)) });
+        const auto expected = render (chordFirst, size).levelBetween (0.55, 1.2);
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            expectSameLevel (levelOver (render (c.events, size), 0.55, 1.2), expected);
+            expectSameLevel (render (c.events, size).levelBetween (0.55, 1.2), expected);
         }
     }
 }
