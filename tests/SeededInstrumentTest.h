@@ -11,9 +11,48 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace taliq::test
 {
+// An event of a song, and the sample it falls on.
+struct AtSample
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+// A song played for this many samples in blocks of this size (no larger than the instrument was
+// prepared for), each event at its own sample; returns the first channel. `beforeBlock` is given
+// each block's first sample before the block plays, `afterBlock` looks at the instrument after it.
+inline std::vector<float> playSong (TaliqAudioProcessor& p, const std::vector<AtSample>& song, int numSamples, int size,
+                                    const std::function<void (TaliqAudioProcessor&)>& afterBlock = {},
+                                    const std::function<void (int)>& beforeBlock = {})
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, size);
+
+    for (int start = 0; start < numSamples; start += size)
+    {
+        if (beforeBlock)
+            beforeBlock (start);
+
+        juce::MidiBuffer midi;
+
+        for (const auto& e : song)
+            if (e.sample >= start && e.sample < start + size)
+                midi.addEvent (e.message, e.sample - start);
+
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + size);
+
+        if (afterBlock)
+            afterBlock (p);
+    }
+
+    return out;
+}
+
 class SeededInstrumentTest : public ::testing::Test
 {
 protected:
@@ -89,40 +128,6 @@ protected:
     {
         const auto notes = soundingNotes (p);
         return std::any_of (notes.begin(), notes.end(), [note] (const auto& n) { return n.second == note; });
-    }
-
-    // An event of a song, and the sample it falls on.
-    struct AtSample
-    {
-        int sample;
-        juce::MidiMessage message;
-    };
-
-    // A song played for this many samples in blocks of this size (no larger than the instrument
-    // was prepared for), each event at its own sample; returns the first channel. `afterBlock`
-    // looks at the instrument after each block.
-    static std::vector<float> playSong (TaliqAudioProcessor& p, const std::vector<AtSample>& song, int numSamples, int size,
-                                        const std::function<void (TaliqAudioProcessor&)>& afterBlock = {})
-    {
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer (2, size);
-
-        for (int start = 0; start < numSamples; start += size)
-        {
-            juce::MidiBuffer midi;
-
-            for (const auto& e : song)
-                if (e.sample >= start && e.sample < start + size)
-                    midi.addEvent (e.message, e.sample - start);
-
-            p.processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + size);
-
-            if (afterBlock)
-                afterBlock (p);
-        }
-
-        return out;
     }
 
     // One block; its events all at its first sample.

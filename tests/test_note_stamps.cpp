@@ -4,6 +4,7 @@
 // what playback in real time plays.
 
 #include "GridTestSupport.h"
+#include "SeededInstrumentTest.h"
 #include "processor/PluginProcessor.h"
 #include "TestSupport.h"
 
@@ -18,37 +19,20 @@ namespace
 {
 using M = juce::MidiMessage;
 
-struct TimedEvent
-{
-    int sample;
-    M message;
-};
+using TimedEvent = taliq::test::AtSample;
 
 // Renders the events in blocks of the given size; paced, each block waits for its time to come,
 // as a host playing in real time delivers them.
 std::vector<float> render (TaliqAudioProcessor& p, const std::vector<TimedEvent>& events, double rate,
                            int blockSize, int samples, bool paced)
 {
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, blockSize);
     const auto start = std::chrono::steady_clock::now();
 
-    for (int blockStart = 0; blockStart < samples; blockStart += blockSize)
+    return taliq::test::playSong (p, events, samples, blockSize, {}, [&] (int blockStart)
     {
         if (paced)
             std::this_thread::sleep_until (start + std::chrono::microseconds ((long long) (1.0e6 * blockStart / rate)));
-
-        juce::MidiBuffer midi;
-
-        for (const auto& e : events)
-            if (e.sample >= blockStart && e.sample < blockStart + blockSize)
-                midi.addEvent (e.message, e.sample - blockStart);
-
-        p.processBlock (buffer, midi);
-        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-    }
-
-    return out;
+    });
 }
 
 std::unique_ptr<TaliqAudioProcessor> preparedInstrument (double rate, int blockSize)

@@ -76,7 +76,6 @@ void TaliqAudioProcessor::letGoOfEveryKey (int samplePosition)
 
         if (taken[key] && releases)
         {
-            isKeyTaken[key] = false;
             auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
             handleNoteEvent (noteOff, false);
         }

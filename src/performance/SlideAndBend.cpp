@@ -15,7 +15,8 @@ using taliq::performance::takeStepIfDue;
 
 bool isSustainedMode (int mode) { return mode == 36 || mode == 38 || mode == 41 || mode == 43; }
 bool isMutedMode (int mode)     { return mode == 37 || mode == 39 || mode == 42 || mode == 44; }
-bool isPowerChordMode (int mode) { return (mode >= 36 && mode <= 39) || mode == 41 || mode == 42; }
+// The six modes that sound power chords ("Noise" sounds none).
+bool playsPowerChords (int mode) { return (mode >= 36 && mode <= 39) || mode == 41 || mode == 42; }
 
 // The power-chord modes sound no key above this one, played or slid to.
 constexpr int highestPowerChordKey = 69;
@@ -168,7 +169,7 @@ void TaliqAudioProcessor::soundSlideStep()
     if (open < 0 || slideNote < open || slideNote > open + 24 || ! (isSustainedMode (mode) || isMutedMode (mode)))
         return;
 
-    if (isPowerChordMode (mode) && slideNote > highestPowerChordKey)
+    if (playsPowerChords (mode) && slideNote > highestPowerChordKey)
         return;
 
     GridNote step;

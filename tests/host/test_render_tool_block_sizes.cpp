@@ -3,8 +3,10 @@
 // a user met: at some block size a note rang on with no key held, a note was lost, or a chord's
 // strum sounded nothing.
 
+#include "MidiFileBytes.h"
 #include "RenderToolSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,31 +35,23 @@ juce::MidiMessage release (int key) { return juce::MidiMessage::noteOff (1, key)
 
 juce::File writeSong (const juce::File& file, const std::vector<SongEvent>& events)
 {
-    constexpr int ticksPerQuarter = 960;
+    constexpr juce::uint16 ticksPerQuarter = 960;
     constexpr double ticksPerSecond = 2.0 * ticksPerQuarter;
-    int tracks = 1;
+    taliq::render::TracksOfEvents tracks (1);
 
     for (const auto& e : events)
-        tracks = std::max (tracks, e.track + 1);
-
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (ticksPerQuarter);
-
-    for (int track = 0; track < tracks; ++track)
     {
-        juce::MidiMessageSequence sequence;
-
-        // An event added at the tick of others goes after them, so the given order stands.
-        for (const auto& e : events)
-            if (e.track == track)
-                sequence.addEvent (e.message, std::round (e.seconds * ticksPerSecond));
-
-        midi.addTrack (sequence);
+        tracks.resize (std::max (tracks.size(), (size_t) e.track + 1));
+        const auto* bytes = e.message.getRawData();
+        tracks[(size_t) e.track].push_back ({ (int) std::lround (e.seconds * ticksPerSecond),
+                                              { bytes, bytes + e.message.getRawDataSize() } });
     }
 
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk() && midi.writeTo (out)) << file.getFullPathName();
+    for (auto& track : tracks)
+        std::stable_sort (track.begin(), track.end(), [] (const auto& a, const auto& b) { return a.tick < b.tick; });
+
+    const auto midi = taliq::render::standardMidiFile (tracks, ticksPerQuarter);
+    EXPECT_TRUE (file.replaceWithData (midi.getData(), midi.getSize())) << file.getFullPathName();
     return file;
 }
 
