@@ -9,6 +9,46 @@ using taliq::chords::codeText;
 
 class ChordKeysTest : public ChordModeTest
 {
+protected:
+    // Lets go of every key and waits for the strings to end.
+    void letGoOfEveryKey()
+    {
+        for (int key = 0; key < 128; ++key)
+            if (p().isPassChannelKeyHeld[key])
+                block ({ off (key) });
+
+        for (int b = 0; b < 40; ++b)
+            block();
+    }
+
+    // Lets go of every key, holds `heldBefore`, plays `events` at one sample and lets the strum
+    // play out: the strings plucked, as (slot, note) in start order.
+    std::vector<std::pair<int, int>> pluckedAtOneSample (const std::vector<int>& heldBefore,
+                                                       const std::vector<juce::MidiMessage>& events)
+    {
+        letGoOfEveryKey();
+
+        hold (heldBefore);
+        log.clear();
+
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+
+        for (const auto& e : events)
+            midi.addEvent (e, 100);
+
+        p().processBlock (audio, midi);
+
+        for (int b = 0; b < 40; ++b)
+            block();
+
+        std::vector<std::pair<int, int>> plucked;
+
+        for (const auto& s : log.startsOnLayer (0))
+            plucked.push_back ({ s.slot, s.note });
+
+        return plucked;
+    }
 };
 
 //==============================================================================
@@ -381,45 +421,67 @@ TEST_F (ChordKeysTest, AChordAndItsStrumAtOneSampleStrumThatChord)
         { "the strum, then a change from the open G", { 43, 47, 50 }, { on (72), off (43), off (47), off (50), on (36), on (40), on (43) } },
     };
 
-    const auto strum = [this] (const std::vector<int>& heldBefore, const std::vector<juce::MidiMessage>& events)
-    {
-        for (int key = 0; key < 128; ++key)
-            if (p().isPassChannelKeyHeld[key])
-                block ({ off (key) });
-
-        for (int b = 0; b < 40; ++b)
-            block();
-
-        hold (heldBefore);
-        log.clear();
-
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-
-        for (const auto& e : events)
-            midi.addEvent (e, 100);
-
-        p().processBlock (audio, midi);
-
-        for (int b = 0; b < 40; ++b)
-            block();
-
-        std::vector<std::pair<int, int>> plucked;
-
-        for (const auto& s : log.startsOnLayer (0))
-            plucked.push_back ({ s.slot, s.note });
-
-        return plucked;
-    };
-
-    const auto expected = strum ({}, chordThenStrum);
+    const auto expected = pluckedAtOneSample ({}, chordThenStrum);
     ASSERT_EQ (expected.size(), 5u);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (strum (c.heldBefore, c.atOneSample), expected);
+        EXPECT_EQ (pluckedAtOneSample (c.heldBefore, c.atOneSample), expected);
         EXPECT_EQ (codeText (p().chordName), "CN");
+    }
+}
+
+// At one sample key 19 acts first, whatever order the file or the host puts it in: switching chord
+// mode on at the tick of a triad and its strum strums that triad, and switching it off at the tick
+// of key 72 plays 72 as a note. Written after the strum, key 19 left it to play as a note, and
+// written after a chord key, the chord to play as notes.
+TEST_F (ChordKeysTest, Key19ActsFirstAtItsSample)
+{
+    const auto leaveChordMode = [this]
+    {
+        letGoOfEveryKey();
+        block ({ on (19, 127), off (19) });
+        ASSERT_FALSE ((bool) p().isChordMode);
+    };
+
+    std::vector<juce::MidiMessage> keys { on (19, 10), on (36), on (40), on (43), on (72) };
+    leaveChordMode();
+    const auto expected = pluckedAtOneSample ({}, keys);
+    ASSERT_EQ (expected.size(), 5u);
+
+    // Every order of the five keys.
+    std::vector<size_t> order { 0, 1, 2, 3, 4 };
+
+    while (std::next_permutation (order.begin(), order.end()))
+    {
+        std::vector<juce::MidiMessage> inOrder;
+
+        for (const auto k : order)
+            inOrder.push_back (keys[k]);
+
+        SCOPED_TRACE (testing::Message() << "keys in the order " << order[0] << order[1] << order[2] << order[3] << order[4]);
+        leaveChordMode();
+        EXPECT_EQ (pluckedAtOneSample ({}, inOrder), expected);
+        EXPECT_TRUE ((bool) p().isChordMode);
+        EXPECT_EQ (codeText (p().chordName), "CN");
+    }
+
+    // Chord mode off at the tick of key 72: a note in "Solo", whichever comes first.
+    for (const bool key19First : { true, false })
+    {
+        SCOPED_TRACE (key19First ? "key 19, then 72" : "72, then key 19");
+        leaveChordMode();
+        block ({ on (43), off (43) });
+        block ({ on (19, 10), off (19) });
+        ASSERT_TRUE ((bool) p().isChordMode);
+        const auto leave = on (19, 127);
+        const auto played = key19First ? pluckedAtOneSample ({}, { leave, on (72) }) : pluckedAtOneSample ({}, { on (72), leave });
+        EXPECT_FALSE ((bool) p().isChordMode);
+        ASSERT_FALSE (played.empty());
+
+        for (const auto& [slot, note] : played)
+            EXPECT_EQ (note, 72) << "string " << slot;
     }
 }
 } // namespace

@@ -286,4 +286,70 @@ TEST_F (StopsTest, StopsActAtTheirPlaceAmongTheirBlocksEvents)
             }
         }
 }
+
+// At one sample a stop ends what was written before it and nothing written after it, in chord mode
+// too, where the right hand's keys wait for the left hand's: a strum written before PANIC or the
+// instrument's all-notes-off at its tick rang on for seconds, as the right hand's keys crossed the
+// stop. Another channel's all-notes-off is no stop of the instrument's.
+TEST_F (StopsTest, AStopAtAStrumsSampleEndsTheStrumWrittenBeforeIt)
+{
+    constexpr double strumAt = 0.3;
+    constexpr double end = 1.6;
+    const std::vector<TimedEvent> triad {
+        { 0.0, on (19, 10) }, { 0.05, off (19) }, { 0.2, on (36) }, { 0.2, on (40) }, { 0.2, on (43) },
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::MidiMessage> atTheStrum;
+        bool rings;
+    };
+
+    const Case cases[] = {
+        { "the strum, then PANIC", { on (72), on (21) }, false },
+        { "the strum, then CC 123", { on (72), juce::MidiMessage::allNotesOff (1) }, false },
+        { "the strum, then CC 120", { on (72), juce::MidiMessage::allSoundOff (1) }, false },
+        { "the strum, then MIDI Stop", { on (72), juce::MidiMessage::midiStop() }, false },
+        { "PANIC, then the strum", { on (21), on (72) }, true },
+        { "the strum, then CC 123 on channel 2", { on (72), juce::MidiMessage::allNotesOff (2) }, true },
+    };
+
+    const auto withAtTheStrum = [&triad] (const std::vector<juce::MidiMessage>& messages)
+    {
+        auto events = triad;
+
+        for (const auto& m : messages)
+            events.push_back ({ strumAt, m });
+
+        events.push_back ({ strumAt + 0.05, off (21) });
+        return events;
+    };
+
+    for (const int size : { 64, 512, 2048 })
+    {
+        nowMs = 1000000;
+        auto alone = seededInstrument (size);
+        const auto strummed = play (*alone, withAtTheStrum ({ on (72) }), Stop::none, strumAt, end, size);
+        const double ringing = levelOver (strummed.samples, strumAt + 0.1, 0.3);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", blocks of " + std::to_string (size));
+            nowMs = 1000000;
+            auto p = seededInstrument (size);
+            const auto heard = play (*p, withAtTheStrum (c.atTheStrum), Stop::none, strumAt, end, size);
+
+            if (c.rings)
+            {
+                EXPECT_NEAR (levelOver (heard.samples, strumAt + 0.1, 0.3), ringing, 0.1 * ringing);
+            }
+            else
+            {
+                expectStopped (heard, strummed, strumAt, end);
+                EXPECT_EQ (p->strumStep, 0);
+            }
+        }
+    }
+}
 } // namespace

@@ -327,6 +327,15 @@ void Synthesiser::allNotesOff (int midiChannel, bool allowTailOff)
     sustainPedalsDown.clear();
 }
 
+void Synthesiser::stopEveryVoiceAtOnce()
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto* voice : voices)
+        if (voice->isVoiceActive())
+            voice->stopNote (0.0f, false, -1.0f);
+}
+
 //==============================================================================
 void Synthesiser::handlePitchWheel (int midiChannel, int wheelValue)
 {

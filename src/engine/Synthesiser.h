@@ -148,6 +148,9 @@ public:
         sustain pedals. */
     virtual void allNotesOff (int midiChannel, bool allowTailOff);
 
+    /** Stops every voice at once, with no tail; the pedals stay as they are. */
+    void stopEveryVoiceAtOnce();
+
     virtual void handlePitchWheel (int midiChannel, int wheelValue);
     virtual void handleController (int midiChannel, int controllerNumber, int controllerValue);
     virtual void handleAftertouch (int midiChannel, int midiNoteNumber, int aftertouchValue);

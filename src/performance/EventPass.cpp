@@ -7,11 +7,14 @@
 namespace
 {
 using taliq::performance::allNotesOffChannel;
+using taliq::performance::chordModeKey;
+using taliq::performance::isChordModeKeyEvent;
 using taliq::performance::isChordModeRightHandKey;
 using taliq::performance::isCountedWhereTaken;
+using taliq::performance::isStopOf;
+using taliq::performance::isSustainPedalMessage;
 using taliq::performance::stopsEverything;
 
-constexpr int chordModeKey = 19;
 constexpr int chordForceKey = 23;
 
 // Keys 45 and 46 are played only in play modes 41 and 42; in any other mode they play nothing.
@@ -38,7 +41,7 @@ void TaliqAudioProcessor::preparePerformance (int samplesPerBlock)
 
 bool TaliqAudioProcessor::isSilenced() const
 {
-    return voicesRebuilding || wavetablesMissing || currentSampleRate <= 0.0;
+    return voicesRebuilding || wavetablesMissing || currentSampleRate <= 0.0 || isBypassing;
 }
 
 int TaliqAudioProcessor::openNoteOfString (int string)
@@ -51,6 +54,13 @@ int TaliqAudioProcessor::fretOnString (int string, int note)
 {
     const int open = openNoteOfString (string);
     return open < 0 ? -1 : note - open;
+}
+
+void TaliqAudioProcessor::setSynthesiserPedals (int channel, bool isDown)
+{
+    for (auto& layer : stringSynths)
+        for (auto& synth : layer)
+            synth.handleSustainPedal (channel, isDown);
 }
 
 void TaliqAudioProcessor::liftSustainPedal (int firstSlot, int firstLayer, int secondLayer)
@@ -71,29 +81,28 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
     // a chord's other keys, and one that read the held keys as of the block's end played the same
     // events differently wherever a block boundary fell between them.
     //
-    // In chord mode the left hand's keys at one sample act before the right hand's: a chord and
-    // its strum written at one tick strum that chord, whichever the file or the host put first.
+    // The events of one sample are taken in runs between its stops: a stop ends what was written
+    // before it, at its own sample too, and nothing written after it.
     const auto end = midi.cend();
 
     for (auto first = midi.cbegin(); first != end;)
     {
         const int position = (*first).samplePosition;
+        auto runStart = first;
         auto last = first;
 
-        while (last != end && (*last).samplePosition == position)
-            ++last;
+        for (; last != end && (*last).samplePosition == position; ++last)
+        {
+            if (isStopOf (*last, passChannel))
+            {
+                runMainPassRun (runStart, last);
+                runMainPassEvent (*last);
+                runStart = last;
+                ++runStart;
+            }
+        }
 
-        const bool rightHandWaits = isChordMode;
-
-        for (auto it = first; it != last; ++it)
-            if (! (rightHandWaits && isChordModeRightHandKey (*it, passChannel)))
-                runMainPassEvent (*it);
-
-        if (rightHandWaits)
-            for (auto it = first; it != last; ++it)
-                if (isChordModeRightHandKey (*it, passChannel))
-                    runMainPassEvent (*it);
-
+        runMainPassRun (runStart, last);
         first = last;
     }
 
@@ -101,6 +110,29 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
     midi.clear();
     midi.addEvents (performanceMidi, 0, -1, 0);
     performanceMidi.clear();
+}
+
+void TaliqAudioProcessor::runMainPassRun (juce::MidiBufferIterator from, juce::MidiBufferIterator to)
+{
+    // At one sample a file or a host may write the keys in any order; they play in the order a
+    // player means them. Key 19 acts first, as it decides how the others play: chord mode switched
+    // on at the tick of a triad and its strum strums that triad, and switched off at the tick of
+    // key 72 plays 72 as a note. Then, in chord mode, the left hand's keys act before the right
+    // hand's: a chord and its strum written at one tick strum that chord.
+    for (auto it = from; it != to; ++it)
+        if (isChordModeKeyEvent (*it, passChannel))
+            runMainPassEvent (*it);
+
+    const bool rightHandWaits = isChordMode;
+
+    for (auto it = from; it != to; ++it)
+        if (! isChordModeKeyEvent (*it, passChannel) && ! (rightHandWaits && isChordModeRightHandKey (*it, passChannel)))
+            runMainPassEvent (*it);
+
+    if (rightHandWaits)
+        for (auto it = from; it != to; ++it)
+            if (isChordModeRightHandKey (*it, passChannel))
+                runMainPassEvent (*it);
 }
 
 void TaliqAudioProcessor::runMainPassEvent (const juce::MidiMessageMetadata& event)
@@ -187,8 +219,7 @@ TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleMainPassEvent (juce::Mi
         return handleNoteEvent (message, false);
     }
 
-    handleControllerEvent (message);
-    return PassStep::forward;
+    return handleControllerEvent (message, true);
 }
 
 TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleNoteEvent (juce::MidiMessage& message, bool isNoteOn)
@@ -406,7 +437,7 @@ bool TaliqAudioProcessor::stopReleasedNoteUnlessHeld()
 }
 
 //==============================================================================
-void TaliqAudioProcessor::handleControllerEvent (const juce::MidiMessage& message)
+TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleControllerEvent (const juce::MidiMessage& message, bool plays)
 {
     if (message.isController())
     {
@@ -434,33 +465,39 @@ void TaliqAudioProcessor::handleControllerEvent (const juce::MidiMessage& messag
     if (message.isPitchWheel())
         readPitchWheel (message.getPitchWheelValue());
 
-    if (message.isSustainPedalOn())
-    {
-        isSustainPedalDown = true;
+    // A pedal message that changes nothing is not passed on either: the synthesisers would split
+    // their rendering at it for nothing.
+    if (isSustainPedalMessage (message))
+        return followSustainPedal (message.isSustainPedalOn(), plays) ? PassStep::forward : PassStep::skip;
+
+    return PassStep::forward;
+}
+
+bool TaliqAudioProcessor::followSustainPedal (bool isDown, bool plays)
+{
+    // The pedal acts when it changes. A lane that repeats its value (drawn in a host, or sent by a
+    // keyboard all the while the pedal is down) must neither cut the ring the pedal holds nor play
+    // the release noise at every message.
+    if (isDown == isSustainPedalDown)
+        return false;
+
+    isSustainPedalDown = isDown;
+
+    if (isDown)
         isLegatoHold = true;
+    else if (! isChordMode && ! (isModeKeyHeld[36] || isModeKeyHeld[38] || isModeKeyHeld[41] || isModeKeyHeld[43]))
+        isLegatoHold = false;
 
-        if (! isChordMode)
-        {
-            stopOtherNotes (-1.0f);
-            clearTableExceptCurrentNote();
-        }
-    }
-    else if (message.isSustainPedalOff())
+    if (plays && ! isChordMode)
     {
-        isSustainPedalDown = false;
+        stopOtherNotes (-1.0f);
+        clearTableExceptCurrentNote();
 
-        if (! isChordMode)
-        {
-            if (! (isModeKeyHeld[36] || isModeKeyHeld[38] || isModeKeyHeld[41] || isModeKeyHeld[43]))
-                isLegatoHold = false;
-
-            stopOtherNotes (-1.0f);
-            clearTableExceptCurrentNote();
-
-            if (! isNoiseOffHeld)
-                playReleaseNoise();
-        }
+        if (! isDown && ! isNoiseOffHeld)
+            playReleaseNoise();
     }
+
+    return true;
 }
 
 void TaliqAudioProcessor::readPitchWheel (int wheelValue)

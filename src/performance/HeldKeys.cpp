@@ -12,6 +12,7 @@ namespace
 using taliq::performance::allNotesOffChannel;
 using taliq::performance::isCountedWhereTaken;
 using taliq::performance::isLegatoModeKey;
+using taliq::performance::isSustainPedalMessage;
 using taliq::performance::panicKey;
 using taliq::performance::stopsEverything;
 
@@ -97,8 +98,11 @@ void TaliqAudioProcessor::followMidiChannel()
 
 void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 {
-    // A silenced block plays nothing, yet its keys are held or let go all the same, and its stops
-    // end what is under way. The main pass does all this, each at its event, where it plays.
+    // A silenced block (voices rebuilding, no wavetables, the host's bypass) plays nothing, yet
+    // its keys, its pedal and its controllers are held, let go and moved all the same, and its
+    // stops end what is under way: a key or the pedal let go meanwhile must not hold anything
+    // once the instrument plays again, nor a wheel moved back leave the strings bent. The main
+    // pass does all this, each at its event, where it plays.
     for (const auto event : midi)
     {
         if (stopsEverything (event))
@@ -111,9 +115,34 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
         }
 
         // Longer messages (system exclusive) are no notes.
-        if (event.numBytes <= 3)
-            countHeldKeys (event.getMessage(), event.samplePosition);
+        if (event.numBytes > 3)
+            continue;
+
+        const auto message = event.getMessage();
+        countHeldKeys (message, event.samplePosition);
+
+        if (message.isNoteOff (true) && message.getChannel() == passChannel)
+            letGoTakenKey (message.getNoteNumber(), audioTimeMs (event.samplePosition));
+
+        // The synthesisers' own pedals follow, unless their voices are being rebuilt, which they
+        // do under the synthesisers' locks.
+        if (handleControllerEvent (message, false) == PassStep::forward && isSustainPedalMessage (message)
+            && ! voicesRebuilding)
+            setSynthesiserPedals (message.getChannel(), message.isSustainPedalOn());
     }
+}
+
+void TaliqAudioProcessor::letGoTakenKey (int key, double atMs)
+{
+    // The pass that took the key counts a key it counts where taken off when it plays its
+    // release; played nothing, the key is let go here.
+    if (! isKeyTaken[key])
+        return;
+
+    isKeyTaken[key] = false;
+
+    if (isCountedWhereTaken (key))
+        letGoPlayedKey (key, atMs);
 }
 
 void TaliqAudioProcessor::countHeldKeys (const juce::MidiMessage& message, int samplePosition)

@@ -8,6 +8,10 @@ namespace taliq::performance
 {
 constexpr int panicKey = 21;
 
+// Key 19 switches chord mode on (struck softly) or off: at one sample it acts before the keys it
+// decides the playing of.
+constexpr int chordModeKey = 19;
+
 // Whether 45 or 46 is played depends on the mode at its note-on, which a key switch earlier in
 // the same block can change, so the main pass counts their holds where it takes them. Passed
 // over, they hold nothing: the notes around them play as they would without them.
@@ -20,6 +24,12 @@ constexpr bool isCountedWhereTaken (int key)
 constexpr bool isLegatoModeKey (int key)
 {
     return key == 36 || key == 38 || key == 41 || key == 43;
+}
+
+// The sustain pedal, controller 64, down from 64 up.
+inline bool isSustainPedalMessage (const juce::MidiMessage& message)
+{
+    return message.isController() && message.getControllerNumber() == 64;
 }
 
 // MIDI Stop, and PANIC's note-on on any channel.
@@ -40,6 +50,27 @@ inline int allNotesOffChannel (const juce::MidiMessageMetadata& event)
     return allOff ? (event.data[0] & 0x0f) + 1 : 0;
 }
 
+// A stop among a block's events: PANIC, MIDI Stop, or an all-notes-off or all-sound-off on the
+// instrument's channel. It ends everything the events before it started, those at its own sample
+// among them, and nothing written after it.
+inline bool isStopOf (const juce::MidiMessageMetadata& event, int channel)
+{
+    return stopsEverything (event) || allNotesOffChannel (event) == channel;
+}
+
+// A note-on or note-off on this channel (1 to 16).
+inline bool isNoteEventOf (const juce::MidiMessageMetadata& event, int channel)
+{
+    return event.numBytes == 3 && ((event.data[0] & 0xf0) == 0x90 || (event.data[0] & 0xf0) == 0x80)
+        && (event.data[0] & 0x0f) + 1 == channel;
+}
+
+// A note-on or note-off of key 19 on the instrument's channel.
+inline bool isChordModeKeyEvent (const juce::MidiMessageMetadata& event, int channel)
+{
+    return isNoteEventOf (event, channel) && event.data[1] == chordModeKey;
+}
+
 // The lowest key of chord mode's right hand: the stop keys (64, 76), the strums, the single
 // strings. The left hand's chord, position and shape keys lie below it.
 constexpr int lowestRightHandKey = 63;
@@ -47,8 +78,7 @@ constexpr int lowestRightHandKey = 63;
 // A note-on or note-off of chord mode's right hand on the instrument's channel.
 inline bool isChordModeRightHandKey (const juce::MidiMessageMetadata& event, int channel)
 {
-    return event.numBytes == 3 && ((event.data[0] & 0xf0) == 0x90 || (event.data[0] & 0xf0) == 0x80)
-        && (event.data[0] & 0x0f) + 1 == channel && event.data[1] >= lowestRightHandKey;
+    return isNoteEventOf (event, channel) && event.data[1] >= lowestRightHandKey;
 }
 
 } // namespace taliq::performance

@@ -46,6 +46,8 @@ public:
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -617,9 +619,12 @@ public:
     // Milliseconds of audio at this sample position of the block in hand.
     double audioTimeMs (int samplePosition) const;
 
-    // A block the main pass will not play (voices rebuilding, no wavetables): its stops and each
-    // event's held-key count. Leaves the buffer as it is.
+    // A block the main pass will not play (voices rebuilding, no wavetables, the host's bypass):
+    // its stops, each event's held-key count, the keys the main pass took let go, the pedal and
+    // the controllers. Leaves the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi);
+    // A key the main pass took, let go in a block that plays nothing.
+    void letGoTakenKey (int key, double atMs);
     // One short event's held-key count, at this sample position: a note-on or note-off of
     // passChannel, and PANIC from any channel. The main pass takes it as it comes to the event, so
     // that each event's step reads the keys held as of its own moment.
@@ -641,13 +646,23 @@ public:
     // not play and note-offs of keys not held are passed over, neither played nor forwarded. In
     // chord mode the left hand's keys at one sample act before the right hand's there.
     void runMidiMainPass (juce::MidiBuffer& midi);
+    // The events of one sample between two of its stops, in the order they play: key 19 first,
+    // then, in chord mode, the left hand's keys before the right hand's.
+    void runMainPassRun (juce::MidiBufferIterator from, juce::MidiBufferIterator to);
     // One event of the main pass, at its place among the block's events.
     void runMainPassEvent (const juce::MidiMessageMetadata& event);
     // Every voice of this MIDI channel released with its tail, as an all-notes-off asks.
     void stopChannelVoices (int channel);
 
-    // True while nothing may sound: voices being rebuilt, no wavetables or no sample rate.
+    // True while nothing may sound: voices being rebuilt, no wavetables, no sample rate, or the
+    // host bypassing the instrument.
     bool isSilenced() const;
+
+    // Set by the host's bypass from its first bypassed block until the next block it plays.
+    bool isBypassing = false;
+    // The first bypassed block: whatever sounds or is under way stops at once, and the effects'
+    // tails are cleared, so that nothing of it comes back when the bypass ends.
+    void silenceForBypass();
 
     // Block-start steps of the timed engines; false when the block must end at once, silent.
     bool stepUnisonBend (int numSamples);
@@ -688,11 +703,18 @@ public:
     // A released played key's note stops, with the auto release, unless the sustain pedal holds
     // it or a slide is under way; true where it stopped.
     bool stopReleasedNoteUnlessHeld();
-    void handleControllerEvent (const juce::MidiMessage& message);
+    // Controllers, pressure, the pitch wheel and the pedal, whatever their channel. Skips a
+    // sustain-pedal message that changes nothing; with `plays` off, the pedal stops no note.
+    PassStep handleControllerEvent (const juce::MidiMessage& message, bool plays);
+    // The sustain pedal pressed or lifted; false, and nothing done, where it already was. With
+    // `plays` off (a block that plays nothing) only the state follows, no note is stopped.
+    bool followSustainPedal (bool isDown, bool plays);
     void readPitchWheel (int wheelValue);
     // Lifts the sustain pedal on two layers of the slots from firstSlot to 7, so that the
     // performance layer's own note-offs act on them while the pedal is down.
     void liftSustainPedal (int firstSlot, int firstLayer, int secondLayer);
+    // The pedal of this channel down or up on every synthesiser, as a pedal message passed on.
+    void setSynthesiserPedals (int channel, bool isDown);
 
     // Key switches below the playing range, and the legato that mode keys and the pedal hold.
     void handleSwitchKeyOn (int key, float velocity);

@@ -13,6 +13,7 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 {
     const int numSamples = buffer.getNumSamples();
     advanceAudioClock (numSamples);
+    isBypassing = false;
 
     applyEditorRequests();
     applyGuitarTypeRules();
@@ -72,6 +73,45 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     countSilentSamples (buffer);
     runOutputChain (buffer);
     silenceAndResetIfNotFinite (buffer);
+}
+
+void TaliqAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    // The host's bypass sounds nothing, but the instrument still hears what the host sends: the
+    // keys and the pedal let go meanwhile are let go, so that nothing they held rings on or comes
+    // back as a pull-off once the bypass ends, and a key still down then counts as held. The
+    // block-start bookkeeping runs as in any block, so no request or start-up telling waits on it.
+    advanceAudioClock (buffer.getNumSamples());
+    applyEditorRequests();
+    applyGuitarTypeRules();
+    announceStartupValues();
+    buffer.clear();
+    followMidiChannel();
+
+    if (! isBypassing)
+    {
+        isBypassing = true;
+        silenceForBypass();
+    }
+
+    runMidiPrePass (midiMessages);
+}
+
+void TaliqAudioProcessor::silenceForBypass()
+{
+    endWhatIsUnderWay();
+    timedEnginesHeldBack = 0;
+
+    // A rebuild on the message thread holds the synthesisers' locks in turn; the voices it
+    // rebuilds start silent anyway.
+    if (! voicesRebuilding)
+        for (auto& layer : stringSynths)
+            for (auto& synth : layer)
+                synth.stopEveryVoiceAtOnce();
+
+    clearStringNoteTable();
+    clearSoundingIndicators();
+    resetOutputChain();
 }
 
 bool TaliqAudioProcessor::stepTimedEngines (int numSamples)

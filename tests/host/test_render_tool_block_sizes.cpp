@@ -5,6 +5,7 @@
 
 #include "MidiFileBytes.h"
 #include "RenderToolSupport.h"
+#include "SignalAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +211,133 @@ TEST_F (RenderToolBlockSizes, AChordAndItsStrumAtOneTickStrumThatChord)
         {
             SCOPED_TRACE (c.name);
             expectSameLevel (render (c.events, size).levelBetween (0.55, 1.2), expected);
+        }
+    }
+}
+
+// Chord mode, a triad held, then at one tick the strum key 72 and a stop: a stop ends what was
+// written before it at its tick too, and nothing written after it. The strum written before PANIC,
+// CC 123 or CC 120 rang on for more than 10 s (-47 dB at 10 s), its key waiting for the left hand's
+// across the stop; another channel's CC 123 is no stop of the instrument's.
+TEST_F (RenderToolBlockSizes, AStopAtAStrumsTickEndsTheStrumWrittenBeforeIt)
+{
+    const auto song = [] (std::vector<juce::MidiMessage> atTheTick)
+    {
+        std::vector<SongEvent> events { at (0.0, press (19, 40)), at (0.01, release (19)), at (0.1, press (36)), at (0.1, press (40)),
+                                        at (0.1, press (43)) };
+
+        for (const auto& m : atTheTick)
+            events.push_back (at (0.2, m));
+
+        for (const int key : { 72, 21 })
+            events.push_back (at (0.3, release (key)));
+
+        for (const int key : { 36, 40, 43 })
+            events.push_back (at (2.0, release (key)));
+
+        return events;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::MidiMessage> atTheTick;
+        bool rings;
+    };
+
+    const Case cases[] = {
+        { "the strum, then PANIC", { press (72), press (21) }, false },
+        { "the strum, then CC 123", { press (72), juce::MidiMessage::allNotesOff (1) }, false },
+        { "the strum, then CC 120", { press (72), juce::MidiMessage::allSoundOff (1) }, false },
+        { "PANIC, then the strum", { press (21), press (72) }, true },
+        { "the strum, then CC 123 on channel 2", { press (72), juce::MidiMessage::allNotesOff (2) }, true },
+    };
+
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+        const auto strummed = render (song ({ press (72) }), size).levelBetween (0.5, 1.9);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto heard = render (song (c.atTheTick), size).levelBetween (0.5, 1.9);
+
+            if (c.rings)
+                expectSameLevel (heard, strummed);
+            else
+                EXPECT_LT (heard, 0.01 * strummed) << "the strum rings on past the stop";
+        }
+    }
+}
+
+// Key 19 acts first at its tick: switching chord mode on at the tick of a triad and its strum, it
+// strums that triad whatever the order of the file's events (the strum written before the triad
+// was lost); switching it off at the tick of key 72, it leaves 72 a note in "Solo".
+TEST_F (RenderToolBlockSizes, Key19ActsFirstAtItsTick)
+{
+    const auto strumSong = [] (std::vector<juce::MidiMessage> atTheTick)
+    {
+        std::vector<SongEvent> events;
+
+        for (const auto& m : atTheTick)
+            events.push_back (at (0.1, m));
+
+        events.push_back (at (0.2, release (19)));
+
+        for (const int key : { 72, 36, 40, 43 })
+            events.push_back (at (1.5, release (key)));
+
+        return events;
+    };
+
+    const auto chordModeOn = press (19, 40);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::MidiMessage> atTheTick;
+    };
+
+    const Case cases[] = {
+        { "the strum, then key 19 and the triad", { press (72), chordModeOn, press (36), press (40), press (43) } },
+        { "the triad and the strum, then key 19", { press (36), press (40), press (43), press (72), chordModeOn } },
+        { "the strum, the triad, then key 19", { press (72), press (36), press (40), press (43), chordModeOn } },
+    };
+
+    // "Solo" and chord mode on, then chord mode off and 72 at one tick, in either order.
+    const auto noteSong = [] (bool key19First)
+    {
+        std::vector<SongEvent> events { at (0.0, press (43)), at (0.01, release (43)), at (0.05, press (19, 40)), at (0.06, release (19)) };
+
+        for (const auto& m : key19First ? std::vector { press (19, 127), press (72) } : std::vector { press (72), press (19, 127) })
+            events.push_back (at (0.3, m));
+
+        events.push_back (at (0.4, release (19)));
+        events.push_back (at (1.2, release (72)));
+        return events;
+    };
+
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+        const auto expected = render (strumSong ({ chordModeOn, press (36), press (40), press (43), press (72) }), size).levelBetween (0.25, 1.0);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            expectSameLevel (render (strumSong (c.atTheTick), size).levelBetween (0.25, 1.0), expected);
+        }
+
+        for (const bool key19First : { true, false })
+        {
+            SCOPED_TRACE (key19First ? "key 19, then 72" : "72, then key 19");
+            const auto out = render (noteSong (key19First), size);
+            const auto* samples = out.samples.getReadPointer (0);
+            const std::vector<float> held (samples + (int) (0.5 * out.sampleRate), samples + (int) (1.1 * out.sampleRate));
+            const auto semitones = 12.0 * std::log2 (taliq::test::estimateFundamental (held, out.sampleRate, 60.0)
+                                                     / taliq::test::pitchRuleHz (72));
+            EXPECT_NEAR (semitones, 0.0, 0.3) << "72 is no note";
         }
     }
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -190,6 +192,89 @@ TEST_F (RenderToolControllers, APitchWheelLaneBendsAsItIsDrawnAtEveryBlockSize)
         else
         {
             EXPECT_NEAR (halfway, halfwayAtTheFirstSize, 0.1) << "halfway up the lane";
+        }
+    }
+}
+
+// The pedal acts when it changes. "Solo", eight notes of 450 ms from 0.5 s under the pedal: 0.3 s
+// after the last note-off the last note rings on as under a single press, however the file's pedal
+// lane repeats; one release ends the ring; a lane that keeps the pedal up plays as no pedal. A
+// lane repeating 127 every millisecond, or one second press after the last note-off, cut the ring
+// (to digital silence).
+TEST_F (RenderToolControllers, ThePedalActsWhenItChangesNotAtEveryMessage)
+{
+    constexpr int pedalAt = 400, lastNoteOff = 4450, laneEnd = 5000;
+
+    // Each song lasts to the lane's end: expression at its full value, as it already is, marks it.
+    const auto eightNotes = []
+    {
+        std::vector<TrackEventBytes> events { { 0, on (43) }, { 10, off (43) }, { laneEnd, { 0xb0, 11, 127 } } };
+
+        for (int n = 0; n < 8; ++n)
+        {
+            events.push_back ({ 500 + 500 * n, on (52 + 2 * n) });
+            events.push_back ({ 950 + 500 * n, off (52 + 2 * n) });
+        }
+
+        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.tick < b.tick; });
+        return events;
+    };
+
+    const auto lane = [] (int (*valueAt) (int k))
+    {
+        std::vector<TrackEventBytes> events;
+
+        for (int tick = pedalAt; tick < laneEnd; ++tick)
+            events.push_back ({ tick, { 0xb0, 64, (juce::uint8) valueAt (tick - pedalAt) } });
+
+        return events;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<TrackEventBytes> pedalEvents;
+        bool rings;
+    };
+
+    const Case cases[] = {
+        { "one press", { { pedalAt, pedal (true) } }, true },
+        { "127 repeated every millisecond", lane ([] (int) { return 127; }), true },
+        { "a second press 10 ms after the last note-off", { { pedalAt, pedal (true) }, { lastNoteOff + 10, pedal (true) } }, true },
+        { "values rising from 64 to 127 every millisecond", lane ([] (int k) { return 64 + k % 64; }), true },
+        { "one press, then one release after the last note-off", { { pedalAt, pedal (true) }, { lastNoteOff + 50, pedal (false) } },
+          false },
+        { "0 repeated every millisecond", lane ([] (int) { return 0; }), false },
+    };
+
+    // From 0.3 s after the last note-off.
+    const auto ringOf = [] (const StereoWav& wav) { return wav.levelBetween (4.75, 4.95); };
+
+    for (const auto blockSize : blockSizes)
+    {
+        const auto withoutPedal = ringOf (render (eightNotes(), blockSize));
+
+        std::optional<double> onePress;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", block " + juce::String (blockSize));
+            auto events = eightNotes();
+            events.insert (events.end(), c.pedalEvents.begin(), c.pedalEvents.end());
+            std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.tick < b.tick; });
+            const auto ring = ringOf (render (events, blockSize));
+
+            if (! onePress.has_value())
+            {
+                onePress = ring;
+                ASSERT_GT (ring, soundingLevel) << "a single press holds no ring";
+                ASSERT_LT (withoutPedal, 0.03 * ring) << "the notes ring without the pedal";
+            }
+
+            if (c.rings)
+                EXPECT_GT (ring, 0.5 * *onePress) << "the ring the pedal holds is cut";
+            else
+                EXPECT_LT (ring, 0.03 * *onePress) << "a ring after the pedal is up";
         }
     }
 }

@@ -1,7 +1,8 @@
 // What a controller lane costs a render: the CPU time taliq-render reports for the instrument over a
-// minute of notes, alone and under a lane of one event a millisecond (expression, CC 11, and the
-// pitch wheel), each event handed to the instrument at its own sample. Prints seconds, the best of
-// three renders, and each lane's ratio to the notes alone, at blocks of 64, 512 and 2048 samples.
+// minute of notes, alone and under a lane of one event a millisecond (expression, CC 11, the pitch
+// wheel, and the sustain pedal repeating its value), each event handed to the instrument at its own
+// sample. Prints seconds, the best of three renders, and each lane's ratio to the same notes without
+// it, at blocks of 64, 512 and 2048 samples.
 //
 //   taliq-bench-controllers
 
@@ -94,48 +95,59 @@ int main()
     {
         const char* name;
         std::function<std::optional<MidiBytes> (int tick)> laneEvent;
-        juce::File file;
+        int without;   // the song that is the same notes without the lane; -1 for none
     };
 
+    const auto none = [] (int) { return std::optional<MidiBytes>(); };
+    const auto pedal = [] (juce::uint8 value) { return std::optional<MidiBytes> ({ 0xb0, 64, value }); };
+
     // Expression swells from 64 to 127 and back every two seconds; the wheel sways a quarter of its
-    // range up and down every second.
+    // range up and down every second. The pedal lanes repeat one value, as a drawn lane or a
+    // keyboard sending its pedal all the while does: up throughout, or down from the first tick,
+    // against the same pedal pressed once.
     Song songs[] = {
-        { "notes alone", [] (int) { return std::optional<MidiBytes>(); }, {} },
+        { "notes alone", none, -1 },
         { "+ CC 11 lane",
           [] (int tick) { return std::optional<MidiBytes> ({ 0xb0, 11, (juce::uint8) (64 + std::abs (tick % 2000 - 1000) * 63 / 1000) }); },
-          {} },
+          0 },
         { "+ pitch-wheel lane",
           [] (int tick)
           {
               const auto value = 8192 + (int) std::lround (4095.0 * std::sin (juce::MathConstants<double>::twoPi * tick / 1000.0));
               return std::optional<MidiBytes> ({ 0xe0, (juce::uint8) (value & 0x7f), (juce::uint8) (value >> 7) });
           },
-          {} },
+          0 },
+        { "+ CC 64 = 0 lane", [pedal] (int) { return pedal (0); }, 0 },
+        { "pedal pressed once", [pedal, none] (int tick) { return tick == 0 ? pedal (127) : none (tick); }, -1 },
+        { "+ CC 64 = 127 lane", [pedal] (int) { return pedal (127); }, 4 },
     };
 
-    for (auto& s : songs)
+    juce::File files[std::size (songs)];
+
+    for (size_t i = 0; i < std::size (songs); ++i)
     {
-        const auto bytes = standardMidiFile ({ song (s.laneEvent) }, ticksPerQuarter);
-        s.file = home.folder.getChildFile (juce::String (s.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz1") + ".mid");
-        s.file.replaceWithData (bytes.getData(), bytes.getSize());
+        const auto bytes = standardMidiFile ({ song (songs[i].laneEvent) }, ticksPerQuarter);
+        files[i] = home.folder.getChildFile ("song" + juce::String ((int) i) + ".mid");
+        files[i].replaceWithData (bytes.getData(), bytes.getSize());
     }
 
     std::printf ("a minute of eighth notes (240 notes) at 48 kHz; a lane is 60,000 events, one a millisecond\n");
-    std::printf ("%-6s %14s %24s %24s\n", "block", songs[0].name, songs[1].name, songs[2].name);
 
     for (const auto blockSize : { 64, 512, 2048 })
     {
-        const auto alone = cpuSeconds (songs[0].file, blockSize);
-        std::printf ("%-6d %12.3f s", blockSize, alone.value_or (-1.0));
+        std::printf ("blocks of %d\n", blockSize);
+        std::optional<double> seconds[std::size (songs)];
 
-        for (size_t lane = 1; lane < std::size (songs); ++lane)
+        for (size_t i = 0; i < std::size (songs); ++i)
         {
-            const auto withLane = cpuSeconds (songs[lane].file, blockSize);
-            std::printf ("   %10.3f s (%4.2fx)", withLane.value_or (-1.0),
-                         alone.has_value() && withLane.has_value() ? *withLane / *alone : 0.0);
-        }
+            seconds[i] = cpuSeconds (files[i], blockSize);
+            std::printf ("  %-20s %8.3f s", songs[i].name, seconds[i].value_or (-1.0));
 
-        std::printf ("\n");
+            if (const auto without = songs[i].without; without >= 0 && seconds[i].has_value() && seconds[without].has_value())
+                std::printf ("  (%4.2fx %s)", *seconds[i] / *seconds[without], songs[without].name);
+
+            std::printf ("\n");
+        }
     }
 
     return 0;
