@@ -624,50 +624,6 @@ TEST_F (MidiPassTest, SilencedBlocksStillKeepTheHeldKeysAndStop)
     p().voicesRebuilding = false;
 }
 
-// A block the host bypasses plays nothing, but its keys, its pedal and its controllers count: the
-// first stops every voice at once, a key let go then is let go (its later note-off is a stray), a
-// key struck then and still down counts as held, and the pedal and the wheel follow. The next
-// block the host plays plays again.
-TEST_F (MidiPassTest, BypassedBlocksSoundNothingButKeepTheKeysAndThePedal)
-{
-    prepare();
-    p().playMode = 43;
-    block ({ cc (64, 127), on (60), on (62) });
-    ASSERT_TRUE (p().isSustainPedalDown);
-    log.clear();
-
-    const auto bypassed = [this] (const std::vector<juce::MidiMessage>& events)
-    {
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-        int position = 0;
-
-        for (const auto& e : events)
-            midi.addEvent (e, position++);
-
-        p().processBlockBypassed (audio, midi);
-        EXPECT_EQ (audio.getMagnitude (0, 512), 0.0f);
-    };
-
-    bypassed ({ off (60), on (64), cc (64, 0), juce::MidiMessage::pitchWheel (1, 12000) });
-    EXPECT_TRUE (log.starts.empty());
-    EXPECT_FALSE (log.stops.empty()) << "the voices sounding as the bypass began";
-    EXPECT_FALSE (p().isNoteHeld[60]);
-    EXPECT_FALSE (p().isKeyTaken[60]);
-    EXPECT_TRUE (p().isNoteHeld[62]);
-    EXPECT_TRUE (p().isNoteHeld[64]);
-    EXPECT_EQ (p().heldNoteCount, 2);
-    EXPECT_FALSE (p().isSustainPedalDown);
-    EXPECT_FALSE (p().isLegatoHold);
-    EXPECT_EQ (p().pitchWheelValue, 12000 - 8192);
-
-    // Played again: a note sounds, and 60's note-off, let go before, is no release.
-    log.clear();
-    block ({ off (60), on (65) });
-    EXPECT_TRUE (log.stopsOf (60).empty());
-    EXPECT_EQ (log.startsOnLayer (0).size(), 1u);
-}
-
 //==============================================================================
 struct WheelCase
 {

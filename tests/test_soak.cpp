@@ -51,6 +51,7 @@ protected:
     int fixedBlockSize = 0;   // 0: a new size every block
     bool isHeld[128] = {};
     bool isPedalDown = false;
+    bool isBypassed = false;   // the host's bypass: the blocks play through processBlockBypassed
     std::deque<std::string> recentBlocks;
     std::ostringstream report;
 
@@ -61,6 +62,7 @@ protected:
         random.setSeed (seed);
         std::fill (std::begin (isHeld), std::end (isHeld), false);
         isPedalDown = false;
+        isBypassed = false;
         recentBlocks.clear();
         report.str ({});
 
@@ -100,7 +102,7 @@ protected:
         if (! events.empty())
         {
             std::ostringstream text;
-            text << numSamples << " samples:";
+            text << numSamples << (isBypassed ? " samples, bypassed:" : " samples:");
 
             for (const auto& [position, message] : events)
                 text << " @" << position << " " << message.getDescription().toStdString() << ";";
@@ -112,7 +114,12 @@ protected:
         }
 
         buffer.setSize (2, numSamples, false, false, true);
-        p().processBlock (buffer, midi);
+
+        if (isBypassed)
+            p().processBlockBypassed (buffer, midi);
+        else
+            p().processBlock (buffer, midi);
+
         return juce::jmax (buffer.getMagnitude (0, 0, numSamples), buffer.getMagnitude (1, 0, numSamples));
     }
 
@@ -218,7 +225,8 @@ protected:
         }
         else if (roll < 78)
         {
-            events.push_back ({ at(), pedal (! isPedalDown) });
+            // Now and then the pedal's state again, as a drawn lane or a keyboard repeats it.
+            events.push_back ({ at(), pedal (random.nextInt (4) == 0 ? isPedalDown : ! isPedalDown) });
         }
         else if (roll < 86)
         {
@@ -249,6 +257,10 @@ protected:
 
         while (played < playSeconds)
         {
+            // The host's bypass comes and goes, about once in fifty blocks.
+            if (random.nextInt (50) == 0)
+                isBypassed = ! isBypassed;
+
             const int numSamples = nextBlockSize();
             std::vector<std::pair<int, juce::MidiMessage>> events;
 
@@ -260,10 +272,12 @@ protected:
         }
     }
 
-    // Every key held and the pedal let go in one block, in a random order; chord mode left on or
-    // switched off.
+    // Every key held and the pedal let go in one block, in a random order, bypassed or not; chord
+    // mode left on or switched off. The blocks after it are played.
     void letEverythingGo()
     {
+        isBypassed = random.nextBool();
+        const juce::ScopedValueSetter<bool> playedAfter (isBypassed, isBypassed, false);
         const int numSamples = nextBlockSize();
         std::vector<std::pair<int, juce::MidiMessage>> events;
         const auto at = [&] { return random.nextInt (numSamples); };

@@ -11,17 +11,12 @@ using taliq::performance::chordModeKey;
 using taliq::performance::isChordModeKeyEvent;
 using taliq::performance::isChordModeRightHandKey;
 using taliq::performance::isCountedWhereTaken;
+using taliq::performance::isKeyPlayedInMode;
 using taliq::performance::isStopOf;
 using taliq::performance::isSustainPedalMessage;
 using taliq::performance::stopsEverything;
 
 constexpr int chordForceKey = 23;
-
-// Keys 45 and 46 are played only in play modes 41 and 42; in any other mode they play nothing.
-bool isKeyPlayedInMode (int key, int mode)
-{
-    return (key != 45 && key != 46) || mode == 41 || mode == 42;
-}
 
 bool isStampedLater (uint32_t stamp, uint32_t than)
 {

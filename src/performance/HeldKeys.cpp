@@ -11,6 +11,7 @@ namespace
 {
 using taliq::performance::allNotesOffChannel;
 using taliq::performance::isCountedWhereTaken;
+using taliq::performance::isKeyPlayedInMode;
 using taliq::performance::isLegatoModeKey;
 using taliq::performance::isSustainPedalMessage;
 using taliq::performance::panicKey;
@@ -121,8 +122,13 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
         const auto message = event.getMessage();
         countHeldKeys (message, event.samplePosition);
 
-        if (message.isNoteOff (true) && message.getChannel() == passChannel)
-            letGoTakenKey (message.getNoteNumber(), audioTimeMs (event.samplePosition));
+        if (message.getChannel() == passChannel)
+        {
+            if (message.isNoteOn (false))
+                takeKeyUnplayed (message.getNoteNumber(), audioTimeMs (event.samplePosition));
+            else if (message.isNoteOff (true))
+                letGoTakenKey (message.getNoteNumber(), audioTimeMs (event.samplePosition));
+        }
 
         // The synthesisers' own pedals follow, unless their voices are being rebuilt, which they
         // do under the synthesisers' locks.
@@ -130,6 +136,21 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
             && ! voicesRebuilding)
             setSynthesiserPedals (message.getChannel(), message.isSustainPedalOn());
     }
+}
+
+void TaliqAudioProcessor::takeKeyUnplayed (int key, double atMs)
+{
+    // Struck where nothing plays, a key the mode plays is held all the same, and taken as the main
+    // pass would take it: its note-off, once the instrument plays again, is a release like any
+    // other. Left untaken, a key the rules then sounded (the note a pull-off returns to) would
+    // ring on past its note-off, which the main pass passes over as a stray.
+    if (! isChordMode && key >= lowestPlayedKey && ! isKeyPlayedInMode (key, playMode))
+        return;
+
+    isKeyTaken[key] = true;
+
+    if (isCountedWhereTaken (key))
+        holdPlayedKey (key, atMs);
 }
 
 void TaliqAudioProcessor::letGoTakenKey (int key, double atMs)

@@ -20,6 +20,12 @@ constexpr bool isCountedWhereTaken (int key)
     return key == 45 || key == 46;
 }
 
+// Keys 45 and 46 are played only in play modes 41 and 42; in any other mode they play nothing.
+constexpr bool isKeyPlayedInMode (int key, int mode)
+{
+    return (key != 45 && key != 46) || mode == 41 || mode == 42;
+}
+
 // The mode keys that hold legato while they are held: "PC", "PC 5", "PC 4" and "Solo".
 constexpr bool isLegatoModeKey (int key)
 {

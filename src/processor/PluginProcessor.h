@@ -623,7 +623,9 @@ public:
     // its stops, each event's held-key count, the keys the main pass took let go, the pedal and
     // the controllers. Leaves the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi);
-    // A key the main pass took, let go in a block that plays nothing.
+    // A key struck in a block that plays nothing, taken as the main pass takes it unless the
+    // mode does not play it; a key the main pass took, let go there.
+    void takeKeyUnplayed (int key, double atMs);
     void letGoTakenKey (int key, double atMs);
     // One short event's held-key count, at this sample position: a note-on or note-off of
     // passChannel, and PANIC from any channel. The main pass takes it as it comes to the event, so

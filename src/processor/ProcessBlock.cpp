@@ -86,7 +86,6 @@ void TaliqAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
     applyGuitarTypeRules();
     announceStartupValues();
     buffer.clear();
-    followMidiChannel();
 
     if (! isBypassing)
     {
@@ -94,6 +93,7 @@ void TaliqAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
         silenceForBypass();
     }
 
+    followMidiChannel();
     runMidiPrePass (midiMessages);
 }
 
