@@ -16,6 +16,7 @@
 #include "RenderOptions.h"
 #include "RenderOutput.h"
 #include "RenderPerformances.h"
+#include "RenderPresetFolder.h"
 #include "RenderReport.h"
 #include "RenderSettings.h"
 #include "RenderStops.h"
@@ -508,6 +509,10 @@ int run (const Options& options)
 
     if (plugin == nullptr)
         return stop (*loadFailure);
+
+    // Asked once the instrument has loaded, which makes the folder where it can.
+    if (const auto warning = presetFolderWarning())
+        std::cerr << "taliq-render: warning: " << *warning << "\n";
 
     const auto description = plugin->getPluginDescription();
     std::cout << "plugin: " << description.name << " " << description.version << " by "
