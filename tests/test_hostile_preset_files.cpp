@@ -1,8 +1,9 @@
 // Preset and settings files that are no plain files of a sensible size: a link to an endless
 // device, a named pipe, a folder, a file over the size limit, one without read permission. Every
 // reader (the start-up load, a slot load, a dialog load, the settings file) returns at once and
-// takes such a file as one it cannot read: nothing applied, nothing recorded, and the settings
-// file handled as a damaged one. A file at the limit is read as usual; so are an empty file and
+// takes such a file as one it cannot read: nothing applied, nothing recorded (the start-up load
+// opens the slot's built-in factory preset instead), and the settings file handled as a damaged
+// one. A file at the limit is read as usual; so are an empty file and
 // one of other text by a dialog load, while a quick slot takes neither as a preset.
 
 #include "HostileFileSupport.h"
@@ -47,6 +48,7 @@ struct Reader
     std::function<bool (P&)> applied;
     std::function<bool (P&)> recorded;
     bool quickSlot; // takes a readable file only when it holds a key of its kind
+    const char* refusedName; // the preset a refusal opens instead: none but the start-up's
 };
 
 const Reader readers[] = {
@@ -54,17 +56,17 @@ const Reader readers[] = {
       [] (P&, const juce::File&) { return presets::quickSlotFile (PresetKind::main, 1); },
       [] (P& p, const juce::File&) { p.prepareToPlay (44100.0, 256); },
       [] (P& p) { return p.guitarType.get() == 3; },
-      [] (P& p) { return p.nowPresetName == "_Quick01" && p.presetQuickButtonNum == 1; }, true },
+      [] (P& p) { return p.nowPresetName == "_Quick01" && p.presetQuickButtonNum == 1; }, true, "_Sample01" },
     { "a cabinet quick slot load", "myHP_f=31",
       [] (P&, const juce::File&) { return presets::quickSlotFile (PresetKind::cabinet, 2); },
       [] (P& p, const juce::File&) { loadCabinetPreset (p, 2, true); },
       [] (P& p) { return p.myHP_f.get() == 31.0f; },
-      [] (P& p) { return p.nowPresetCabinetName == "_Quick02" && p.presetCabinetQuickButtonNum == 2; }, true },
+      [] (P& p) { return p.nowPresetCabinetName == "_Quick02" && p.presetCabinetQuickButtonNum == 2; }, true, nullptr },
     { "an amp dialog load", "driveVal=55.5",
       [] (P&, const juce::File& home) { return home.getChildFile ("elsewhere").getChildFile ("Chosen.taliqma"); },
       [] (P& p, const juce::File& file) { presets::handleLoadDialogResult (p, PresetKind::amp, file.getFullPathName()); },
       [] (P& p) { return p.driveVal->get() == 55.5f; },
-      [] (P& p) { return p.nowPresetAmpName == "Chosen" && settings::lookup ("presetAmpDir").value_or ("").endsWith ("/elsewhere/"); }, false },
+      [] (P& p) { return p.nowPresetAmpName == "Chosen" && settings::lookup ("presetAmpDir").value_or ("").endsWith ("/elsewhere/"); }, false, nullptr },
 };
 
 TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSize)
@@ -108,7 +110,11 @@ TEST (HostilePresetFiles, EveryPresetReaderRefusesWhatIsNoPlainFileOfASensibleSi
 
             if (! taken)
             {
-                EXPECT_EQ (hostStateText (p), stateBefore);
+                if (reader.refusedName != nullptr)
+                    EXPECT_EQ (p.nowPresetName, reader.refusedName);
+                else
+                    EXPECT_EQ (hostStateText (p), stateBefore);
+
                 EXPECT_EQ (plainTextOf (settings::settingsFile()), settingsBefore);
             }
         }

@@ -25,8 +25,12 @@ protected:
     taliq::test::ScopedTempHome home;
     TaliqAudioProcessor processor;
 
-    // Without a preset for main slot 1, preparing loads nothing over the constructed settings.
-    PreparationTest() { home.taliqFolder().getChildFile ("Preset").getChildFile ("_Sample01.taliq").deleteFile(); }
+    // Main slot 1's quick file holds only the constructed voice count, so the start-up load changes
+    // none of the constructed settings.
+    PreparationTest()
+    {
+        home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq").replaceWithText ("header\nmNumVoices=4\n");
+    }
 
     // Every synthesiser of the grid, slot 0 included, holds these counts.
     void expectGrid (int sounds, int voices)

@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <tuple>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -346,7 +348,7 @@ TEST_F (StartupPresetTest, FirstPrepareLoadsMainSlotOneQuickOrSample)
     const Case cases[] = {
         { "the quick file", true, true, 3, "_Quick01", 1 },
         { "the sample file when the quick one is missing", false, true, 4, "_Sample01", 1 },
-        { "nothing when neither exists", false, false, 2, "", -1 },
+        { "the factory preset of the sample file's name when neither exists", false, false, 2, "_Sample01", 1 },
     };
 
     for (const auto& c : cases)
@@ -387,6 +389,136 @@ TEST_F (StartupPresetTest, OnlyTheFirstPrepareLoadsAndNotAfterARestoredState)
     writeTextFile (quick, presetTextOf ({ "guitarType=5" }));
     prepared.prepareToPlay (48000.0, 256);
     EXPECT_EQ (prepared.guitarType.get(), 3);
+}
+
+// HOME set to another value for the life of the object; the one before it again afterwards.
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const juce::String& value) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        ::setenv ("HOME", value.toRawUTF8(), 1);
+    }
+
+    ~ScopedHome() { ::setenv ("HOME", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedHome)
+};
+
+// JUCE's documents folder of an unknown home, at the root; a fault that makes it there has it
+// removed at the end, so that a failing run leaves the machine's root as it found it.
+class RootDocumentsFolder
+{
+public:
+    RootDocumentsFolder() = default;
+
+    ~RootDocumentsFolder()
+    {
+        if (! wasThere && folder.exists())
+            folder.deleteRecursively();
+    }
+
+    const juce::File folder { "/Documents" };
+    const bool wasThere = folder.exists();
+
+    JUCE_DECLARE_NON_COPYABLE (RootDocumentsFolder)
+};
+
+// A processor's host state (every parameter and plain field, the preset names and slot marks)
+// after its first prepare, which opens the start-up preset.
+std::unique_ptr<juce::XmlElement> stateAfterStartup()
+{
+    P p;
+    p.prepareToPlay (44100.0, 256);
+    return taliq::test::hostStateOf (p);
+}
+
+// The attributes in which two host states differ, as "name: value / value".
+juce::StringArray differences (const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    juce::StringArray differing;
+
+    for (int i = 0; i < a.getNumAttributes(); ++i)
+        if (const auto name = a.getAttributeName (i); a.getAttributeValue (i) != b.getStringAttribute (name, "(none)"))
+            differing.add (name + ": " + a.getAttributeValue (i) + " / " + b.getStringAttribute (name, "(none)"));
+
+    if (a.getNumAttributes() != b.getNumAttributes())
+        differing.add ("attribute counts: " + juce::String (a.getNumAttributes()) + " / " + juce::String (b.getNumAttributes()));
+
+    return differing;
+}
+
+// Where main slot 1's files cannot be installed or read, the start-up load applies the built-in
+// factory preset the sample file would hold: every value exactly as the installed _Sample01.taliq
+// gives it, its name and quick slot 1 marked. It played the parameters' bare defaults, 15 dB louder
+// and clipping. The home is unknown (HOME set empty) or missing, or is there with the files' places
+// taken.
+TEST_F (StartupPresetTest, WithoutReadablePresetFilesTheStartUpOpensOnTheSlotsFactoryPreset)
+{
+    const RootDocumentsFolder rootDocuments;
+    const auto installed = stateAfterStartup();
+    ASSERT_EQ (installed->getStringAttribute ("nowPresetName"), "_Sample01");
+
+    const auto homeFile = home.home().getChildFile ("file");
+    ASSERT_TRUE (homeFile.replaceWithText ("a file"));
+
+    struct Case { const char* what; juce::String home; std::function<void()> takePlace; };
+    const Case cases[] = {
+        { "an unknown home", "", [] {} },
+        { "a home that does not exist", home.home().getChildFile ("missing").getFullPathName(), [] {} },
+        { "a home that is a file", homeFile.getFullPathName(), [] {} },
+        { "a file in the main preset folder's place", home.home().getFullPathName(),
+          [this] { writeTextFile (mainFolder(), "not a folder"); } },
+        { "a folder in the sample file's place", home.home().getFullPathName(),
+          [this] { mainFolder().getChildFile ("_Sample01.taliq").createDirectory(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        mainFolder().deleteRecursively();
+        mainFolder().deleteFile();
+        c.takePlace();
+
+        const ScopedHome scoped (c.home);
+        const auto opened = stateAfterStartup();
+        const auto differing = differences (*installed, *opened);
+        EXPECT_TRUE (differing.isEmpty()) << differing.joinIntoString ("\n");
+    }
+}
+
+// The preset and settings folders are made only inside a home that exists: JUCE makes every
+// folder of a path, and made a missing home with Documents/Pendrake/Taliq in it, and from an
+// unknown home, as root, /Documents/Pendrake/Taliq at the root. Saves there write nothing.
+TEST_F (StartupPresetTest, NoFolderIsMadeOutsideAnExistingHome)
+{
+    const RootDocumentsFolder rootDocuments;
+    const auto missing = home.home().getChildFile ("missing");
+
+    for (const auto& [what, value, made] : { std::tuple { "an unknown home", juce::String(), rootDocuments.folder },
+                                             std::tuple { "a home that does not exist", missing.getFullPathName(), missing } })
+    {
+        SCOPED_TRACE (what);
+        const ScopedHome scoped (value);
+        P p;
+        p.prepareToPlay (44100.0, 256);
+
+        ReportedSave reported;
+        presets::savePreset (p, PresetKind::main, 1, reported.taker());
+        writeDefaultSettingsFile (p);
+        resetFactoryPresetVersions (p);
+
+        EXPECT_EQ (reported.count, 1);
+        EXPECT_FALSE (reported.written);
+
+        if (made != rootDocuments.folder || ! rootDocuments.wasThere)
+        {
+            EXPECT_FALSE (made.exists());
+        }
+    }
 }
 
 //==============================================================================

@@ -13,9 +13,36 @@ bool isExistingFolder (const juce::File& path)
     return path.isDirectory();
 }
 
+juce::File userHome()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return juce::File::isAbsolutePath (home.getFullPathName()) ? home : juce::File();
+}
+
 juce::File documentsFolder()
 {
+    if (userHome() == juce::File())
+        return {};
+
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+juce::File childOf (const juce::File& folder, const juce::String& relativeName)
+{
+    return folder == juce::File() ? juce::File() : folder.getChildFile (relativeName);
+}
+
+bool makeFolderInHome (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+
+    const auto home = userHome();
+
+    if (home == juce::File() || ! home.isDirectory() || folder == juce::File())
+        return false;
+
+    return folder.createDirectory().wasOk();
 }
 
 namespace

@@ -12,8 +12,22 @@ namespace taliq::platform
 // True when something exists at the path and it is a folder.
 bool isExistingFolder (const juce::File& path);
 
-// The user's Documents folder.
+// The user's home as JUCE finds it (HOME, else the user database's entry); none (an empty File)
+// where it is unknown: HOME unset for a user the database has no entry for, or HOME set empty.
+juce::File userHome();
+
+// The user's Documents folder; none where the home is unknown, for which JUCE names "/Documents".
 juce::File documentsFolder();
+
+// The file or folder of this relative name in `folder`; none in none, as juce::File().getChildFile
+// ("x") is "/x", at the root.
+juce::File childOf (const juce::File& folder, const juce::String& relativeName);
+
+// Makes the folder, with the missing ones above it, for the instrument's own files, but only where
+// the user's home is known and an existing folder: JUCE's recursive createDirectory would make
+// "/nonexistent/Documents/..." for a home that is not there (as root), or "/Documents/..." from an
+// unknown home. True when the folder is there at the end.
+bool makeFolderInHome (const juce::File& folder);
 
 // Milliseconds of the wall clock from an arbitrary start, for the message thread (random seeds).
 // Monotonic. The note stamps count audio samples instead.

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "presets/KeyValueText.h"
+#include "presets/PresetFiles.h"
 #include "presets/PresetStorage.h"
 #include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
@@ -53,7 +54,7 @@ namespace
 
     bool writeFactoryFile (const juce::File& file, const char* header, const FactoryKind& kind, const FactoryPreset& preset)
     {
-        return text::replaceWholeFile (file, juce::String (header) + "\n" + expandFactoryText (kind, preset));
+        return text::replaceWholeFile (file, factoryFileText (header, kind, preset));
     }
 
     // A recorded version asks for the kind's existing files to be rewritten when it is empty, 0 or
@@ -73,8 +74,8 @@ namespace
     {
         const auto folder = presetFolder (kind.kind);
 
-        if (! folder.exists())
-            folder.createDirectory();
+        if (! platform::makeFolderInHome (folder))
+            return;
 
         const auto builtInVersion = processor.*kind.builtInVersion;
         std::optional<bool> rewriteExisting; // looked up at the first existing file only
@@ -148,16 +149,37 @@ juce::String expandFactoryText (const FactoryKind& kind, const FactoryPreset& pr
 
     return text;
 }
+
+juce::String factoryFileText (const char* header, const FactoryKind& kind, const FactoryPreset& preset)
+{
+    return juce::String (header) + "\n" + expandFactoryText (kind, preset);
+}
+
+bool applyFactoryMainPreset (TaliqAudioProcessor& processor, const juce::String& fileName)
+{
+    const auto& kind = factoryKind (PresetKind::main);
+
+    for (const auto& preset : kind.presets)
+    {
+        if (fileName == preset.fileName)
+        {
+            // The very lines the installer writes into a main file it creates, read as that file is.
+            const auto lines = text::splitLines (factoryFileText (createdMainHeader, kind, preset));
+            applyMainPresetLines (processor, lines, mainPresetKeys(), fileName.upToLastOccurrenceOf (".", false, false));
+            return true;
+        }
+    }
+
+    return false;
+}
 } // namespace taliq::presets
 
 void installFactoryPresets (TaliqAudioProcessor& processor)
 {
     namespace settings = taliq::settings;
 
-    const auto productFolder = settings::productFolder();
-
-    if (! productFolder.exists())
-        productFolder.createDirectory();
+    if (! taliq::platform::makeFolderInHome (settings::productFolder()))
+        return;
 
     if (! settings::settingsFile().existsAsFile())
         writeDefaultSettingsFile (processor);

@@ -47,6 +47,14 @@ juce::String expandFactoryText (const FactoryKind& kind, const FactoryPreset& pr
 // it writes gets the header of every preset file.
 inline constexpr const char* createdMainHeader = "***** Do not rewrite this file! ***** v";
 
+// A factory file's whole text as the installer writes it: the header line, then the key lines.
+juce::String factoryFileText (const char* header, const FactoryKind& kind, const FactoryPreset& preset);
+
+// Applies the built-in main preset installed under this file name ("_Sample01.taliq") as reading
+// its installed file does, the name recorded without the extension; false, changing nothing,
+// where no factory main preset bears that name. For a start-up whose files cannot be read.
+bool applyFactoryMainPreset (TaliqAudioProcessor& processor, const juce::String& fileName);
+
 namespace factory
 {
     extern const char* const mainDefaultText;

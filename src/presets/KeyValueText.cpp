@@ -92,7 +92,8 @@ std::optional<juce::StringArray> readLines (const juce::File& file)
 
 bool replaceWholeFile (const juce::File& file, const juce::String& text)
 {
-    if (file.isDirectory() || ! fitsFileNameLimit (file))
+    // No file at all (one in the folder of an unknown home) would put its temporary at the root.
+    if (file == juce::File() || file.isDirectory() || ! fitsFileNameLimit (file))
         return false;
 
     const auto utf8 = text.toUTF8();

@@ -53,8 +53,9 @@ std::optional<juce::StringArray> readLines (const juce::File& file);
 // Replaces the whole file in one step: the text goes into a temporary file beside it, which is
 // flushed to the disk and then takes the file's place, so a crash, a kill, a full disk or a power
 // cut leaves either the old file or the new one, never half of either. UTF-8 without byte-order
-// mark, line ends as given. False, with nothing written, when the file could not be replaced (a
-// folder in its place, a missing or read-only folder, a name too long for its temporary).
+// mark, line ends as given. False, with nothing written, when the file could not be replaced (no
+// file named, a folder in its place, a missing or read-only folder, a name too long for its
+// temporary).
 bool replaceWholeFile (const juce::File& file, const juce::String& text);
 
 // The longest file name, in bytes of UTF-8, that the file systems presets are kept on accept.

@@ -9,9 +9,9 @@ namespace
 // The main preset now in use; no section preset counts as current any more. The names and slots
 // are part of the host's project, as is what a load brought; only the start-up load, the
 // instance's own, leaves the project as the host left it.
-void recordMainPreset (TaliqAudioProcessor& p, const juce::File& file)
+void recordMainPreset (TaliqAudioProcessor& p, const juce::String& presetName)
 {
-    p.nowPresetName = file.getFileNameWithoutExtension();
+    p.nowPresetName = presetName;
     p.presetNameNum = 1;
 
     for (auto* name : { &p.nowPresetInsertName, &p.nowPresetAmpName, &p.nowPresetCabinetName, &p.nowPresetEffectName })
@@ -35,7 +35,7 @@ bool writeMainPreset (TaliqAudioProcessor& processor, const juce::File& file)
     if (! text::replaceWholeFile (file, presets::presetText (processor, presets::mainPresetKeys())))
         return false;
 
-    recordMainPreset (processor, file);
+    recordMainPreset (processor, file.getFileNameWithoutExtension());
     return true;
 }
 
@@ -51,8 +51,14 @@ bool readMainPreset (TaliqAudioProcessor& processor, const juce::File& file, con
     // Files of other extensions (".quelt") carry a chain that fits this instrument, but their
     // playing settings are not ours to take.
     const auto keys = extension == ".taliq" ? presets::mainPresetKeys() : presets::mainChainKeys();
-    presets::applyPresetLines (processor, *lines, keys);
-    processor.applyAutoChopRuleToLoad();
-    recordMainPreset (processor, file);
+    applyMainPresetLines (processor, *lines, keys, file.getFileNameWithoutExtension());
     return true;
+}
+
+void applyMainPresetLines (TaliqAudioProcessor& processor, const juce::StringArray& lines, taliq::presets::KeyTable keys,
+                           const juce::String& name)
+{
+    taliq::presets::applyPresetLines (processor, lines, keys);
+    processor.applyAutoChopRuleToLoad();
+    recordMainPreset (processor, name);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetKeys.h"
+
 #include <juce_core/juce_core.h>
 
 class TaliqAudioProcessor;
@@ -19,6 +21,11 @@ class TaliqAudioProcessor;
 // decides the read: exactly ".taliq" reads every key, any other (".quelt") only the chain keys.
 bool writeMainPreset (TaliqAudioProcessor& processor, const juce::File& file);
 bool readMainPreset (TaliqAudioProcessor& processor, const juce::File& file, const juce::String& extension);
+
+// What a main read does with the lines it read, a file's or a built-in factory text's: applies the
+// keys of `keys` found in them and the Auto Chop rule, and records `name` as the main preset's.
+void applyMainPresetLines (TaliqAudioProcessor& processor, const juce::StringArray& lines, taliq::presets::KeyTable keys,
+                           const juce::String& name);
 
 // Section kinds read any file, whatever its extension (a main file gives its section's keys).
 bool writeInsertPreset (TaliqAudioProcessor& processor, const juce::File& file);

@@ -1,6 +1,8 @@
 #include "presets/PresetStorage.h"
 
 #include "platform/Files.h"
+#include "platform/Platform.h"
+#include "presets/FactoryPresets.h"
 #include "presets/KeyValueText.h"
 #include "presets/PresetDialog.h"
 #include "presets/PresetFormat.h"
@@ -66,8 +68,7 @@ namespace
     void makeFolders (PresetKind kind)
     {
         for (const auto& folder : { settings::productFolder(), presetFolder (kind) })
-            if (! folder.exists())
-                folder.createDirectory();
+            platform::makeFolderInHome (folder);
     }
 
     // The folder the kind's dialog opens in: the one stored in settings.ini when it is an
@@ -108,6 +109,30 @@ namespace
         });
     }
 
+    void markLoadedSlot (P& processor, PresetKind kind, int slot, bool quick)
+    {
+        const auto& storage = storageOf (kind);
+        processor.*storage.sampleSlot = quick ? -1 : slot;
+        processor.*storage.quickSlot = quick ? slot : -1;
+    }
+
+    // Slot n's file, as loadPreset reads it, and the slot marked where it was read.
+    bool loadSlotFile (P& processor, PresetKind kind, int slot, bool quick)
+    {
+        const auto read = [&] (const juce::File& file) { return storageOf (kind).read (processor, file, presetExtension (kind)); };
+
+        // A quick file that holds no preset gives way to the slot's sample file, by the one check the
+        // load menu lists quick files by. Should the file change after the check, the reader still
+        // refuses what it cannot read before it applies anything.
+        const bool loaded = (quick && quickSlotFileLoads (kind, slot) && read (quickSlotFile (kind, slot)))
+                            || read (sampleSlotFile (processor, kind, slot));
+
+        if (loaded)
+            markLoadedSlot (processor, kind, slot, quick);
+
+        return loaded;
+    }
+
     void rememberDialogFolder (PresetKind kind, const juce::File& chosen)
     {
         const auto& storage = storageOf (kind);
@@ -119,7 +144,7 @@ namespace
 //==============================================================================
 juce::File presetFolder (PresetKind kind)
 {
-    return settings::productFolder().getChildFile (storageOf (kind).folder);
+    return platform::childOf (settings::productFolder(), storageOf (kind).folder);
 }
 
 juce::String presetExtension (PresetKind kind)
@@ -129,13 +154,18 @@ juce::String presetExtension (PresetKind kind)
 
 juce::File quickSlotFile (PresetKind kind, int slot)
 {
-    return presetFolder (kind).getChildFile ("_Quick" + twoDigits (slot) + presetExtension (kind));
+    return platform::childOf (presetFolder (kind), "_Quick" + twoDigits (slot) + presetExtension (kind));
+}
+
+juce::String sampleSlotFileName (const P& processor, PresetKind kind, int slot)
+{
+    const auto number = slot + processor.*storageOf (kind).sampleOffset;
+    return "_Sample" + twoDigits (number) + presetExtension (kind);
 }
 
 juce::File sampleSlotFile (const P& processor, PresetKind kind, int slot)
 {
-    const auto number = slot + processor.*storageOf (kind).sampleOffset;
-    return presetFolder (kind).getChildFile ("_Sample" + twoDigits (number) + presetExtension (kind));
+    return platform::childOf (presetFolder (kind), sampleSlotFileName (processor, kind, slot));
 }
 
 bool isOwnKindFile (PresetKind kind, const juce::File& file)
@@ -243,20 +273,18 @@ void loadPreset (P& processor, PresetKind kind, int slot, bool quick)
         return;
     }
 
-    const auto& storage = storageOf (kind);
-    const auto read = [&] (const juce::File& file) { return storage.read (processor, file, presetExtension (kind)); };
+    loadSlotFile (processor, kind, slot, quick);
+}
 
-    // A quick file that holds no preset gives way to the slot's sample file, by the one check the
-    // load menu lists quick files by. Should the file change after the check, the reader still
-    // refuses what it cannot read before it applies anything.
-    const bool loaded = (quick && quickSlotFileLoads (kind, slot) && read (quickSlotFile (kind, slot)))
-                        || read (sampleSlotFile (processor, kind, slot));
+void loadStartupMainPreset (P& processor, int slot)
+{
+    makeFolders (PresetKind::main);
 
-    if (loaded)
-    {
-        processor.*storage.sampleSlot = quick ? -1 : slot;
-        processor.*storage.quickSlot = quick ? slot : -1;
-    }
+    if (loadSlotFile (processor, PresetKind::main, slot, true))
+        return;
+
+    if (applyFactoryMainPreset (processor, sampleSlotFileName (processor, PresetKind::main, slot)))
+        markLoadedSlot (processor, PresetKind::main, slot, true);
 }
 
 void handleSaveDialogResult (P& processor, PresetKind kind, const juce::String& chosenPath, const SaveReport& report)

@@ -44,8 +44,10 @@ juce::File fileToSave (PresetKind kind, const juce::File& chosen);
 void removeStaleTemporaryFiles();
 
 // "_Quick" + NN(slot) and "_Sample" + NN(slot + the kind's sample offset), with the extension,
-// in the kind's folder; NN is the number with a "0" in front below 10.
+// in the kind's folder (none where the user's home is unknown); NN is the number with a "0" in
+// front below 10.
 juce::File quickSlotFile (PresetKind kind, int slot);
+juce::String sampleSlotFileName (const TaliqAudioProcessor& processor, PresetKind kind, int slot);
 juce::File sampleSlotFile (const TaliqAudioProcessor& processor, PresetKind kind, int slot);
 
 // Whether quick slot n's load reads the slot's own file: one the readers can read (a regular
@@ -68,6 +70,12 @@ void savePreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, Save
 // file of slot n when the quick file holds no preset (quickSlotFileLoads), and marks quick slot n;
 // without `quick` it loads and marks sample slot n. When no file could be read, nothing changes.
 void loadPreset (TaliqAudioProcessor& processor, PresetKind kind, int slot, bool quick);
+
+// The start-up load: main slot n as loadPreset loads it with `quick`. Where neither file could be
+// read (a home that is unknown, missing or cannot be written, so the factory files were never
+// installed, or files that cannot be read), the built-in factory main preset of the sample file's
+// name is applied instead, the same values its installed file holds, and quick slot n is marked.
+void loadStartupMainPreset (TaliqAudioProcessor& processor, int slot);
 
 // What a dialog's result does: the chosen path (empty when cancelled) is written or read, and
 // after a success its folder becomes the kind's dialog folder in settings.ini. A saved name is

@@ -29,12 +29,12 @@ namespace
 
 juce::File productFolder()
 {
-    return platform::documentsFolder().getChildFile ("Pendrake").getChildFile ("Taliq");
+    return platform::childOf (platform::documentsFolder(), "Pendrake/Taliq");
 }
 
 juce::File settingsFile()
 {
-    return productFolder().getChildFile ("settings.ini");
+    return platform::childOf (productFolder(), "settings.ini");
 }
 
 std::optional<juce::String> lookup (const juce::String& key)
@@ -60,10 +60,8 @@ void rewriteLines (std::initializer_list<std::pair<int, juce::String>> replaceme
 
 void writeDefaults (int settingsVersion)
 {
-    const auto folder = productFolder();
-
-    if (folder.getFullPathName().isEmpty() || ! folder.exists())
-        folder.createDirectory();
+    if (! platform::makeFolderInHome (productFolder()))
+        return;
 
     juce::StringArray lines;
     lines.add ("***** Do not rewrite this file! ***** v=" + juce::String (settingsVersion));

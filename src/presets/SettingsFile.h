@@ -16,7 +16,8 @@ namespace taliq::settings
 {
 inline constexpr int lineCount = 12;
 
-// Documents/Pendrake/Taliq, the product folder that also holds the preset folders.
+// Documents/Pendrake/Taliq, the product folder that also holds the preset folders; none, and so
+// no file of its own, where the user's home is unknown.
 juce::File productFolder();
 juce::File settingsFile();
 
@@ -31,7 +32,8 @@ std::optional<juce::String> lookup (const juce::String& key);
 // missing lines empty.
 void rewriteLines (std::initializer_list<std::pair<int, juce::String>> replacements);
 
-// Replaces the file with the 12 default lines carrying the given format stamp.
+// Replaces the file with the 12 default lines carrying the given format stamp, making the product
+// folder first where the user's home allows it (platform::makeFolderInHome).
 void writeDefaults (int settingsVersion);
 
 // Writes the defaults when the file is missing, cannot be read (a device, a pipe, a file larger

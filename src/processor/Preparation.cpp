@@ -43,8 +43,8 @@ void TaliqAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     }
 
     // The first prepare after construction opens on main slot 1, unless the host restored a
-    // state first; nothing is loaded when neither the slot's quick file nor its sample file holds
-    // a preset.
+    // state first; where neither the slot's quick file nor its sample file can be read, on the
+    // built-in factory preset that the sample file would hold.
     if (startupPresetPending)
         loadStartupPreset();
 }
@@ -65,7 +65,7 @@ void TaliqAudioProcessor::loadStartupPreset()
     // first.
     {
         const juce::ScopedValueSetter<bool> untold (parameterChangesUntold, true);
-        loadMainPreset (*this, startupPresetSlot, true);
+        taliq::presets::loadStartupMainPreset (*this, startupPresetSlot);
     }
 
     startupPresetPending = false;

@@ -272,9 +272,7 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     auto source = loadTaliq();
     ASSERT_TRUE (unchanged != nullptr && source != nullptr);
 
-    // Without the factory preset of main slot 1 neither instance opens on a preset: they keep
-    // their constructed settings until the host changes them.
-    ASSERT_TRUE (home.taliqFolder().getChildFile ("Preset").getChildFile ("_Sample01.taliq").deleteFile());
+    // Both instances open on main slot 1's factory preset; the host then changes the source's.
     unchanged->prepareToPlay (rate, blockSize);
 
     const std::pair<const char*, const char*> changes[] = {
@@ -328,8 +326,8 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
 
     // Each instance draws its own noise and timing jitter, so the phrases are compared by level
     // and brightness: the opened instance plays like the source (two instances of the same
-    // settings differ by up to about 1 dB and 10 %), the unchanged one is 7 to 8 dB louder and
-    // six times as bright.
+    // settings differ by up to about 1 dB and 10 %), the unchanged one, on the factory preset, is
+    // 3 to 5.5 dB louder and about 1.6 times as bright.
     const auto expected = playPhrase (*source);
     const auto played = playPhrase (*opened);
     const auto plain = playPhrase (*unchanged);
@@ -337,8 +335,8 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     ASSERT_GT (taliq::test::rms (expected), 1.0e-3);
     EXPECT_NEAR (decibels (taliq::test::rms (played) / taliq::test::rms (expected)), 0.0, 2.5);
     EXPECT_NEAR (brightness (played) / brightness (expected), 1.0, 0.3);
-    EXPECT_GT (decibels (taliq::test::rms (plain) / taliq::test::rms (expected)), 5.0);
-    EXPECT_GT (brightness (plain) / brightness (expected), 3.0);
+    EXPECT_GT (decibels (taliq::test::rms (plain) / taliq::test::rms (expected)), 1.5);
+    EXPECT_GT (brightness (plain) / brightness (expected), 1.4);
 
     for (auto* plugin : { source.get(), opened.get(), unchanged.get() })
         plugin->releaseResources();

@@ -125,10 +125,11 @@ TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
 }
 
 // A file that renders silence on the instrument's channel still renders (it may be meant to be
-// silent), but the tool says why and which channels play notes: a file with no note there, and one
-// whose notes there are all below key 45, which switch how notes play and sound nothing themselves
-// (it rendered silence with exit 0 and no word). A key from 45 up counts as played: 45 plays in the
-// "PC 4" modes, which key 41 chooses.
+// silent), but the tool says why and which channels play notes from key 45 up: a file with no note
+// there, and one whose notes there are all below key 45, which switch how notes play and sound
+// nothing themselves (it rendered silence with exit 0 and no word). A key from 45 up counts as
+// played: 45 plays in the "PC 4" modes, which key 41 chooses. A channel of switch keys alone is
+// not named: the advice once sent the user to one, which rendered silence again.
 TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
 {
     const juce::String listened = " on MIDI channel 1, the one the instrument listens to (myChannelNum), and may render silence";
@@ -145,7 +146,11 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
 
     const Case cases[] = {
         { "notes on other channels", { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } }, "1",
-          " has no note" + listened + "; its notes are on channels 2, 5 (--setting myChannelNum=2 plays channel 2)\n" },
+          " has no note" + listened + "; its notes from key 45 up are on channels 2, 5 (--setting myChannelNum=2 plays channel 2)\n" },
+        { "a switch key on one other channel, a note on another", { { 2, 43, 0.0, 0.5 }, { 3, 60, 0.5, 1.0 } }, "1",
+          " has no note" + listened + "; its notes from key 45 up are on channel 3 (--setting myChannelNum=3 plays channel 3)\n" },
+        { "switch keys alone, on another channel", { { 2, 43, 0.0, 0.5 } }, "1",
+          " has no note" + listened + "; the file plays no note from key 45 up\n" },
         { "notes on the instrument's channel", { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } }, "2", {} },
         { "switch keys, and notes on another channel", { { 1, 43, 0.0, 0.1 }, { 1, 44, 0.1, 0.2 }, { 3, 52, 0.2, 0.7 } }, "1",
           " has no note from key 45 up" + listened + switchKeys + "its notes from key 45 up are on channel 3 (--setting "

@@ -16,6 +16,7 @@
 #include "RenderOptions.h"
 #include "RenderOutput.h"
 #include "RenderPerformances.h"
+#include "RenderPresetFolder.h"
 #include "RenderReport.h"
 #include "RenderSettings.h"
 #include "RenderStops.h"
@@ -78,9 +79,10 @@ double threadCpuSeconds()
 #endif
 }
 
-// Which channels a MIDI file plays notes on (those `which` names, after "notes"), for the warning
-// that the instrument's is not among them.
-juce::String channelsText (const std::bitset<17>& channels, const juce::String& which = {})
+// The channels on which a MIDI file plays notes from the lowest played key up, for the warning that
+// the instrument's is not among them: the advice names only channels that sound, as one of switch
+// keys alone renders silence too.
+juce::String playedChannelsText (const std::bitset<17>& channels)
 {
     juce::StringArray used;
 
@@ -88,10 +90,12 @@ juce::String channelsText (const std::bitset<17>& channels, const juce::String& 
         if (channels[channel])
             used.add (juce::String ((int) channel));
 
-    if (used.isEmpty())
-        return "the file plays no note" + which;
+    const auto played = " from key " + juce::String (lowestPlayedKey) + " up";
 
-    return "its notes" + which + (used.size() == 1 ? " are on channel " : " are on channels ") + used.joinIntoString (", ")
+    if (used.isEmpty())
+        return "the file plays no note" + played;
+
+    return "its notes" + played + (used.size() == 1 ? " are on channel " : " are on channels ") + used.joinIntoString (", ")
            + " (--setting myChannelNum=" + used[0] + " plays channel " + used[0] + ")";
 }
 
@@ -106,12 +110,13 @@ void warnOfASilentChannel (const Performance& performance, const juce::String& m
                                   + ", the one the instrument listens to (myChannelNum), and may render silence";
 
     if (! withNotes[channel])
-        std::cerr << "taliq-render: warning: " << midiFile << " has no note" << listened << "; " << channelsText (withNotes) << "\n";
+        std::cerr << "taliq-render: warning: " << midiFile << " has no note" << listened << "; " << playedChannelsText (withPlayedNotes)
+                  << "\n";
     else if (! withPlayedNotes[channel])
         std::cerr << "taliq-render: warning: " << midiFile << " has no note from key " << lowestPlayedKey << " up" << listened
                   << ": its keys there are all below " << lowestPlayedKey
                   << ", which switch how notes play (or hold a chord in chord mode) and sound nothing themselves; "
-                  << channelsText (withPlayedNotes, " from key " + juce::String (lowestPlayedKey) + " up") << "\n";
+                  << playedChannelsText (withPlayedNotes) << "\n";
 }
 
 // A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
@@ -504,6 +509,10 @@ int run (const Options& options)
 
     if (plugin == nullptr)
         return stop (*loadFailure);
+
+    // Asked once the instrument has loaded, which makes the folder where it can.
+    if (const auto warning = presetFolderWarning())
+        std::cerr << "taliq-render: warning: " << *warning << "\n";
 
     const auto description = plugin->getPluginDescription();
     std::cout << "plugin: " << description.name << " " << description.version << " by "

@@ -1,0 +1,164 @@
+// The render tool as scripts, containers and service accounts run it: as a user whose home cannot
+// hold the instrument's presets, or who has no home at all.
+
+#include "RenderToolSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace taliq::test::render;
+
+// The tool and the bundle copied where any user may read them, with a folder any user may write
+// the output into: the build tree may lie where another user cannot reach it.
+struct ToolForAnyUser
+{
+    explicit ToolForAnyUser (const juce::File& folder)
+        : tool (folder.getChildFile ("taliq-render")), bundle (folder.getChildFile ("Taliq.vst3")), out (folder.getChildFile ("out"))
+    {
+        folder.createDirectory();
+        copied = juce::File (TALIQ_RENDER_TOOL).copyFileTo (tool) && tool.setExecutePermission (true)
+                 && juce::File (TALIQ_BUILT_VST3_BUNDLE).copyDirectoryTo (bundle) && out.createDirectory()
+                 && ::chmod (folder.getFullPathName().toRawUTF8(), 0755) == 0 && ::chmod (out.getFullPathName().toRawUTF8(), 0777) == 0;
+    }
+
+    juce::File tool, bundle, out;
+    bool copied = false;
+};
+
+// Whether the command, the tool and its options after it, runs here to the end: setpriv may be
+// missing, or the folder of the copy mounted so that nothing runs from it.
+bool runsHere (juce::StringArray command)
+{
+    command.add ("--help");
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return false;
+
+    process.readAllProcessOutput();
+    return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+}
+
+// The instrument keeps its presets and settings in Pendrake/Taliq in the user's documents folder.
+// Where that folder cannot be made, it opens on the same built-in factory preset that its files
+// would hold, and the tool says once why nothing is kept. With no home to make it in, the
+// instrument once played its parameters' bare defaults: the demo 15 dB louder, clipping, with exit
+// 0 and no word but the clipping. The user is one the user database does not know, with HOME
+// unset, or one whose HOME names no folder.
+TEST_F (RenderTool, WithoutAHomeForItsPresetsTheDemoPlaysTheFactorySoundAndSaysSoOnce)
+{
+    const bool asRoot = ::geteuid() == 0;
+    const ToolForAnyUser copy (home.home().getChildFile ("for-any-user"));
+    ASSERT_TRUE (copy.copied);
+
+    // As root the tool runs as other users; a user may run it only as themselves, with a HOME that
+    // shows the fault without root.
+    const auto nobody = asRoot ? juce::StringArray { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--" }
+                               : juce::StringArray();
+    const juce::StringArray unknownUser { "setpriv", "--reuid=54321", "--regid=54321", "--clear-groups", "--" };
+    const auto writableHome = home.home().getChildFile ("writable-home");
+    ASSERT_TRUE (writableHome.createDirectory());
+
+    if (asRoot)
+    {
+        ASSERT_EQ (::chown (writableHome.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    }
+
+    const juce::String notKept ("; presets and settings are not kept, and the instrument plays its built-in factory sound");
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray runAs;
+        juce::StringArray environment; // env's arguments
+        juce::String warning;          // after "taliq-render: warning: "; none where empty
+    };
+
+    const Case cases[] = {
+        { "a writable home", nobody, { "HOME=" + writableHome.getFullPathName() }, {} },
+        { "HOME unset, for a user the user database does not know", unknownUser, { "-u", "HOME" },
+          "the preset folder could not be made or read: the home is unknown (HOME is unset and the user database has no entry for user "
+          "54321)" + notKept },
+        { "HOME=/nonexistent", nobody, { "HOME=/nonexistent" },
+          "the preset folder /nonexistent/Documents/Pendrake/Taliq could not be made or read: the home /nonexistent does not exist"
+              + notKept },
+    };
+
+    // A render's level moves with the instrument's humanizing, which a host cannot seed, by up to
+    // about 1 dB from one run to the next; the level of three agrees with another's within far less.
+    constexpr int takes = 3;
+    double writableRms = -1.0;
+    juce::String skipped;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.runAs == unknownUser && ! asRoot)
+        {
+            skipped = "HOME unset for a user the user database does not know needs root, to run the tool as such a user (the other cases ran)";
+            continue;
+        }
+
+        if (c.runAs == unknownUser && std::system ("getent passwd 54321 >/dev/null") == 0)
+        {
+            skipped = "user 54321 has an entry in the user database here";
+            continue;
+        }
+
+        auto command = c.runAs;
+        command.add ("env");
+        command.addArray (c.environment);
+        command.add (copy.tool.getFullPathName());
+
+        if (! runsHere (command))
+        {
+            skipped = juce::String (c.what) + ": the tool cannot be run so here (" + command.joinIntoString (" ") + ")";
+            continue;
+        }
+
+        command.addArray ({ "--plugin", copy.bundle.getFullPathName(), "--demo", "--out" });
+        double sumOfSquares = 0.0;
+
+        for (int take = 0; take < takes; ++take)
+        {
+            auto render = command;
+            render.add (copy.out.getChildFile (juce::String (&c - cases) + "-" + juce::String (take) + ".wav").getFullPathName());
+            const auto output = runCommand (render, 0).output;
+            juce::StringArray said;
+
+            for (const auto& line : juce::StringArray::fromLines (output))
+                if (line.startsWith ("taliq-render: warning: "))
+                    said.add (line.fromFirstOccurrenceOf ("taliq-render: warning: ", false, false));
+
+            EXPECT_EQ (said.joinIntoString ("\n"), c.warning) << output;
+
+            const auto rms = printedRms (output);
+            ASSERT_GT (rms, 0.0) << output;
+            sumOfSquares += rms * rms;
+        }
+
+        const auto rms = std::sqrt (sumOfSquares / takes);
+
+        if (c.warning.isEmpty())
+        {
+            writableRms = rms;
+        }
+        else if (writableRms > 0.0)
+        {
+            EXPECT_NEAR (20.0 * std::log10 (rms / writableRms), 0.0, 1.0) << "rms " << rms << " against " << writableRms;
+        }
+    }
+
+    if (skipped.isNotEmpty())
+        GTEST_SKIP() << skipped;
+}
+} // namespace
