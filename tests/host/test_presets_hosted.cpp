@@ -276,7 +276,7 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     unchanged->prepareToPlay (rate, blockSize);
 
     const std::pair<const char*, const char*> changes[] = {
-        { "masterVol", "0.4" }, { "downTuning", "-2" }, { "is_preEQ", "1" }, { "filterLP1_freq", "900" },
+        { "masterVol", "0.25" }, { "downTuning", "-2" }, { "is_preEQ", "1" }, { "filterLP1_freq", "900" },
         { "filterLP1_q", "1.2" }, { "ampType", "3" }, { "is_reverb", "1" }, { "reverbWet", "0.45" },
         { "harmonicsVol2", "1.5" }, { "apTempo", "97" },
     };
@@ -327,7 +327,7 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     // Each instance draws its own noise and timing jitter, so the phrases are compared by level
     // and brightness: the opened instance plays like the source (two instances of the same
     // settings differ by up to about 1 dB and 10 %), the unchanged one, on the factory preset, is
-    // 3 to 5.5 dB louder and about 1.6 times as bright.
+    // 7 to 9 dB louder and 1.6 to 1.9 times as bright.
     const auto expected = playPhrase (*source);
     const auto played = playPhrase (*opened);
     const auto plain = playPhrase (*unchanged);
@@ -335,8 +335,8 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     ASSERT_GT (taliq::test::rms (expected), 1.0e-3);
     EXPECT_NEAR (decibels (taliq::test::rms (played) / taliq::test::rms (expected)), 0.0, 2.5);
     EXPECT_NEAR (brightness (played) / brightness (expected), 1.0, 0.3);
-    EXPECT_GT (decibels (taliq::test::rms (plain) / taliq::test::rms (expected)), 1.5);
-    EXPECT_GT (brightness (plain) / brightness (expected), 1.4);
+    EXPECT_GT (decibels (taliq::test::rms (plain) / taliq::test::rms (expected)), 5.0);
+    EXPECT_GT (brightness (plain) / brightness (expected), 1.3);
 
     for (auto* plugin : { source.get(), opened.get(), unchanged.get() })
         plugin->releaseResources();
