@@ -277,7 +277,6 @@ protected:
     void letEverythingGo()
     {
         isBypassed = random.nextBool();
-        const juce::ScopedValueSetter<bool> playedAfter (isBypassed, isBypassed, false);
         const int numSamples = nextBlockSize();
         std::vector<std::pair<int, juce::MidiMessage>> events;
         const auto at = [&] { return random.nextInt (numSamples); };
@@ -295,6 +294,7 @@ protected:
         }
 
         block (events, numSamples);
+        isBypassed = false;
     }
 
     // Empty blocks for this long; returns the peak of the last second.
