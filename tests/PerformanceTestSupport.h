@@ -147,6 +147,20 @@ inline juce::MidiMessage cc (int controller, int value, int channel = 1)
     return juce::MidiMessage::controllerEvent (channel, controller, value);
 }
 
+// Puts recording voices, three a synthesiser, in every synthesiser of a prepared processor's grid.
+inline void recordGridInto (TaliqAudioProcessor& p, GridLog& log)
+{
+    for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
+        for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
+        {
+            auto& synth = p.stringSynths[layer][slot];
+            synth.clearVoices();
+
+            for (int i = 0; i < 3; ++i)
+                synth.addVoice (new RecordingGuitarVoice (log, layer, slot));
+        }
+}
+
 // A processor with a scratch home, an audio clock the test moves, a seeded humanizer and, once
 // prepared, recording voices in every synthesiser of the grid.
 class PerformanceTest : public ::testing::Test
@@ -174,16 +188,7 @@ protected:
         // The tests set their own settings; no start-up preset is loaded over them.
         p().startupPresetPending = false;
         p().prepareToPlay (sampleRate, blockSize);
-
-        for (int slot = 0; slot < TaliqAudioProcessor::numStringSlots; ++slot)
-            for (int layer = 0; layer < TaliqAudioProcessor::numLayers; ++layer)
-            {
-                auto& synth = p().stringSynths[layer][slot];
-                synth.clearVoices();
-
-                for (int i = 0; i < 3; ++i)
-                    synth.addVoice (new RecordingGuitarVoice (log, layer, slot));
-            }
+        recordGridInto (p(), log);
     }
 
     // Runs one block with the events at consecutive sample positions; returns the MIDI the

@@ -24,10 +24,13 @@ struct AtSample
 
 // A song played for this many samples in blocks of this size (no larger than the instrument was
 // prepared for), each event at its own sample; returns the first channel. `beforeBlock` is given
-// each block's first sample before the block plays, `afterBlock` looks at the instrument after it.
+// each block's first sample before the block plays, `afterBlock` looks at the instrument after it,
+// and the blocks whose first sample `isBypassed` holds for are played as a host plays them while
+// it bypasses the instrument.
 inline std::vector<float> playSong (TaliqAudioProcessor& p, const std::vector<AtSample>& song, int numSamples, int size,
                                     const std::function<void (TaliqAudioProcessor&)>& afterBlock = {},
-                                    const std::function<void (int)>& beforeBlock = {})
+                                    const std::function<void (int)>& beforeBlock = {},
+                                    const std::function<bool (int)>& isBypassed = {})
 {
     std::vector<float> out;
     juce::AudioBuffer<float> buffer (2, size);
@@ -43,7 +46,11 @@ inline std::vector<float> playSong (TaliqAudioProcessor& p, const std::vector<At
             if (e.sample >= start && e.sample < start + size)
                 midi.addEvent (e.message, e.sample - start);
 
-        p.processBlock (buffer, midi);
+        if (isBypassed && isBypassed (start))
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
+
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + size);
 
         if (afterBlock)

@@ -71,22 +71,28 @@ void TaliqAudioProcessor::dropChordSelection()
 }
 
 // Chord mode starts at the hand position normal mode was playing at, from silence.
-void TaliqAudioProcessor::enterChordModeResets()
+void TaliqAudioProcessor::enterChordModeResets (bool plays)
 {
     dropChordSelection();
     chordPosition = juce::jlimit (0, 11, (int) currentFret);
-    stopAllNotesAllLayers();
+
+    if (plays)
+        stopAllNotesAllLayers();
+
     clearStringRowsOfTable();
     clearSoundingIndicators();
 }
 
 // A strum still stepping through its strings ends with the mode: its later strings would be
 // plucked in normal mode, where no stop key or strum damps them.
-void TaliqAudioProcessor::leaveChordModeResets()
+void TaliqAudioProcessor::leaveChordModeResets (bool plays)
 {
     dropChordSelection();
     strumStep = 0;
-    stopAllStringNotes();
+
+    if (plays)
+        stopAllStringNotes();
+
     clearStringNoteTable();
     clearChordHelpKeys();
 }
@@ -97,14 +103,14 @@ void TaliqAudioProcessor::clearChordHelpKeys()
         flag = false;
 }
 
-void TaliqAudioProcessor::handleChordModeKey (float velocity)
+void TaliqAudioProcessor::handleChordModeKey (float velocity, bool plays)
 {
     isChordMode = velocity < 64.0f;
 
     if (isChordMode)
-        enterChordModeResets();
+        enterChordModeResets (plays);
     else
-        leaveChordModeResets();
+        leaveChordModeResets (plays);
 }
 
 //==============================================================================

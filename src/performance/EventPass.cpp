@@ -7,16 +7,11 @@
 namespace
 {
 using taliq::performance::allNotesOffChannel;
-using taliq::performance::chordModeKey;
-using taliq::performance::isChordModeKeyEvent;
-using taliq::performance::isChordModeRightHandKey;
+using taliq::performance::forEachInPlayingOrder;
 using taliq::performance::isCountedWhereTaken;
 using taliq::performance::isKeyPlayedInMode;
-using taliq::performance::isStopOf;
 using taliq::performance::isSustainPedalMessage;
 using taliq::performance::stopsEverything;
-
-constexpr int chordForceKey = 23;
 
 bool isStampedLater (uint32_t stamp, uint32_t than)
 {
@@ -75,59 +70,14 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
     // sent and the pass dropped left a note ringing past its note-off, or lost a note, a pedal or
     // a chord's other keys, and one that read the held keys as of the block's end played the same
     // events differently wherever a block boundary fell between them.
-    //
-    // The events of one sample are taken in runs between its stops: a stop ends what was written
-    // before it, at its own sample too, and nothing written after it.
-    const auto end = midi.cend();
-
-    for (auto first = midi.cbegin(); first != end;)
-    {
-        const int position = (*first).samplePosition;
-        auto runStart = first;
-        auto last = first;
-
-        for (; last != end && (*last).samplePosition == position; ++last)
-        {
-            if (isStopOf (*last, passChannel))
-            {
-                runMainPassRun (runStart, last);
-                runMainPassEvent (*last);
-                runStart = last;
-                ++runStart;
-            }
-        }
-
-        runMainPassRun (runStart, last);
-        first = last;
-    }
+    forEachInPlayingOrder (
+        midi, passChannel, [this] { return (bool) isChordMode; },
+        [this] (const juce::MidiMessageMetadata& event) { runMainPassEvent (event); });
 
     // The handled events are never more than the host gave, so its buffer has room for them.
     midi.clear();
     midi.addEvents (performanceMidi, 0, -1, 0);
     performanceMidi.clear();
-}
-
-void TaliqAudioProcessor::runMainPassRun (juce::MidiBufferIterator from, juce::MidiBufferIterator to)
-{
-    // At one sample a file or a host may write the keys in any order; they play in the order a
-    // player means them. Key 19 acts first, as it decides how the others play: chord mode switched
-    // on at the tick of a triad and its strum strums that triad, and switched off at the tick of
-    // key 72 plays 72 as a note. Then, in chord mode, the left hand's keys act before the right
-    // hand's: a chord and its strum written at one tick strum that chord.
-    for (auto it = from; it != to; ++it)
-        if (isChordModeKeyEvent (*it, passChannel))
-            runMainPassEvent (*it);
-
-    const bool rightHandWaits = isChordMode;
-
-    for (auto it = from; it != to; ++it)
-        if (! isChordModeKeyEvent (*it, passChannel) && ! (rightHandWaits && isChordModeRightHandKey (*it, passChannel)))
-            runMainPassEvent (*it);
-
-    if (rightHandWaits)
-        for (auto it = from; it != to; ++it)
-            if (isChordModeRightHandKey (*it, passChannel))
-                runMainPassEvent (*it);
 }
 
 void TaliqAudioProcessor::runMainPassEvent (const juce::MidiMessageMetadata& event)
@@ -252,21 +202,10 @@ bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
         stringSynths[1][slot].handleSustainPedal (midiChannel, false);
     }
 
-    if (midiNote == chordModeKey)
-        handleChordModeKey (midiVelocity);
-
-    if (midiNote == chordForceKey)
-        handleChordPositionLatchKey();
-
-    // Chord-mode keys keep their own note numbers in the events forwarded to the synthesisers.
-    if (isChordMode)
-    {
-        handleChordKeyOn (midiNote, midiVelocity);
-        return true;
-    }
-
-    if (midiNote < lowestPlayedKey)
-        handleSwitchKeyOn (midiNote, midiVelocity);
+    if (isSwitchKeyNow (midiNote))
+        handleSwitchKeyOn (midiNote, midiVelocity, true);
+    else if (isChordMode)
+        handleChordKeyOn (midiNote, midiVelocity);   // chord-mode keys keep their own note numbers
     else
         handlePlayedNoteOn (message);
 
@@ -327,14 +266,10 @@ void TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
     if (isCountedWhereTaken (midiNote))
         letGoPlayedKey (midiNote, eventTimeMs);
 
-    // Key 23 latches chord positions in both modes, so its release counts in both.
-    if (midiNote == chordForceKey)
-        isChordForceKeyHeld = false;
-
-    if (isChordMode)
+    if (isSwitchKeyNow (midiNote))
+        handleSwitchKeyOff (midiNote, true);
+    else if (isChordMode)
         handleChordKeyOff (midiNote);
-    else if (midiNote < lowestPlayedKey)
-        handleSwitchKeyOff (midiNote);
     else
         handlePlayedNoteOff (message);
 }

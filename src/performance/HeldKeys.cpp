@@ -68,7 +68,8 @@ void TaliqAudioProcessor::letGoOfEveryKey (int samplePosition)
     // in the run (a slide let go ends on its target while the target is still down).
     eventTimeMs = audioTimeMs (samplePosition);
 
-    // The main pass does not run while the instrument is silenced, nor do these releases.
+    // The main pass does not run while the instrument is silenced, nor do these releases: there
+    // the keys are let go as that block's own note-offs are, a switch key's latch with them.
     const bool releases = ! isSilenced();
 
     for (int key = 0; key < 128; ++key)
@@ -80,6 +81,10 @@ void TaliqAudioProcessor::letGoOfEveryKey (int samplePosition)
         {
             auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
             handleNoteEvent (noteOff, false);
+        }
+        else if (taken[key])
+        {
+            letGoTakenKey (key, eventTimeMs);
         }
     }
 
@@ -100,45 +105,49 @@ void TaliqAudioProcessor::followMidiChannel()
 void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 {
     // A silenced block (voices rebuilding, no wavetables, the host's bypass) plays nothing, yet
-    // its keys, its pedal and its controllers are held, let go and moved all the same, and its
-    // stops end what is under way: a key or the pedal let go meanwhile must not hold anything
-    // once the instrument plays again, nor a wheel moved back leave the strings bent. The main
-    // pass does all this, each at its event, where it plays.
-    for (const auto event : midi)
-    {
-        if (stopsEverything (event))
-            stopEverything();
-
-        if (allNotesOffChannel (event) == passChannel)
-        {
-            endWhatIsUnderWay();
-            letGoOfEveryKey (event.samplePosition);
-        }
-
-        // Longer messages (system exclusive) are no notes.
-        if (event.numBytes > 3)
-            continue;
-
-        const auto message = event.getMessage();
-        countHeldKeys (message, event.samplePosition);
-
-        if (message.getChannel() == passChannel)
-        {
-            if (message.isNoteOn (false))
-                takeKeyUnplayed (message.getNoteNumber(), audioTimeMs (event.samplePosition));
-            else if (message.isNoteOff (true))
-                letGoTakenKey (message.getNoteNumber(), audioTimeMs (event.samplePosition));
-        }
-
-        // The synthesisers' own pedals follow, unless their voices are being rebuilt, which they
-        // do under the synthesisers' locks.
-        if (handleControllerEvent (message, false) == PassStep::forward && isSustainPedalMessage (message)
-            && ! voicesRebuilding)
-            setSynthesiserPedals (message.getChannel(), message.isSustainPedalOn());
-    }
+    // its keys, its pedal and its controllers are held, let go and moved all the same, its switch
+    // keys switch, and its stops end what is under way: a key or the pedal let go meanwhile must
+    // not hold anything once the instrument plays again, nor a wheel moved back leave the strings
+    // bent, and the notes after it play as the same events would have played them. The main pass
+    // does all this, each at its event, where it plays; the events are taken in its order.
+    taliq::performance::forEachInPlayingOrder (
+        midi, passChannel, [this] { return (bool) isChordMode; },
+        [this] (const juce::MidiMessageMetadata& event) { runPrePassEvent (event); });
 }
 
-void TaliqAudioProcessor::takeKeyUnplayed (int key, double atMs)
+void TaliqAudioProcessor::runPrePassEvent (const juce::MidiMessageMetadata& event)
+{
+    if (stopsEverything (event))
+        stopEverything();
+
+    if (allNotesOffChannel (event) == passChannel)
+    {
+        endWhatIsUnderWay();
+        letGoOfEveryKey (event.samplePosition);
+    }
+
+    // Longer messages (system exclusive) are no notes.
+    if (event.numBytes > 3)
+        return;
+
+    const auto message = event.getMessage();
+    countHeldKeys (message, event.samplePosition);
+
+    if (message.getChannel() == passChannel)
+    {
+        if (message.isNoteOn (false))
+            takeKeyUnplayed (message.getNoteNumber(), (float) message.getVelocity(), audioTimeMs (event.samplePosition));
+        else if (message.isNoteOff (true))
+            letGoTakenKey (message.getNoteNumber(), audioTimeMs (event.samplePosition));
+    }
+
+    // The synthesisers' own pedals follow, unless their voices are being rebuilt, which they do
+    // under the synthesisers' locks.
+    if (handleControllerEvent (message, false) == PassStep::forward && isSustainPedalMessage (message) && ! voicesRebuilding)
+        setSynthesiserPedals (message.getChannel(), message.isSustainPedalOn());
+}
+
+void TaliqAudioProcessor::takeKeyUnplayed (int key, float velocity, double atMs)
 {
     // Struck where nothing plays, a key the mode plays is held all the same, and taken as the main
     // pass would take it: its note-off, once the instrument plays again, is a release like any
@@ -151,12 +160,17 @@ void TaliqAudioProcessor::takeKeyUnplayed (int key, double atMs)
 
     if (isCountedWhereTaken (key))
         holdPlayedKey (key, atMs);
+
+    // A mode, chord mode or a latch chosen during the host's bypass holds once it ends: the
+    // notes after it play as they would had the bypass not come between.
+    if (isSwitchKeyNow (key))
+        handleSwitchKeyOn (key, velocity, false);
 }
 
 void TaliqAudioProcessor::letGoTakenKey (int key, double atMs)
 {
     // The pass that took the key counts a key it counts where taken off when it plays its
-    // release; played nothing, the key is let go here.
+    // release; played nothing, the key is let go here, and a switch key's latch with it.
     if (! isKeyTaken[key])
         return;
 
@@ -164,6 +178,9 @@ void TaliqAudioProcessor::letGoTakenKey (int key, double atMs)
 
     if (isCountedWhereTaken (key))
         letGoPlayedKey (key, atMs);
+
+    if (isSwitchKeyNow (key))
+        handleSwitchKeyOff (key, false);
 }
 
 void TaliqAudioProcessor::countHeldKeys (const juce::MidiMessage& message, int samplePosition)

@@ -3,7 +3,12 @@
 
 namespace
 {
+using taliq::performance::chordModeKey;
 using taliq::performance::isLegatoModeKey;
+
+// "S Force" in normal mode; in both modes it drops, or with a held position key latches, the
+// chord position request.
+constexpr int chordForceKey = 23;
 
 bool isStringKey (int key)
 {
@@ -12,7 +17,39 @@ bool isStringKey (int key)
 } // namespace
 
 //==============================================================================
-void TaliqAudioProcessor::handleSwitchKeyOn (int key, float velocity)
+bool TaliqAudioProcessor::isSwitchKeyNow (int key) const
+{
+    return key < (isChordMode ? lowestChordKey : lowestPlayedKey);
+}
+
+void TaliqAudioProcessor::handleSwitchKeyOn (int key, float velocity, bool plays)
+{
+    if (key == chordModeKey)
+        handleChordModeKey (velocity, plays);
+
+    if (key == chordForceKey)
+        handleChordPositionLatchKey();
+
+    // In chord mode the keys below the chord keys choose the hand position and the voicing.
+    if (isChordMode)
+        handleChordKeyOn (key, velocity);
+    else
+        handleNormalSwitchKeyOn (key, velocity);
+}
+
+void TaliqAudioProcessor::handleSwitchKeyOff (int key, bool plays)
+{
+    // Key 23 latches chord positions in both modes, so its release counts in both.
+    if (key == chordForceKey)
+        isChordForceKeyHeld = false;
+
+    if (isChordMode)
+        handleChordKeyOff (key);
+    else
+        handleNormalSwitchKeyOff (key, plays);
+}
+
+void TaliqAudioProcessor::handleNormalSwitchKeyOn (int key, float velocity)
 {
     if (key == 22)   // "Slide"
     {
@@ -86,11 +123,19 @@ void TaliqAudioProcessor::selectPlayMode (int key)
     }
 }
 
-void TaliqAudioProcessor::handleSwitchKeyOff (int key)
+void TaliqAudioProcessor::handleNormalSwitchKeyOff (int key, bool plays)
 {
     if (key == 22)
     {
         isSlideKeyHeld = false;
+
+        // Where nothing plays, a slide under way ends where it is, its end unsounded, and no note
+        // is there to stop.
+        if (! plays)
+        {
+            isSlideActive = false;
+            return;
+        }
 
         if (isSlideActive)
         {

@@ -2,8 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// The keys and messages both passes over a block's MIDI know: the held-key bookkeeping before the
-// block plays, and the main pass (with its key switches) that plays it.
+// The keys and messages both passes over a block's MIDI know, and the order in which they take its
+// events: the main pass, with its key switches, that plays a block, and the pass for a block that
+// plays nothing (the host's bypass, a voice rebuild), which keeps the held keys and the switches.
 namespace taliq::performance
 {
 constexpr int panicKey = 21;
@@ -85,6 +86,61 @@ constexpr int lowestRightHandKey = 63;
 inline bool isChordModeRightHandKey (const juce::MidiMessageMetadata& event, int channel)
 {
     return isNoteEventOf (event, channel) && event.data[1] >= lowestRightHandKey;
+}
+
+// Calls `act` for each of a block's events in the order they play, which both passes follow, so a
+// block that plays nothing leaves the instrument as the same events would in a played one.
+//
+// The events of one sample are taken in runs between its stops: a stop ends what was written
+// before it, at its own sample too, and nothing written after it. At one sample a file or a host
+// may write the keys in any order; within a run they act in the order a player means them. Key 19
+// acts first, as it decides how the others play: chord mode switched on at the tick of a triad
+// and its strum strums that triad, and switched off at the tick of key 72 plays 72 as a note.
+// Then, in chord mode (`isChordMode` is asked once key 19 has acted), the left hand's keys act
+// before the right hand's: a chord and its strum written at one tick strum that chord.
+template <typename IsChordMode, typename Act>
+void forEachInPlayingOrder (const juce::MidiBuffer& midi, int channel, IsChordMode&& isChordMode, Act&& act)
+{
+    const auto actOnRun = [&] (juce::MidiBufferIterator from, juce::MidiBufferIterator to)
+    {
+        for (auto it = from; it != to; ++it)
+            if (isChordModeKeyEvent (*it, channel))
+                act (*it);
+
+        const bool rightHandWaits = isChordMode();
+
+        for (auto it = from; it != to; ++it)
+            if (! isChordModeKeyEvent (*it, channel) && ! (rightHandWaits && isChordModeRightHandKey (*it, channel)))
+                act (*it);
+
+        if (rightHandWaits)
+            for (auto it = from; it != to; ++it)
+                if (isChordModeRightHandKey (*it, channel))
+                    act (*it);
+    };
+
+    const auto end = midi.cend();
+
+    for (auto first = midi.cbegin(); first != end;)
+    {
+        const int position = (*first).samplePosition;
+        auto runStart = first;
+        auto last = first;
+
+        for (; last != end && (*last).samplePosition == position; ++last)
+        {
+            if (isStopOf (*last, channel))
+            {
+                actOnRun (runStart, last);
+                act (*last);
+                runStart = last;
+                ++runStart;
+            }
+        }
+
+        actOnRun (runStart, last);
+        first = last;
+    }
 }
 
 } // namespace taliq::performance

@@ -13,13 +13,13 @@ constexpr int highestChordPosition = 11;
 
 void enterChordMode (TaliqAudioProcessor& p)
 {
-    p.enterChordModeResets();
+    p.enterChordModeResets (true);
 }
 
 // The hand stays where the chords were played.
 void leaveChordMode (TaliqAudioProcessor& p)
 {
-    p.leaveChordModeResets();
+    p.leaveChordModeResets (true);
     p.currentFret = (int) p.chordPosition;
 }
 

@@ -451,6 +451,8 @@ public:
     static constexpr int everyChannel = 0;
     // Keys from here up are played notes in normal mode; the keys below switch.
     static constexpr int lowestPlayedKey = 45;
+    // In chord mode keys from here up hold chords or strum; the keys below switch.
+    static constexpr int lowestChordKey = 36;
     int32_t midiNote = 0;
     float midiVelocity = 0.0f;
     int32_t lastNote = 0, previousNote = 0, slideNote = 0, unisonLowNote = 0, unisonHighNote = 0;
@@ -549,12 +551,13 @@ public:
     taliq::tables::ChordFingeringTable chordFingeringTable = taliq::tables::chordFingeringTable;
 
     // Chord mode. Key 19 switches it on (velocity below 64) or off in either mode; the other keys
-    // act while it is on.
-    void handleChordModeKey (float velocity);
-    // The resets of switching chord mode on or off, shared by key 19 and the window's button.
+    // act while it is on. With `plays` off (a block that plays nothing) no voice is stopped.
+    void handleChordModeKey (float velocity, bool plays);
+    // The resets of switching chord mode on or off, shared by key 19 and the window's button;
+    // with `plays` off they stop no voice.
     void dropChordSelection();
-    void enterChordModeResets();
-    void leaveChordModeResets();
+    void enterChordModeResets (bool plays);
+    void leaveChordModeResets (bool plays);
     void clearChordHelpKeys();
     void handleChordKeyOn (int key, float velocity);
     void handleChordKeyOff (int key);
@@ -623,9 +626,12 @@ public:
     // its stops, each event's held-key count, the keys the main pass took let go, the pedal and
     // the controllers. Leaves the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi);
+    // One event of that pass, at its place among the block's events.
+    void runPrePassEvent (const juce::MidiMessageMetadata& event);
     // A key struck in a block that plays nothing, taken as the main pass takes it unless the
-    // mode does not play it; a key the main pass took, let go there.
-    void takeKeyUnplayed (int key, double atMs);
+    // mode does not play it; a key the main pass took, let go there. A switch key switches as in
+    // a played block, sounding nothing.
+    void takeKeyUnplayed (int key, float velocity, double atMs);
     void letGoTakenKey (int key, double atMs);
     // One short event's held-key count, at this sample position: a note-on or note-off of
     // passChannel, and PANIC from any channel. The main pass takes it as it comes to the event, so
@@ -643,14 +649,10 @@ public:
     // Forgets every held note, chord, strum and mode key: they were held on another channel.
     void forgetHeldKeys();
 
-    // Plays every event of the block in its order and rewrites the buffer to the events it
-    // handled, played notes carrying note number 0. Notes on other channels, keys the mode does
-    // not play and note-offs of keys not held are passed over, neither played nor forwarded. In
-    // chord mode the left hand's keys at one sample act before the right hand's there.
+    // Plays every event of the block in its playing order and rewrites the buffer to the events
+    // it handled, played notes carrying note number 0. Notes on other channels, keys the mode
+    // does not play and note-offs of keys not held are passed over, neither played nor forwarded.
     void runMidiMainPass (juce::MidiBuffer& midi);
-    // The events of one sample between two of its stops, in the order they play: key 19 first,
-    // then, in chord mode, the left hand's keys before the right hand's.
-    void runMainPassRun (juce::MidiBufferIterator from, juce::MidiBufferIterator to);
     // One event of the main pass, at its place among the block's events.
     void runMainPassEvent (const juce::MidiMessageMetadata& event);
     // Every voice of this MIDI channel released with its tail, as an all-notes-off asks.
@@ -719,8 +721,18 @@ public:
     void setSynthesiserPedals (int channel, bool isDown);
 
     // Key switches below the playing range, and the legato that mode keys and the pedal hold.
-    void handleSwitchKeyOn (int key, float velocity);
-    void handleSwitchKeyOff (int key);
+    // Whether a key switches in the mode the instrument is in: below the played keys, in chord
+    // mode below the chord keys.
+    bool isSwitchKeyNow (int key) const;
+    // A switch key pressed or let go, in either mode. With `plays` off (a block that plays
+    // nothing) it changes the instrument's state as in a played block but sounds and stops
+    // nothing: the notes after it play as they would had the block played.
+    void handleSwitchKeyOn (int key, float velocity, bool plays);
+    void handleSwitchKeyOff (int key, bool plays);
+    // Normal mode's switch keys: "Slide", "S Force", the string keys, "NS Off", "Auto P" and the
+    // play mode keys.
+    void handleNormalSwitchKeyOn (int key, float velocity);
+    void handleNormalSwitchKeyOff (int key, bool plays);
     void handleChordPositionLatchKey();
     void selectPlayMode (int key);
     void applyLegatoRules();

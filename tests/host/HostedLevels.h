@@ -179,9 +179,25 @@ inline std::pair<double, double> levelBand (const std::vector<double>& levels, s
     return { *std::min_element (from, to), *std::max_element (from, to) };
 }
 
+// Expects every window's level of `got` from `firstWindow` on within the band of `wanted`'s. What
+// is wanted must sound there: a comparison of two silences would pass whatever the instrument did.
+inline void expectLevelsWithin (const std::vector<double>& got, const std::vector<double>& wanted, const LevelCheck& check,
+                                size_t firstWindow = 0)
+{
+    ASSERT_EQ (got.size(), wanted.size());
+    ASSERT_LT (firstWindow, wanted.size());
+    ASSERT_GT (*std::max_element (wanted.begin() + (long) firstWindow, wanted.end()), check.sounding);
+
+    for (size_t w = firstWindow; w < got.size(); ++w)
+    {
+        const auto [low, high] = levelBand (wanted, w);
+        EXPECT_GE (got[w], (1.0 - levelSpread) * low - check.floor) << "blocks from " << w * blocksPerWindow;
+        EXPECT_LE (got[w], (1.0 + levelSpread) * high + check.floor) << "blocks from " << w * blocksPerWindow;
+    }
+}
+
 // Plays `heard` and `expected` in fresh instances, each side the mean of runsPerSide runs, and
-// expects every window's level of the one within the band of the other's. What is expected must
-// sound: a comparison of two silences would pass whatever the instrument did.
+// expects every window's level of the one within the band of the other's.
 inline void expectLevelsAgree (const std::vector<Timed>& heard, const std::vector<Timed>& expected, double seconds,
                                const LevelCheck& check = {})
 {
@@ -194,16 +210,6 @@ inline void expectLevelsAgree (const std::vector<Timed>& heard, const std::vecto
         });
     };
 
-    const auto wanted = levelsOf (expected);
-    const auto got = levelsOf (heard);
-    ASSERT_EQ (got.size(), wanted.size());
-    ASSERT_GT (*std::max_element (wanted.begin(), wanted.end()), check.sounding);
-
-    for (size_t w = 0; w < got.size(); ++w)
-    {
-        const auto [low, high] = levelBand (wanted, w);
-        EXPECT_GE (got[w], (1.0 - levelSpread) * low - check.floor) << "blocks from " << w * blocksPerWindow;
-        EXPECT_LE (got[w], (1.0 + levelSpread) * high + check.floor) << "blocks from " << w * blocksPerWindow;
-    }
+    expectLevelsWithin (levelsOf (heard), levelsOf (expected), check);
 }
 } // namespace taliq::test

@@ -2,7 +2,8 @@
 // instrument sounds nothing, yet what the host sends meanwhile counts. A key or the pedal let go
 // during the bypass holds nothing once it ends: before, the instrument read no MIDI while bypassed,
 // and its note rang on after the bypass, its key counted as held (a later note let go brought it
-// back as a pull-off), or the pedal it lifted still held what followed.
+// back as a pull-off), or the pedal it lifted still held what followed. A switch key pressed or let
+// go during the bypass switches as it would in a played block.
 
 #include "HostedLevels.h"
 
@@ -34,9 +35,8 @@ protected:
     // the blocks that start from `bypassFrom` to before `bypassTo` bypassed.
     static std::vector<float> render (const std::vector<Timed>& events, double seconds, int blockSize)
     {
-        constexpr double rate = taliq::test::testSampleRate;
         juce::String error;
-        auto instance = taliq::host::loadBundle (taliq::test::bundleUnderTest(), rate, blockSize, error);
+        auto instance = taliq::host::loadBundle (taliq::test::bundleUnderTest(), taliq::test::testSampleRate, blockSize, error);
 
         if (instance == nullptr)
         {
@@ -44,9 +44,17 @@ protected:
             return {};
         }
 
-        taliq::test::setHumanizerToItsLeast (*instance);
-        instance->enableAllBuses();
-        instance->prepareToPlay (rate, blockSize);
+        return play (*instance, events, seconds, blockSize, true);
+    }
+
+    // The same on an instance of the caller's, bypassed as above or never.
+    static std::vector<float> play (juce::AudioPluginInstance& instance, const std::vector<Timed>& events, double seconds, int blockSize,
+                                    bool bypasses)
+    {
+        constexpr double rate = taliq::test::testSampleRate;
+        taliq::test::setHumanizerToItsLeast (instance);
+        instance.enableAllBuses();
+        instance.prepareToPlay (rate, blockSize);
 
         std::vector<float> out;
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -62,15 +70,15 @@ protected:
 
             const double at = start / rate;
 
-            if (at >= bypassFrom && at < bypassTo)
-                instance->processBlockBypassed (buffer, midi);
+            if (bypasses && at >= bypassFrom && at < bypassTo)
+                instance.processBlockBypassed (buffer, midi);
             else
-                instance->processBlock (buffer, midi);
+                instance.processBlock (buffer, midi);
 
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
         }
 
-        instance->releaseResources();
+        instance.releaseResources();
         return out;
     }
 
@@ -109,6 +117,87 @@ TEST_F (BypassHosted, WhatIsLetGoDuringTheBypassHoldsNothingAfterIt)
             EXPECT_LT (levelBetween (out, bypassTo + 0.1, 1.95), silentLevel) << "after the bypass";
             EXPECT_GT (levelBetween (out, 2.05, 2.35), soundingLevel) << "62";
             EXPECT_LT (levelBetween (out, 3.0, 3.4), silentLevel) << "after 62's release";
+        }
+}
+
+// A switch key held before the bypass and let go during it, or pressed during it, then notes after
+// it: they sound as the same events without the bypass, within the renders' own spread (each side
+// the mean of fresh instances). Switching nothing during the bypass, the instrument slid 67 up from
+// 52 with the Slide key up (67's band reached it a third of a second late), played a hammer-on
+// and a pull-off with "Solo" let go (60 silenced under 67), forced a string with S Force up or
+// with the string key up (80 on the wrong string, its band 4 to 8 dB off), played 48 alone where
+// "PC" was chosen during the bypass, left 45 silent where "PC 4" was, and played the triad and
+// 77 as notes where chord mode was switched on. Through the host the release noise NS Off keeps
+// back and the stroke Auto P forces are too quiet to tell by level; the processor's own test
+// tells them by the voices started.
+TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBlock)
+{
+    using taliq::test::bandOf;
+    using taliq::test::LevelCheck;
+    constexpr double seconds = 2.6;
+
+    // The release noise (-51 dB) lies below the floor of a note's level: heard on its own once the
+    // note's release has faded, it is compared down to a tenth of itself.
+    const LevelCheck releaseNoise { {}, {}, 0.0003, taliq::test::soundingLevel };
+
+    // The string 80 is played on, in its band. 64's attack, just before, reaches up to 0.003 there.
+    auto stringKeyCheck = bandOf (80);
+    stringKeyCheck.floor = 0.003;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Timed> events;
+        LevelCheck check;
+    };
+
+    const Case cases[] = {
+        { "Slide (22) let go during the bypass, in Solo",
+          with (solo(), { timedOn (0.1, 22), timedOff (0.8, 22), timedOn (1.5, 52), timedOn (1.8, 67), timedOff (2.3, 67), timedOff (2.3, 52) }),
+          bandOf (67) },
+        { "S Force (23) let go during the bypass, then S 7 tapped, in Solo",
+          with (solo(), { timedOn (0.1, 23), timedOff (0.8, 23), timedOn (1.4, 35), timedOff (1.45, 35), timedOn (1.5, 64), timedOff (1.75, 64),
+                          timedOn (1.8, 80), timedOff (2.3, 80) }),
+          stringKeyCheck },
+        { "S 7 (35) let go during the bypass, then S Force tapped, in Solo",
+          with (solo(), { timedOn (0.1, 35), timedOff (0.8, 35), timedOn (1.4, 23), timedOff (1.45, 23), timedOn (1.5, 64), timedOff (1.75, 64),
+                          timedOn (1.8, 80), timedOff (2.3, 80) }),
+          stringKeyCheck },
+        { "NS Off (25) let go during the bypass, in PC",
+          { timedOn (0.1, 25), timedOff (0.8, 25), timedOn (1.5, 60), timedOff (1.8, 60) }, releaseNoise },
+        { "Auto P (34) struck softly, let go during the bypass",
+          { timedOn (0.1, 34, 40), timedOff (0.8, 34), timedOn (1.5, 60), timedOff (1.6, 60), timedOn (1.7, 62), timedOff (1.8, 62),
+            timedOn (1.9, 64), timedOff (2.0, 64) },
+          {} },
+        { "Solo (43) held for legato, let go during the bypass",
+          { timedOn (0.1, 43), timedOff (0.8, 43), timedOn (1.5, 60), timedOn (1.8, 67), timedOff (2.0, 67), timedOff (2.3, 60) }, bandOf (60) },
+        { "PC (36) tapped during the bypass, from Solo",
+          with (solo(), { timedOn (0.7, 36), timedOff (0.8, 36), timedOn (1.5, 48), timedOff (2.3, 48) }), bandOf (55) },
+        { "PC 4 (41) tapped during the bypass, from Solo",
+          with (solo(), { timedOn (0.7, 41), timedOff (0.8, 41), timedOn (1.5, 45), timedOff (2.3, 45) }), {} },
+        { "chord mode (key 19, soft) struck during the bypass, then a triad and a muted strum",
+          { timedOn (0.7, 19, 40), timedOff (0.8, 19), timedOn (1.5, 48), timedOn (1.5, 52), timedOn (1.5, 55), timedOn (1.6, 77),
+            timedOff (2.3, 77), timedOff (2.4, 48), timedOff (2.4, 52), timedOff (2.4, 55) },
+          {} },
+    };
+
+    constexpr auto windowSamples = (double) (taliq::test::blocksPerWindow * taliq::test::testBlockSize);
+    const auto firstWindowAfter = (size_t) std::ceil (bypassTo * taliq::test::testSampleRate / windowSamples);
+
+    for (const auto blockSize : { 64, 512, 2048 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", blocks of " + std::to_string (blockSize));
+            const auto levelsOf = [&] (bool bypasses)
+            {
+                return taliq::test::meanLevelsOfFreshInstances (taliq::test::runsPerSide, [&] (juce::AudioPluginInstance& instance)
+                {
+                    const auto out = play (instance, c.events, seconds, blockSize, bypasses);
+                    return c.check.levelsOf ? c.check.levelsOf (out) : taliq::test::windowLevels (out);
+                });
+            };
+
+            taliq::test::expectLevelsWithin (levelsOf (true), levelsOf (false), c.check, firstWindowAfter);
         }
 }
 } // namespace
