@@ -24,11 +24,11 @@ namespace
     const char* const effectDefaults[] = { effectDefaultText };
 
     const FactoryKind kinds[] = {
-        { PresetKind::main,    "presetVersion",        2,  &P::presetVersion,        mainDefaults,    mainPresets },
-        { PresetKind::insert,  "presetInsertVersion",  4,  &P::presetInsertVersion,  insertDefaults,  insertPresets },
-        { PresetKind::amp,     "presetAmpVersion",     6,  &P::presetAmpVersion,     ampDefaults,     ampPresets },
-        { PresetKind::cabinet, "presetCabinetVersion", 8,  &P::presetCabinetVersion, cabinetDefaults, cabinetPresets },
-        { PresetKind::effect,  "presetEffectVersion",  10, &P::presetEffectVersion,  effectDefaults,  effectPresets },
+        { PresetKind::main,    "presetVersion",        2,  &P::presetVersion,        mainDefaults,    factoryPresetsOf (PresetKind::main) },
+        { PresetKind::insert,  "presetInsertVersion",  4,  &P::presetInsertVersion,  insertDefaults,  factoryPresetsOf (PresetKind::insert) },
+        { PresetKind::amp,     "presetAmpVersion",     6,  &P::presetAmpVersion,     ampDefaults,     factoryPresetsOf (PresetKind::amp) },
+        { PresetKind::cabinet, "presetCabinetVersion", 8,  &P::presetCabinetVersion, cabinetDefaults, factoryPresetsOf (PresetKind::cabinet) },
+        { PresetKind::effect,  "presetEffectVersion",  10, &P::presetEffectVersion,  effectDefaults,  factoryPresetsOf (PresetKind::effect) },
     };
 
     // The values of "key=value" lines by key; blank lines and blanks around a line are passed over,

@@ -69,6 +69,21 @@ namespace factory
     extern const FactoryPreset cabinetPresets[11];
     extern const FactoryPreset effectPresets[11];
 } // namespace factory
+
+// The factory presets of a kind, each installed into the kind's folder under its file name.
+constexpr std::span<const FactoryPreset> factoryPresetsOf (PresetKind kind)
+{
+    switch (kind)
+    {
+        case PresetKind::main:    return factory::mainPresets;
+        case PresetKind::insert:  return factory::insertPresets;
+        case PresetKind::amp:     return factory::ampPresets;
+        case PresetKind::cabinet: return factory::cabinetPresets;
+        case PresetKind::effect:  return factory::effectPresets;
+    }
+
+    return {};
+}
 } // namespace taliq::presets
 
 // Writes every missing factory file, and rewrites a kind's existing ones when the settings file

@@ -7,6 +7,7 @@
 #include "presets/PresetDialog.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetFolders.h"
 #include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
 
@@ -18,11 +19,10 @@ namespace
 {
     using P = TaliqAudioProcessor;
 
-    // Everything that tells one kind's storage from another's.
+    // Everything that tells one kind's storage from another's, beside its folder and extension
+    // (kindFolder).
     struct KindStorage
     {
-        const char* folder;
-        const char* extension;
         const char* siblingExtension; // files of the sibling family, in the same text format
         const char* savePattern;
         const char* loadPatterns;
@@ -36,19 +36,19 @@ namespace
     };
 
     const KindStorage kinds[] = {
-        { "Preset", ".taliq", ".quelt", "*.taliq", "*.taliq;*.quelt", "presetDir", 3,
+        { ".quelt", "*.taliq", "*.taliq;*.quelt", "presetDir", 3,
           &P::presetSampleButtonNum, &P::presetQuickButtonNum, &P::presetSampleOffset,
           writeMainPreset, readMainPreset },
-        { "Preset MyInsert", ".taliqmi", ".queltmi", "*.taliqmi", "*.taliqmi;*.queltmi", "presetInsertDir", 5,
+        { ".queltmi", "*.taliqmi", "*.taliqmi;*.queltmi", "presetInsertDir", 5,
           &P::presetInsertSampleButtonNum, &P::presetInsertQuickButtonNum, &P::presetInsertSampleOffset,
           writeInsertPreset, [] (P& p, const juce::File& f, const juce::String&) { return readInsertPreset (p, f); } },
-        { "Preset MyAmp", ".taliqma", ".queltma", "*.taliqma", "*.taliqma;*.queltma", "presetAmpDir", 7,
+        { ".queltma", "*.taliqma", "*.taliqma;*.queltma", "presetAmpDir", 7,
           &P::presetAmpSampleButtonNum, &P::presetAmpQuickButtonNum, &P::presetAmpSampleOffset,
           writeAmpPreset, [] (P& p, const juce::File& f, const juce::String&) { return readAmpPreset (p, f); } },
-        { "Preset MyCabinet", ".taliqmc", ".queltmc", "*.taliqmc", "*.taliqmc;*.queltmc", "presetCabinetDir", 9,
+        { ".queltmc", "*.taliqmc", "*.taliqmc;*.queltmc", "presetCabinetDir", 9,
           &P::presetCabinetSampleButtonNum, &P::presetCabinetQuickButtonNum, &P::presetCabinetSampleOffset,
           writeCabinetPreset, [] (P& p, const juce::File& f, const juce::String&) { return readCabinetPreset (p, f); } },
-        { "Preset MyEffect", ".taliqme", ".queltme", "*.taliqme", "*.taliqme;*.queltme", "presetEffectDir", 11,
+        { ".queltme", "*.taliqme", "*.taliqme;*.queltme", "presetEffectDir", 11,
           &P::presetEffectSampleButtonNum, &P::presetEffectQuickButtonNum, &P::presetEffectSampleOffset,
           writeEffectPreset, [] (P& p, const juce::File& f, const juce::String&) { return readEffectPreset (p, f); } },
     };
@@ -59,11 +59,6 @@ namespace
     }
 
     const char* const dialogTitle = "Please select Preset File.";
-
-    juce::String twoDigits (int number)
-    {
-        return (number < 10 ? "0" : "") + juce::String (number);
-    }
 
     void makeFolders (PresetKind kind)
     {
@@ -144,23 +139,23 @@ namespace
 //==============================================================================
 juce::File presetFolder (PresetKind kind)
 {
-    return platform::childOf (settings::productFolder(), storageOf (kind).folder);
+    return platform::childOf (settings::productFolder(), kindFolder (kind).folder);
 }
 
 juce::String presetExtension (PresetKind kind)
 {
-    return storageOf (kind).extension;
+    return kindFolder (kind).extension;
 }
 
 juce::File quickSlotFile (PresetKind kind, int slot)
 {
-    return platform::childOf (presetFolder (kind), "_Quick" + twoDigits (slot) + presetExtension (kind));
+    return platform::childOf (presetFolder (kind), slotFileName ("_Quick", slot, kind));
 }
 
 juce::String sampleSlotFileName (const P& processor, PresetKind kind, int slot)
 {
     const auto number = slot + processor.*storageOf (kind).sampleOffset;
-    return "_Sample" + twoDigits (number) + presetExtension (kind);
+    return slotFileName ("_Sample", number, kind);
 }
 
 juce::File sampleSlotFile (const P& processor, PresetKind kind, int slot)
@@ -170,7 +165,7 @@ juce::File sampleSlotFile (const P& processor, PresetKind kind, int slot)
 
 bool isOwnKindFile (PresetKind kind, const juce::File& file)
 {
-    return file.getFileExtension().equalsIgnoreCase (storageOf (kind).extension);
+    return file.getFileExtension().equalsIgnoreCase (kindFolder (kind).extension);
 }
 
 bool isKindFile (PresetKind kind, const juce::File& file)

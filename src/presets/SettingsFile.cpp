@@ -1,6 +1,7 @@
 #include "presets/SettingsFile.h"
 
 #include "platform/Platform.h"
+#include "presets/PresetFolders.h"
 #include "processor/PluginProcessor.h"
 
 namespace taliq::settings
@@ -29,12 +30,12 @@ namespace
 
 juce::File productFolder()
 {
-    return platform::childOf (platform::documentsFolder(), "Pendrake/Taliq");
+    return platform::childOf (platform::documentsFolder(), presets::productFolderName);
 }
 
 juce::File settingsFile()
 {
-    return platform::childOf (productFolder(), "settings.ini");
+    return platform::childOf (productFolder(), presets::settingsFileName);
 }
 
 std::optional<juce::String> lookup (const juce::String& key)

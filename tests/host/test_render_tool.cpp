@@ -125,16 +125,21 @@ TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
 }
 
 // A file that renders silence on the instrument's channel still renders (it may be meant to be
-// silent), but the tool says why and which channels play notes from key 45 up: a file with no note
-// there, and one whose notes there are all below key 45, which switch how notes play and sound
-// nothing themselves (it rendered silence with exit 0 and no word). A key from 45 up counts as
-// played: 45 plays in the "PC 4" modes, which key 41 chooses. A channel of switch keys alone is
-// not named: the advice once sent the user to one, which rendered silence again.
+// silent), but the tool says why and which channels play notes the instrument sounds: a file with no
+// note there, and one whose notes there all sound nothing in the play mode they are struck in (it
+// rendered silence with exit 0 and no word). Keys below 45 switch how notes play; 45 and 46 sound
+// only in the "PC 4" modes, which keys 41 and 42 choose and which the acoustic guitars and SoLock
+// do not take; keys above 100 sound only where "PC M" strums or "Solo" picks on them. A channel of
+// such keys alone is not named: the advice once sent the user to one of 45 and 46, which rendered
+// silence again with no word, as did a file of 45 and 46 alone or of keys above 100 alone.
 TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
 {
     const juce::String listened = " on MIDI channel 1, the one the instrument listens to (myChannelNum), and may render silence";
-    const juce::String switchKeys = ": its keys there are all below 45, which switch how notes play (or hold a chord in chord mode) "
-                                    "and sound nothing themselves; ";
+    const juce::String soundNothing = " has no note the instrument sounds" + listened
+                                      + ": its keys there sound nothing in the play modes they are struck in (the keys below 45 switch "
+                                        "how notes play, or hold a chord in chord mode; 45 and 46 sound only in \"PC 4\" and \"PC 4 M\", "
+                                        "keys 41 and 42; keys above 100 only in \"PC M\" and \"Solo\"); ";
+    const juce::String noSoundingNote = "the file plays no note the instrument sounds\n";
 
     struct Case
     {
@@ -142,31 +147,47 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
         std::initializer_list<Note> notes;
         const char* channel; // the instrument's
         juce::String warning; // after the file's name; none where empty
+        juce::StringArray options {};
     };
 
     const Case cases[] = {
         { "notes on other channels", { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } }, "1",
-          " has no note" + listened + "; its notes from key 45 up are on channels 2, 5 (--setting myChannelNum=2 plays channel 2)\n" },
+          " has no note" + listened + "; its notes the instrument sounds are on channels 2, 5 (--setting myChannelNum=2 plays channel 2)\n" },
         { "a switch key on one other channel, a note on another", { { 2, 43, 0.0, 0.5 }, { 3, 60, 0.5, 1.0 } }, "1",
-          " has no note" + listened + "; its notes from key 45 up are on channel 3 (--setting myChannelNum=3 plays channel 3)\n" },
-        { "switch keys alone, on another channel", { { 2, 43, 0.0, 0.5 } }, "1",
-          " has no note" + listened + "; the file plays no note from key 45 up\n" },
+          " has no note" + listened + "; its notes the instrument sounds are on channel 3 (--setting myChannelNum=3 plays channel 3)\n" },
+        { "switch keys alone, on another channel", { { 2, 43, 0.0, 0.5 } }, "1", " has no note" + listened + "; " + noSoundingNote },
         { "notes on the instrument's channel", { { 2, 52, 0.0, 0.5 }, { 5, 55, 0.5, 1.0 } }, "2", {} },
         { "switch keys, and notes on another channel", { { 1, 43, 0.0, 0.1 }, { 1, 44, 0.1, 0.2 }, { 3, 52, 0.2, 0.7 } }, "1",
-          " has no note from key 45 up" + listened + switchKeys + "its notes from key 45 up are on channel 3 (--setting "
-          "myChannelNum=3 plays channel 3)\n" },
-        { "switch keys alone", { { 1, 43, 0.0, 0.1 }, { 1, 36, 0.2, 0.7 } }, "1",
-          " has no note from key 45 up" + listened + switchKeys + "the file plays no note from key 45 up\n" },
-        { "a switch key and key 45", { { 1, 41, 0.0, 0.1 }, { 1, 45, 0.2, 0.7 } }, "1", {} },
+          soundNothing + "its notes the instrument sounds are on channel 3 (--setting myChannelNum=3 plays channel 3)\n" },
+        { "switch keys alone", { { 1, 43, 0.0, 0.1 }, { 1, 36, 0.2, 0.7 } }, "1", soundNothing + noSoundingNote },
+        { "45 and 46 after \"PC 4\"", { { 1, 41, 0.0, 0.1 }, { 1, 45, 0.2, 0.7 }, { 1, 46, 0.8, 1.3 } }, "1", {} },
+        { "45 and 46 on another channel without \"PC 4\"",
+          { { 1, 43, 0.0, 0.5 }, { 2, 45, 0.0, 0.5 }, { 2, 46, 0.5, 1.0 }, { 3, 57, 0.0, 0.5 }, { 3, 60, 0.5, 1.0 } }, "1",
+          soundNothing + "its notes the instrument sounds are on channel 3 (--setting myChannelNum=3 plays channel 3)\n" },
+        { "45 and 46 on other channels, after \"PC 4\" on one",
+          { { 1, 43, 0.0, 0.5 }, { 2, 45, 0.0, 0.5 }, { 3, 42, 0.0, 0.1 }, { 3, 45, 0.2, 0.7 }, { 3, 46, 0.8, 1.3 } }, "1",
+          soundNothing + "its notes the instrument sounds are on channel 3 (--setting myChannelNum=3 plays channel 3)\n" },
+        { "45 and 46 alone", { { 1, 45, 0.0, 0.5 }, { 1, 46, 0.5, 1.0 } }, "1", soundNothing + noSoundingNote },
+        { "45 after \"PC 4\" and then \"Solo\"", { { 1, 41, 0.0, 0.1 }, { 1, 43, 0.1, 0.2 }, { 1, 45, 0.2, 0.7 } }, "1",
+          soundNothing + noSoundingNote },
+        { "45 after \"PC 4\" with SoLock on", { { 1, 41, 0.0, 0.1 }, { 1, 45, 0.2, 0.7 } }, "1", soundNothing + noSoundingNote,
+          { "--param", "isSoLock=true" } },
+        { "45 after \"PC 4\" on an acoustic guitar", { { 1, 41, 0.0, 0.1 }, { 1, 45, 0.2, 0.7 } }, "1", soundNothing + noSoundingNote,
+          { "--setting", "guitarType=3" } },
+        { "keys above 100 alone",
+          { { 1, 101, 0.0, 0.2 }, { 1, 102, 0.2, 0.4 }, { 1, 103, 0.4, 0.6 }, { 1, 104, 0.6, 0.8 }, { 1, 105, 0.8, 1.0 },
+            { 1, 106, 1.0, 1.2 }, { 1, 107, 1.2, 1.4 }, { 1, 108, 1.4, 1.6 } },
+          "1", soundNothing + noSoundingNote },
+        { "keys above 100 in \"Solo\"", { { 1, 43, 0.0, 0.1 }, { 1, 101, 0.2, 0.7 }, { 1, 108, 0.8, 1.3 } }, "1", {} },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const auto midi = writeMidiFile (folder().getChildFile ("song.mid"), c.notes);
-        const auto output =
-            runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "0", "--setting", "myChannelNum=" + juce::String (c.channel) })
-                .output;
+        juce::StringArray arguments { "--midi", midi.getFullPathName(), "--tail", "0", "--setting", "myChannelNum=" + juce::String (c.channel) };
+        arguments.addArray (c.options);
+        const auto output = runRenderTool (arguments).output;
 
         if (c.warning.isEmpty())
         {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,24 @@ bool runsHere (juce::StringArray command)
 
     process.readAllProcessOutput();
     return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+}
+
+// Runs a render that exits 0 and says this warning once, and no other (none where empty); the
+// square of the RMS level it printed.
+double squaredRmsOfARender (const juce::StringArray& command, const juce::String& warning)
+{
+    const auto output = runCommand (command, 0).output;
+    juce::StringArray said;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("taliq-render: warning: "))
+            said.add (line.fromFirstOccurrenceOf ("taliq-render: warning: ", false, false));
+
+    EXPECT_EQ (said.joinIntoString ("\n"), warning) << output;
+
+    const auto rms = printedRms (output);
+    EXPECT_GT (rms, 0.0) << output;
+    return rms * rms;
 }
 
 // The instrument keeps its presets and settings in Pendrake/Taliq in the user's documents folder.
@@ -132,18 +151,7 @@ TEST_F (RenderTool, WithoutAHomeForItsPresetsTheDemoPlaysTheFactorySoundAndSaysS
         {
             auto render = command;
             render.add (copy.out.getChildFile (juce::String (&c - cases) + "-" + juce::String (take) + ".wav").getFullPathName());
-            const auto output = runCommand (render, 0).output;
-            juce::StringArray said;
-
-            for (const auto& line : juce::StringArray::fromLines (output))
-                if (line.startsWith ("taliq-render: warning: "))
-                    said.add (line.fromFirstOccurrenceOf ("taliq-render: warning: ", false, false));
-
-            EXPECT_EQ (said.joinIntoString ("\n"), c.warning) << output;
-
-            const auto rms = printedRms (output);
-            ASSERT_GT (rms, 0.0) << output;
-            sumOfSquares += rms * rms;
+            sumOfSquares += squaredRmsOfARender (render, c.warning);
         }
 
         const auto rms = std::sqrt (sumOfSquares / takes);
@@ -160,5 +168,132 @@ TEST_F (RenderTool, WithoutAHomeForItsPresetsTheDemoPlaysTheFactorySoundAndSaysS
 
     if (skipped.isNotEmpty())
         GTEST_SKIP() << skipped;
+}
+// Every file below the folder, hidden ones included, by its path relative to the folder.
+std::map<juce::String, juce::File> filesBelow (const juce::File& folder)
+{
+    std::map<juce::String, juce::File> files;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        files.emplace (file.getRelativePathFrom (folder), file);
+
+    return files;
+}
+
+// A home on a file system with no room left, or with room for a few of the instrument's files only:
+// the instrument made its folders and kept no presets or settings, or a few, and the tool said
+// nothing, where a home it may not write in is told of. Each render runs in a namespace of its own
+// with a small tmpfs mounted as its HOME, whose files are copied out after it for the test to read:
+// the warning comes once and names the system's reason, the sound is the factory one, and every file
+// the instrument left is whole (as a home with room holds it), with no temporary file left beside
+// them.
+TEST_F (RenderTool, AHomeWithoutRoomForThePresetsIsToldOfOnceWithTheSystemsReason)
+{
+    const auto mountPoint = home.home().getChildFile ("small-home");
+    ASSERT_TRUE (mountPoint.createDirectory());
+
+    // The namespace, and a mount in it, may be refused: a container without the rights, a system
+    // that allows unprivileged user namespaces to no one.
+    {
+        juce::ChildProcess tried;
+        ASSERT_TRUE (tried.start (juce::StringArray { "unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\" 2>&1",
+                                                      mountPoint.getFullPathName() },
+                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto said = tried.readAllProcessOutput().trim();
+
+        if (! tried.waitForProcessToFinish (10000) || tried.getExitCode() != 0)
+            GTEST_SKIP() << "a tmpfs cannot be mounted as HOME in a user and mount namespace here: " << said;
+    }
+
+    // Mounts the tmpfs on HOME, fills it where asked, runs the tool, then copies what HOME holds out.
+    const juce::String script = "mount -t tmpfs -o size=\"$TALIQ_TEST_KILOBYTES\"k tmpfs \"$HOME\" || exit 97; "
+                                "[ -z \"$TALIQ_TEST_FILL\" ] || cat /dev/zero > \"$HOME/filler\" 2>/dev/null; "
+                                "\"$0\" \"$@\"; status=$?; cp -a \"$HOME/.\" \"$TALIQ_TEST_KEPT/\" || exit 98; exit $status";
+    const auto presetFolder = mountPoint.getFullPathName() + "/Documents/Pendrake/Taliq";
+    const juce::String noRoom = "the preset folder " + presetFolder + " could not be written: No space left on device; presets and settings are not kept";
+
+    struct Case
+    {
+        const char* what;
+        int kilobytes;
+        bool fill;
+        juce::String warning; // after "taliq-render: warning: "; none where empty
+    };
+
+    // A file of up to 4 KB takes one page of a tmpfs. Room for four: settings.ini and the first three
+    // main presets, the start-up preset among them.
+    const Case cases[] = {
+        { "a home with room", 65536, false, {} },
+        { "a full file system", 64, true, noRoom + ", and the instrument plays its built-in factory sound" },
+        { "room for a few files only", 16, false, noRoom },
+    };
+
+    // As the other homes' test: the level of three renders, which the instrument's humanizing moves.
+    constexpr int takes = 3;
+    double withRoomRms = -1.0;
+    std::map<juce::String, juce::File> withRoomFiles;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        double sumOfSquares = 0.0;
+
+        for (int take = 0; take < takes; ++take)
+        {
+            const auto kept = home.home().getChildFile ("kept-" + juce::String (&c - cases) + "-" + juce::String (take));
+            ASSERT_TRUE (kept.createDirectory());
+
+            juce::StringArray command { "env", "HOME=" + mountPoint.getFullPathName(), "TALIQ_TEST_KILOBYTES=" + juce::String (c.kilobytes),
+                                        "TALIQ_TEST_FILL=" + juce::String (c.fill ? "1" : ""), "TALIQ_TEST_KEPT=" + kept.getFullPathName(),
+                                        "unshare", "-rm", "sh", "-c", script, TALIQ_RENDER_TOOL, "--demo", "--out",
+                                        folder().getChildFile ("demo.wav").getFullPathName() };
+            sumOfSquares += squaredRmsOfARender (command, c.warning);
+
+            const auto files = filesBelow (kept.getChildFile ("Documents/Pendrake/Taliq"));
+
+            if (c.warning.isEmpty())
+            {
+                ASSERT_GT (files.size(), 1u);
+                withRoomFiles = files;
+                continue;
+            }
+
+            for (const auto& [name, file] : files)
+            {
+                SCOPED_TRACE (name);
+                EXPECT_FALSE (file.getFileName().startsWithChar ('.')) << "a temporary file is left";
+                const auto whole = withRoomFiles.find (name);
+                ASSERT_NE (whole, withRoomFiles.end()) << "a file a home with room does not hold";
+
+                // settings.ini records which kinds the install completed, so it is compared line by
+                // line up to the values: a whole one has every line.
+                if (name.endsWith ("settings.ini"))
+                {
+                    const auto keys = [] (const juce::File& settings)
+                    {
+                        juce::StringArray lines;
+
+                        for (const auto& line : juce::StringArray::fromLines (settings.loadFileAsString()))
+                            lines.add (line.upToFirstOccurrenceOf ("=", true, false));
+
+                        return lines.joinIntoString ("\n");
+                    };
+
+                    EXPECT_EQ (keys (file), keys (whole->second));
+                }
+                else
+                {
+                    EXPECT_EQ (file.loadFileAsString(), whole->second.loadFileAsString());
+                }
+            }
+        }
+
+        const auto rms = std::sqrt (sumOfSquares / takes);
+
+        if (c.warning.isEmpty())
+            withRoomRms = rms;
+        else
+            EXPECT_NEAR (20.0 * std::log10 (rms / withRoomRms), 0.0, 1.0) << "rms " << rms << " against " << withRoomRms;
+    }
 }
 } // namespace

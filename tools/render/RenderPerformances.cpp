@@ -3,6 +3,7 @@
 #include "RenderPerformances.h"
 #include "RenderMidiFile.h"
 #include "RenderNames.h"
+#include "performance/PassKeys.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,13 +116,92 @@ void playOnChannel (Performance& performance, int channel)
             event->message.setChannel (channel);
 }
 
-std::bitset<17> channelsWithNotes (const Performance& performance, int lowestKey)
+std::bitset<17> channelsWithNotes (const Performance& performance)
 {
     std::bitset<17> channels;
 
     for (const auto* event : performance.events)
-        if (event->message.isNoteOn() && event->message.getNoteNumber() >= lowestKey)
+        if (event->message.isNoteOn())
             channels.set ((size_t) event->message.getChannel());
+
+    return channels;
+}
+
+namespace
+{
+// The play mode and chord mode of one channel as its keys change them, as the instrument's key
+// switches do.
+class PlayingState
+{
+public:
+    explicit PlayingState (const StartOfPlay& start)
+        : acousticOrClassical (start.guitarType >= 3 && start.guitarType <= 5), soloLock (start.soloLock),
+          chordMode (start.chordMode), mode (asPlayed (36))
+    {
+    }
+
+    // Takes the key struck, and tells whether it sounds.
+    bool strike (int key, int velocity)
+    {
+        if (key == taliq::performance::chordModeKey)
+            chordMode = velocity < 64;
+
+        if (chordMode)
+            return key >= 45 && key <= 100;
+
+        if (key >= 36 && key <= 44)
+        {
+            // With SoLock on only "Noise", "Solo" and "Solo M" are taken.
+            if (! soloLock || key == 40 || key == 43 || key == 44)
+                mode = asPlayed (key);
+
+            return false;
+        }
+
+        if (key > 100)
+            return (mode == 37 && key <= 106) || (mode == 43 && (key <= 106 || key == 108 || key == 110 || key == 112));
+
+        return key >= 45 && taliq::performance::isKeyPlayedInMode (key, mode);
+    }
+
+private:
+    // The acoustic and classical guitars have no power-chord sounds: their modes fall back to the
+    // solo ones.
+    int asPlayed (int key) const
+    {
+        if (! acousticOrClassical)
+            return key;
+
+        switch (key)
+        {
+            case 36: case 38: case 40: case 41: return 43;
+            case 37: case 39: case 42:          return 44;
+            default:                            return key;
+        }
+    }
+
+    bool acousticOrClassical, soloLock, chordMode;
+    int mode;
+};
+} // namespace
+
+std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const StartOfPlay& start)
+{
+    std::vector<PlayingState> states (17, PlayingState (start));
+    std::bitset<17> channels;
+
+    for (const auto* event : performance.events)
+    {
+        const auto& message = event->message;
+
+        if (message.isNoteOn())
+        {
+            const auto channel = (size_t) message.getChannel();
+
+            if (states[channel].strike (message.getNoteNumber(), message.getVelocity()))
+                channels.set (channel);
+        }
+    }
 
     return channels;
 }

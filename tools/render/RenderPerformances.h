@@ -42,12 +42,27 @@ Performance makeSoloStrumPerformance();
 // Moves every channel event of the performance to this channel (1 to 16).
 void playOnChannel (Performance& performance, int channel);
 
-// The instrument's lowest played key: the keys below it switch how notes play (or, in chord mode,
-// hold a chord) and sound nothing themselves, so a channel with none from here up renders silence.
-constexpr int lowestPlayedKey = 45;
+// The channels (1 to 16) on which the performance starts a note of any key.
+std::bitset<17> channelsWithNotes (const Performance& performance);
 
-// The channels (1 to 16) on which the performance starts a note of this key or above.
-std::bitset<17> channelsWithNotes (const Performance& performance, int lowestKey = 0);
+// What decides, as the instrument starts to play, which of its keys sound: the guitar type (1 to 5),
+// SoLock and chord mode, read from the instrument once the start-up preset and the options are set.
+struct StartOfPlay
+{
+    int guitarType = 2;
+    bool soloLock = false;
+    bool chordMode = false;
+};
+
+// The channels (1 to 16) on which the performance starts a note the instrument sounds, each channel
+// read as if the instrument listened to it: its keys in time order, each in the play mode and chord
+// mode that the keys struck before it on that channel leave, from the start-up play mode ("PC",
+// "Solo" for an acoustic or classical guitar). Outside chord mode the keys below 45 switch and sound
+// nothing, 45 and 46 sound only in the "PC 4" modes, 47 to 100 in every mode, and those above 100
+// only where "PC M" strums or "Solo" picks three strings on them; in chord mode every key from 45
+// to 100 counts, as its strums and chords lie there. A channel of switch keys alone, or of keys
+// its modes never sound, renders silence.
+std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const StartOfPlay& start);
 
 // The performance a standard MIDI file holds, read as RenderMidiFile reads one. None, with the
 // reason in `error`, when the file cannot be opened or read as one. The name is read as the system

@@ -79,9 +79,9 @@ double threadCpuSeconds()
 #endif
 }
 
-// The channels on which a MIDI file plays notes from the lowest played key up, for the warning that
-// the instrument's is not among them: the advice names only channels that sound, as one of switch
-// keys alone renders silence too.
+// The channels on which a MIDI file plays notes the instrument sounds, for the warning that the
+// instrument's is not among them: the advice names only channels that sound, as one of switch keys
+// alone, or of keys that sound only in play modes the channel never chooses, renders silence too.
 juce::String playedChannelsText (const std::bitset<17>& channels)
 {
     juce::StringArray used;
@@ -90,33 +90,32 @@ juce::String playedChannelsText (const std::bitset<17>& channels)
         if (channels[channel])
             used.add (juce::String ((int) channel));
 
-    const auto played = " from key " + juce::String (lowestPlayedKey) + " up";
-
     if (used.isEmpty())
-        return "the file plays no note" + played;
+        return "the file plays no note the instrument sounds";
 
-    return "its notes" + played + (used.size() == 1 ? " are on channel " : " are on channels ") + used.joinIntoString (", ")
-           + " (--setting myChannelNum=" + used[0] + " plays channel " + used[0] + ")";
+    return juce::String ("its notes the instrument sounds") + (used.size() == 1 ? " are on channel " : " are on channels ")
+           + used.joinIntoString (", ") + " (--setting myChannelNum=" + used[0] + " plays channel " + used[0] + ")";
 }
 
 // Warns where a MIDI file is likely to render silence: it plays no note on the instrument's channel,
-// or only keys below the played ones there.
-void warnOfASilentChannel (const Performance& performance, const juce::String& midiFile, int instrumentChannel)
+// or only keys there that the instrument does not sound.
+void warnOfASilentChannel (const Performance& performance, const juce::String& midiFile, int instrumentChannel, const StartOfPlay& start)
 {
     const auto channel = (size_t) juce::jlimit (1, 16, instrumentChannel);
     const auto withNotes = channelsWithNotes (performance);
-    const auto withPlayedNotes = channelsWithNotes (performance, lowestPlayedKey);
+    const auto withSoundingNotes = channelsWithSoundingNotes (performance, start);
     const juce::String listened = " on MIDI channel " + juce::String (instrumentChannel)
                                   + ", the one the instrument listens to (myChannelNum), and may render silence";
 
     if (! withNotes[channel])
-        std::cerr << "taliq-render: warning: " << midiFile << " has no note" << listened << "; " << playedChannelsText (withPlayedNotes)
+        std::cerr << "taliq-render: warning: " << midiFile << " has no note" << listened << "; " << playedChannelsText (withSoundingNotes)
                   << "\n";
-    else if (! withPlayedNotes[channel])
-        std::cerr << "taliq-render: warning: " << midiFile << " has no note from key " << lowestPlayedKey << " up" << listened
-                  << ": its keys there are all below " << lowestPlayedKey
-                  << ", which switch how notes play (or hold a chord in chord mode) and sound nothing themselves; "
-                  << playedChannelsText (withPlayedNotes) << "\n";
+    else if (! withSoundingNotes[channel])
+        std::cerr << "taliq-render: warning: " << midiFile << " has no note the instrument sounds" << listened
+                  << ": its keys there sound nothing in the play modes they are struck in (the keys below 45 switch how notes play, "
+                     "or hold a chord in chord mode; 45 and 46 sound only in \"PC 4\" and \"PC 4 M\", keys 41 and 42; keys above 100 "
+                     "only in \"PC M\" and \"Solo\"); "
+                  << playedChannelsText (withSoundingNotes) << "\n";
 }
 
 // A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
@@ -300,7 +299,7 @@ std::optional<Failure> readParameterValues (juce::AudioPluginInstance& plugin, c
 
 // Sets the options over the start-up preset the instrument opened on and echoes what they set;
 // then puts a built-in phrase on the channel the instrument listens to, or warns that a MIDI file
-// plays no note there, or no note from the lowest played key up.
+// plays no note there, or none that the instrument sounds.
 std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Options& options,
                                      const std::vector<ParameterValue>& parameterValues, Performance& performance)
 {
@@ -318,9 +317,21 @@ std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Op
     const auto instrumentChannel = held.has_value() ? held->own->getIntAttribute ("myChannelNum", 1) : 1;
 
     if (! options.midiFile.has_value())
+    {
         playOnChannel (performance, instrumentChannel);
+    }
     else
-        warnOfASilentChannel (performance, shownAbsoluteName (*options.midiFile), instrumentChannel);
+    {
+        // What the start-up preset and the options leave; playMode itself is kept nowhere, and
+        // starts at "PC".
+        StartOfPlay start;
+
+        if (held.has_value())
+            start = { held->own->getIntAttribute ("guitarType", start.guitarType), held->own->getBoolAttribute ("isSoLock"),
+                      held->own->getBoolAttribute ("isChordMode") };
+
+        warnOfASilentChannel (performance, shownAbsoluteName (*options.midiFile), instrumentChannel, start);
+    }
 
     return std::nullopt;
 }
