@@ -111,16 +111,8 @@ void TaliqAudioProcessor::selectPlayMode (int key)
             isLegatoHold = true;
     }
 
-    // The acoustic and classical guitars have no power-chord sounds.
     if (guitarType >= 3 && guitarType <= 5)
-    {
-        switch (playMode)
-        {
-            case 36: case 38: case 40: case 41: playMode = 43; break;
-            case 37: case 39: case 42:          playMode = 44; break;
-            default: break;
-        }
-    }
+        playMode = taliq::performance::soloModeOnAcoustic (playMode);
 }
 
 void TaliqAudioProcessor::handleNormalSwitchKeyOff (int key, bool plays)

@@ -27,6 +27,18 @@ constexpr bool isKeyPlayedInMode (int key, int mode)
     return (key != 45 && key != 46) || mode == 41 || mode == 42;
 }
 
+// The acoustic and classical guitars have no power-chord sounds: on them a power-chord mode, or
+// "Noise", plays as "Solo" or, where it mutes, as "Solo M".
+constexpr int soloModeOnAcoustic (int mode)
+{
+    switch (mode)
+    {
+        case 36: case 38: case 40: case 41: return 43;
+        case 37: case 39: case 42:          return 44;
+        default:                            return mode;
+    }
+}
+
 // The mode keys that hold legato while they are held: "PC", "PC 5", "PC 4" and "Solo".
 constexpr bool isLegatoModeKey (int key)
 {

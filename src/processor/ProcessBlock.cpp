@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "performance/PassKeys.h"
 
 #include <cmath>
 #include <utility>
@@ -161,12 +162,7 @@ void TaliqAudioProcessor::applyGuitarTypeRules()
             tellHostAsEdit (*isAutoChop, 0.0f);
 
         // The acoustic and classical guitars play solo lines only.
-        switch (playMode)
-        {
-            case 36: case 38: case 40: case 41: playMode = 43; break;
-            case 37: case 39: case 42:          playMode = 44; break;
-            default: break;
-        }
+        playMode = taliq::performance::soloModeOnAcoustic (playMode);
     }
 }
 

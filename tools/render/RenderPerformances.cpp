@@ -165,19 +165,9 @@ public:
     }
 
 private:
-    // The acoustic and classical guitars have no power-chord sounds: their modes fall back to the
-    // solo ones.
     int asPlayed (int key) const
     {
-        if (! acousticOrClassical)
-            return key;
-
-        switch (key)
-        {
-            case 36: case 38: case 40: case 41: return 43;
-            case 37: case 39: case 42:          return 44;
-            default:                            return key;
-        }
+        return acousticOrClassical ? taliq::performance::soloModeOnAcoustic (key) : key;
     }
 
     bool acousticOrClassical, soloLock, chordMode;
