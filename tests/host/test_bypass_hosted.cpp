@@ -123,7 +123,7 @@ TEST_F (BypassHosted, WhatIsLetGoDuringTheBypassHoldsNothingAfterIt)
 // A switch key held before the bypass and let go during it, or pressed during it, then notes after
 // it: they sound as the same events without the bypass, within the renders' own spread (each side
 // the mean of fresh instances). Switching nothing during the bypass, the instrument slid 67 up from
-// 52 with the Slide key up (67's band reached it a third of a second late), played a hammer-on
+// 52 with the Slide key up (67's band silent until the slide got there), played a hammer-on
 // and a pull-off with "Solo" let go (60 silenced under 67), forced a string with S Force up or
 // with the string key up (80 on the wrong string, its band 4 to 8 dB off), played 48 alone where
 // "PC" was chosen during the bypass, left 45 silent where "PC 4" was, and played the triad and
@@ -140,6 +140,11 @@ TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBloc
     // note's release has faded, it is compared down to a tenth of itself.
     const LevelCheck releaseNoise { {}, {}, 0.0003, taliq::test::soundingLevel };
 
+    // 67 in its band, where a slide from 52 at 67's velocity would take more than half a second to
+    // reach it. 52's partials, ringing beside it, leak up to 0.0015 into that band.
+    auto slideCheck = bandOf (67);
+    slideCheck.floor = 0.0015;
+
     // The string 80 is played on, in its band. 64's attack, just before, reaches up to 0.003 there.
     auto stringKeyCheck = bandOf (80);
     stringKeyCheck.floor = 0.003;
@@ -153,8 +158,8 @@ TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBloc
 
     const Case cases[] = {
         { "Slide (22) let go during the bypass, in Solo",
-          with (solo(), { timedOn (0.1, 22), timedOff (0.8, 22), timedOn (1.5, 52), timedOn (1.8, 67), timedOff (2.3, 67), timedOff (2.3, 52) }),
-          bandOf (67) },
+          with (solo(), { timedOn (0.1, 22), timedOff (0.8, 22), timedOn (1.5, 52), timedOn (1.8, 67, 70), timedOff (2.3, 67), timedOff (2.3, 52) }),
+          slideCheck },
         { "S Force (23) let go during the bypass, then S 7 tapped, in Solo",
           with (solo(), { timedOn (0.1, 23), timedOff (0.8, 23), timedOn (1.4, 35), timedOff (1.45, 35), timedOn (1.5, 64), timedOff (1.75, 64),
                           timedOn (1.8, 80), timedOff (2.3, 80) }),
