@@ -94,8 +94,7 @@ void TaliqAudioProcessor::selectPlayMode (int key)
 {
     if (isSoLock->get())
     {
-        // Locked to the solo modes and the noise mode.
-        if (key != 40 && key != 43 && key != 44)
+        if (! taliq::performance::isModeKeyTakenUnderSoLock (key))
             return;
 
         playMode = key;

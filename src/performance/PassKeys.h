@@ -27,6 +27,12 @@ constexpr bool isKeyPlayedInMode (int key, int mode)
     return (key != 45 && key != 46) || mode == 41 || mode == 42;
 }
 
+// With SoLock on, only "Noise", "Solo" and "Solo M" are chosen by their keys.
+constexpr bool isModeKeyTakenUnderSoLock (int key)
+{
+    return key == 40 || key == 43 || key == 44;
+}
+
 // The acoustic and classical guitars have no power-chord sounds: on them a power-chord mode, or
 // "Noise", plays as "Solo" or, where it mutes, as "Solo M".
 constexpr int soloModeOnAcoustic (int mode)

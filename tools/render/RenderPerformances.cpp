@@ -151,8 +151,7 @@ public:
 
         if (key >= 36 && key <= 44)
         {
-            // With SoLock on only "Noise", "Solo" and "Solo M" are taken.
-            if (! soloLock || key == 40 || key == 43 || key == 44)
+            if (! soloLock || taliq::performance::isModeKeyTakenUnderSoLock (key))
                 mode = asPlayed (key);
 
             return false;
