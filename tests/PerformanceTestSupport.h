@@ -34,6 +34,8 @@ struct GridStop
     float velocity = 0.0f;
     bool allowTailOff = true;
     float releaseTime = 0.0f;
+    // Which start the stopped voice played, counted from the log's last clear (below 0: before it).
+    int start = -1;
 };
 
 struct GridLog
@@ -41,12 +43,15 @@ struct GridLog
     std::vector<GridStart> starts;
     std::vector<GridStop> stops;
     int activeRenders = 0;
+    // Every start since the log was made, and how many of them came before its last clear.
+    int startsEver = 0, startsBeforeClear = 0;
 
     void clear()
     {
         starts.clear();
         stops.clear();
         activeRenders = 0;
+        startsBeforeClear = startsEver;
     }
 
     std::vector<GridStart> startsOnLayer (int layer) const
@@ -107,6 +112,7 @@ public:
         s.noteOffset = offset;
         s.noteShape = shape;
         log.starts.push_back (s);
+        startPlayed = log.startsEver++;
     }
 
     void stopNote (float velocityOfStop, bool allowTailOff, float releaseTime) override
@@ -114,7 +120,8 @@ public:
         const bool replacedByNewNote = velocityOfStop == 1.0f && allowTailOff && releaseTime == 0.01f;
 
         if (! replacedByNewNote && getCurrentlyPlayingNote() >= 0)
-            log.stops.push_back ({ layer, slot, getCurrentlyPlayingNote(), velocityOfStop, allowTailOff, releaseTime });
+            log.stops.push_back ({ layer, slot, getCurrentlyPlayingNote(), velocityOfStop, allowTailOff, releaseTime,
+                                   startPlayed - log.startsBeforeClear });
 
         if (! allowTailOff)
             clearCurrentNote();
@@ -130,6 +137,7 @@ public:
 private:
     GridLog& log;
     int layer, slot;
+    int startPlayed = -1;
 };
 
 inline juce::MidiMessage on (int key, int velocity = 100, int channel = 1)

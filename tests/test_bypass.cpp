@@ -3,12 +3,12 @@
 // instrument plays again is a release like any other; a switch key pressed or let go switches.
 
 #include "PerformanceTestSupport.h"
+#include "RecordingInstrument.h"
 #include "SeededInstrumentTest.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,10 +67,10 @@ class BypassVoicesTest : public SeededInstrumentTest
 {
 };
 
-// "Solo", its key held for a legato hold: 60 held, 64 struck during the bypass; after it, 60 let
-// go returns the hand to 64 as a pull-off, and 64's own note-off stops it. Struck where nothing
-// played, 64 was counted as held but its note-off passed over as a stray, and it rang on with no
-// key down.
+// "Solo", its key held for a legato hold: 60 held, 64 struck during the bypass; after it, 67
+// struck and let go returns the hand to 64 as a pull-off, and 64's own note-off stops it. Struck
+// where nothing played, 64 was counted as held but its note-off passed over as a stray, and it
+// rang on with no key down.
 TEST_F (BypassVoicesTest, AKeyStruckDuringTheBypassIsReleasedByItsNoteOff)
 {
     for (const int size : { 64, 512, 2048 })
@@ -80,56 +80,19 @@ TEST_F (BypassVoicesTest, AKeyStruckDuringTheBypassIsReleasedByItsNoteOff)
         render (*p, { on (43) }, size);
         render (*p, { on (60) }, size);
         playBypassed (*p, { on (64) }, size);
-        render (*p, { off (60) }, size);
+        render (*p, { on (67) }, size);
+        render (*p, { off (67) }, size);
 
         for (int b = 0; b < 4; ++b)
             render (*p, {}, size);
 
         ASSERT_TRUE (sounds (*p, 64)) << "no pull-off to 64";
         render (*p, { off (64) }, size);
+        render (*p, { off (60) }, size);
         render (*p, { off (43) }, size);
         EXPECT_FALSE (sounds (*p, 64)) << "64 rings on past its note-off";
         EXPECT_EQ (p->heldNoteCount, 0);
     }
-}
-
-// An instrument whose grid records what the performance layer asks of it, for blocks of `size`.
-struct RecordingInstrument
-{
-    explicit RecordingInstrument (int size)
-    {
-        p.startupPresetPending = false;
-        p.humanizeRandom.setSeed (1234);
-        p.prepareToPlay (44100.0, size);
-        recordGridInto (p, log);
-    }
-
-    TaliqAudioProcessor p;
-    GridLog log;
-};
-
-// What a voice start asks for, all but the settings voice it points to.
-auto fieldsOf (const GridStart& s)
-{
-    return std::make_tuple (s.layer, s.slot, s.note, s.string, s.articulation, s.noteOffset, s.noteShape, s.unisonBent, s.velocity,
-                            s.attackTime, s.decayTime, s.decayLevel, s.releaseTime, s.startDelay, s.spareTime, s.autoStopTime,
-                            s.timeOffset, s.startOffset);
-}
-
-auto fieldsOf (const GridStop& s)
-{
-    return std::make_tuple (s.layer, s.slot, s.note, s.allowTailOff, s.releaseTime);
-}
-
-template <typename Call>
-auto fieldsOfEach (const std::vector<Call>& calls)
-{
-    std::vector<decltype (fieldsOf (calls.front()))> fields;
-
-    for (const auto& call : calls)
-        fields.push_back (fieldsOf (call));
-
-    return fields;
 }
 
 class BypassSwitchKeysTest : public ::testing::Test
@@ -138,37 +101,39 @@ protected:
     ScopedTempHome home;
 };
 
-// A switch key pressed or let go while the host bypasses the instrument switches as it would in a
+// A key pressed or let go while the host bypasses the instrument is taken as it would be in a
 // played block, sounding nothing: the notes after the bypass start on the same voices, strings,
-// articulations and times as the same events without it. The bypass once counted such a key as
+// articulations and times as the same events without it. The bypass once counted a switch key as
 // held or let go but never switched: a Slide key let go during it still slid the next note, a
 // legato mode key let go still played hammer-ons and pull-offs, the string and S Force latches
-// held on, and a mode chosen during it was never chosen. "Solo" is chosen first where a case names
-// it; the instrument starts in "PC".
-TEST_F (BypassSwitchKeysTest, ASwitchKeyPressedOrLetGoDuringTheBypassSwitchesAsInAPlayedBlock)
+// held on, and a mode chosen during it was never chosen. It then switched, but a played key struck
+// during it was never the note the next one followed (67 slid from 60 where 64 came between, a
+// string key waited on for the note after it), and a chord changed during it was never
+// recognised: the strum after it strummed the chord before it. "Solo" is chosen first where a
+// case names it; the instrument starts in "PC".
+TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlayedBlock)
 {
     constexpr double rate = 44100.0;
-    // The bypass covers the blocks that start from 0.5 s to before 1 s, the keys in it at 0.7 and
+    // The bypass covers the blocks that start from 0.5 s to before 1 s, the keys in it at 0.6 to
     // 0.8 s lie in it at every block size.
     constexpr int bypassFrom = (int) (0.5 * rate), bypassTo = (int) (1.0 * rate), songEnd = (int) (2.6 * rate);
 
-    struct Timed
-    {
-        double seconds;
-        juce::MidiMessage message;
-    };
-
-    const std::vector<Timed> solo { { 0.0, on (43) }, { 0.02, off (43) } };
-    const auto with = [] (std::vector<Timed> events, std::initializer_list<Timed> more)
+    const std::vector<TimedEvent> solo { { 0.0, on (43) }, { 0.02, off (43) } };
+    const std::vector<TimedEvent> chordMode { { 0.0, on (19, 40) }, { 0.02, off (19) } };
+    const auto with = [] (std::vector<TimedEvent> events, std::initializer_list<TimedEvent> more)
     {
         events.insert (events.end(), more);
         return events;
     };
 
+    // C (36, 40, 43) held and strummed before the bypass.
+    const auto cStrummed = with (chordMode, { { 0.1, on (36) }, { 0.1, on (40) }, { 0.1, on (43) }, { 0.2, on (72) }, { 0.3, off (72) } });
+    const auto cLetGo = std::initializer_list<TimedEvent> { { 0.6, off (36) }, { 0.6, off (40) }, { 0.6, off (43) } };
+
     struct Case
     {
         const char* what;
-        std::vector<Timed> events;
+        std::vector<TimedEvent> events;
     };
 
     const Case cases[] = {
@@ -197,26 +162,43 @@ TEST_F (BypassSwitchKeysTest, ASwitchKeyPressedOrLetGoDuringTheBypassSwitchesAsI
         { "key 19 struck softly before the bypass and hard during it, a chord position key held across it: 60 plays as a note",
           { { 0.1, on (19, 40) }, { 0.2, off (19) }, { 0.3, on (24) }, { 0.7, on (19, 100) }, { 0.8, off (19) }, { 1.2, off (24) },
             { 1.5, on (60) }, { 2.0, off (60) } } },
+        { "in chord mode, C let go and G struck and held during the bypass: the strum after it strums G",
+          with (with (cStrummed, cLetGo), { { 0.7, on (43) }, { 0.7, on (47) }, { 0.7, on (50) }, { 1.5, on (72) }, { 1.7, off (72) },
+                                            { 2.2, off (43) }, { 2.2, off (47) }, { 2.2, off (50) } }) },
+        { "in chord mode, C let go and G struck and let go during the bypass: the strum after it strums G, the last chord",
+          with (with (cStrummed, cLetGo), { { 0.7, on (43) }, { 0.7, on (47) }, { 0.7, on (50) }, { 0.8, off (43) }, { 0.8, off (47) },
+                                            { 0.8, off (50) }, { 1.5, on (72) }, { 1.7, off (72) } }) },
+        { "in chord mode, C changed to Cm during the bypass (40 let go, 39 struck): the strum after it strums Cm",
+          with (cStrummed, { { 0.6, off (40) }, { 0.7, on (39) }, { 1.5, on (72) }, { 1.7, off (72) }, { 2.2, off (36) }, { 2.2, off (39) },
+                             { 2.2, off (43) } }) },
+        { "Slide (22) held in Solo, 60 let go before the bypass, 64 struck during it and held: 67 slides from 64",
+          with (solo, { { 0.05, on (22) }, { 0.1, on (60) }, { 0.3, off (60) }, { 0.7, on (64) }, { 1.5, on (67) }, { 2.2, off (67) },
+                        { 2.3, off (64) }, { 2.4, off (22) } }) },
+        { "Slide (22) held in Solo, 60 held, 64 struck during the bypass: the slide to 64 has ended there, 67 slides from 64",
+          with (solo, { { 0.05, on (22) }, { 0.1, on (60) }, { 0.7, on (64) }, { 0.8, off (60) }, { 1.5, on (67) }, { 2.2, off (67) },
+                        { 2.3, off (64) }, { 2.4, off (22) } }) },
+        { "Solo (43) held for legato, 62 struck during the bypass and held: 64 after it is a hammer-on from 62, its release a pull-off",
+          { { 0.0, on (43) }, { 0.1, on (60) }, { 0.3, off (60) }, { 0.7, on (62) }, { 1.5, on (64) }, { 1.8, off (64) }, { 2.2, off (62) },
+            { 2.4, off (43) } } },
+        { "S 7 (35) tapped in Solo, 64 struck and let go during the bypass: the string key is spent, 80 is placed by the hand",
+          with (solo, { { 0.1, on (35) }, { 0.2, off (35) }, { 0.7, on (64) }, { 0.8, off (64) }, { 1.5, on (80) }, { 2.0, off (80) } }) },
+        { "PC, 60 before the bypass and 50 struck during it: the hand moves with 50, 62 after it is placed from there",
+          { { 0.1, on (60) }, { 0.3, off (60) }, { 0.7, on (50) }, { 0.8, off (50) }, { 1.5, on (62) }, { 2.0, off (62) } } },
     };
 
     for (const int size : { 64, 512, 2048 })
         for (const auto& c : cases)
         {
             SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
-            std::vector<AtSample> song;
-
-            for (const auto& e : c.events)
-                song.push_back ({ (int) std::lround (e.seconds * rate), e.message });
-
+            const auto song = songAtSamples (c.events, rate);
             RecordingInstrument heard (size), twin (size);
-            const auto firstBlockFrom = [size] (int start, int sample) { return start >= sample && start - size < sample; };
 
             playSong (heard.p, song, songEnd, size, {}, [&] (int start)
             {
-                if (firstBlockFrom (start, bypassFrom))
+                if (isFirstBlockFrom (start, bypassFrom, size))
                     heard.log.clear();
 
-                if (firstBlockFrom (start, bypassTo))
+                if (isFirstBlockFrom (start, bypassTo, size))
                 {
                     EXPECT_TRUE (heard.log.starts.empty()) << "a voice started during the bypass";
                     heard.log.clear();
@@ -226,13 +208,12 @@ TEST_F (BypassSwitchKeysTest, ASwitchKeyPressedOrLetGoDuringTheBypassSwitchesAsI
 
             playSong (twin.p, song, songEnd, size, {}, [&] (int start)
             {
-                if (firstBlockFrom (start, bypassTo))
+                if (isFirstBlockFrom (start, bypassTo, size))
                     twin.log.clear();
             });
 
-            EXPECT_FALSE (twin.log.starts.empty());
-            EXPECT_EQ (fieldsOfEach (heard.log.starts), fieldsOfEach (twin.log.starts)) << "the voices started after the bypass";
-            EXPECT_EQ (fieldsOfEach (heard.log.stops), fieldsOfEach (twin.log.stops)) << "the voices stopped after the bypass";
+            expectSameVoices (heard.log, twin.log, "after the bypass");
+            EXPECT_EQ (heard.p.slashChordName.get(), twin.p.slashChordName.get()) << "the chord named";
         }
 }
 } // namespace

@@ -277,20 +277,6 @@ TEST_F (EditorRefresh, AutoReleasePlusNeverStaysOnAlone)
     EXPECT_FALSE (processor.isAutoReleaseP->get());
 }
 
-TEST_F (EditorRefresh, SoloLockIsKeptByRequest)
-{
-    openStill();
-    automate (*processor.isSoLock, 1.0f);
-    processor.playMode = 40;
-    processor.pendingEditorRequests = 0;
-    tick();
-    EXPECT_EQ (processor.pendingEditorRequests.load() & P::soloLockRequest, 0u);
-
-    processor.playMode = 38;
-    tick();
-    EXPECT_NE (processor.pendingEditorRequests.load() & P::soloLockRequest, 0u);
-}
-
 //==============================================================================
 TEST_F (EditorRefresh, KeySwitchDisplayShowsThePlayingState)
 {

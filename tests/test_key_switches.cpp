@@ -1,4 +1,11 @@
 #include "PerformanceTestSupport.h"
+#include "RecordingInstrument.h"
+
+#include "presets/FactoryPresets.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
 
 namespace
 {
@@ -41,9 +48,9 @@ TEST_F (KeySwitchTest, ModeKeysLockAndGuitarTypes)
         { false, 2, 36, 39, 39, false }, { false, 2, 36, 40, 40, false }, { false, 2, 36, 41, 41, true },
         { false, 2, 36, 42, 42, false }, { false, 2, 36, 43, 43, true },  { false, 2, 36, 44, 44, false },
         // "SoLock": only "Noise", "Solo" and "Solo M" are taken
-        { true, 2, 38, 36, 38, false },  { true, 2, 38, 37, 38, false },  { true, 2, 38, 39, 38, false },
-        { true, 2, 38, 41, 38, false },  { true, 2, 38, 42, 38, false },  { true, 2, 38, 40, 40, false },
-        { true, 2, 38, 43, 43, true },   { true, 2, 38, 44, 44, false },
+        { true, 2, 44, 36, 44, false },  { true, 2, 44, 37, 44, false },  { true, 2, 44, 39, 44, false },
+        { true, 2, 44, 41, 44, false },  { true, 2, 44, 42, 44, false },  { true, 2, 44, 40, 40, false },
+        { true, 2, 44, 43, 43, true },   { true, 2, 40, 44, 44, false },
         // the acoustic and classical guitars play single lines only
         { false, 4, 43, 37, 44, false }, { false, 3, 44, 36, 43, true },  { false, 5, 44, 40, 43, false },
         { false, 3, 44, 42, 44, false },
@@ -208,5 +215,228 @@ TEST_F (KeySwitchTest, WithoutALegatoHoldEveryNoteIsPicked)
     play ({ on (60), on (62) });
     EXPECT_EQ (p().legatoDirection, 0);
     EXPECT_FLOAT_EQ (log.startsOnLayer (2).back().velocity, 100.0f / 127.0f);
+}
+//==============================================================================
+// SoLock belongs to the instrument: however it is turned on, a power-chord mode in force gives way
+// to "Solo" at the next block, with no window open. Only the window's refresh once applied it, so
+// a render, an offline export or a host with the window closed stayed in "PC", which sounds
+// nothing above key 69.
+TEST_F (KeySwitchTest, SoLockTurnedOnWithNoWindowPlaysAPowerChordModeAsSolo)
+{
+    struct Case
+    {
+        const char* how;
+        int mode;
+        std::function<void (TaliqAudioProcessor&)> turnOn;
+    };
+
+    const Case cases[] = {
+        { "the host's automation, from PC", 36, [] (TaliqAudioProcessor& p) { p.isSoLock->setValueNotifyingHost (1.0f); } },
+        { "the host's automation, from PC M", 37, [] (TaliqAudioProcessor& p) { p.isSoLock->setValueNotifyingHost (1.0f); } },
+        { "a restored project, from PC 4", 41,
+          [] (TaliqAudioProcessor& p)
+          {
+              TaliqAudioProcessor locked;
+              *locked.isSoLock = true;
+              juce::MemoryBlock state;
+              locked.getStateInformation (state);
+              p.setStateInformation (state.getData(), (int) state.getSize());
+          } },
+        { "a main preset that stores it, from PC 5", 38,
+          [] (TaliqAudioProcessor& p) { ASSERT_TRUE (taliq::presets::applyFactoryMainPreset (p, "PD_Crying Guitar.taliq")); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        *p().isSoLock = false;
+        p().playMode = c.mode;
+        block();
+        ASSERT_EQ (p().playMode, c.mode) << "the mode stands while SoLock is off";
+
+        c.turnOn (p());
+        ASSERT_TRUE (p().isSoLock->get());
+
+        // A restore or a preset may set another voice count, whose new voices record nothing.
+        recordGridInto (p(), log);
+        log.clear();
+        play ({ on (72), off (72), on (76), off (76) });
+
+        EXPECT_EQ (p().playMode, 43);
+        EXPECT_EQ (log.startsOnLayer (0).size(), 2u) << "72 and 76 sound as single notes";
+    }
+}
+
+// Turned on, SoLock lets "Noise", "Solo" and "Solo M" stand; with the lock off nothing changes.
+TEST_F (KeySwitchTest, SoLockLeavesTheModesItTakes)
+{
+    for (const int mode : { 40, 43, 44 })
+    {
+        *p().isSoLock = true;
+        p().playMode = mode;
+        block();
+        EXPECT_EQ (p().playMode, mode);
+    }
+
+    *p().isSoLock = false;
+    p().playMode = 37;
+    block();
+    EXPECT_EQ (p().playMode, 37);
+}
+
+//==============================================================================
+// What a switch key or the pedal holds while down, named where it is still set.
+std::string latchesLeftSet (const TaliqAudioProcessor& p)
+{
+    std::string set;
+    const auto name = [&set] (bool isSet, const char* what) { if (isSet) set += std::string (set.empty() ? "" : ", ") + what; };
+
+    name (p.isSlideKeyHeld, "Slide");
+    name (p.isStringForceKeyHeld, "S Force");
+    name (p.isStringKeyHeld, "a string key");
+    name (p.isNoiseOffHeld, "NS Off");
+    name (p.pickDirectionKey != 0, "Auto P");
+    name (p.isLegatoHold, "the legato hold");
+    name (p.isChordForceKeyHeld, "chord mode's S Force");
+    name (p.isChordPositionKeyHeld, "a chord position key");
+    return set;
+}
+
+// A switch key or the pedal pressed in normal mode and let go while chord mode is on: once chord
+// mode ends, the notes play as they do where it was let go before chord mode came, and nothing it
+// held is left set. Releases in chord mode went to the chord keys' handler, which knows none of
+// normal mode's latches, and leaving chord mode cleared none: every later note slid from the one
+// before, no release noise played again, and the legato hold silenced the note under the next.
+class ChordModeLatches : public ::testing::Test
+{
+protected:
+    ScopedTempHome home;
+};
+
+TEST_F (ChordModeLatches, AKeyLetGoInChordModeLeavesNothingItHeld)
+{
+    using namespace taliq::test;
+    constexpr double rate = 44100.0;
+    constexpr int songEnd = (int) (2.4 * rate), compareFrom = (int) (0.9 * rate);
+
+    struct Case
+    {
+        const char* what;
+        juce::MidiMessage press, release;
+    };
+
+    const Case cases[] = {
+        { "Slide (22)", on (22), off (22) },
+        { "S Force (23)", on (23), off (23) },
+        { "S 7 (35)", on (35), off (35) },
+        { "S 5 (31)", on (31), off (31) },
+        { "NS Off (25)", on (25), off (25) },
+        { "Auto P (34), soft", on (34, 40), off (34) },
+        { "PC (36), a legato mode key", on (36), off (36) },
+        { "Solo (43), a legato mode key", on (43), off (43) },
+        { "the pedal", cc (64, 127), cc (64, 0) },
+    };
+
+    // Chord mode on at 0.2 s and off at 0.4 s; then two notes that overlap (a slide or a hammer-on
+    // where a latch holds), a release (its noise), a string key and S Force tapped, and a high note.
+    const auto song = [] (const Case& c, double releasedAt)
+    {
+        return songAtSamples ({ { 0.1, c.press }, { 0.2, on (19, 40) }, { 0.25, off (19) }, { releasedAt, c.release },
+                                { 0.4, on (19, 100) }, { 0.45, off (19) }, { 1.0, on (60) }, { 1.3, on (67) }, { 1.5, off (67) },
+                                { 1.7, off (60) }, { 1.8, on (35) }, { 1.82, off (35) }, { 1.84, on (23) }, { 1.86, off (23) },
+                                { 1.9, on (80) }, { 2.1, off (80) } });
+    };
+
+    for (const int size : { 64, 512, 2048 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
+            RecordingInstrument inChordMode (size), beforeIt (size);
+
+            // From there both draw the same humanizing: a release noise played or not before it draws
+            // numbers of its own.
+            const auto fromCompare = [size] (RecordingInstrument& instrument)
+            {
+                return [&instrument, size] (int start)
+                {
+                    if (isFirstBlockFrom (start, compareFrom, size))
+                    {
+                        instrument.log.clear();
+                        instrument.p.humanizeRandom.setSeed (99);
+                    }
+                };
+            };
+
+            playSong (inChordMode.p, song (c, 0.3), songEnd, size, {}, fromCompare (inChordMode));
+            playSong (beforeIt.p, song (c, 0.15), songEnd, size, {}, fromCompare (beforeIt));
+
+            EXPECT_EQ (latchesLeftSet (inChordMode.p), "");
+            expectSameVoices (inChordMode.log, beforeIt.log, "after chord mode");
+        }
+}
+
+// Keys and the pedal pressed and let go at random, chord mode switched on and off among them, then
+// every key and the pedal let go: no latch is left set, whatever mode each came and went in.
+TEST_F (ChordModeLatches, RandomKeysThroughChordModeLeaveNoLatchOnceAllAreUp)
+{
+    using namespace taliq::test;
+    static constexpr int keys[] = { 22, 23, 24, 25, 26, 27, 28, 29, 31, 33, 34, 35, 36, 38, 41, 43, 60, 64 };
+
+    for (int run = 0; run < 100; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run));
+        TaliqAudioProcessor p;
+        p.startupPresetPending = false;
+        p.prepareToPlay (44100.0, 64);
+        juce::Random random (run);
+        juce::AudioBuffer<float> audio (2, 64);
+        bool held[128] = {}, pedal = false;
+
+        const auto playBlock = [&] (const juce::MidiBuffer& midi)
+        {
+            auto copy = midi;
+            p.processBlock (audio, copy);
+        };
+
+        for (int b = 0; b < 40; ++b)
+        {
+            juce::MidiBuffer midi;
+
+            for (int e = 0, events = random.nextInt (4); e < events; ++e)
+            {
+                const int pick = random.nextInt ((int) std::size (keys) + 2);
+
+                if (pick == (int) std::size (keys))
+                {
+                    pedal = ! pedal;
+                    midi.addEvent (cc (64, pedal ? 127 : 0), e);
+                }
+                else if (pick > (int) std::size (keys))
+                {
+                    midi.addEvent (on (19, random.nextBool() ? 40 : 100), e);
+                    midi.addEvent (off (19), e);
+                }
+                else
+                {
+                    const int key = keys[pick];
+                    midi.addEvent (held[key] ? off (key) : on (key, 20 + random.nextInt (100)), e);
+                    held[key] = ! held[key];
+                }
+            }
+
+            playBlock (midi);
+        }
+
+        juce::MidiBuffer letGo;
+
+        for (int key = 0; key < 128; ++key)
+            if (held[key])
+                letGo.addEvent (off (key), 0);
+
+        letGo.addEvent (cc (64, 0), 0);
+        playBlock (letGo);
+
+        EXPECT_EQ (latchesLeftSet (p), "");
+    }
 }
 } // namespace

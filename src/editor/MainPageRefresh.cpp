@@ -72,10 +72,6 @@ void TaliqAudioProcessorEditor::refreshMainPage()
     applyColourSet (chordModeButton, switchColours (chordMode));
     layoutPlayPanel (chordMode ? 2000 : 0);
 
-    // While the lock is on, the power-chord modes give way to Solo (at the next block).
-    if (p.isSoLock->get() && TaliqAudioProcessor::playModeUnderSoloLock (p.playMode.get()) != p.playMode.get())
-        p.requestSoloLock();
-
     auto showSwitches = [this, &p] (const auto& table)
     {
         for (const auto& row : table)

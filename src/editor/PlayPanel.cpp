@@ -91,12 +91,7 @@ void TaliqAudioProcessorEditor::buildPlayPanel()
     setUpButton (soLockButton, "SoLock", 100, 20, offColours);
 
     if (p.isSoLock->get())
-    {
-        // SoLock keeps the solo mode: a power-chord mode still set from before gives way to it at
-        // the next block, which owns the playing mode.
-        p.requestSoloLock();
         applyColourSet (soLockButton, onColours);
-    }
 
     buildKeySwitchDisplay();
     buildPlayPanelLowerControls();

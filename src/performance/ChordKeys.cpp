@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "performance/PassKeys.h"
 
 // Chord mode's keys: the left hand holds a chord on keys 36 to 62 with the hand position and the
 // shape chosen by keys below it; the right hand strums (65 to 82), plucks single strings (83 to
@@ -6,6 +7,8 @@
 
 namespace
 {
+using taliq::performance::chordPositionRequestOfKey;
+
 bool isOpenStrumKey (int key)  { return (key >= 65 && key <= 70) || key == 72 || key == 73; }
 bool isMutedStrumKey (int key) { return key == 74 || key == 75 || (key >= 77 && key <= 82); }
 bool isStopKey (int key)       { return key == 64 || key == 76; }
@@ -15,24 +18,6 @@ bool isSingleStringKey (int key)
     return key == 83 || key == 84 || key == 86 || key == 88 || key == 89 || key == 91 || key == 93;
 }
 
-// chordPositionKey for keys 24 to 28 (hand positions 0, 2, 5, 8, 11 plus 10) and 29, 31, 33, 35
-// (voicing types 0 to 3); -1 for other keys.
-int positionRequestOfKey (int key)
-{
-    switch (key)
-    {
-        case 24: return 10;
-        case 25: return 12;
-        case 26: return 15;
-        case 27: return 18;
-        case 28: return 21;
-        case 29: return 0;
-        case 31: return 1;
-        case 33: return 2;
-        case 35: return 3;
-        default: return -1;
-    }
-}
 } // namespace
 
 int TaliqAudioProcessor::chordHelpKeyIndex (int key) noexcept
@@ -71,13 +56,11 @@ void TaliqAudioProcessor::dropChordSelection()
 }
 
 // Chord mode starts at the hand position normal mode was playing at, from silence.
-void TaliqAudioProcessor::enterChordModeResets (bool plays)
+void TaliqAudioProcessor::enterChordModeResets()
 {
     dropChordSelection();
     chordPosition = juce::jlimit (0, 11, (int) currentFret);
-
-    if (plays)
-        stopAllNotesAllLayers();
+    stopAllNotesAllLayers();
 
     clearStringRowsOfTable();
     clearSoundingIndicators();
@@ -85,13 +68,11 @@ void TaliqAudioProcessor::enterChordModeResets (bool plays)
 
 // A strum still stepping through its strings ends with the mode: its later strings would be
 // plucked in normal mode, where no stop key or strum damps them.
-void TaliqAudioProcessor::leaveChordModeResets (bool plays)
+void TaliqAudioProcessor::leaveChordModeResets()
 {
     dropChordSelection();
     strumStep = 0;
-
-    if (plays)
-        stopAllStringNotes();
+    stopAllStringNotes();
 
     clearStringNoteTable();
     clearChordHelpKeys();
@@ -103,14 +84,14 @@ void TaliqAudioProcessor::clearChordHelpKeys()
         flag = false;
 }
 
-void TaliqAudioProcessor::handleChordModeKey (float velocity, bool plays)
+void TaliqAudioProcessor::handleChordModeKey (float velocity)
 {
     isChordMode = velocity < 64.0f;
 
     if (isChordMode)
-        enterChordModeResets (plays);
+        enterChordModeResets();
     else
-        leaveChordModeResets (plays);
+        leaveChordModeResets();
 }
 
 //==============================================================================
@@ -119,7 +100,7 @@ void TaliqAudioProcessor::handleChordKeyOn (int key, float velocity)
     lastNote = key;
     lastVelocity = velocity;
 
-    if (const int request = positionRequestOfKey (key); request >= 0)
+    if (const int request = chordPositionRequestOfKey (key); request >= 0)
     {
         isChordPositionLatched = false;
         isChordPositionKeyHeld = true;
@@ -190,6 +171,11 @@ void TaliqAudioProcessor::handleChordKeyOn (int key, float velocity)
 
         chordVoicing.strumSampleCount = 0;
         ++strumStep;
+
+        // Where nothing plays, the strum has passed unheard by the time the instrument plays
+        // again; stepped on then, it would sound strings the player never heard struck.
+        if (isSilenced())
+            strumStep = 0;
     }
     else if (isSingleStringKey (key))
     {
@@ -214,13 +200,10 @@ void TaliqAudioProcessor::handleChordKeyOn (int key, float velocity)
 
 void TaliqAudioProcessor::handleChordKeyOff (int key)
 {
-    if (key == 23)
+    // A legato mode key let go here ends the hold it kept from normal mode.
+    if (taliq::performance::isLegatoModeKey (key))
     {
-        isChordForceKeyHeld = false;
-    }
-    else if (positionRequestOfKey (key) >= 0)
-    {
-        isChordPositionKeyHeld = false;
+        endLegatoHoldUnlessHeld();
     }
     else if (isOpenStrumKey (key))
     {

@@ -78,7 +78,7 @@ void TaliqAudioProcessor::stopChordString (int slot, bool withNoiseLayer)
     for (int note = lowestSweptNote; note <= highestSweptNote; ++note)
         for (int layer = 0; layer <= 2; ++layer)
             if (layer != 1 || withNoiseLayer)
-                stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true, -1.0f);
+                releaseVoices (layer, slot, note, velocity, -1.0f);
 }
 
 float TaliqAudioProcessor::chordGuitarGain() const

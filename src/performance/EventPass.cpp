@@ -48,6 +48,11 @@ int TaliqAudioProcessor::fretOnString (int string, int note)
 
 void TaliqAudioProcessor::setSynthesiserPedals (int channel, bool isDown)
 {
+    // A rebuild on the message thread holds the synthesisers' locks in turn; its new voices
+    // start with their pedals up.
+    if (voicesRebuilding)
+        return;
+
     for (auto& layer : stringSynths)
         for (auto& synth : layer)
             synth.handleSustainPedal (channel, isDown);
@@ -55,6 +60,9 @@ void TaliqAudioProcessor::setSynthesiserPedals (int channel, bool isDown)
 
 void TaliqAudioProcessor::liftSustainPedal (int firstSlot, int firstLayer, int secondLayer)
 {
+    if (voicesRebuilding)
+        return;
+
     for (int slot = firstSlot; slot < numStringSlots; ++slot)
     {
         stringSynths[firstLayer][slot].handleSustainPedal (midiChannel, false);
@@ -82,6 +90,21 @@ void TaliqAudioProcessor::runMidiMainPass (juce::MidiBuffer& midi)
 
 void TaliqAudioProcessor::runMainPassEvent (const juce::MidiMessageMetadata& event)
 {
+    // Longer messages (system exclusive) are no notes: they go on to the synthesisers as they came.
+    if (event.numBytes > 3)
+    {
+        performanceMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        return;
+    }
+
+    juce::MidiMessage message;
+
+    if (takePassEvent (event, message) == PassStep::forward)
+        performanceMidi.addEvent (message, event.samplePosition);
+}
+
+TaliqAudioProcessor::PassStep TaliqAudioProcessor::takePassEvent (const juce::MidiMessageMetadata& event, juce::MidiMessage& message)
+{
     // MIDI Stop, PANIC and an all-notes-off act at their place among the block's events: they stop
     // what the events before them started, in this block too, and leave the notes after them
     // alone. The block's notes start as the pass meets them, ahead of the rendering, so a stop
@@ -104,25 +127,20 @@ void TaliqAudioProcessor::runMainPassEvent (const juce::MidiMessageMetadata& eve
         }
 
         stopChannelVoices (channel);
-        return;
+        return PassStep::skip;
     }
 
-    if (event.numBytes > 3)
-    {
-        performanceMidi.addEvent (event.data, event.numBytes, event.samplePosition);
-        return;
-    }
-
-    auto message = event.getMessage();
+    message = event.getMessage();
     countHeldKeys (message, event.samplePosition);
     eventTimeMs = audioTimeMs (event.samplePosition);
-
-    if (handleMainPassEvent (message) == PassStep::forward)
-        performanceMidi.addEvent (message, event.samplePosition);
+    return handleMainPassEvent (message);
 }
 
 void TaliqAudioProcessor::stopChannelVoices (int channel)
 {
+    if (isSilenced())
+        return;
+
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
             stringSynths[layer][slot].allNotesOff (channel, true);
@@ -164,7 +182,7 @@ TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleMainPassEvent (juce::Mi
         return handleNoteEvent (message, false);
     }
 
-    return handleControllerEvent (message, true);
+    return handleControllerEvent (message);
 }
 
 TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleNoteEvent (juce::MidiMessage& message, bool isNoteOn)
@@ -196,14 +214,10 @@ bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
     if (isCountedWhereTaken (midiNote))
         holdPlayedKey (midiNote, eventTimeMs);
 
-    for (int slot = 1; slot < numStringSlots; ++slot)
-    {
-        stringSynths[2][slot].handleSustainPedal (midiChannel, false);
-        stringSynths[1][slot].handleSustainPedal (midiChannel, false);
-    }
+    liftSustainPedal (1, 2, 1);
 
     if (isSwitchKeyNow (midiNote))
-        handleSwitchKeyOn (midiNote, midiVelocity, true);
+        handleSwitchKeyOn (midiNote, midiVelocity);
     else if (isChordMode)
         handleChordKeyOn (midiNote, midiVelocity);   // chord-mode keys keep their own note numbers
     else
@@ -237,9 +251,16 @@ void TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
 
     liftSustainPedal (0, 2, 3);
 
-    // The slide engine plays the steps from the next block's start.
+    // The slide engine plays the steps from the next block's start. Where nothing plays, the
+    // slide has reached its target, unheard, by the time the instrument plays again: the next
+    // note slides or steps from there.
     if (tryStartSlide())
+    {
+        if (isSilenced())
+            finishSlideUnheard();
+
         return;
+    }
 
     decideLegatoOnNoteOn();
 
@@ -267,7 +288,7 @@ void TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
         letGoPlayedKey (midiNote, eventTimeMs);
 
     if (isSwitchKeyNow (midiNote))
-        handleSwitchKeyOff (midiNote, true);
+        handleSwitchKeyOff (midiNote);
     else if (isChordMode)
         handleChordKeyOff (midiNote);
     else
@@ -367,7 +388,7 @@ bool TaliqAudioProcessor::stopReleasedNoteUnlessHeld()
 }
 
 //==============================================================================
-TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleControllerEvent (const juce::MidiMessage& message, bool plays)
+TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleControllerEvent (const juce::MidiMessage& message)
 {
     if (message.isController())
     {
@@ -398,12 +419,12 @@ TaliqAudioProcessor::PassStep TaliqAudioProcessor::handleControllerEvent (const 
     // A pedal message that changes nothing is not passed on either: the synthesisers would split
     // their rendering at it for nothing.
     if (isSustainPedalMessage (message))
-        return followSustainPedal (message.isSustainPedalOn(), plays) ? PassStep::forward : PassStep::skip;
+        return followSustainPedal (message.isSustainPedalOn()) ? PassStep::forward : PassStep::skip;
 
     return PassStep::forward;
 }
 
-bool TaliqAudioProcessor::followSustainPedal (bool isDown, bool plays)
+bool TaliqAudioProcessor::followSustainPedal (bool isDown)
 {
     // The pedal acts when it changes. A lane that repeats its value (drawn in a host, or sent by a
     // keyboard all the while the pedal is down) must neither cut the ring the pedal holds nor play
@@ -415,10 +436,10 @@ bool TaliqAudioProcessor::followSustainPedal (bool isDown, bool plays)
 
     if (isDown)
         isLegatoHold = true;
-    else if (! isChordMode && ! (isModeKeyHeld[36] || isModeKeyHeld[38] || isModeKeyHeld[41] || isModeKeyHeld[43]))
-        isLegatoHold = false;
+    else
+        endLegatoHoldUnlessHeld();
 
-    if (plays && ! isChordMode)
+    if (! isChordMode)
     {
         stopOtherNotes (-1.0f);
         clearTableExceptCurrentNote();

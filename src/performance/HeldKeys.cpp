@@ -3,19 +3,16 @@
 
 #include <algorithm>
 
-// The held-key bookkeeping of the instrument's channel: each event's count, taken as the main pass
-// comes to it (or by the pre-pass where a silenced block plays nothing), and the keys let go at a
-// change of channel or an all-notes-off.
+// The held-key bookkeeping of the instrument's channel: each event's count, taken as the pass
+// comes to it, and the keys let go at a change of channel or an all-notes-off; and the pass for a
+// block that plays nothing.
 
 namespace
 {
-using taliq::performance::allNotesOffChannel;
 using taliq::performance::isCountedWhereTaken;
-using taliq::performance::isKeyPlayedInMode;
 using taliq::performance::isLegatoModeKey;
 using taliq::performance::isSustainPedalMessage;
 using taliq::performance::panicKey;
-using taliq::performance::stopsEverything;
 
 bool isStrumKey (int key)
 {
@@ -64,27 +61,20 @@ void TaliqAudioProcessor::letGoOfEveryKey (int samplePosition)
 
     // As in a run of these note-offs at this moment, the lowest first, so that the switch keys'
     // latches are gone before the played notes are let go: each key is counted off, then released
-    // by the main pass if it took it. Each release reads the keys still held as of its own place
-    // in the run (a slide let go ends on its target while the target is still down).
+    // as the passes release a key they took. Each release reads the keys still held as of its own
+    // place in the run (a slide let go ends on its target while the target is still down). Where
+    // the instrument is silenced the releases change its state alike and sound nothing.
     eventTimeMs = audioTimeMs (samplePosition);
-
-    // The main pass does not run while the instrument is silenced, nor do these releases: there
-    // the keys are let go as that block's own note-offs are, a switch key's latch with them.
-    const bool releases = ! isSilenced();
 
     for (int key = 0; key < 128; ++key)
     {
         if (counted[key])
             countPassChannelKey (key, false, eventTimeMs);
 
-        if (taken[key] && releases)
+        if (taken[key])
         {
             auto noteOff = juce::MidiMessage::noteOff (passChannel, key, releaseVelocityOfKey);
             handleNoteEvent (noteOff, false);
-        }
-        else if (taken[key])
-        {
-            letGoTakenKey (key, eventTimeMs);
         }
     }
 
@@ -105,11 +95,11 @@ void TaliqAudioProcessor::followMidiChannel()
 void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 {
     // A silenced block (voices rebuilding, no wavetables, the host's bypass) plays nothing, yet
-    // its keys, its pedal and its controllers are held, let go and moved all the same, its switch
-    // keys switch, and its stops end what is under way: a key or the pedal let go meanwhile must
-    // not hold anything once the instrument plays again, nor a wheel moved back leave the strings
-    // bent, and the notes after it play as the same events would have played them. The main pass
-    // does all this, each at its event, where it plays; the events are taken in its order.
+    // every event in it is taken as a played block takes it: keys are held and let go, played
+    // keys become the notes the next ones follow (a slide, a hammer-on, the hand position), a
+    // chord held in chord mode is recognised, switch keys switch, the pedal and the controllers
+    // move and stops end what is under way. Only the sounding is left out, so once the instrument
+    // plays again the notes after it play as the same events would have played them.
     taliq::performance::forEachInPlayingOrder (
         midi, passChannel, [this] { return (bool) isChordMode; },
         [this] (const juce::MidiMessageMetadata& event) { runPrePassEvent (event); });
@@ -117,70 +107,15 @@ void TaliqAudioProcessor::runMidiPrePass (const juce::MidiBuffer& midi)
 
 void TaliqAudioProcessor::runPrePassEvent (const juce::MidiMessageMetadata& event)
 {
-    if (stopsEverything (event))
-        stopEverything();
-
-    if (allNotesOffChannel (event) == passChannel)
-    {
-        endWhatIsUnderWay();
-        letGoOfEveryKey (event.samplePosition);
-    }
-
     // Longer messages (system exclusive) are no notes.
     if (event.numBytes > 3)
         return;
 
-    const auto message = event.getMessage();
-    countHeldKeys (message, event.samplePosition);
+    juce::MidiMessage message;
 
-    if (message.getChannel() == passChannel)
-    {
-        if (message.isNoteOn (false))
-            takeKeyUnplayed (message.getNoteNumber(), (float) message.getVelocity(), audioTimeMs (event.samplePosition));
-        else if (message.isNoteOff (true))
-            letGoTakenKey (message.getNoteNumber(), audioTimeMs (event.samplePosition));
-    }
-
-    // The synthesisers' own pedals follow, unless their voices are being rebuilt, which they do
-    // under the synthesisers' locks.
-    if (handleControllerEvent (message, false) == PassStep::forward && isSustainPedalMessage (message) && ! voicesRebuilding)
+    // The synthesisers' own pedals follow, as a played block passes the pedal on to them.
+    if (takePassEvent (event, message) == PassStep::forward && isSustainPedalMessage (message))
         setSynthesiserPedals (message.getChannel(), message.isSustainPedalOn());
-}
-
-void TaliqAudioProcessor::takeKeyUnplayed (int key, float velocity, double atMs)
-{
-    // Struck where nothing plays, a key the mode plays is held all the same, and taken as the main
-    // pass would take it: its note-off, once the instrument plays again, is a release like any
-    // other. Left untaken, a key the rules then sounded (the note a pull-off returns to) would
-    // ring on past its note-off, which the main pass passes over as a stray.
-    if (! isChordMode && key >= lowestPlayedKey && ! isKeyPlayedInMode (key, playMode))
-        return;
-
-    isKeyTaken[key] = true;
-
-    if (isCountedWhereTaken (key))
-        holdPlayedKey (key, atMs);
-
-    // A mode, chord mode or a latch chosen during the host's bypass holds once it ends: the
-    // notes after it play as they would had the bypass not come between.
-    if (isSwitchKeyNow (key))
-        handleSwitchKeyOn (key, velocity, false);
-}
-
-void TaliqAudioProcessor::letGoTakenKey (int key, double atMs)
-{
-    // The pass that took the key counts a key it counts where taken off when it plays its
-    // release; played nothing, the key is let go here, and a switch key's latch with it.
-    if (! isKeyTaken[key])
-        return;
-
-    isKeyTaken[key] = false;
-
-    if (isCountedWhereTaken (key))
-        letGoPlayedKey (key, atMs);
-
-    if (isSwitchKeyNow (key))
-        handleSwitchKeyOff (key, false);
 }
 
 void TaliqAudioProcessor::countHeldKeys (const juce::MidiMessage& message, int samplePosition)

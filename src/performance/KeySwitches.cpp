@@ -22,10 +22,10 @@ bool TaliqAudioProcessor::isSwitchKeyNow (int key) const
     return key < (isChordMode ? lowestChordKey : lowestPlayedKey);
 }
 
-void TaliqAudioProcessor::handleSwitchKeyOn (int key, float velocity, bool plays)
+void TaliqAudioProcessor::handleSwitchKeyOn (int key, float velocity)
 {
     if (key == chordModeKey)
-        handleChordModeKey (velocity, plays);
+        handleChordModeKey (velocity);
 
     if (key == chordForceKey)
         handleChordPositionLatchKey();
@@ -37,16 +37,39 @@ void TaliqAudioProcessor::handleSwitchKeyOn (int key, float velocity, bool plays
         handleNormalSwitchKeyOn (key, velocity);
 }
 
-void TaliqAudioProcessor::handleSwitchKeyOff (int key, bool plays)
+void TaliqAudioProcessor::handleSwitchKeyOff (int key)
 {
-    // Key 23 latches chord positions in both modes, so its release counts in both.
-    if (key == chordForceKey)
-        isChordForceKeyHeld = false;
+    letGoOfKeyLatches (key);
 
     if (isChordMode)
         handleChordKeyOff (key);
     else
-        handleNormalSwitchKeyOff (key, plays);
+        handleNormalSwitchKeyOff (key);
+}
+
+void TaliqAudioProcessor::letGoOfKeyLatches (int key)
+{
+    // What a key holds while it is down ends when it is let go, in whichever mode that comes:
+    // chord mode switched on or off while the key was down must not leave a Slide, a forced or
+    // chosen string, the noise left out, a pick direction or a position key held for ever.
+    if (key == chordForceKey)
+    {
+        isChordForceKeyHeld = false;
+        isStringForceKeyHeld = false;
+    }
+
+    if (taliq::performance::chordPositionRequestOfKey (key) >= 0)
+        isChordPositionKeyHeld = false;
+
+    if (isStringKey (key))
+        isStringKeyHeld = false;
+
+    if (key == 22)
+        isSlideKeyHeld = false;
+    else if (key == 25)
+        isNoiseOffHeld = false;
+    else if (key == 34)
+        pickDirectionKey = 0;
 }
 
 void TaliqAudioProcessor::handleNormalSwitchKeyOn (int key, float velocity)
@@ -114,20 +137,11 @@ void TaliqAudioProcessor::selectPlayMode (int key)
         playMode = taliq::performance::soloModeOnAcoustic (playMode);
 }
 
-void TaliqAudioProcessor::handleNormalSwitchKeyOff (int key, bool plays)
+void TaliqAudioProcessor::handleNormalSwitchKeyOff (int key)
 {
+    // The latches are let go already; what is left is what normal mode plays at a release.
     if (key == 22)
     {
-        isSlideKeyHeld = false;
-
-        // Where nothing plays, a slide under way ends where it is, its end unsounded, and no note
-        // is there to stop.
-        if (! plays)
-        {
-            isSlideActive = false;
-            return;
-        }
-
         if (isSlideActive)
         {
             stopSlideAtTarget();
@@ -137,29 +151,18 @@ void TaliqAudioProcessor::handleNormalSwitchKeyOff (int key, bool plays)
         stopOtherNotes (-1.0f);
         clearTableExceptCurrentNote();
     }
-    else if (key == 23)
-    {
-        isStringForceKeyHeld = false;
-    }
-    else if (isStringKey (key))
-    {
-        isStringKeyHeld = false;
-    }
-    else if (key == 25)
-    {
-        isNoiseOffHeld = false;
-    }
-    else if (key == 34)
-    {
-        pickDirectionKey = 0;
-    }
     else if (isLegatoModeKey (key))
     {
-        const bool anyHeld = isModeKeyHeld[36] || isModeKeyHeld[38] || isModeKeyHeld[41] || isModeKeyHeld[43];
-
-        if (! anyHeld && ! isSustainPedalDown)
-            isLegatoHold = false;
+        endLegatoHoldUnlessHeld();
     }
+}
+
+void TaliqAudioProcessor::endLegatoHoldUnlessHeld()
+{
+    const bool anyHeld = isModeKeyHeld[36] || isModeKeyHeld[38] || isModeKeyHeld[41] || isModeKeyHeld[43];
+
+    if (! anyHeld && ! isSustainPedalDown)
+        isLegatoHold = false;
 }
 
 // Key 23 also drops, or with a held position key latches, the chord position request; it does

@@ -11,6 +11,13 @@ constexpr int highestSweptNote = 100;
 } // namespace
 
 //==============================================================================
+void TaliqAudioProcessor::releaseVoices (int layer, int slot, int note, float velocity, float release, bool allowTailOff)
+{
+    // A block that plays nothing stops no voice, as it starts none.
+    if (! isSilenced())
+        stringSynths[layer][slot].noteOff (everyChannel, note, velocity, allowTailOff, release);
+}
+
 void TaliqAudioProcessor::clearSoundingIndicatorsWhenIdle()
 {
     if (heldNoteCount == 0)
@@ -34,7 +41,7 @@ void TaliqAudioProcessor::stopCurrentNoteAllLayers()
 
     for (int slot = 1; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
-            stringSynths[layer][slot].noteOff (everyChannel, lastNote, velocity, true, -1.0f);
+            releaseVoices (layer, slot, lastNote, velocity, -1.0f);
 
     clearSoundingIndicatorsWhenIdle();
 }
@@ -46,7 +53,7 @@ void TaliqAudioProcessor::stopAllNotesAllLayers()
     for (int note = lowestSweptNote; note <= highestSweptNote; ++note)
         for (int slot = 1; slot < numStringSlots; ++slot)
             for (int layer = 0; layer < numLayers; ++layer)
-                stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true, -1.0f);
+                releaseVoices (layer, slot, note, velocity, -1.0f);
 
     clearSoundingIndicatorsWhenIdle();
 }
@@ -63,8 +70,7 @@ void TaliqAudioProcessor::stopOtherNotes (float release)
 
         for (int slot = 0; slot < numStringSlots; ++slot)
             for (int layer = 0; layer < numLayers; ++layer)
-                stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true,
-                                                   (layer == 2 || layer == 3) ? release : -1.0f);
+                releaseVoices (layer, slot, note, velocity, (layer == 2 || layer == 3) ? release : -1.0f);
     }
 
     clearSoundingIndicatorsWhenIdle();
@@ -76,8 +82,7 @@ void TaliqAudioProcessor::stopNoteAllLayers (int note, float release)
 
     for (int slot = 0; slot < numStringSlots; ++slot)
         for (int layer = 0; layer < numLayers; ++layer)
-            stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true,
-                                               (layer == 2 || layer == 3) ? release : -1.0f);
+            releaseVoices (layer, slot, note, velocity, (layer == 2 || layer == 3) ? release : -1.0f);
 
     clearSoundingIndicatorsWhenIdle();
 }
@@ -89,12 +94,14 @@ void TaliqAudioProcessor::stopAllStringNotes()
     for (int note = lowestSweptNote; note <= highestSweptNote; ++note)
         for (int slot = 0; slot < numStringSlots; ++slot)
             for (int layer = 0; layer <= 2; ++layer)
-                stringSynths[layer][slot].noteOff (everyChannel, note, velocity, true, -1.0f);
+                releaseVoices (layer, slot, note, velocity, -1.0f);
 }
 
 void TaliqAudioProcessor::stopEverything()
 {
-    allNotesOffAllSynths();
+    if (! isSilenced())
+        allNotesOffAllSynths();
+
     endWhatIsUnderWay();
 }
 

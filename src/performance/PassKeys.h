@@ -45,6 +45,25 @@ constexpr int soloModeOnAcoustic (int mode)
     }
 }
 
+// Chord mode's position request of keys 24 to 28 (hand positions 0, 2, 5, 8, 11 plus 10) and
+// 29, 31, 33, 35 (voicing types 0 to 3); -1 for other keys.
+constexpr int chordPositionRequestOfKey (int key)
+{
+    switch (key)
+    {
+        case 24: return 10;
+        case 25: return 12;
+        case 26: return 15;
+        case 27: return 18;
+        case 28: return 21;
+        case 29: return 0;
+        case 31: return 1;
+        case 33: return 2;
+        case 35: return 3;
+        default: return -1;
+    }
+}
+
 // The mode keys that hold legato while they are held: "PC", "PC 5", "PC 4" and "Solo".
 constexpr bool isLegatoModeKey (int key)
 {

@@ -28,6 +28,11 @@ struct ChordString { int stringsAbove, noteOffset; };
 //==============================================================================
 void TaliqAudioProcessor::startGridNote (const GridNote& n)
 {
+    // A block that plays nothing takes its notes all the same, every choice and draw included,
+    // and starts no voice.
+    if (isSilenced())
+        return;
+
     stringSynths[n.layer][n.string].noteOn (midiChannel, n.note, n.velocity,
                                             n.attackTime, -1.0f, -1.0f, n.releaseTime,
                                             n.startDelay, 0.0f, -1.0f, n.timeOffset, n.startOffset,
@@ -318,8 +323,8 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
 
     for (int n = 45; n <= 100; ++n)
     {
-        stringSynths[2][s].noteOff (everyChannel, n, v, true, -1.0f);
-        stringSynths[3][s].noteOff (everyChannel, n, v, true, -1.0f);
+        releaseVoices (2, s, n, v, -1.0f);
+        releaseVoices (3, s, n, v, -1.0f);
         stringNoteTable[s][n] = -1;
     }
 
@@ -354,7 +359,7 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
             startGridNote (chordTone);
 
             for (int n = 45; n <= 100; ++n)
-                stringSynths[2][added].noteOff (everyChannel, n, v, true, -1.0f);
+                releaseVoices (2, added, n, v, -1.0f);
 
             GridNote chordPartner = chordTone;
             chordPartner.layer = 2;
@@ -369,7 +374,7 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
     if (chopGuitar && velocity >= 111.0f && fret <= 19)
     {
         for (int n = 45; n <= 100; ++n)
-            stringSynths[3][s].noteOff (everyChannel, n, v, true, -1.0f);
+            releaseVoices (3, s, n, v, -1.0f);
 
         GridNote chop = partner;
         chop.layer = 3;
@@ -398,7 +403,7 @@ void TaliqAudioProcessor::playSevenStringStrum (int key, float velocity)
 
     for (int string = 1; string <= 7; ++string)
         for (int n = 45; n <= 100; ++n)
-            stringSynths[2][string].noteOff (everyChannel, n, v, true, -1.0f);
+            releaseVoices (2, string, n, v, -1.0f);
 
     for (int k = 0; k < 7; ++k)
     {

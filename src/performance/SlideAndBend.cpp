@@ -73,27 +73,7 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
     const int stepBlocks = (int) std::lround (juce::jmax (1.0, currentSampleRate / numSamples * (double) stepSeconds));
 
     if (isSlideActive && takeStepIfDue (slideSampleCount, slideNextStepSample, stepBlocks, numSamples))
-    {
-        moveSlideTo (slideNote + (slideInterval > 0) - (slideInterval < 0));
-
-        // The target key was let go: the slide stops where it is.
-        if (! juce::isPositiveAndBelow (lastNote, 128) || ! isNoteHeld[lastNote])
-        {
-            isSlideActive = false;
-
-            const int slot = juce::isPositiveAndBelow (previousNote, 128) ? juce::jlimit (0, 7, noteString[previousNote]) : 0;
-
-            for (int layer = 0; layer < numLayers; ++layer)
-                stringSynths[layer][slot].noteOff (everyChannel, previousNote, releaseVelocity / 127.0f, true, -1.0f);
-
-            clearNoteFromTable (previousNote);
-        }
-
-        ++slideStepCount;
-
-        if (isSlideActive)
-            soundSlideStep();
-    }
+        takeSlideStep();
 
     stringKey = 0;
 
@@ -102,6 +82,29 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
 
     placeHandAtSlideNote();
     return true;
+}
+
+void TaliqAudioProcessor::takeSlideStep()
+{
+    moveSlideTo (slideNote + (slideInterval > 0) - (slideInterval < 0));
+
+    // The target key was let go: the slide stops where it is.
+    if (! juce::isPositiveAndBelow (lastNote, 128) || ! isNoteHeld[lastNote])
+    {
+        isSlideActive = false;
+
+        const int slot = juce::isPositiveAndBelow (previousNote, 128) ? juce::jlimit (0, 7, noteString[previousNote]) : 0;
+
+        for (int layer = 0; layer < numLayers; ++layer)
+            releaseVoices (layer, slot, previousNote, releaseVelocity / 127.0f, -1.0f);
+
+        clearNoteFromTable (previousNote);
+    }
+
+    ++slideStepCount;
+
+    if (isSlideActive)
+        soundSlideStep();
 }
 
 void TaliqAudioProcessor::placeHandAtSlideNote()
@@ -227,6 +230,22 @@ void TaliqAudioProcessor::stopSlideAtTarget()
     placeHandAtSlideNote();
 }
 
+void TaliqAudioProcessor::finishSlideUnheard()
+{
+    // Every step taken at once, as the blocks would have taken them: the slide ends at its
+    // target, on the string it started from, the hand there, a waiting string key spent, and the
+    // next slide's steps start as far into their envelopes as they would have.
+    lastVelocity = juce::jmin (lastVelocity, 110.0f);
+    beginSlide();
+
+    while (isSlideActive && slideStepCount < std::abs (slideInterval))
+        takeSlideStep();
+
+    isSlideActive = false;
+    stringKey = 0;
+    placeHandAtSlideNote();
+}
+
 void TaliqAudioProcessor::endSlideWithItsNote()
 {
     // The note the slide sounds now is its last step's, or before its first step the note it
@@ -291,7 +310,7 @@ bool TaliqAudioProcessor::tryStartUnisonBend()
     const int slot = juce::jlimit (0, 7, noteString[previousNote]);
 
     for (int layer = 0; layer <= 3; ++layer)
-        stringSynths[layer][slot].noteOff (everyChannel, previousNote, releaseVelocity / 127.0f, false, -1.0f);
+        releaseVoices (layer, slot, previousNote, releaseVelocity / 127.0f, -1.0f, false);
 
     clearNoteFromTable (previousNote);
 

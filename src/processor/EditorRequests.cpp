@@ -13,13 +13,13 @@ constexpr int highestChordPosition = 11;
 
 void enterChordMode (TaliqAudioProcessor& p)
 {
-    p.enterChordModeResets (true);
+    p.enterChordModeResets();
 }
 
 // The hand stays where the chords were played.
 void leaveChordMode (TaliqAudioProcessor& p)
 {
-    p.leaveChordModeResets (true);
+    p.leaveChordModeResets();
     p.currentFret = (int) p.chordPosition;
 }
 

@@ -551,13 +551,12 @@ public:
     taliq::tables::ChordFingeringTable chordFingeringTable = taliq::tables::chordFingeringTable;
 
     // Chord mode. Key 19 switches it on (velocity below 64) or off in either mode; the other keys
-    // act while it is on. With `plays` off (a block that plays nothing) no voice is stopped.
-    void handleChordModeKey (float velocity, bool plays);
-    // The resets of switching chord mode on or off, shared by key 19 and the window's button;
-    // with `plays` off they stop no voice.
+    // act while it is on.
+    void handleChordModeKey (float velocity);
+    // The resets of switching chord mode on or off, shared by key 19 and the window's button.
     void dropChordSelection();
-    void enterChordModeResets (bool plays);
-    void leaveChordModeResets (bool plays);
+    void enterChordModeResets();
+    void leaveChordModeResets();
     void clearChordHelpKeys();
     void handleChordKeyOn (int key, float velocity);
     void handleChordKeyOff (int key);
@@ -623,16 +622,16 @@ public:
     double audioTimeMs (int samplePosition) const;
 
     // A block the main pass will not play (voices rebuilding, no wavetables, the host's bypass):
-    // its stops, each event's held-key count, the keys the main pass took let go, the pedal and
-    // the controllers. Leaves the buffer as it is.
+    // every event taken as the main pass takes it, the sounding left out, and the synthesisers'
+    // pedals set. Leaves the buffer as it is.
     void runMidiPrePass (const juce::MidiBuffer& midi);
     // One event of that pass, at its place among the block's events.
     void runPrePassEvent (const juce::MidiMessageMetadata& event);
-    // A key struck in a block that plays nothing, taken as the main pass takes it unless the
-    // mode does not play it; a key the main pass took, let go there. A switch key switches as in
-    // a played block, sounding nothing.
-    void takeKeyUnplayed (int key, float velocity, double atMs);
-    void letGoTakenKey (int key, double atMs);
+    // The step both passes take for one short event: its stop, its held-key count and its
+    // handling, which sounds only where the instrument is not silenced. `message` is the event as
+    // handled, to be passed on to the synthesisers where the step says so.
+    enum class PassStep { forward, skip };
+    PassStep takePassEvent (const juce::MidiMessageMetadata& event, juce::MidiMessage& message);
     // One short event's held-key count, at this sample position: a note-on or note-off of
     // passChannel, and PANIC from any channel. The main pass takes it as it comes to the event, so
     // that each event's step reads the keys held as of its own moment.
@@ -659,7 +658,8 @@ public:
     void stopChannelVoices (int channel);
 
     // True while nothing may sound: voices being rebuilt, no wavetables, no sample rate, or the
-    // host bypassing the instrument.
+    // host bypassing the instrument. The passes then change the state as ever, but no voice is
+    // started or stopped and no engine steps.
     bool isSilenced() const;
 
     // Set by the host's bypass from its first bypassed block until the next block it plays.
@@ -673,6 +673,8 @@ public:
     bool stepSlide (int numSamples);
     // The slide's first block: from the previous note, on its string.
     void beginSlide();
+    // One semitone of the slide, sounded; where its target key is up, the slide stops there.
+    void takeSlideStep();
     // The slide moves on to this note: the notes it leaves stop, the neck keeps only it.
     void moveSlideTo (int note);
     // The slide's sound at slideNote, on layer 2 of the slide's string, with the release of a
@@ -682,6 +684,8 @@ public:
     void placeHandAtSlideNote();
     // The Slide key let go during a slide: it ends on its target, the key still held.
     void stopSlideAtTarget();
+    // A slide started where nothing plays: it is at its target, as its steps would have left it.
+    void finishSlideUnheard();
     // The slide ends where it is, its note released: its target key was let go.
     void endSlideWithItsNote();
     // A played key let go during a unison bend ends it: the bend notes whose keys are up stop,
@@ -695,7 +699,6 @@ public:
 
     // One event of the main pass: forwarded to the synthesisers, or passed over (a note on
     // another channel, a key the mode does not play, a note-off of a key not held).
-    enum class PassStep { forward, skip };
     PassStep handleMainPassEvent (juce::MidiMessage& message);
     // A note event of passChannel; a note-off here is of a key that was held.
     PassStep handleNoteEvent (juce::MidiMessage& message, bool isNoteOn);
@@ -708,11 +711,10 @@ public:
     // it or a slide is under way; true where it stopped.
     bool stopReleasedNoteUnlessHeld();
     // Controllers, pressure, the pitch wheel and the pedal, whatever their channel. Skips a
-    // sustain-pedal message that changes nothing; with `plays` off, the pedal stops no note.
-    PassStep handleControllerEvent (const juce::MidiMessage& message, bool plays);
-    // The sustain pedal pressed or lifted; false, and nothing done, where it already was. With
-    // `plays` off (a block that plays nothing) only the state follows, no note is stopped.
-    bool followSustainPedal (bool isDown, bool plays);
+    // sustain-pedal message that changes nothing.
+    PassStep handleControllerEvent (const juce::MidiMessage& message);
+    // The sustain pedal pressed or lifted; false, and nothing done, where it already was.
+    bool followSustainPedal (bool isDown);
     void readPitchWheel (int wheelValue);
     // Lifts the sustain pedal on two layers of the slots from firstSlot to 7, so that the
     // performance layer's own note-offs act on them while the pedal is down.
@@ -724,15 +726,18 @@ public:
     // Whether a key switches in the mode the instrument is in: below the played keys, in chord
     // mode below the chord keys.
     bool isSwitchKeyNow (int key) const;
-    // A switch key pressed or let go, in either mode. With `plays` off (a block that plays
-    // nothing) it changes the instrument's state as in a played block but sounds and stops
-    // nothing: the notes after it play as they would had the block played.
-    void handleSwitchKeyOn (int key, float velocity, bool plays);
-    void handleSwitchKeyOff (int key, bool plays);
+    // A switch key pressed or let go, in either mode.
+    void handleSwitchKeyOn (int key, float velocity);
+    void handleSwitchKeyOff (int key);
+    // What a switch key holds while down ("Slide", "S Force", a string key, "NS Off", "Auto P", a
+    // chord position key), let go with it whatever mode the instrument is in by then.
+    void letGoOfKeyLatches (int key);
     // Normal mode's switch keys: "Slide", "S Force", the string keys, "NS Off", "Auto P" and the
     // play mode keys.
     void handleNormalSwitchKeyOn (int key, float velocity);
-    void handleNormalSwitchKeyOff (int key, bool plays);
+    void handleNormalSwitchKeyOff (int key);
+    // The legato hold ends once neither the pedal nor a legato mode key holds it, in either mode.
+    void endLegatoHoldUnlessHeld();
     void handleChordPositionLatchKey();
     void selectPlayMode (int key);
     void applyLegatoRules();
@@ -751,6 +756,8 @@ public:
     void playSevenStringStrum (int key, float velocity);
     void playThreeStringShape (int key, float velocity);
     void startGridNote (const GridNote& gridNote);
+    // One note's voices of a layer and string slot released, unless the instrument is silenced.
+    void releaseVoices (int layer, int slot, int note, float velocity, float release, bool allowTailOff = true);
     float drawHumanizeOffset();
     float drawJitter();
 
@@ -968,9 +975,11 @@ public:
     void requestPlayStateReset();
 
     // The Solo lock: while isSoLock is on, the power-chord modes 36 to 39, 41 and 42 give way
-    // to Solo (43). Raised by the lock's button and by the display refresh.
+    // to Solo (43). Every block applies it, whatever turned the lock on; the lock's button also
+    // asks for it, for the block it is clicked before.
     void requestSoloLock();
     static int playModeUnderSoloLock (int mode) noexcept;
+    void applySoloLockRule();
 
     // The voice-count slider: takes the count and rebuilds the voices when the grid does not
     // hold that many. Returns true when it rebuilt.

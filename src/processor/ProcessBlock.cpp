@@ -18,6 +18,7 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     applyEditorRequests();
     applyGuitarTypeRules();
+    applySoloLockRule();
     announceStartupValues();
     copySettingsToVoice();
     readHostTempo();
@@ -36,17 +37,18 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // but nothing that steps or divides by the block's length.
     const bool emptyBlock = numSamples <= 0;
 
-    if (! emptyBlock && ! stepTimedEngines (numSamples))
-        return;
-
-    // Only an empty block needs to know which engines its own events start.
-    const auto waitingBeforeMidi = emptyBlock ? timedEnginesWaitingToStart() : 0u;
-
+    // A block that cannot sound still takes its events, before anything could end it early.
     if (voicesRebuilding || wavetablesMissing)
     {
         runMidiPrePass (midiMessages);
         return;
     }
+
+    if (! emptyBlock && ! stepTimedEngines (numSamples))
+        return;
+
+    // Only an empty block needs to know which engines its own events start.
+    const auto waitingBeforeMidi = emptyBlock ? timedEnginesWaitingToStart() : 0u;
 
     runMidiMainPass (midiMessages);
 
@@ -85,6 +87,7 @@ void TaliqAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
     advanceAudioClock (buffer.getNumSamples());
     applyEditorRequests();
     applyGuitarTypeRules();
+    applySoloLockRule();
     announceStartupValues();
     buffer.clear();
 
@@ -164,6 +167,16 @@ void TaliqAudioProcessor::applyGuitarTypeRules()
         // The acoustic and classical guitars play solo lines only.
         playMode = taliq::performance::soloModeOnAcoustic (playMode);
     }
+}
+
+void TaliqAudioProcessor::applySoloLockRule()
+{
+    // SoLock keeps the solo modes: whenever it is on (the window, the host's automation, a
+    // restored project, a preset or a render's options turned it on), a power-chord mode still in
+    // force from before gives way to "Solo", so the instrument plays the same part whether or not
+    // a window is open.
+    if (isSoLock->get())
+        playMode = playModeUnderSoloLock (playMode);
 }
 
 void TaliqAudioProcessor::applyAutoChopRuleToLoad()
