@@ -7,6 +7,7 @@
 //   taliq-bench-controllers
 
 #include "MidiFileBytes.h"
+#include "BenchSteps.h"
 #include "ScratchHome.h"
 
 #include <juce_core/juce_core.h>
@@ -22,6 +23,7 @@
 
 namespace
 {
+using namespace taliq::bench;
 using namespace taliq::render;
 
 // A tick is a millisecond: 500 a quarter note at 120 bpm.
@@ -57,10 +59,11 @@ std::vector<TrackEventBytes> song (const std::function<std::optional<MidiBytes> 
 }
 
 // The plug-in's CPU seconds taliq-render reports for the file at this block size, the best of three
-// renders; none where the tool fails.
-std::optional<double> cpuSeconds (const juce::File& midi, int blockSize)
+// renders; a render that fails stops the benchmark, naming the case and what the tool said.
+double cpuSeconds (const juce::File& midi, const char* name, int blockSize)
 {
-    std::optional<double> best;
+    const auto render = "render of \"" + juce::String (name) + "\" in blocks of " + juce::String (blockSize);
+    double best = 0.0;
 
     for (int run = 0; run < 3; ++run)
     {
@@ -68,25 +71,28 @@ std::optional<double> cpuSeconds (const juce::File& midi, int blockSize)
 
         if (! tool.start (juce::StringArray { TALIQ_RENDER_TOOL, "--midi", midi.getFullPathName(), "--tail", "0", "--block",
                                               juce::String (blockSize) }))
-            return std::nullopt;
+            throw StepFailed (render + " failed: cannot start " TALIQ_RENDER_TOOL);
 
         const auto output = tool.readAllProcessOutput();
 
-        if (! tool.waitForProcessToFinish (600000) || tool.getExitCode() != 0 || ! output.contains ("\ncpu: "))
-        {
-            std::fprintf (stderr, "taliq-render failed on %s:\n%s\n", midi.getFullPathName().toRawUTF8(), output.toRawUTF8());
-            return std::nullopt;
-        }
+        if (! tool.waitForProcessToFinish (600000))
+            throw StepFailed (render + " failed: taliq-render did not finish in 10 minutes");
+
+        if (tool.getExitCode() != 0)
+            throw StepFailed (render + " failed: taliq-render exited with " + juce::String (tool.getExitCode()) + ":\n"
+                              + output.trimEnd());
+
+        if (! output.contains ("\ncpu: "))
+            throw StepFailed (render + " failed: taliq-render printed no CPU time:\n" + output.trimEnd());
 
         const auto seconds = output.fromFirstOccurrenceOf ("\ncpu: ", false, false).getDoubleValue();
-        best = best.has_value() ? std::min (*best, seconds) : seconds;
+        best = run == 0 ? seconds : std::min (best, seconds);
     }
 
     return best;
 }
-} // namespace
 
-int main()
+void measure()
 {
     // The tool installs the factory presets in the user's documents folder: keep that in a scratch home.
     const ScratchHome home ("taliq-bench-controllers");
@@ -128,7 +134,7 @@ int main()
     {
         const auto bytes = standardMidiFile ({ song (songs[i].laneEvent) }, ticksPerQuarter);
         files[i] = home.folder.getChildFile ("song" + juce::String ((int) i) + ".mid");
-        files[i].replaceWithData (bytes.getData(), bytes.getSize());
+        writeFile (files[i], bytes);
     }
 
     std::printf ("a minute of eighth notes (240 notes) at 48 kHz; a lane is 60,000 events, one a millisecond\n");
@@ -136,19 +142,24 @@ int main()
     for (const auto blockSize : { 64, 512, 2048 })
     {
         std::printf ("blocks of %d\n", blockSize);
-        std::optional<double> seconds[std::size (songs)];
+        double seconds[std::size (songs)];
 
         for (size_t i = 0; i < std::size (songs); ++i)
         {
-            seconds[i] = cpuSeconds (files[i], blockSize);
-            std::printf ("  %-20s %8.3f s", songs[i].name, seconds[i].value_or (-1.0));
+            seconds[i] = cpuSeconds (files[i], songs[i].name, blockSize);
+            std::printf ("  %-20s %8.3f s", songs[i].name, seconds[i]);
 
-            if (const auto without = songs[i].without; without >= 0 && seconds[i].has_value() && seconds[without].has_value())
-                std::printf ("  (%4.2fx %s)", *seconds[i] / *seconds[without], songs[without].name);
+            if (const auto without = songs[i].without; without >= 0)
+                std::printf ("  (%4.2fx %s)", seconds[i] / seconds[without], songs[without].name);
 
             std::printf ("\n");
+            std::fflush (stdout);
         }
     }
+}
+} // namespace
 
-    return 0;
+int main()
+{
+    return runBenchmark ("taliq-bench-controllers", measure);
 }

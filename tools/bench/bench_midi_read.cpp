@@ -8,18 +8,21 @@
 // --write also saves the songs into FOLDER (song-16-tracks.mid, song-1-track.mid and
 // song-notes-only.mid, the same notes without the lanes), for timing whole renders with taliq-render.
 
+#include "BenchSteps.h"
 #include "MidiFileBytes.h"
 #include "RenderMidiFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace
 {
+using namespace taliq::bench;
 using namespace taliq::render;
 using Event = TrackEventBytes;
 
@@ -127,8 +130,9 @@ TracksOfEvents crowdedTick (int count)
     return tracks;
 }
 
-// The best of three reads, in milliseconds, and how many events the file played.
-std::pair<double, int> timeOfReading (const juce::MemoryBlock& file)
+// The best of three reads, in milliseconds, and how many events the file played; a file the reader
+// refuses stops the benchmark with the reader's words.
+std::pair<double, int> timeOfReading (const char* what, const juce::MemoryBlock& file)
 {
     double best = 1.0e30;
     int events = 0;
@@ -139,8 +143,12 @@ std::pair<double, int> timeOfReading (const juce::MemoryBlock& file)
         const auto start = std::chrono::steady_clock::now();
         const auto performance = readStandardMidiFile (file, "song.mid", error);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+
+        if (! performance.has_value())
+            throw StepFailed ("reading \"" + juce::String (what) + "\" failed: " + error);
+
         best = std::min (best, took.count());
-        events = performance.has_value() ? performance->events.getNumEvents() : -1;
+        events = performance->events.getNumEvents();
     }
 
     return { best, events };
@@ -148,29 +156,28 @@ std::pair<double, int> timeOfReading (const juce::MemoryBlock& file)
 
 void print (const char* what, const juce::MemoryBlock& file)
 {
-    const auto [milliseconds, events] = timeOfReading (file);
+    const auto [milliseconds, events] = timeOfReading (what, file);
     std::printf ("%-44s %8d events %10.1f ms\n", what, events, milliseconds);
+    std::fflush (stdout);
 }
-} // namespace
 
-int main (int argc, char** argv)
+void measure (const char* writeFolder)
 {
     const auto sixteen = song (16, true);
     const auto sixteenFile = midiFile (sixteen), oneFile = midiFile (asOneTrack (sixteen));
     const auto notesFile = midiFile (song (16, false));
 
-    if (argc == 3 && std::string (argv[1]) == "--write")
+    if (writeFolder != nullptr)
     {
-        const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-        folder.createDirectory();
-        folder.getChildFile ("song-16-tracks.mid").replaceWithData (sixteenFile.getData(), sixteenFile.getSize());
-        folder.getChildFile ("song-1-track.mid").replaceWithData (oneFile.getData(), oneFile.getSize());
-        folder.getChildFile ("song-notes-only.mid").replaceWithData (notesFile.getData(), notesFile.getSize());
-    }
-    else if (argc != 1)
-    {
-        std::fprintf (stderr, "usage: taliq-bench-midi [--write FOLDER]\n");
-        return 1;
+        const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (writeFolder));
+
+        // The system's reason for the folder itself: "Not a directory" where a file stands in its path.
+        if (std::error_code error; ! std::filesystem::create_directories (folder.getFullPathName().toStdString(), error) && error)
+            throw StepFailed ("cannot make the folder " + folder.getFullPathName() + ": " + error.message());
+
+        writeFile (folder.getChildFile ("song-16-tracks.mid"), sixteenFile);
+        writeFile (folder.getChildFile ("song-1-track.mid"), oneFile);
+        writeFile (folder.getChildFile ("song-notes-only.mid"), notesFile);
     }
 
     print ("5-minute song, 16 tracks with a CC 11 lane", sixteenFile);
@@ -183,6 +190,18 @@ int main (int argc, char** argv)
     print ("a part doubled in 65,535 tracks, 4 repeats", midiFile (doubledPart (65535, 4)));
     print ("the same in 16 tracks", midiFile (doubledPart (16, 4)));
     print ("400,000 note events at one tick, 16 tracks", midiFile (crowdedTick (400000)));
+}
+} // namespace
 
-    return 0;
+int main (int argc, char** argv)
+{
+    const bool writes = argc == 3 && std::string (argv[1]) == "--write";
+
+    if (argc != 1 && ! writes)
+    {
+        std::fprintf (stderr, "usage: taliq-bench-midi [--write FOLDER]\n");
+        return 1;
+    }
+
+    return runBenchmark ("taliq-bench-midi", [&] { measure (writes ? argv[2] : nullptr); });
 }

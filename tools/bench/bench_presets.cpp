@@ -9,6 +9,7 @@
 #include "presets/PresetKeys.h"
 #include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
+#include "BenchSteps.h"
 #include "ScratchHome.h"
 
 #include <juce_events/juce_events.h>
@@ -21,6 +22,8 @@
 
 namespace
 {
+using namespace taliq::bench;
+
 constexpr auto limit = taliq::text::largestReadableFile;
 const juce::String header ("***** Do not rewrite this file! *****\n");
 
@@ -65,7 +68,7 @@ juce::String distinctKeysTo (const juce::String& first, int64_t size)
 
 void write (const juce::File& file, const juce::String& text)
 {
-    file.replaceWithText (text, false, false, nullptr);
+    writeFile (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 void reportMainPreset (TaliqAudioProcessor& processor, const juce::File& file, const char* what)
@@ -74,9 +77,8 @@ void reportMainPreset (TaliqAudioProcessor& processor, const juce::File& file, c
     const auto ms = bestMilliseconds ([&] { read = readMainPreset (processor, file, ".taliq"); });
     std::printf ("%-70s %8.2f ms  (%s, %lld bytes)\n", what, ms, read ? "read" : "refused", (long long) file.getSize());
 }
-} // namespace
 
-int main()
+void measure()
 {
     // The processor writes its settings under the Documents folder: keep that in a scratch home.
     const ScratchHome home ("taliq-bench-presets");
@@ -120,6 +122,10 @@ int main()
         });
         std::printf ("%-70s %8.2f ms\n", "settings.ini of distinct junk keys at the limit: check and five look-ups", ms);
     }
+}
+} // namespace
 
-    return 0;
+int main()
+{
+    return runBenchmark ("taliq-bench-presets", measure);
 }

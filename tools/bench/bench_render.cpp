@@ -8,6 +8,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "tone/FretCurves.h"
+#include "BenchSteps.h"
 #include "ScratchHome.h"
 
 #include <juce_events/juce_events.h>
@@ -75,8 +76,9 @@ using Play = std::function<void (TaliqAudioProcessor&, int block, juce::MidiBuff
 // CPU seconds spent rendering `seconds` of audio. With voicesOnly, the blocks render the
 // synthesiser grid alone, without the output chain (the settings voice keeps what the first
 // processBlock gave it); a block that carries MIDI still goes through processBlock, which is
-// what plays it.
-double render (const Play& play, bool voicesOnly, int guitarType, bool everyStageOn)
+// what plays it. Notes that render silence stop the benchmark: the figure would be an idle
+// instrument's, printed under the case's name.
+double render (const char* name, const Play& play, bool voicesOnly, int guitarType, bool everyStageOn)
 {
     TaliqAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
@@ -122,7 +124,8 @@ double render (const Play& play, bool voicesOnly, int guitarType, bool everyStag
     const double cpu = processCpuSeconds() - start;
 
     if (peak == 0.0 && play != nullptr)
-        std::printf ("warning: the notes rendered silence\n");
+        throw taliq::bench::StepFailed ("the notes of \"" + juce::String (name).trimCharactersAtEnd (":")
+                                        + "\" rendered silence" + (voicesOnly ? " (the voices alone)" : ""));
 
     return cpu;
 }
@@ -236,10 +239,10 @@ void report (const char* name, const Play& play, double audioSeconds,
 
     for (int voicesOnly = 0; voicesOnly < (selection.withVoicesAlone ? 2 : 1); ++voicesOnly)
     {
-        double cpu = render (play, voicesOnly != 0, guitarType, everyStageOn);
+        double cpu = render (name, play, voicesOnly != 0, guitarType, everyStageOn);
 
         for (int r = 1; r < runs; ++r)
-            cpu = std::min (cpu, render (play, voicesOnly != 0, guitarType, everyStageOn));
+            cpu = std::min (cpu, render (name, play, voicesOnly != 0, guitarType, everyStageOn));
 
         factors[voicesOnly] = cpu / audioSeconds;
     }
@@ -264,10 +267,10 @@ int main (int argc, char** argv)
     if (argc > 3 && std::strcmp (argv[3], "--no-voices-alone") == 0)
         selection.withVoicesAlone = false;
 
-    // The processor writes its settings under the Documents folder: keep that in a scratch home.
-    const ScratchHome home ("taliq-bench");
-
+    return taliq::bench::runBenchmark ("taliq-bench", []
     {
+        // The processor writes its settings under the Documents folder: keep that in a scratch home.
+        const ScratchHome home ("taliq-bench");
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
         const double audioSeconds = (double) ((int) (seconds * sampleRate) / blockSize * blockSize) / sampleRate;
@@ -282,7 +285,5 @@ int main (int argc, char** argv)
         report ("power chord every 0.5 s, attack + sustain:", powerChord (1), audioSeconds);
         report ("power chord every 0.5 s, attack + mute:", powerChord (2), audioSeconds);
         report ("acoustic noises every 0.5 s:", noises, audioSeconds, 4);
-    }
-
-    return 0;
+    });
 }
