@@ -3,6 +3,7 @@
 #include "editor/EditTracking.h"
 #include "editor/PresetFileLists.h"
 #include "editor/RefreshRules.h"
+#include "platform/Platform.h"
 #include "presets/KeyValueText.h"
 #include "processor/PluginProcessor.h"
 
@@ -111,7 +112,8 @@ bool PresetDialogPanel::writeInsideKindFolder (const juce::File& target)
         || ! text::fitsFileNameLimit (target))
         return false;
 
-    if (const auto parent = target.getParentDirectory(); ! parent.isDirectory() && ! parent.createDirectory())
+    // Made as the instrument makes its own folders: run as root in another user's home, theirs.
+    if (! platform::makeFolderInHome (target.getParentDirectory()))
         return false;
 
     if (! ops.writeFile (kind, target))

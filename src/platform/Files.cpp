@@ -1,11 +1,14 @@
 #include "platform/Files.h"
 
+#include "platform/Platform.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -164,6 +167,33 @@ namespace
     {
         return S_ISREG (status.st_mode) && (int64_t) status.st_size <= maxBytes;
     }
+
+    // Where the home's owner is to have what is written: gives the temporary, open at fd, the
+    // owner of the file it replaces (a file that was there keeps its owner) or else the home's. Only
+    // a temporary that lies in the folder reached from the home without a link is given away: a
+    // link planted in the path could otherwise lead the write, and the file given, anywhere.
+    void giveTemporaryItsOwner (const juce::File& target, const juce::File& temporary, int fd)
+    {
+        const auto owner = homeOwnerToGive();
+
+        if (! owner.has_value() || temporary.getParentDirectory() != target.getParentDirectory())
+            return;
+
+        const Descriptor folder { openFolderBelowHome (userHome(), target.getParentDirectory()) };
+        struct stat written, listed, replaced;
+
+        if (folder.fd < 0 || ::fstat (fd, &written) != 0
+            || ::fstatat (folder.fd, temporary.getFileName().toRawUTF8(), &listed, AT_SYMLINK_NOFOLLOW) != 0
+            || ! sameInode (written, listed))
+            return;
+
+        auto given = *owner;
+
+        if (::fstatat (folder.fd, target.getFileName().toRawUTF8(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (replaced.st_mode))
+            given = { replaced.st_uid, replaced.st_gid };
+
+        giveOwner (fd, given.uid, given.gid);
+    }
 } // namespace
 
 ReplaceResult replaceFileThroughTemporary (const juce::File& target, const juce::File& temporary,
@@ -186,6 +216,9 @@ ReplaceResult replaceFileThroughTemporary (const juce::File& target, const juce:
         ::unlink (pathOf (temporary));
         return ReplaceResult::failed;
     };
+
+    // Before the data, so that the flush puts the owner on the disk with it.
+    giveTemporaryItsOwner (target, temporary, out.fd);
 
     if (! writeAll (out.fd, data, size) || ! flushDescriptor (out.fd))
         return dropTemporary();
@@ -300,5 +333,71 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_
         return std::nullopt;
 
     return readUpTo (opened.fd, (int64_t) status.st_size, maxBytes);
+}
+
+std::optional<Owner> homeOwnerToGive()
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+
+    const auto home = userHome();
+    struct stat status;
+
+    if (home == juce::File() || ::stat (pathOf (home), &status) != 0 || ! S_ISDIR (status.st_mode) || status.st_uid == 0)
+        return std::nullopt;
+
+    return Owner { status.st_uid, status.st_gid };
+}
+
+bool giveOwner (int fd, uid_t uid, gid_t gid)
+{
+    struct stat now;
+
+    if (::fstat (fd, &now) != 0)
+        return false;
+
+    return (now.st_uid == uid && now.st_gid == gid) || ::fchown (fd, uid, gid) == 0;
+}
+
+int openFolderBelowHome (const juce::File& home, const juce::File& folder, const Owner* makeFor)
+{
+    if (home == juce::File() || (folder != home && ! folder.isAChildOf (home)))
+    {
+        errno = ENOENT;
+        return -1;
+    }
+
+    Descriptor level { ::open (pathOf (home), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+    constexpr int belowFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+    for (const auto& name : juce::StringArray::fromTokens (folder.getRelativePathFrom (home), "/", ""))
+    {
+        if (level.fd < 0)
+            return -1;
+
+        if (name.isEmpty() || name == ".")
+            continue;
+
+        Descriptor next { ::openat (level.fd, name.toRawUTF8(), belowFlags) };
+
+        if (next.fd < 0 && errno == ENOENT && makeFor != nullptr)
+        {
+            // As JUCE makes a folder: every right the umask leaves. One that another process makes
+            // at the same moment is theirs, and is only opened.
+            const bool made = ::mkdirat (level.fd, name.toRawUTF8(), 0777) == 0;
+
+            if (! made && errno != EEXIST)
+                return -1;
+
+            next.fd = ::openat (level.fd, name.toRawUTF8(), belowFlags);
+
+            if (made && next.fd >= 0)
+                giveOwner (next.fd, makeFor->uid, makeFor->gid);
+        }
+
+        std::swap (level.fd, next.fd);
+    }
+
+    return std::exchange (level.fd, -1);
 }
 } // namespace taliq::platform

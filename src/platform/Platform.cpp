@@ -1,10 +1,14 @@
 #include "platform/Platform.h"
 
+#include "platform/Files.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace taliq::platform
 {
@@ -41,6 +45,17 @@ bool makeFolderInHome (const juce::File& folder)
 
     if (home == juce::File() || ! home.isDirectory() || folder == juce::File())
         return false;
+
+    // Run as root in another user's home, each level made there is given to the home's owner.
+    // Past a link below the home the folder is made as anywhere else, and nothing is given.
+    if (const auto owner = homeOwnerToGive(); owner.has_value() && folder.isAChildOf (home))
+    {
+        if (const int made = openFolderBelowHome (home, folder, &*owner); made >= 0)
+        {
+            ::close (made);
+            return true;
+        }
+    }
 
     return folder.createDirectory().wasOk();
 }

@@ -26,7 +26,8 @@ juce::File childOf (const juce::File& folder, const juce::String& relativeName);
 // Makes the folder, with the missing ones above it, for the instrument's own files, but only where
 // the user's home is known and an existing folder: JUCE's recursive createDirectory would make
 // "/nonexistent/Documents/..." for a home that is not there (as root), or "/Documents/..." from an
-// unknown home. True when the folder is there at the end.
+// unknown home. Run as root in another user's home, the levels made there are the home owner's
+// (homeOwnerToGive, openFolderBelowHome). True when the folder is there at the end.
 bool makeFolderInHome (const juce::File& folder);
 
 // Milliseconds of the wall clock from an arbitrary start, for the message thread (random seeds).

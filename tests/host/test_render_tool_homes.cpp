@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,18 +49,24 @@ bool runsHere (juce::StringArray command)
     return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
 }
 
-// Runs a render that exits 0 and says this warning once, and no other (none where empty); the
-// square of the RMS level it printed.
-double squaredRmsOfARender (const juce::StringArray& command, const juce::String& warning)
+// The warnings a run printed, each after "taliq-render: warning: ", one a line.
+juce::String warningsIn (const juce::String& output)
 {
-    const auto output = runCommand (command, 0).output;
     juce::StringArray said;
 
     for (const auto& line : juce::StringArray::fromLines (output))
         if (line.startsWith ("taliq-render: warning: "))
             said.add (line.fromFirstOccurrenceOf ("taliq-render: warning: ", false, false));
 
-    EXPECT_EQ (said.joinIntoString ("\n"), warning) << output;
+    return said.joinIntoString ("\n");
+}
+
+// Runs a render that exits 0 and says this warning once, and no other (none where empty); the
+// square of the RMS level it printed.
+double squaredRmsOfARender (const juce::StringArray& command, const juce::String& warning)
+{
+    const auto output = runCommand (command, 0).output;
+    EXPECT_EQ (warningsIn (output), warning) << output;
 
     const auto rms = printedRms (output);
     EXPECT_GT (rms, 0.0) << output;
@@ -295,5 +302,96 @@ TEST_F (RenderTool, AHomeWithoutRoomForThePresetsIsToldOfOnceWithTheSystemsReaso
         else
             EXPECT_NEAR (20.0 * std::log10 (rms / withRoomRms), 0.0, 1.0) << "rms " << rms << " against " << withRoomRms;
     }
+}
+
+// Run as root in a home that belongs to another user (sudo -E, a root shell that kept HOME), the
+// tool left Documents, the preset folders and settings.ini root's without a word, and the user's
+// own next render said the folder could not be written and kept nothing. What the instrument makes
+// there is the home owner's now, and the user's own run after root's keeps its presets; where root
+// may not give a file away (it runs without the capability to change owners), the tool says so once,
+// in the system's words.
+TEST_F (RenderTool, AsRootInAnotherUsersHomeWhatTheInstrumentMakesThereIsTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the tool as root in a home that belongs to another user, and then as that user";
+
+    constexpr uid_t user = 4242;
+    constexpr gid_t group = 4343;
+    const ToolForAnyUser copy (home.home().getChildFile ("for-any-user"));
+    ASSERT_TRUE (copy.copied);
+    const juce::StringArray asTheUser { "setpriv", "--reuid=4242", "--regid=4343", "--clear-groups", "--" };
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray rootRunsAs;
+        bool given; // whether root may give the home's owner what it makes
+    };
+
+    const Case cases[] = {
+        { "root", {}, true },
+        { "root without the capability to change owners", { "setpriv", "--bounding-set=-chown", "--" }, false },
+    };
+
+    juce::String skipped;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto usersHome = home.home().getChildFile ("home-of-4242-" + juce::String (&c - cases));
+        ASSERT_TRUE (usersHome.createDirectory());
+        ASSERT_EQ (::chown (usersHome.getFullPathName().toRawUTF8(), user, group), 0);
+
+        const auto render = [&] (const juce::StringArray& runAs, const char* name) -> std::optional<juce::String>
+        {
+            auto command = runAs;
+            command.addArray ({ "env", "HOME=" + usersHome.getFullPathName(), copy.tool.getFullPathName() });
+
+            if (! runsHere (command))
+            {
+                skipped = juce::String (c.what) + ": the tool cannot be run so here (" + command.joinIntoString (" ") + ")";
+                return std::nullopt;
+            }
+
+            command.addArray ({ "--plugin", copy.bundle.getFullPathName(), "--demo", "--tail", "0", "--out",
+                                copy.out.getChildFile (juce::String (&c - cases) + name + ".wav").getFullPathName() });
+            return runCommand (command, 0).output;
+        };
+
+        const auto rootSaid = render (c.rootRunsAs, "-root");
+
+        if (! rootSaid.has_value())
+            continue;
+
+        const auto documents = usersHome.getChildFile ("Documents");
+        auto made = documents.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+        made.insert (0, documents);
+        ASSERT_GT (made.size(), 10);
+
+        for (const auto& path : made)
+        {
+            struct stat status {};
+            ASSERT_EQ (::lstat (path.getFullPathName().toRawUTF8(), &status), 0) << path.getFullPathName();
+            EXPECT_EQ (status.st_uid, c.given ? user : 0u) << path.getFullPathName();
+            EXPECT_EQ (status.st_gid, c.given ? group : 0u) << path.getFullPathName();
+        }
+
+        if (! c.given)
+        {
+            EXPECT_EQ (warningsIn (*rootSaid), documents.getFullPathName() + " and " + juce::String (made.size() - 1)
+                                                   + " more of the instrument's files and folders are owned by root, not by the "
+                                                     "home's owner, user 4242 (Operation not permitted)")
+                << *rootSaid;
+            continue;
+        }
+
+        EXPECT_EQ (warningsIn (*rootSaid), "") << *rootSaid;
+
+        if (const auto userSaid = render (asTheUser, "-user"))
+            EXPECT_EQ (warningsIn (*userSaid), "") << *userSaid;
+    }
+
+    if (skipped.isNotEmpty())
+        GTEST_SKIP() << skipped;
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include "RenderNames.h"
 #include "RenderOutputPaths.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <limits>
 #include <cerrno>
@@ -141,14 +143,9 @@ int readGrowing (std::vector<char>& into, Read read)
 
 bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
 {
-    struct stat now {};
-
-    if (::fstat (file, &now) != 0)
-        return false;
-
     // The owner first: a change of owner clears the set-user and set-group bits, which the mode
     // then gives back.
-    if ((now.st_uid != oldStatus.st_uid || now.st_gid != oldStatus.st_gid) && ::fchown (file, oldStatus.st_uid, oldStatus.st_gid) != 0)
+    if (! taliq::platform::giveOwner (file, oldStatus.st_uid, oldStatus.st_gid))
         return false;
 
     if (::fchmod (file, oldStatus.st_mode & 07777) != 0)
@@ -186,6 +183,7 @@ bool giveItAllItHad (int file, int old, const struct stat& oldStatus)
             && errno != ENODATA)
             return false;
 
+    struct stat now {};
     return giveItsSettings (file, old) && ::fstat (file, &now) == 0 && now.st_uid == oldStatus.st_uid
            && now.st_gid == oldStatus.st_gid && (now.st_mode & 07777) == (oldStatus.st_mode & 07777);
 }

@@ -1,8 +1,13 @@
 #include "RenderPresetFolder.h"
 
+#include "platform/Files.h"
+#include "platform/Platform.h"
+
 #include "presets/FactoryPresets.h"
 #include "presets/KeyValueText.h"
 #include "presets/PresetFolders.h"
+
+#include "RenderOutputPaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -188,7 +193,77 @@ std::optional<juce::String> warningFor (const juce::File& home, const juce::File
                                     + " files the instrument installs there were not written");
     return "the preset folder " + folder.getFullPathName() + " could not be written: " + why + notKeptIn (folder);
 }
+// The instrument's folders in the home, from the highest one it makes down to each kind's, then the
+// files its install writes.
+std::vector<juce::File> madeInHome (const juce::File& home, const juce::File& folder)
+{
+    std::vector<juce::File> paths;
+
+    for (auto level = folder; level.isAChildOf (home); level = level.getParentDirectory())
+        paths.insert (paths.begin(), level);
+
+    if (paths.empty())
+        return paths;
+
+    for (const auto& kind : presets::kindFolders)
+        paths.push_back (folder.getChildFile (kind.folder));
+
+    for (const auto& file : installedFiles (folder))
+        paths.push_back (file);
+
+    return paths;
+}
+
+// Why what the instrument makes in the folder is not given to the home's owner, in the system's
+// words: tried as the instrument gives a file, on a hidden temporary of the instrument's naming
+// made in the folder as reached from the home without a link, then removed. None where it could
+// be given.
+std::optional<juce::String> givingRefusal (const juce::File& home, const juce::File& file, const platform::Owner& owner)
+{
+    const OpenDescriptor folder (platform::openFolderBelowHome (home, file.getParentDirectory()));
+
+    if (folder.get() < 0)
+        return errno == ELOOP || errno == ENOTDIR ? juce::String ("a part of its path is a link, through which nothing is given")
+                                                  : errorText (errno);
+
+    const auto name = taliq::text::temporaryFileFor (file, std::random_device()()).getFileName();
+    const OpenDescriptor probe (::openat (folder.get(), name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+
+    if (probe.get() < 0)
+        return errorText (errno);
+
+    const bool given = platform::giveOwner (probe.get(), owner.uid, owner.gid);
+    const int error = errno;
+    ::unlinkat (folder.get(), name.toRawUTF8(), 0);
+    return given ? std::nullopt : std::optional<juce::String> (errorText (error));
+}
 } // namespace
+
+std::optional<juce::String> homeOwnerWarning()
+{
+    const auto owner = platform::homeOwnerToGive();
+
+    if (! owner.has_value())
+        return std::nullopt;
+
+    const auto home = platform::userHome();
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presets::productFolderName);
+    std::vector<juce::File> rootOwned;
+
+    for (const auto& path : madeInHome (home, folder))
+        if (struct stat status; ::lstat (path.getFullPathName().toRawUTF8(), &status) == 0 && status.st_uid == ::geteuid())
+            rootOwned.push_back (path);
+
+    if (rootOwned.empty())
+        return std::nullopt;
+
+    const auto& first = rootOwned.front();
+    const auto more = rootOwned.size() - 1;
+    const auto why = givingRefusal (home, first, *owner).value_or ("it was there before, and what was there keeps its owner");
+    return first.getFullPathName()
+           + (more == 0 ? juce::String (" is") : " and " + juce::String ((int) more) + " more of the instrument's files and folders are")
+           + " owned by root, not by the home's owner, user " + juce::String ((int) owner->uid) + " (" + why + ")";
+}
 
 std::optional<juce::String> presetFolderWarning()
 {

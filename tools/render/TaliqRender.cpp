@@ -522,8 +522,9 @@ int run (const Options& options)
         return stop (*loadFailure);
 
     // Asked once the instrument has loaded, which makes the folder where it can.
-    if (const auto warning = presetFolderWarning())
-        std::cerr << "taliq-render: warning: " << *warning << "\n";
+    for (const auto& warning : { presetFolderWarning(), homeOwnerWarning() })
+        if (warning.has_value())
+            std::cerr << "taliq-render: warning: " << *warning << "\n";
 
     const auto description = plugin->getPluginDescription();
     std::cout << "plugin: " << description.name << " " << description.version << " by "
