@@ -615,11 +615,15 @@ TEST_F (MidiPassTest, SilencedBlocksStillKeepTheHeldKeysAndStop)
     block ({ on (60) });
     log.clear();
 
+    // The voices are the rebuild's, which holds the synthesisers' locks in turn: the stop ends
+    // what is under way, and the rebuild's own notes-off, at the first block after it, stops them.
+    p().isSlideActive = true;
     p().voicesRebuilding = true;
     block ({ on (62), juce::MidiMessage::midiStop() });
     EXPECT_TRUE (p().isNoteHeld[62]);
     EXPECT_EQ (p().heldNoteCount, 2);
-    EXPECT_FALSE (log.stopsOf (60).empty());
+    EXPECT_FALSE (p().isSlideActive);
+    EXPECT_TRUE (log.stops.empty());
     EXPECT_TRUE (log.starts.empty());
     p().voicesRebuilding = false;
 }

@@ -134,10 +134,11 @@ TEST_F (SlideBendTest, EmptyAndSilencedBlocksSkipTheEngines)
     EXPECT_EQ (p().slideSampleCount, 0);
     EXPECT_TRUE (log.starts.empty());
 
-    // A silenced block ends at the engines, before the held keys are counted.
+    // A silenced block steps no engine, yet takes its keys: a key struck in it once went
+    // uncounted, as the block ended at the engines before its events.
     p().voicesRebuilding = true;
     block ({ on (70) }, 480);
-    EXPECT_FALSE (p().isNoteHeld[70]);
+    EXPECT_TRUE (p().isNoteHeld[70]);
     EXPECT_EQ (p().slideSampleCount, 0);
     p().voicesRebuilding = false;
 }

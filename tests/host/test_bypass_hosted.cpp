@@ -127,9 +127,11 @@ TEST_F (BypassHosted, WhatIsLetGoDuringTheBypassHoldsNothingAfterIt)
 // and a pull-off with "Solo" let go (60 silenced under 67), forced a string with S Force up or
 // with the string key up (80 on the wrong string, its band 4 to 8 dB off), played 48 alone where
 // "PC" was chosen during the bypass, left 45 silent where "PC 4" was, and played the triad and
-// 77 as notes where chord mode was switched on. Through the host the release noise NS Off keeps
-// back and the stroke Auto P forces are too quiet to tell by level; the processor's own test
-// tells them by the voices started.
+// 77 as notes where chord mode was switched on, and the strum after a chord changed during the
+// bypass strummed the chord before it (E3's band, which C holds and G does not). Through the
+// host the release noise NS Off keeps back and the stroke Auto P forces are too quiet to tell by
+// level, and a played key struck during the bypass sounds only without it, ringing under the
+// notes it leads to; the processor's own test tells them by the voices started.
 TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBlock)
 {
     using taliq::test::bandOf;
@@ -186,14 +188,6 @@ TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBloc
                                             timedOn (0.8, 50), timedOn (1.5, 72), timedOff (2.3, 72), timedOff (2.4, 43), timedOff (2.4, 47),
                                             timedOff (2.4, 50) }),
           bandOf (52) },
-        { "Slide (22) held in Solo, 60 before the bypass, 64 struck during it and held, then 67",
-          with (solo(), { timedOn (0.05, 22), timedOn (0.1, 60), timedOff (0.3, 60), timedOn (0.8, 64), timedOn (1.5, 67), timedOff (2.3, 67),
-                          timedOff (2.4, 64), timedOff (2.5, 22) }),
-          bandOf (62) },
-        { "Solo (43) held for legato, 62 struck during the bypass and held, then 64 and its release",
-          { timedOn (0.0, 43), timedOn (0.1, 60), timedOff (0.3, 60), timedOn (0.8, 62), timedOn (1.5, 64), timedOff (1.9, 64),
-            timedOff (2.4, 62), timedOff (2.5, 43) },
-          bandOf (62) },
         { "chord mode (key 19, soft) struck during the bypass, then a triad and a muted strum",
           { timedOn (0.7, 19, 40), timedOff (0.8, 19), timedOn (1.5, 48), timedOn (1.5, 52), timedOn (1.5, 55), timedOn (1.6, 77),
             timedOff (2.3, 77), timedOff (2.4, 48), timedOff (2.4, 52), timedOff (2.4, 55) },
