@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "performance/SoundingKeys.h"
 
 // Chord mode's keys: the left hand holds a chord on keys 36 to 62 with the hand position and the
 // shape chosen by keys below it; the right hand strums (65 to 82), plucks single strings (83 to
@@ -6,14 +7,10 @@
 
 namespace
 {
-bool isOpenStrumKey (int key)  { return (key >= 65 && key <= 70) || key == 72 || key == 73; }
-bool isMutedStrumKey (int key) { return key == 74 || key == 75 || (key >= 77 && key <= 82); }
-bool isStopKey (int key)       { return key == 64 || key == 76; }
-
-bool isSingleStringKey (int key)
-{
-    return key == 83 || key == 84 || key == 86 || key == 88 || key == 89 || key == 91 || key == 93;
-}
+using taliq::performance::isMutedStrumKey;
+using taliq::performance::isOpenStrumKey;
+using taliq::performance::isSingleStringKey;
+using taliq::performance::isStopKey;
 
 // chordPositionKey for keys 24 to 28 (hand positions 0, 2, 5, 8, 11 plus 10) and 29, 31, 33, 35
 // (voicing types 0 to 3); -1 for other keys.
