@@ -3,6 +3,7 @@
 // 53), the stop noise (kind 52) and the noise mode's harmonic comb (kind 7).
 
 #include "engine/Sampler.h"
+#include "performance/SoundingKeys.h"
 #include "tone/FretCurves.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -369,7 +370,7 @@ bool SamplerVoice::renderHarmonicCombSample()
     // The comb is tuned for the low notes only; any other note stays silent.
     float n = 0.0f;
 
-    if (playedNote >= 47 && playedNote <= 63)
+    if (taliq::performance::isOnHarmonicComb (playedNote))
     {
         componentEnvLevel[5] = componentEnvelopes[5].getNextSample();
         n = applyHarmonicComb (static_cast<float> (getNextNoiseSample()), playedNote);

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "performance/PassKeys.h"
+#include "performance/SoundingKeys.h"
 
 // Chord mode's keys: the left hand holds a chord on keys 36 to 62 with the hand position and the
 // shape chosen by keys below it; the right hand strums (65 to 82), plucks single strings (83 to
@@ -8,15 +9,10 @@
 namespace
 {
 using taliq::performance::chordPositionRequestOfKey;
-
-bool isOpenStrumKey (int key)  { return (key >= 65 && key <= 70) || key == 72 || key == 73; }
-bool isMutedStrumKey (int key) { return key == 74 || key == 75 || (key >= 77 && key <= 82); }
-bool isStopKey (int key)       { return key == 64 || key == 76; }
-
-bool isSingleStringKey (int key)
-{
-    return key == 83 || key == 84 || key == 86 || key == 88 || key == 89 || key == 91 || key == 93;
-}
+using taliq::performance::isMutedStrumKey;
+using taliq::performance::isOpenStrumKey;
+using taliq::performance::isSingleStringKey;
+using taliq::performance::isStopKey;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "performance/SoundingKeys.h"
 
 namespace
 {
@@ -68,9 +69,9 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
 {
     if (note > 100)
     {
-        if (playMode == 37 && note <= 106)
+        if (playMode == 37 && taliq::performance::isSevenStringStrumKey (note))
             playSevenStringStrum (note, velocity);
-        else if (playMode == 43)
+        else if (playMode == 43 && taliq::performance::isThreeStringShapeKey (note))
             playThreeStringShape (note, velocity);
 
         return;
@@ -197,12 +198,11 @@ void TaliqAudioProcessor::playGuitarNote (int note, float velocity, bool unisonB
     {
         case 36: case 37: case 38: case 39: case 41: case 42:
         {
-            if (fret > 12)
+            if (fret > taliq::performance::highestPowerChordFret)
                 return;
 
-            const bool autoReleasePlus = (mode == 36 || mode == 38 || mode == 41)
-                                          && isAutoRelease->get() && isAutoReleaseP->get()
-                                          && velocity <= autoReleasePVelo->get();
+            const bool autoReleasePlus = taliq::performance::playsAsSingleNote (mode, isAutoRelease->get(), isAutoReleaseP->get(),
+                                                                                velocity, autoReleasePVelo->get());
 
             if (autoReleasePlus)
             {
@@ -439,6 +439,22 @@ void TaliqAudioProcessor::playThreeStringShape (int key, float velocity)
         { 105, 3, 6, 15 }, { 106, 2, 5, 15 },
         { 108, 1, 4, 7 },  { 110, 1, 4, 12 }, { 112, 1, 4, 15 },
     };
+
+    // A shape for each key "Solo" picks three strings on, and for no other.
+    static_assert ([]
+    {
+        size_t keys = 0;
+
+        for (int k = 101; k <= 127; ++k)
+            if (taliq::performance::isThreeStringShapeKey (k))
+                ++keys;
+
+        for (const auto& candidate : shapes)
+            if (! taliq::performance::isThreeStringShapeKey (candidate.key))
+                return false;
+
+        return keys == std::size (shapes);
+    }());
 
     const Shape* shape = nullptr;
 

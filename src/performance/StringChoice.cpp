@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "performance/SoundingKeys.h"
 
 namespace
 {
@@ -229,9 +230,8 @@ void TaliqAudioProcessor::choosePlayedNoteString (bool allowAutoReleasePlus)
 
     // A soft note that auto release will play as a single note is placed as "Solo M" places it.
     const bool autoReleasePlus = allowAutoReleasePlus
-                                  && isAutoRelease->get() && isAutoReleaseP->get()
-                                  && midiVelocity <= autoReleasePVelo->get()
-                                  && (playMode == 36 || playMode == 38 || playMode == 41);
+                                  && taliq::performance::playsAsSingleNote (playMode, isAutoRelease->get(), isAutoReleaseP->get(),
+                                                                            midiVelocity, autoReleasePVelo->get());
 
     if (autoReleasePlus)
     {

@@ -131,15 +131,24 @@ TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
 // only in the "PC 4" modes, which keys 41 and 42 choose and which the acoustic guitars and SoLock
 // do not take; keys above 100 sound only where "PC M" strums or "Solo" picks on them. A channel of
 // such keys alone is not named: the advice once sent the user to one of 45 and 46, which rendered
-// silence again with no word, as did a file of 45 and 46 alone or of keys above 100 alone.
+// silence again with no word, as did a file of 45 and 46 alone or of keys above 100 alone. Each mode
+// is judged by the keys it sounds: the power-chord modes nothing above 69 (but a soft note that
+// Auto Release Plus plays alone), "Noise" nothing from 64 up, chord mode nothing from the left hand
+// alone; songs of such keys rendered half an hour of silence with no word. A warned file renders
+// no note: at most a note-off's release noise or the hand's chord-change noise, far below one.
 TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
 {
     const juce::String listened = " on MIDI channel 1, the one the instrument listens to (myChannelNum), and may render silence";
     const juce::String soundNothing = " has no note the instrument sounds" + listened
                                       + ": its keys there sound nothing in the play modes they are struck in (the keys below 45 switch "
-                                        "how notes play, or hold a chord in chord mode; 45 and 46 sound only in \"PC 4\" and \"PC 4 M\", "
-                                        "keys 41 and 42; keys above 100 only in \"PC M\" and \"Solo\"); ";
+                                        "how notes play; \"Solo\" and \"Solo M\" sound 47 to 100, \"Noise\" 47 to 63, the power-chord "
+                                        "modes 47 to 69, and 45 and 46 only in \"PC 4\" and \"PC 4 M\", keys 41 and 42; keys above 100 "
+                                        "only in \"PC M\" and \"Solo\"; in chord mode the keys below 63 hold a chord, and only the strum, "
+                                        "string and stop keys sound); ";
     const juce::String noSoundingNote = "the file plays no note the instrument sounds\n";
+    constexpr double noteHeard = 0.001; // RMS, -60 dBFS: the quietest note rendered here is above -45 dBFS
+    const juce::StringArray autoReleasePlus { "--param", "isAutoRelease=true", "--param", "isAutoReleaseP=true",
+                                              "--param", "autoReleasePVelo=127" };
 
     struct Case
     {
@@ -179,6 +188,22 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
             { 1, 106, 1.0, 1.2 }, { 1, 107, 1.2, 1.4 }, { 1, 108, 1.4, 1.6 } },
           "1", soundNothing + noSoundingNote },
         { "keys above 100 in \"Solo\"", { { 1, 43, 0.0, 0.1 }, { 1, 101, 0.2, 0.7 }, { 1, 108, 0.8, 1.3 } }, "1", {} },
+        { "keys above 69 in \"PC\"", { { 1, 72, 0.0, 0.5 }, { 1, 76, 0.5, 1.0 }, { 1, 93, 1.0, 1.5 } }, "1", soundNothing + noSoundingNote },
+        { "keys above 69 in \"PC 4 M\", and 69 on another channel", { { 1, 42, 0.0, 0.1 }, { 1, 70, 0.2, 0.7 }, { 2, 69, 0.2, 0.7 } }, "1",
+          soundNothing + "its notes the instrument sounds are on channel 2 (--setting myChannelNum=2 plays channel 2)\n" },
+        { "69 in \"PC\"", { { 1, 69, 0.0, 0.5 } }, "1", {} },
+        { "keys to 88 played alone by Auto Release Plus in \"PC\"", { { 1, 72, 0.0, 0.5 }, { 1, 88, 0.5, 1.0 } }, "1", {}, autoReleasePlus },
+        { "89 in \"PC\", played alone by Auto Release Plus", { { 1, 89, 0.0, 0.5 } }, "1", soundNothing + noSoundingNote, autoReleasePlus },
+        { "\"Noise\" then 64 to 76",
+          { { 1, 40, 0.0, 0.1 }, { 1, 64, 0.2, 0.4 }, { 1, 66, 0.4, 0.6 }, { 1, 69, 0.6, 0.8 }, { 1, 72, 0.8, 1.0 }, { 1, 76, 1.0, 1.2 } },
+          "1", soundNothing + noSoundingNote },
+        { "\"Noise\" then 63", { { 1, 40, 0.0, 0.1 }, { 1, 63, 0.2, 0.7 } }, "1", {} },
+        { "chord mode's left hand alone", { { 1, 48, 0.0, 2.0 }, { 1, 52, 0.0, 2.0 }, { 1, 55, 0.0, 2.0 } }, "1", soundNothing + noSoundingNote,
+          { "--setting", "isChordMode=1" } },
+        { "keys of no right-hand part in chord mode", { { 1, 63, 0.0, 0.5 }, { 1, 71, 0.5, 1.0 }, { 1, 85, 1.0, 1.5 }, { 1, 94, 1.5, 2.0 } }, "1",
+          soundNothing + noSoundingNote, { "--setting", "isChordMode=1" } },
+        { "a chord strummed in chord mode", { { 1, 48, 0.0, 1.0 }, { 1, 52, 0.0, 1.0 }, { 1, 55, 0.0, 1.0 }, { 1, 72, 0.2, 0.7 } }, "1", {},
+          { "--setting", "isChordMode=1" } },
     };
 
     for (const auto& c : cases)
@@ -192,12 +217,13 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
         if (c.warning.isEmpty())
         {
             EXPECT_FALSE (output.contains ("warning")) << output;
-            EXPECT_GT (printedRms (output), 0.0) << output;
+            EXPECT_GT (printedRms (output), noteHeard) << output;
         }
         else
         {
             EXPECT_TRUE (output.contains ("taliq-render: warning: " + midi.getFullPathName() + c.warning)) << output;
-            EXPECT_EQ (printedRms (output), 0.0) << output;
+            const auto rms = printedRms (output);
+            EXPECT_TRUE (rms >= 0.0 && rms < noteHeard) << output;
         }
     }
 }

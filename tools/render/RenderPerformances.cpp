@@ -4,6 +4,7 @@
 #include "RenderMidiFile.h"
 #include "RenderNames.h"
 #include "performance/PassKeys.h"
+#include "performance/SoundingKeys.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,33 +135,34 @@ namespace
 class PlayingState
 {
 public:
-    explicit PlayingState (const StartOfPlay& start)
-        : acousticOrClassical (start.guitarType >= 3 && start.guitarType <= 5), soloLock (start.soloLock),
-          chordMode (start.chordMode), mode (asPlayed (36))
+    PlayingState (const StartOfPlay& startOfPlay, int startMode)
+        : start (startOfPlay), acousticOrClassical (start.guitarType >= 3 && start.guitarType <= 5), chordMode (start.chordMode),
+          mode (asPlayed (startMode))
     {
     }
 
     // Takes the key struck, and tells whether it sounds.
     bool strike (int key, int velocity)
     {
-        if (key == taliq::performance::chordModeKey)
+        using namespace taliq::performance;
+
+        if (key == chordModeKey)
             chordMode = velocity < 64;
 
         if (chordMode)
-            return key >= 45 && key <= 100;
+            return isKeySoundedInChordMode (key);
 
         if (key >= 36 && key <= 44)
         {
-            if (! soloLock || taliq::performance::isModeKeyTakenUnderSoLock (key))
+            if (! start.soloLock || isModeKeyTakenUnderSoLock (key))
                 mode = asPlayed (key);
 
             return false;
         }
 
-        if (key > 100)
-            return (mode == 37 && key <= 106) || (mode == 43 && (key <= 106 || key == 108 || key == 110 || key == 112));
-
-        return key >= 45 && taliq::performance::isKeyPlayedInMode (key, mode);
+        const bool singleNote = playsAsSingleNote (mode, start.autoRelease, start.autoReleasePlus, (float) velocity,
+                                                   (float) start.autoReleasePlusVelocity);
+        return isKeySoundedInMode (key, mode, singleNote);
     }
 
 private:
@@ -169,14 +171,15 @@ private:
         return acousticOrClassical ? taliq::performance::soloModeOnAcoustic (key) : key;
     }
 
-    bool acousticOrClassical, soloLock, chordMode;
+    StartOfPlay start;
+    bool acousticOrClassical, chordMode;
     int mode;
 };
-} // namespace
 
-std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const StartOfPlay& start)
+// The channels on which a note sounds, each channel's keys read from this start-up play mode.
+std::bitset<17> channelsSoundingFrom (const Performance& performance, const StartOfPlay& start, int startMode)
 {
-    std::vector<PlayingState> states (17, PlayingState (start));
+    std::vector<PlayingState> states (17, PlayingState (start, startMode));
     std::bitset<17> channels;
 
     for (const auto* event : performance.events)
@@ -193,6 +196,14 @@ std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const
     }
 
     return channels;
+}
+} // namespace
+
+std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const StartOfPlay& start)
+{
+    // The instrument starts in "PC", which gives way to "Solo" at its first block where SoLock is
+    // on; under the lock no mode key chooses a power-chord mode again.
+    return channelsSoundingFrom (performance, start, start.soloLock ? 43 : 36);
 }
 
 std::optional<Performance> readMidiFile (const std::string& name, juce::String& error)

@@ -46,22 +46,28 @@ void playOnChannel (Performance& performance, int channel);
 std::bitset<17> channelsWithNotes (const Performance& performance);
 
 // What decides, as the instrument starts to play, which of its keys sound: the guitar type (1 to 5),
-// SoLock and chord mode, read from the instrument once the start-up preset and the options are set.
+// SoLock, chord mode and Auto Release Plus (which plays a soft note of a ringing power-chord mode as
+// a single note), read from the instrument once the start-up preset and the options are set.
 struct StartOfPlay
 {
     int guitarType = 2;
     bool soloLock = false;
     bool chordMode = false;
+    bool autoRelease = true;
+    bool autoReleasePlus = true;
+    int autoReleasePlusVelocity = 63;
 };
 
 // The channels (1 to 16) on which the performance starts a note the instrument sounds, each channel
 // read as if the instrument listened to it: its keys in time order, each in the play mode and chord
 // mode that the keys struck before it on that channel leave, from the start-up play mode ("PC",
-// "Solo" for an acoustic or classical guitar). Outside chord mode the keys below 45 switch and sound
-// nothing, 45 and 46 sound only in the "PC 4" modes, 47 to 100 in every mode, and those above 100
-// only where "PC M" strums or "Solo" picks three strings on them; in chord mode every key from 45
-// to 100 counts, as its strums and chords lie there. A channel of switch keys alone, or of keys
-// its modes never sound, renders silence.
+// "Solo" for an acoustic or classical guitar; with SoLock on, "Solo" too), by the instrument's own
+// rules (performance/SoundingKeys.h). Outside chord mode the keys below 45 switch and sound nothing;
+// "Solo" and "Solo M" sound 47 to 100, "Noise" 47 to 63, the power-chord modes 47 to 69 (45 to 69 in
+// the "PC 4" modes, and to 88 where Auto Release Plus plays a soft note alone); the keys above 100
+// sound only where "PC M" strums or "Solo" picks three strings on them. In chord mode only the right
+// hand's strum, single-string and stop keys sound; the left hand's keys hold a chord. A channel of
+// switch keys alone, or of keys its modes never sound, renders silence.
 std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const StartOfPlay& start);
 
 // The performance a standard MIDI file holds, read as RenderMidiFile reads one. None, with the

@@ -112,9 +112,10 @@ void warnOfASilentChannel (const Performance& performance, const juce::String& m
                   << "\n";
     else if (! withSoundingNotes[channel])
         std::cerr << "taliq-render: warning: " << midiFile << " has no note the instrument sounds" << listened
-                  << ": its keys there sound nothing in the play modes they are struck in (the keys below 45 switch how notes play, "
-                     "or hold a chord in chord mode; 45 and 46 sound only in \"PC 4\" and \"PC 4 M\", keys 41 and 42; keys above 100 "
-                     "only in \"PC M\" and \"Solo\"); "
+                  << ": its keys there sound nothing in the play modes they are struck in (the keys below 45 switch how notes play; "
+                     "\"Solo\" and \"Solo M\" sound 47 to 100, \"Noise\" 47 to 63, the power-chord modes 47 to 69, and 45 and 46 "
+                     "only in \"PC 4\" and \"PC 4 M\", keys 41 and 42; keys above 100 only in \"PC M\" and \"Solo\"; in chord "
+                     "mode the keys below 63 hold a chord, and only the strum, string and stop keys sound); "
                   << playedChannelsText (withSoundingNotes) << "\n";
 }
 
@@ -327,8 +328,12 @@ std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Op
         StartOfPlay start;
 
         if (held.has_value())
-            start = { held->own->getIntAttribute ("guitarType", start.guitarType), held->own->getBoolAttribute ("isSoLock"),
-                      held->own->getBoolAttribute ("isChordMode") };
+            start = { held->own->getIntAttribute ("guitarType", start.guitarType),
+                      held->own->getBoolAttribute ("isSoLock"),
+                      held->own->getBoolAttribute ("isChordMode"),
+                      held->own->getBoolAttribute ("isAutoRelease", start.autoRelease),
+                      held->own->getBoolAttribute ("isAutoReleaseP", start.autoReleasePlus),
+                      held->own->getIntAttribute ("autoReleasePVelo", start.autoReleasePlusVelocity) };
 
         warnOfASilentChannel (performance, shownAbsoluteName (*options.midiFile), instrumentChannel, start);
     }
