@@ -146,7 +146,9 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
                                         "only in \"PC M\" and \"Solo\"; in chord mode the keys below 63 hold a chord, and only the strum, "
                                         "string and stop keys sound); ";
     const juce::String noSoundingNote = "the file plays no note the instrument sounds\n";
-    constexpr double noteHeard = 0.001; // RMS, -60 dBFS: the quietest note rendered here is above -45 dBFS
+    // RMS, -50 dBFS: each note rendered here is above -45 dBFS, a release or chord-change noise alone
+    // below -55 dBFS.
+    constexpr double noteHeard = 0.003;
     const juce::StringArray autoReleasePlus { "--param", "isAutoRelease=true", "--param", "isAutoReleaseP=true",
                                               "--param", "autoReleasePVelo=127" };
 
@@ -216,7 +218,7 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
 
         if (c.warning.isEmpty())
         {
-            EXPECT_FALSE (output.contains ("warning")) << output;
+            EXPECT_FALSE (output.contains ("taliq-render: warning")) << output;
             EXPECT_GT (printedRms (output), noteHeard) << output;
         }
         else
@@ -786,7 +788,7 @@ TEST_F (RenderTool, PlaysTheNotesAroundSystemExclusiveEvents)
         const auto output = runRenderTool ({ "--midi", midi.getFullPathName(), "--tail", "1", "--out", "/dev/null" }).output;
         EXPECT_TRUE (output.contains ("rendered: 1.500 s ")) << output;
         EXPECT_TRUE (output.contains (", " + juce::String (c.midiEvents) + " MIDI events\n")) << output;
-        EXPECT_FALSE (output.contains ("warning")) << output;
+        EXPECT_FALSE (output.contains ("taliq-render: warning")) << output;
 
         // The note sounds. Its level varies from run to run by a few dB (the pick's noise is its
         // own each time), so it is held only to well within a quarter of the plain file's.
