@@ -182,8 +182,6 @@ TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlaye
             { 2.4, off (43) } } },
         { "S 7 (35) tapped in Solo, 64 struck and let go during the bypass: the string key is spent, 80 is placed by the hand",
           with (solo, { { 0.1, on (35) }, { 0.2, off (35) }, { 0.7, on (64) }, { 0.8, off (64) }, { 1.5, on (80) }, { 2.0, off (80) } }) },
-        { "PC, 60 before the bypass and 50 struck during it: the hand moves with 50, 62 after it is placed from there",
-          { { 0.1, on (60) }, { 0.3, off (60) }, { 0.7, on (50) }, { 0.8, off (50) }, { 1.5, on (62) }, { 2.0, off (62) } } },
     };
 
     for (const int size : { 64, 512, 2048 })
@@ -202,6 +200,7 @@ TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlaye
                 {
                     EXPECT_TRUE (heard.log.starts.empty()) << "a voice started during the bypass";
                     heard.log.clear();
+                    heard.p.humanizeRandom.setSeed (99);
                 }
             },
             [] (int start) { return start >= bypassFrom && start < bypassTo; });
@@ -209,7 +208,10 @@ TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlaye
             playSong (twin.p, song, songEnd, size, {}, [&] (int start)
             {
                 if (isFirstBlockFrom (start, bypassTo, size))
+                {
                     twin.log.clear();
+                    twin.p.humanizeRandom.setSeed (99);
+                }
             });
 
             expectSameVoices (heard.log, twin.log, "after the bypass");

@@ -353,7 +353,8 @@ TEST_F (ChordModeLatches, AKeyLetGoInChordModeLeavesNothingItHeld)
             SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
             RecordingInstrument inChordMode (size), beforeIt (size);
 
-            // From there both draw the same humanizing: a release noise played or not before it draws
+            // Every key and the pedal are up by then, and nothing they held may be left set. From
+            // there both draw the same humanizing: a release noise played or not before it draws
             // numbers of its own.
             const auto fromCompare = [size] (RecordingInstrument& instrument)
             {
@@ -361,6 +362,7 @@ TEST_F (ChordModeLatches, AKeyLetGoInChordModeLeavesNothingItHeld)
                 {
                     if (isFirstBlockFrom (start, compareFrom, size))
                     {
+                        EXPECT_EQ (latchesLeftSet (instrument.p), "") << "once chord mode has ended";
                         instrument.log.clear();
                         instrument.p.humanizeRandom.setSeed (99);
                     }
