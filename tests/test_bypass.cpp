@@ -182,6 +182,8 @@ TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlaye
             { 2.4, off (43) } } },
         { "S 7 (35) tapped in Solo, 64 struck and let go during the bypass: the string key is spent, 80 is placed by the hand",
           with (solo, { { 0.1, on (35) }, { 0.2, off (35) }, { 0.7, on (64) }, { 0.8, off (64) }, { 1.5, on (80) }, { 2.0, off (80) } }) },
+        { "PC, 60 before the bypass and 50 struck during it: the hand moves with 50, 62 after it is placed from there",
+          { { 0.1, on (60) }, { 0.3, off (60) }, { 0.7, on (50) }, { 0.8, off (50) }, { 1.5, on (62) }, { 2.0, off (62) } } },
     };
 
     for (const int size : { 64, 512, 2048 })
