@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,6 +28,25 @@ constexpr double bypassFrom = 0.5, bypassTo = 1.3;
 // Below the instrument's release noise (-51 dB) nothing is left sounding; a note struck sounds far
 // above this.
 constexpr double silentLevel = 0.003, soundingLevel = 0.02;
+
+// Each window's level as the quadratic mean of itself and the windows either side of it.
+std::vector<double> overNeighbours (const std::vector<double>& levels)
+{
+    std::vector<double> smoothed;
+
+    for (size_t w = 0; w < levels.size(); ++w)
+    {
+        const auto from = w == 0 ? 0 : w - 1, to = std::min (levels.size(), w + 2);
+        double sum = 0.0;
+
+        for (auto i = from; i < to; ++i)
+            sum += levels[i] * levels[i];
+
+        smoothed.push_back (std::sqrt (sum / (double) (to - from)));
+    }
+
+    return smoothed;
+}
 
 class BypassHosted : public taliq::test::HostedTaliq
 {
@@ -143,9 +163,14 @@ TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBloc
     const LevelCheck releaseNoise { {}, {}, 0.0003, taliq::test::soundingLevel };
 
     // 67 in its band, where a slide from 52 at 67's velocity would take more than half a second to
-    // reach it. 52's partials, ringing beside it, leak up to 0.0015 into that band.
+    // reach it. 52's partials, ringing beside it, leak up to 0.0015 into that band. The band beats at
+    // about 8 Hz, in a phase each run's start jitter sets: one window reads from a twentieth to twice
+    // its mean, and about one comparison in two hundred of four runs' means dipped below half of the
+    // other side's. Over each window and its neighbours (128 ms) the beat evens out, and a slide
+    // from 52 still falls below the bounds in two to five windows at every block size, as before.
     auto slideCheck = bandOf (67);
     slideCheck.floor = 0.0015;
+    slideCheck.levelsOf = [] (const std::vector<float>& out) { return overNeighbours (taliq::test::windowBandLevels (out, 67)); };
 
     // The string 80 is played on, in its band. 64's attack, just before, reaches up to 0.003 there.
     auto stringKeyCheck = bandOf (80);
