@@ -184,6 +184,18 @@ TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlaye
           with (solo, { { 0.1, on (35) }, { 0.2, off (35) }, { 0.7, on (64) }, { 0.8, off (64) }, { 1.5, on (80) }, { 2.0, off (80) } }) },
         { "PC, 60 before the bypass and 50 struck during it: the hand moves with 50, 62 after it is placed from there",
           { { 0.1, on (60) }, { 0.3, off (60) }, { 0.7, on (50) }, { 0.8, off (50) }, { 1.5, on (62) }, { 2.0, off (62) } } },
+        { "Slide (22) and 60 held in Solo, 67 struck softly before the bypass: the slide goes on unheard, 72 after it slides from 67 as far into its envelopes",
+          with (solo, { { 0.05, on (22) }, { 0.1, on (60) }, { 0.4, on (67, 20) }, { 1.5, on (72) }, { 2.0, off (72) }, { 2.1, off (67) },
+                        { 2.2, off (60) }, { 2.3, off (22) } }) },
+        { "Slide (22) and 60 held in Solo, 67 struck at the softest as the bypass begins: the slide's last steps sound after it",
+          with (solo, { { 0.05, on (22) }, { 0.1, on (60) }, { 0.45, on (67, 1) }, { 1.5, off (67) }, { 1.6, off (60) }, { 1.7, off (22) } }) },
+        { "74 and 77 struck together in Solo as the bypass begins: the bend goes on, 60 after it is put on the bent string as without the bypass",
+          with (solo, { { 0.4, on (74) }, { 0.4, on (77) }, { 1.5, on (60) }, { 1.8, off (77) }, { 1.9, off (74) }, { 1.95, off (60) },
+                        { 2.0, on (48) }, { 2.3, off (48) } }) },
+        { "in chord mode, C strummed slowly (the mod wheel up) as the bypass begins: the strings left sound after it, then 72 strums C",
+          with (chordMode, { { 0.1, on (36) }, { 0.1, on (40) }, { 0.1, on (43) }, { 0.2, juce::MidiMessage::controllerEvent (1, 1, 120) },
+                             { 0.4, on (72) }, { 0.45, off (72) }, { 1.5, on (72) }, { 1.7, off (72) }, { 2.2, off (36) }, { 2.2, off (40) },
+                             { 2.2, off (43) } }) },
     };
 
     for (const int size : { 64, 512, 2048 })

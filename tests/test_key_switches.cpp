@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -299,6 +300,8 @@ std::string latchesLeftSet (const TaliqAudioProcessor& p)
     name (p.isLegatoHold, "the legato hold");
     name (p.isChordForceKeyHeld, "chord mode's S Force");
     name (p.isChordPositionKeyHeld, "a chord position key");
+    name (p.isUnisonBendActive, "a unison bend");
+    name (p.isSlideActive, "a slide");
     return set;
 }
 
@@ -382,7 +385,9 @@ TEST_F (ChordModeLatches, AKeyLetGoInChordModeLeavesNothingItHeld)
 TEST_F (ChordModeLatches, RandomKeysThroughChordModeLeaveNoLatchOnceAllAreUp)
 {
     using namespace taliq::test;
-    static constexpr int keys[] = { 22, 23, 24, 25, 26, 27, 28, 29, 31, 33, 34, 35, 36, 38, 41, 43, 60, 64 };
+    // 71 with 72, and 74 with 77, struck together in "Solo" start a unison bend.
+    static constexpr int keys[] = { 22, 23, 24, 25, 26, 27, 28, 29, 31, 33, 34, 35, 36, 38, 41, 43, 60, 64, 71, 72, 74, 77 };
+    int runsWithABend = 0;
 
     for (int run = 0; run < 100; ++run)
     {
@@ -394,10 +399,13 @@ TEST_F (ChordModeLatches, RandomKeysThroughChordModeLeaveNoLatchOnceAllAreUp)
         juce::AudioBuffer<float> audio (2, 64);
         bool held[128] = {}, pedal = false;
 
+        bool bent = false;
+
         const auto playBlock = [&] (const juce::MidiBuffer& midi)
         {
             auto copy = midi;
             p.processBlock (audio, copy);
+            bent = bent || p.isUnisonBendActive;
         };
 
         for (int b = 0; b < 40; ++b)
@@ -439,6 +447,120 @@ TEST_F (ChordModeLatches, RandomKeysThroughChordModeLeaveNoLatchOnceAllAreUp)
         playBlock (letGo);
 
         EXPECT_EQ (latchesLeftSet (p), "");
+        runsWithABend += bent ? 1 : 0;
     }
+
+    EXPECT_GT (runsWithABend, 0) << "no run started a unison bend";
+}
+
+// What a played key starts ends when its keys are let go, in whichever mode that comes: chord mode
+// switched on and off again among the notes (no chord key struck there) leaves the notes after it
+// playing as the same notes without it, and nothing of normal mode sounds while chord mode is on.
+// A unison bend let go in chord mode once stayed in force: every later note went to the bent
+// string, those below its open note were lost, until a played key was let go in normal mode. A
+// slide under way as chord mode began stepped on there, stopping the chord's strings at each step.
+TEST_F (ChordModeLatches, WhatAPlayedKeyStartedEndsWithItAcrossChordMode)
+{
+    using namespace taliq::test;
+    constexpr double rate = 44100.0;
+    constexpr int songEnd = (int) (2.0 * rate), compareFrom = (int) (0.9 * rate);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<TimedEvent> notes, chordModeOnAndOff;
+        bool startsABend;
+    };
+
+    const std::vector<TimedEvent> solo { { 0.0, on (43) }, { 0.02, off (43) } };
+    const auto with = [] (std::vector<TimedEvent> events, std::initializer_list<TimedEvent> more)
+    {
+        events.insert (events.end(), more);
+        return events;
+    };
+
+    // 74 and 77 struck together in "Solo" bend 74 up towards 77; after it 60, then 48, which lies
+    // below the open note of the string the bend is on.
+    const auto bend = with (solo, { { 0.1, on (74) }, { 0.1, on (77) }, { 0.5, off (74) }, { 0.5, off (77) }, { 1.0, on (60) },
+                                    { 1.3, off (60) }, { 1.4, on (48) }, { 1.7, off (48) } });
+
+    const Case cases[] = {
+        { "a unison bend let go at the tick of key 19, written after its note-offs", bend,
+          { { 0.5, on (19, 40) }, { 0.55, off (19) }, { 0.7, on (19, 100) }, { 0.75, off (19) } }, true },
+        { "a unison bend let go after key 19", bend,
+          { { 0.3, on (19, 40) }, { 0.35, off (19) }, { 0.7, on (19, 100) }, { 0.75, off (19) } }, true },
+        { "a unison bend held through chord mode and let go after it", bend,
+          { { 0.2, on (19, 40) }, { 0.25, off (19) }, { 0.3, on (19, 100) }, { 0.35, off (19) } }, true },
+        { "a slow slide under way as chord mode begins, its target held: 72 after it slides from 67",
+          with (solo, { { 0.05, on (22) }, { 0.1, on (60) }, { 0.2, on (67, 20) }, { 1.0, on (72) }, { 1.4, off (72) }, { 1.5, off (67) },
+                        { 1.6, off (60) }, { 1.7, off (22) } }),
+          { { 0.3, on (19, 40) }, { 0.35, off (19) }, { 0.4, on (19, 100) }, { 0.45, off (19) } }, false },
+        { "a hammer-on held for legato, both keys let go in chord mode",
+          { { 0.0, on (43) }, { 0.1, on (60) }, { 0.2, on (62) }, { 0.6, off (43) }, { 1.0, on (64) }, { 1.1, on (67) }, { 1.3, off (67) },
+            { 1.5, off (64) } },
+          { { 0.3, on (19, 40) }, { 0.35, off (19) }, { 0.4, off (62) }, { 0.45, off (60) }, { 0.5, on (19, 100) }, { 0.55, off (19) } },
+          false },
+    };
+
+    for (const int size : { 64, 512, 2048 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
+
+            // Without the round trip the legato pair is let go where chord mode would have been.
+            auto withoutIt = c.notes;
+
+            for (const auto& e : c.chordModeOnAndOff)
+                if (e.message.getNoteNumber() != 19)
+                    withoutIt.push_back (e);
+
+            RecordingInstrument roundTrip (size), twin (size);
+            bool bent = false;
+            std::string latchesWithout;
+
+            playSong (twin.p, songAtSamples (withoutIt, rate), songEnd, size,
+                      [&bent] (TaliqAudioProcessor& p) { bent = bent || p.isUnisonBendActive; },
+                      [&] (int start)
+                      {
+                          if (isFirstBlockFrom (start, compareFrom, size))
+                          {
+                              latchesWithout = latchesLeftSet (twin.p);
+                              twin.log.clear();
+                              twin.p.humanizeRandom.setSeed (99);
+                          }
+                      });
+
+            ASSERT_EQ (bent, c.startsABend);
+
+            auto song = c.notes;
+            song.insert (song.end(), c.chordModeOnAndOff.begin(), c.chordModeOnAndOff.end());
+            size_t startsBefore = 0;
+            bool wasChordMode = false;
+            int startsInChordMode = 0;
+
+            playSong (roundTrip.p, songAtSamples (song, rate), songEnd, size,
+                      [&] (TaliqAudioProcessor&)
+                      {
+                          // The engines step at a block's start: those of the block chord mode
+                          // begins in step in normal mode.
+                          if (wasChordMode)
+                              startsInChordMode += (int) (roundTrip.log.starts.size() - startsBefore);
+                      },
+                      [&] (int start)
+                      {
+                          if (isFirstBlockFrom (start, compareFrom, size))
+                          {
+                              EXPECT_EQ (latchesLeftSet (roundTrip.p), latchesWithout) << "once chord mode has ended";
+                              roundTrip.log.clear();
+                              roundTrip.p.humanizeRandom.setSeed (99);
+                          }
+
+                          startsBefore = roundTrip.log.starts.size();
+                          wasChordMode = roundTrip.p.isChordMode;
+                      });
+
+            expectSameVoices (roundTrip.log, twin.log, "after chord mode");
+            EXPECT_EQ (startsInChordMode, 0) << "normal mode's notes sounded in chord mode";
+        }
 }
 } // namespace

@@ -1,6 +1,9 @@
 #include "PerformanceTestSupport.h"
+#include "SeededInstrumentTest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <set>
 
 namespace
@@ -389,6 +392,34 @@ TEST_F (PlayNoteTest, SevenStringStrums)
     {
         playOn (key == 107 ? 37 : 36, 4, key, 127);
         EXPECT_TRUE (log.starts.empty()) << key;
+    }
+}
+
+class FirstStrumTest : public SeededInstrumentTest
+{
+};
+
+// "PC M" and key 101 as the first note after the instrument loads: the seven-string strum takes the
+// onset jitter of the note played last, and with none played yet it took a second of silence.
+TEST_F (FirstStrumTest, TheFirstSevenStringStrumSoundsOnItsKey)
+{
+    constexpr double rate = 44100.0;
+    constexpr int strikeAt = 4096;   // a block start at every size
+    // The jitter of a note (up to 7 ms) and the voice's own attack.
+    constexpr int latest = strikeAt + (int) (0.012 * rate);
+
+    for (const int size : { 64, 512, 2048 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (size));
+        auto p = seededInstrument (size);
+        const auto out = playSong (*p, { { 0, on (37) }, { 64, off (37) }, { strikeAt, on (101) }, { strikeAt + 8192, off (101) } },
+                                   strikeAt + 16384, size);
+
+        const auto first = std::find_if (out.begin(), out.end(), [] (float x) { return std::abs (x) > 0.001f; });
+        ASSERT_NE (first, out.end()) << "the strum never sounded";
+        const auto onset = (int) (first - out.begin());
+        EXPECT_GE (onset, strikeAt);
+        EXPECT_LE (onset, latest) << "the strum sounded " << (onset - strikeAt) / rate << " s after its key";
     }
 }
 

@@ -54,6 +54,11 @@ void TaliqAudioProcessor::dropChordSelection()
 // Chord mode starts at the hand position normal mode was playing at, from silence.
 void TaliqAudioProcessor::enterChordModeResets()
 {
+    // A slide under way ends at its target, unheard, as its steps would have left it: stepped on
+    // in chord mode, each step's sweep would stop the chord's strings and sound a normal-mode note.
+    if (isSlideActive)
+        playUnheard ([this] { finishSlideUnheard(); });
+
     dropChordSelection();
     chordPosition = juce::jlimit (0, 11, (int) currentFret);
     stopAllNotesAllLayers();
@@ -167,11 +172,6 @@ void TaliqAudioProcessor::handleChordKeyOn (int key, float velocity)
 
         chordVoicing.strumSampleCount = 0;
         ++strumStep;
-
-        // Where nothing plays, the strum has passed unheard by the time the instrument plays
-        // again; stepped on then, it would sound strings the player never heard struck.
-        if (isSilenced())
-            strumStep = 0;
     }
     else if (isSingleStringKey (key))
     {

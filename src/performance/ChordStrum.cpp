@@ -98,12 +98,6 @@ void TaliqAudioProcessor::drawChordHumanizing (float& offset, float& jitter)
 //==============================================================================
 void TaliqAudioProcessor::runChordStrum (int numSamples)
 {
-    if (isSilenced())
-    {
-        strumStep = 0;
-        return;
-    }
-
     auto& v = chordVoicing;
     bool allAtOnce = false;
 

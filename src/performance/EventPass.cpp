@@ -3,6 +3,7 @@
 #include "tone/FretCurves.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -31,7 +32,7 @@ void TaliqAudioProcessor::preparePerformance (int samplesPerBlock)
 
 bool TaliqAudioProcessor::isSilenced() const
 {
-    return voicesRebuilding || wavetablesMissing || currentSampleRate <= 0.0 || isBypassing;
+    return voicesRebuilding || wavetablesMissing || currentSampleRate <= 0.0 || isBypassing || isSoundHeldBack;
 }
 
 int TaliqAudioProcessor::openNoteOfString (int string)
@@ -60,7 +61,8 @@ void TaliqAudioProcessor::setSynthesiserPedals (int channel, bool isDown)
 
 void TaliqAudioProcessor::liftSustainPedal (int firstSlot, int firstLayer, int secondLayer)
 {
-    if (voicesRebuilding)
+    // Normal mode's playing carried on in chord mode leaves the pedal holding chord mode's strings.
+    if (voicesRebuilding || isSoundHeldBack)
         return;
 
     for (int slot = firstSlot; slot < numStringSlots; ++slot)
@@ -228,6 +230,8 @@ bool TaliqAudioProcessor::handleNoteOnEvent (juce::MidiMessage& message)
 
 void TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
 {
+    isPlayedKeyDown[midiNote] = true;
+
     if (! isSlideActive)
         previousNote = lastNote;
 
@@ -251,16 +255,10 @@ void TaliqAudioProcessor::handlePlayedNoteOn (juce::MidiMessage& message)
 
     liftSustainPedal (0, 2, 3);
 
-    // The slide engine plays the steps from the next block's start. Where nothing plays, the
-    // slide has reached its target, unheard, by the time the instrument plays again: the next
-    // note slides or steps from there.
+    // The slide engine plays the steps from the next block's start; where nothing plays, it
+    // steps all the same, unheard.
     if (tryStartSlide())
-    {
-        if (isSilenced())
-            finishSlideUnheard();
-
         return;
-    }
 
     decideLegatoOnNoteOn();
 
@@ -287,12 +285,20 @@ void TaliqAudioProcessor::handleNoteOffEvent (juce::MidiMessage& message)
     if (isCountedWhereTaken (midiNote))
         letGoPlayedKey (midiNote, eventTimeMs);
 
+    const bool wasPlayedKey = std::exchange (isPlayedKeyDown[midiNote], false);
+
+    // A key struck as a played note is let go as one, in whichever mode: what it started (a
+    // unison bend, a legato, the note the next one follows) ends with it as in normal mode. In
+    // chord mode that goes on unheard, leaving the chord alone; taken as a chord key's release,
+    // a bend let go there stayed in force, and every note after it went to the bent string.
     if (isSwitchKeyNow (midiNote))
         handleSwitchKeyOff (midiNote);
-    else if (isChordMode)
-        handleChordKeyOff (midiNote);
-    else
+    else if (! isChordMode)
         handlePlayedNoteOff (message);
+    else if (wasPlayedKey)
+        playUnheard ([this, &message] { handlePlayedNoteOff (message); });
+    else
+        handleChordKeyOff (midiNote);
 }
 
 void TaliqAudioProcessor::handlePlayedNoteOff (juce::MidiMessage& message)

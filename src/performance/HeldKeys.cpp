@@ -41,6 +41,7 @@ void TaliqAudioProcessor::forgetHeldKeys()
     std::fill (std::begin (isChordKeyHeld), std::end (isChordKeyHeld), false);
     std::fill (std::begin (isPassChannelKeyHeld), std::end (isPassChannelKeyHeld), false);
     std::fill (std::begin (isKeyTaken), std::end (isKeyTaken), false);
+    std::fill (std::begin (isPlayedKeyDown), std::end (isPlayedKeyDown), false);
 
     for (auto& held : isModeKeyHeld)
         held = false;

@@ -24,8 +24,14 @@ bool TaliqAudioProcessor::isSwitchKeyNow (int key) const
 
 void TaliqAudioProcessor::handleSwitchKeyOn (int key, float velocity)
 {
+    // Key 19 only switches: taken as a chord key as well, it became the last note, so that the
+    // first note after chord mode slid or stepped from key 19 instead of the note played before
+    // it, and a strum under way went on as the strum of key 19.
     if (key == chordModeKey)
+    {
         handleChordModeKey (velocity);
+        return;
+    }
 
     if (key == chordForceKey)
         handleChordPositionLatchKey();

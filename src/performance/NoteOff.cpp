@@ -163,6 +163,38 @@ void TaliqAudioProcessor::clearStringNoteTable()
     clearPlayedRange (stringNoteTable, 0);
 }
 
+void TaliqAudioProcessor::keepWindowViewAside()
+{
+    auto& view = keptWindowView;
+
+    for (int row = 0; row < 8; ++row)
+        for (int note = 0; note < 128; ++note)
+            view.stringNotes[row][note] = stringNoteTable[row][note];
+
+    view.sustain = isSustainSounding;
+    view.mute = isMuteSounding;
+    view.chordMute = isChordMuteSounding;
+    view.soloMute = isSoloMuteSounding;
+    view.pullOff = isPullOffSounding;
+    view.hammerOn = isHammerOnSounding;
+}
+
+void TaliqAudioProcessor::restoreWindowView()
+{
+    const auto& view = keptWindowView;
+
+    for (int row = 0; row < 8; ++row)
+        for (int note = 0; note < 128; ++note)
+            stringNoteTable[row][note] = view.stringNotes[row][note];
+
+    isSustainSounding = view.sustain;
+    isMuteSounding = view.mute;
+    isChordMuteSounding = view.chordMute;
+    isSoloMuteSounding = view.soloMute;
+    isPullOffSounding = view.pullOff;
+    isHammerOnSounding = view.hammerOn;
+}
+
 //==============================================================================
 // The hand leaving the strings: a short noise on the current string after the last key is
 // released. Power chords high on the neck and the electric guitars' single lines have none.

@@ -23,11 +23,8 @@ constexpr int highestPowerChordKey = 69;
 } // namespace
 
 //==============================================================================
-bool TaliqAudioProcessor::stepUnisonBend (int numSamples)
+void TaliqAudioProcessor::stepUnisonBend (int numSamples)
 {
-    if (isSilenced())
-        return false;
-
     if (unisonBendSampleCount == 0)
     {
         unisonBendStep = 0;
@@ -53,15 +50,10 @@ bool TaliqAudioProcessor::stepUnisonBend (int numSamples)
 
         ++unisonBendStep;
     }
-
-    return true;
 }
 
-bool TaliqAudioProcessor::stepSlide (int numSamples)
+void TaliqAudioProcessor::stepSlide (int numSamples)
 {
-    if (isSilenced())
-        return false;
-
     if (slideSampleCount == 0)
         beginSlide();
 
@@ -81,7 +73,6 @@ bool TaliqAudioProcessor::stepSlide (int numSamples)
         isSlideActive = false;
 
     placeHandAtSlideNote();
-    return true;
 }
 
 void TaliqAudioProcessor::takeSlideStep()
@@ -232,11 +223,13 @@ void TaliqAudioProcessor::stopSlideAtTarget()
 
 void TaliqAudioProcessor::finishSlideUnheard()
 {
-    // Every step taken at once, as the blocks would have taken them: the slide ends at its
+    // Every step left taken at once, as the blocks would have taken them: the slide ends at its
     // target, on the string it started from, the hand there, a waiting string key spent, and the
     // next slide's steps start as far into their envelopes as they would have.
     lastVelocity = juce::jmin (lastVelocity, 110.0f);
-    beginSlide();
+
+    if (slideSampleCount == 0)
+        beginSlide();
 
     while (isSlideActive && slideStepCount < std::abs (slideInterval))
         takeSlideStep();

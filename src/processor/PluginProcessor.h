@@ -463,7 +463,9 @@ public:
     Shared<bool> isSlideKeyHeld = false, isStringForced = false, isNoiseOffHeld = false;
     bool isStringForceKeyHeld = false, isStringKeyHeld = false;
     juce::Random humanizeRandom;
-    float humanizeJitter = 1.0f;
+    // The onset jitter of the note played last (0 to 7 ms), which the seven-string strums reuse;
+    // none before the first, so a song's first strum sounds on its key.
+    float humanizeJitter = 0.0f;
     int32_t currentString = 7, previousString = 7;
     int32_t positionShift = 0;
     uint64_t lastNoteOnTimeMs = 0, previousNoteOnTimeMs = 0;
@@ -657,20 +659,60 @@ public:
     // Every voice of this MIDI channel released with its tail, as an all-notes-off asks.
     void stopChannelVoices (int channel);
 
-    // True while nothing may sound: voices being rebuilt, no wavetables, no sample rate, or the
-    // host bypassing the instrument. The passes then change the state as ever, but no voice is
-    // started or stopped and no engine steps.
+    // True while nothing may sound: voices being rebuilt, no wavetables, no sample rate, the
+    // host bypassing the instrument, or normal mode's playing carried on unheard in chord mode.
+    // The passes and the timed engines then change the state as ever, but no voice is started or
+    // stopped.
     bool isSilenced() const;
 
     // Set by the host's bypass from its first bypassed block until the next block it plays.
     bool isBypassing = false;
-    // The first bypassed block: whatever sounds or is under way stops at once, and the effects'
-    // tails are cleared, so that nothing of it comes back when the bypass ends.
+    // The first bypassed block: whatever sounds stops at once, and the effects' tails are
+    // cleared, so that nothing of it comes back when the bypass ends. What is under way (a slide,
+    // a unison bend, a strum) goes on unheard, as it would have gone on had the host played.
     void silenceForBypass();
 
-    // Block-start steps of the timed engines; false when the block must end at once, silent.
-    bool stepUnisonBend (int numSamples);
-    bool stepSlide (int numSamples);
+    // Set while normal mode's playing goes on unheard where chord mode sounds (see playUnheard).
+    bool isSoundHeldBack = false;
+
+    // What the window shows of the playing (the fretboard's notes and the sounding lights), kept
+    // aside while normal mode's playing goes on unheard in chord mode, whose view it is.
+    struct WindowView
+    {
+        int32_t stringNotes[8][128];
+        bool sustain, mute, chordMute, soloMute, pullOff, hammerOn;
+    };
+
+    WindowView keptWindowView {};
+
+    // Runs `work` as normal mode would play it, every choice and draw taken, but starting and
+    // stopping no voice, lifting no pedal and leaving the window's view as chord mode has it: a
+    // played key let go in chord mode, or a slide under way as chord mode begins, ends there as
+    // it would have ended in normal mode, without touching the chord that sounds.
+    template <typename Work>
+    void playUnheard (Work&& work)
+    {
+        if (isSoundHeldBack)
+        {
+            work();
+            return;
+        }
+
+        keepWindowViewAside();
+        isSoundHeldBack = true;
+        work();
+        isSoundHeldBack = false;
+        restoreWindowView();
+    }
+
+    void keepWindowViewAside();
+    void restoreWindowView();
+
+    // Block-start steps of the timed engines. Where nothing plays they step all the same,
+    // unheard, so that what they have under way is where it would have been once the instrument
+    // plays again.
+    void stepUnisonBend (int numSamples);
+    void stepSlide (int numSamples);
     // The slide's first block: from the previous note, on its string.
     void beginSlide();
     // One semitone of the slide, sounded; where its target key is up, the slide stops there.
@@ -684,7 +726,8 @@ public:
     void placeHandAtSlideNote();
     // The Slide key let go during a slide: it ends on its target, the key still held.
     void stopSlideAtTarget();
-    // A slide started where nothing plays: it is at its target, as its steps would have left it.
+    // Every step of a slide under way taken at once, unheard: it is at its target, as its steps
+    // would have left it with its target key held.
     void finishSlideUnheard();
     // The slide ends where it is, its note released: its target key was let go.
     void endSlideWithItsNote();
@@ -707,6 +750,9 @@ public:
     void handleNoteOffEvent (juce::MidiMessage& message);
     void handlePlayedNoteOn (juce::MidiMessage& message);
     void handlePlayedNoteOff (juce::MidiMessage& message);
+    // Keys struck as played notes in normal mode and still down: their release ends what they
+    // started (a slide, a unison bend, a legato), in whichever mode it comes.
+    bool isPlayedKeyDown[128] = {};
     // A released played key's note stops, with the auto release, unless the sustain pedal holds
     // it or a slide is under way; true where it stopped.
     bool stopReleasedNoteUnlessHeld();
@@ -835,8 +881,11 @@ public:
     void topUpVoices();
 
     // The block-start steps of the unison bend, the slide and the strum sequencer, less any held
-    // back by a block of no samples; false when the block must end at once, silent.
-    bool stepTimedEngines (int numSamples);
+    // back by a block of no samples.
+    void stepTimedEngines (int numSamples);
+    // A block's timed engine steps and its events, played or (where nothing plays) taken unheard
+    // by the pass for silenced blocks, in the same order either way.
+    void takeBlockEvents (juce::MidiBuffer& midi, int numSamples, bool plays);
 
     // The timed engines started but not yet stepped, as bits of TimedEngine.
     enum TimedEngine : uint32_t

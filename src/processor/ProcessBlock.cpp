@@ -32,32 +32,17 @@ void TaliqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // timed engines step, as note-offs delivered just before this block would have been.
     followMidiChannel();
 
-    // A host sends a block of no samples to deliver events while no audio is due. Its MIDI is
-    // played as if it came at the start of the next block: both passes and all their counts run,
-    // but nothing that steps or divides by the block's length.
-    const bool emptyBlock = numSamples <= 0;
-
-    // A block that cannot sound still takes its events, before anything could end it early.
+    // A block that cannot sound still takes its events and steps what is under way, unheard.
     if (voicesRebuilding || wavetablesMissing)
     {
-        runMidiPrePass (midiMessages);
+        takeBlockEvents (midiMessages, numSamples, false);
         return;
     }
 
-    if (! emptyBlock && ! stepTimedEngines (numSamples))
-        return;
+    takeBlockEvents (midiMessages, numSamples, true);
 
-    // Only an empty block needs to know which engines its own events start.
-    const auto waitingBeforeMidi = emptyBlock ? timedEnginesWaitingToStart() : 0u;
-
-    runMidiMainPass (midiMessages);
-
-    if (emptyBlock)
+    if (numSamples <= 0)
     {
-        // An engine these events started takes its first step with the next block's start, as it
-        // would for the same events at that block's first sample.
-        timedEnginesHeldBack |= timedEnginesWaitingToStart() & ~waitingBeforeMidi;
-
         // The synthesisers take their controllers and pedals without rendering.
         for (int slot = 1; slot < numStringSlots; ++slot)
             for (int layer = 0; layer < numLayers; ++layer)
@@ -98,13 +83,39 @@ void TaliqAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
     }
 
     followMidiChannel();
-    runMidiPrePass (midiMessages);
+    takeBlockEvents (midiMessages, buffer.getNumSamples(), false);
+}
+
+void TaliqAudioProcessor::takeBlockEvents (juce::MidiBuffer& midi, int numSamples, bool plays)
+{
+    // A host sends a block of no samples to deliver events while no audio is due. Its MIDI is
+    // taken as if it came at the start of the next block: both passes and all their counts run,
+    // but nothing that steps or divides by the block's length.
+    const bool emptyBlock = numSamples <= 0;
+
+    if (! emptyBlock)
+        stepTimedEngines (numSamples);
+
+    // Only an empty block needs to know which engines its own events start.
+    const auto waitingBeforeMidi = emptyBlock ? timedEnginesWaitingToStart() : 0u;
+
+    if (plays)
+        runMidiMainPass (midi);
+    else
+        runMidiPrePass (midi);
+
+    // An engine these events started takes its first step with the next block's start, as it
+    // would for the same events at that block's first sample.
+    if (emptyBlock)
+        timedEnginesHeldBack |= timedEnginesWaitingToStart() & ~waitingBeforeMidi;
 }
 
 void TaliqAudioProcessor::silenceForBypass()
 {
-    endWhatIsUnderWay();
-    timedEnginesHeldBack = 0;
+    // The slide, the bend and the strum under way are left to step on, unheard: the notes after
+    // the bypass then follow them as the same events would without it. Ended here, a slide left
+    // the hand and its steps' envelope offsets where the bypass found them, and the next slide
+    // sounded as much as 9 dB louder than it does with no bypass.
 
     // A rebuild on the message thread holds the synthesisers' locks in turn; the voices it
     // rebuilds start silent anyway.
@@ -118,22 +129,20 @@ void TaliqAudioProcessor::silenceForBypass()
     resetOutputChain();
 }
 
-bool TaliqAudioProcessor::stepTimedEngines (int numSamples)
+void TaliqAudioProcessor::stepTimedEngines (int numSamples)
 {
     const auto heldBack = std::exchange (timedEnginesHeldBack, 0u);
     const auto runs = [heldBack] (uint32_t engine) { return (heldBack & engine) == 0; };
 
-    // The timed engines step before the block's MIDI; either ends a silenced block at once.
-    if (runs (unisonBendEngine) && isAutoUnisonBend->get() && isUnisonBendActive && ! stepUnisonBend (numSamples))
-        return false;
+    // The timed engines step before the block's MIDI.
+    if (runs (unisonBendEngine) && isAutoUnisonBend->get() && isUnisonBendActive)
+        stepUnisonBend (numSamples);
 
-    if (runs (slideEngine) && isSlideActive && ! stepSlide (numSamples))
-        return false;
+    if (runs (slideEngine) && isSlideActive)
+        stepSlide (numSamples);
 
     if (runs (strumEngine) && strumStep != 0)
         runChordStrum (numSamples);
-
-    return true;
 }
 
 uint32_t TaliqAudioProcessor::timedEnginesWaitingToStart() const

@@ -148,8 +148,10 @@ TEST_F (BypassHosted, WhatIsLetGoDuringTheBypassHoldsNothingAfterIt)
 // with the string key up (80 on the wrong string, its band 4 to 8 dB off), played 48 alone where
 // "PC" was chosen during the bypass, left 45 silent where "PC 4" was, and played the triad and
 // 77 as notes where chord mode was switched on, and the strum after a chord changed during the
-// bypass strummed the chord before it (E3's band, which C holds and G does not). Through the
-// host the release noise NS Off keeps back and the stroke Auto P forces are too quiet to tell by
+// bypass strummed the chord before it (E3's band, which C holds and G does not). A slide under way
+// as the bypass began was cut where it stood, and the next slide, 67 to 72, started each step that
+// much less far into its envelopes: 5.5 to 9 dB louder in 72's band. Through the host the release
+// noise NS Off keeps back and the stroke Auto P forces are too quiet to tell by
 // level, and a played key struck during the bypass sounds only without it, ringing under the
 // notes it leads to; the processor's own test tells them by the voices started.
 TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBlock)
@@ -213,6 +215,10 @@ TEST_F (BypassHosted, ASwitchKeyPressedOrLetGoDuringTheBypassActsAsInAPlayedBloc
                                             timedOn (0.8, 50), timedOn (1.5, 72), timedOff (2.3, 72), timedOff (2.4, 43), timedOff (2.4, 47),
                                             timedOff (2.4, 50) }),
           bandOf (52) },
+        { "Slide (22) and 60 held in Solo, 67 struck softly before the bypass, 72 after it",
+          with (solo(), { timedOn (0.05, 22), timedOn (0.1, 60), timedOn (0.4, 67, 20), timedOn (1.5, 72), timedOff (2.3, 72), timedOff (2.3, 67),
+                          timedOff (2.3, 60), timedOff (2.4, 22) }),
+          bandOf (72) },
         { "chord mode (key 19, soft) struck during the bypass, then a triad and a muted strum",
           { timedOn (0.7, 19, 40), timedOff (0.8, 19), timedOn (1.5, 48), timedOn (1.5, 52), timedOn (1.5, 55), timedOn (1.6, 77),
             timedOff (2.3, 77), timedOff (2.4, 48), timedOff (2.4, 52), timedOff (2.4, 55) },
