@@ -232,4 +232,81 @@ TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlaye
             EXPECT_EQ (heard.p.slashChordName.get(), twin.p.slashChordName.get()) << "the chord named";
         }
 }
+
+// Random songs of played notes, slides, unison pairs and chord-mode strums, the host's bypass coming
+// for a while among them: once it has gone, the instrument plays on as its twin that was never
+// bypassed, voice for voice, and ends in the same state. What was under way as the bypass began (a
+// slide, a bend, a strum) was ended there, and in about a third of such songs the notes after it
+// played otherwise.
+class BypassRandomSongs : public SeededInstrumentTest
+{
+};
+
+TEST_F (BypassRandomSongs, PlayOnAfterTheBypassAsWithoutIt)
+{
+    constexpr int size = 256, blocks = 320, lastEventBlock = 250, letGoBlock = 260;
+    static constexpr int keys[] = { 22, 43, 55, 60, 62, 64, 67, 71, 72, 74, 77, 36, 40, 43, 65, 69 };
+
+    for (int run = 0; run < 100; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run));
+        juce::Random random (7000 + run);
+        const int bypassFrom = 60 + random.nextInt (120), bypassTo = bypassFrom + 5 + random.nextInt (60);
+        std::vector<AtSample> song;
+        bool held[128] = {};
+
+        const auto add = [&song] (int block, const juce::MidiMessage& m) { song.push_back ({ block * size, m }); };
+
+        add (0, on (43));
+        add (0, off (43));
+
+        for (int b = 1; b < lastEventBlock; ++b)
+        {
+            for (int e = 0, events = random.nextInt (10) == 0 ? 1 + random.nextInt (2) : 0; e < events; ++e)
+            {
+                const int pick = random.nextInt ((int) std::size (keys) + 2);
+
+                if (pick == (int) std::size (keys))
+                {
+                    const bool toChordMode = random.nextBool();
+                    add (b, on (19, toChordMode ? 40 : 100));
+                    add (b, off (19));
+                }
+                else if (pick > (int) std::size (keys))
+                {
+                    add (b, cc (1, random.nextInt (128)));
+                }
+                else
+                {
+                    const int key = keys[pick];
+                    add (b, held[key] ? off (key) : on (key, 1 + random.nextInt (127)));
+                    held[key] = ! held[key];
+                }
+            }
+        }
+
+        for (int key = 0; key < 128; ++key)
+            if (held[key])
+                add (letGoBlock, off (key));
+
+        RecordingInstrument heard (size), twin (size);
+        const auto clearAt = [&] (RecordingInstrument& instrument)
+        {
+            return [&instrument, bypassTo] (int start)
+            {
+                if (start == bypassTo * size)
+                    instrument.log.clear();
+            };
+        };
+
+        playSong (heard.p, song, blocks * size, size, {}, clearAt (heard),
+                  [bypassFrom, bypassTo] (int start) { return start >= bypassFrom * size && start < bypassTo * size; });
+        playSong (twin.p, song, blocks * size, size, {}, clearAt (twin));
+
+        // The stops are not compared: the twin's voices from before the bypass still take room in
+        // its synthesisers, which then steal voices where the bypassed instrument's need not.
+        EXPECT_EQ (fieldsOfEach (heard.log.starts), fieldsOfEach (twin.log.starts)) << "the voices started after the bypass";
+        expectSamePlayingState (heard.p, twin.p);
+    }
+}
 } // namespace
