@@ -341,4 +341,37 @@ TEST_F (RenderToolBlockSizes, Key19ActsFirstAtItsTick)
         }
     }
 }
+
+// "PC M" and key 101 as the song's first note: the seven-string strum sounds on its key. It took
+// the onset jitter of a note not yet played, a second of silence, and a short song rendered none.
+TEST_F (RenderToolBlockSizes, TheSongsFirstStrumSoundsOnItsKey)
+{
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+        const auto out = render ({ at (0.0, press (37)), at (0.01, release (37)), at (0.5, press (101)), at (1.0, release (101)) }, size);
+
+        // A note starts with the block its key falls in, up to a block (43 ms at 2048) early.
+        EXPECT_LT (out.levelBetween (0.0, 0.45), silent) << "before the strum";
+        EXPECT_GT (out.levelBetween (0.5, 0.6), 0.01) << "the strum is late";
+    }
+}
+
+// "Solo": 74 and 77 struck together bend 74 up, and are let go where chord mode comes on, key 19
+// written after their note-offs at the tick, as a quantised part writes it; chord mode goes off and
+// 60 is struck. 60 sounds as without the round trip: the bend outlived its keys in chord mode, and
+// 60 went to the bent string, below whose open note it sounds nothing.
+TEST_F (RenderToolBlockSizes, AUnisonBendLetGoInChordModeEndsThere)
+{
+    const auto notes = std::vector<SongEvent> { at (0.0, press (43)), at (0.01, release (43)), at (0.1, press (74)), at (0.1, press (77)),
+                                                at (0.5, release (74)), at (0.5, release (77)), at (1.0, press (60)), at (1.6, release (60)) };
+    auto roundTrip = notes;
+    roundTrip.insert (roundTrip.end(), { at (0.5, press (19, 40)), at (0.55, release (19)), at (0.7, press (19, 100)), at (0.75, release (19)) });
+
+    for (const int size : blockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (size));
+        expectSameLevel (render (roundTrip, size).levelBetween (1.05, 1.5), render (notes, size).levelBetween (1.05, 1.5));
+    }
+}
 } // namespace
