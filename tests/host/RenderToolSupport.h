@@ -144,11 +144,13 @@ inline ToolRun runRenderToolWithFileLimit (int kilobytes, const juce::StringArra
                                     expectedExit);
 }
 
-// A standard MIDI file of notes (channel, key, start and end in seconds at 120 bpm).
+// A standard MIDI file of notes (channel, key, start and end in seconds at 120 bpm, velocity), in
+// one track; the notes at one tick in the order given.
 struct Note
 {
     int channel, key;
     double start, end;
+    int velocity = 100;
 };
 
 inline juce::File writeMidiFile (const juce::File& file, std::initializer_list<Note> notes)
@@ -159,7 +161,7 @@ inline juce::File writeMidiFile (const juce::File& file, std::initializer_list<N
 
     for (const auto& note : notes)
     {
-        track.addEvent (juce::MidiMessage::noteOn (note.channel, note.key, (juce::uint8) 100), note.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOn (note.channel, note.key, (juce::uint8) note.velocity), note.start * ticksPerSecond);
         track.addEvent (juce::MidiMessage::noteOff (note.channel, note.key), note.end * ticksPerSecond);
     }
 
