@@ -76,6 +76,14 @@ constexpr bool isKeySoundedInMode (int key, int mode, bool singleNote)
     }
 }
 
+// The name of play mode 36 to 44, as the caption over its key shows it ("PC", "Solo M"); empty for
+// any other.
+constexpr const char* playModeName (int mode)
+{
+    constexpr const char* names[] { "PC", "PC M", "PC 5", "PC 5 M", "Noise", "PC 4", "PC 4 M", "Solo", "Solo M" };
+    return mode >= 36 && mode <= 44 ? names[mode - 36] : "";
+}
+
 // Chord mode's right hand: the strums of the chord held, open and muted, the single strings, and
 // the stop keys that damp the strings. Its other keys, and the left hand's, sound no string.
 constexpr bool isOpenStrumKey (int key)

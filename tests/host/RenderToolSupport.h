@@ -3,6 +3,7 @@
 // Running the built render tool as a user runs it, and reading what it leaves, for the tests of
 // its options, its inputs and its output.
 
+#include "ChildRun.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -105,28 +106,14 @@ struct ToolRun
 };
 
 // Runs a command that starts the built render tool and expects it to exit with `expectedExit`. A
-// shell waits for it and exits with 128 and the signal's number where a signal ended it, as a shell
-// reports it: JUCE reads a process a signal ended as one that exited 0, and a crash passed for a run
-// that worked.
+// program a signal ended exits, as a shell reports it, with 128 and the signal's number; one that
+// runs past the bound is killed and fails its case.
 inline ToolRun runCommand (const juce::StringArray& command, juce::uint32 expectedExit)
 {
-    juce::ChildProcess tool;
-    ToolRun run;
-    juce::StringArray waited { "/bin/sh", "-c", "\"$0\" \"$@\"; status=$?; [ $status -gt 128 ] && echo \"ended by signal $((status - 128))\"; "
-                                                "exit $status" };
-    waited.addArray (command);
-
-    if (! tool.start (waited, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        ADD_FAILURE() << "cannot start " << command.joinIntoString (" ");
-        run.exitCode = 255;
-        return run;
-    }
-
-    run.output = tool.readAllProcessOutput();
-    EXPECT_TRUE (tool.waitForProcessToFinish (1000 * boundAtThisPace (60))) << command.joinIntoString (" ");
-    run.exitCode = tool.getExitCode();
-    EXPECT_EQ (run.exitCode, expectedExit) << command.joinIntoString (" ") << "\n" << run.output;
+    const auto ran = taliq::bench::runToTheEnd (command, 1000 * boundAtThisPace (60));
+    ToolRun run { ran.output, ran.started ? (juce::uint32) ran.shellStatus() : 255u };
+    EXPECT_TRUE (ran.started && ! ran.timedOut) << command.joinIntoString (" ") << " " << ran.howItEnded();
+    EXPECT_EQ (run.exitCode, expectedExit) << command.joinIntoString (" ") << " " << ran.howItEnded() << "\n" << run.output;
     return run;
 }
 
@@ -157,11 +144,13 @@ inline ToolRun runRenderToolWithFileLimit (int kilobytes, const juce::StringArra
                                     expectedExit);
 }
 
-// A standard MIDI file of notes (channel, key, start and end in seconds at 120 bpm).
+// A standard MIDI file of notes (channel, key, start and end in seconds at 120 bpm, velocity), in
+// one track; the notes at one tick in the order given.
 struct Note
 {
     int channel, key;
     double start, end;
+    int velocity = 100;
 };
 
 inline juce::File writeMidiFile (const juce::File& file, std::initializer_list<Note> notes)
@@ -172,7 +161,7 @@ inline juce::File writeMidiFile (const juce::File& file, std::initializer_list<N
 
     for (const auto& note : notes)
     {
-        track.addEvent (juce::MidiMessage::noteOn (note.channel, note.key, (juce::uint8) 100), note.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOn (note.channel, note.key, (juce::uint8) note.velocity), note.start * ticksPerSecond);
         track.addEvent (juce::MidiMessage::noteOff (note.channel, note.key), note.end * ticksPerSecond);
     }
 

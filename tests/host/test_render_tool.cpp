@@ -134,8 +134,14 @@ TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
 // silence again with no word, as did a file of 45 and 46 alone or of keys above 100 alone. Each mode
 // is judged by the keys it sounds: the power-chord modes nothing above 69 (but a soft note that
 // Auto Release Plus plays alone), "Noise" nothing from 64 up, chord mode nothing from the left hand
-// alone; songs of such keys rendered half an hour of silence with no word. A warned file renders
-// no note: at most a note-off's release noise or the hand's chord-change noise, far below one.
+// alone; songs of such keys rendered half an hour of silence with no word. A file warned of so
+// renders no note: at most a note-off's release noise or the hand's chord-change noise, far below
+// one. Where some notes sound and others fall on keys the mode in force leaves silent, one warning
+// tells how many, in which modes, and what plays single notes: a melody from "PC" lost its notes
+// above 69 without a word. The keys of one tick are read as the instrument takes them, key 19
+// first and in chord mode the left hand before the right: a strum written before the key 19 that
+// starts chord mode at its tick sounds, and a 72 written before the key 19 that ends it is played
+// in "PC", and is silent.
 TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
 {
     const juce::String listened = " on MIDI channel 1, the one the instrument listens to (myChannelNum), and may render silence";
@@ -146,6 +152,12 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
                                         "only in \"PC M\" and \"Solo\"; in chord mode the keys below 63 hold a chord, and only the strum, "
                                         "string and stop keys sound); ";
     const juce::String noSoundingNote = "the file plays no note the instrument sounds\n";
+    const auto silentNotes = [&listened] (int count, const juce::String& modes)
+    {
+        return " has " + juce::String (count) + " notes" + listened.upToLastOccurrenceOf (", and may", false, false)
+               + ", that sound nothing in the mode they are struck in: " + modes + "; key 43, \"Solo\", plays single notes from 47 to 100\n";
+    };
+    const juce::String soundsInPC = "\"PC\" (which sounds keys 47 to 69)";
     // RMS, -50 dBFS: each note rendered here is above -45 dBFS, a release or chord-change noise alone
     // below -55 dBFS.
     constexpr double noteHeard = 0.003;
@@ -159,6 +171,7 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
         const char* channel; // the instrument's
         juce::String warning; // after the file's name; none where empty
         juce::StringArray options {};
+        bool someNotesSound = false; // where it is warned of
     };
 
     const Case cases[] = {
@@ -206,6 +219,34 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
           soundNothing + noSoundingNote, { "--setting", "isChordMode=1" } },
         { "a chord strummed in chord mode", { { 1, 48, 0.0, 1.0 }, { 1, 52, 0.0, 1.0 }, { 1, 55, 0.0, 1.0 }, { 1, 72, 0.2, 0.7 } }, "1", {},
           { "--setting", "isChordMode=1" } },
+        { "a melody from \"PC\" with notes above 69",
+          { { 1, 60, 0.0, 0.2 }, { 1, 64, 0.25, 0.45 }, { 1, 67, 0.5, 0.7 }, { 1, 72, 0.75, 0.95 }, { 1, 76, 1.0, 1.2 },
+            { 1, 79, 1.25, 1.45 }, { 1, 72, 1.5, 1.7 }, { 1, 67, 1.75, 1.95 } },
+          "1", silentNotes (4, "4 in " + soundsInPC), {}, true },
+        { "\"Noise\" then notes from 64 up",
+          { { 1, 40, 0.0, 0.1 }, { 1, 52, 0.2, 0.4 }, { 1, 58, 0.4, 0.6 }, { 1, 64, 0.6, 0.8 }, { 1, 70, 0.8, 1.0 } }, "1",
+          silentNotes (2, "2 in \"Noise\" (which sounds keys 47 to 63)"), {}, true },
+        { "notes silent in three modes",
+          { { 1, 72, 0.0, 0.2 }, { 1, 60, 0.25, 0.45 }, { 1, 37, 0.5, 0.55 }, { 1, 110, 0.6, 0.8 }, { 1, 44, 0.85, 0.9 },
+            { 1, 101, 0.95, 1.15 }, { 1, 45, 1.2, 1.4 }, { 1, 64, 1.45, 1.65 } },
+          "1",
+          silentNotes (4, "1 in " + soundsInPC + ", 1 in \"PC M\" (which sounds keys 47 to 69 and 101 to 106), 2 in \"Solo M\" "
+                          "(which sounds keys 47 to 100)"),
+          {}, true },
+        { "right-hand keys of no part, and a left-hand key, among strums in chord mode",
+          { { 1, 48, 0.0, 1.5 }, { 1, 52, 0.0, 1.5 }, { 1, 55, 0.0, 1.5 }, { 1, 72, 0.1, 0.4 }, { 1, 71, 0.5, 0.7 }, { 1, 60, 0.8, 0.9 },
+            { 1, 85, 1.0, 1.2 }, { 1, 73, 1.2, 1.4 } },
+          "1",
+          silentNotes (2, "2 in chord mode (where only the strum, string and stop keys sound; key 19 struck hard ends it)"),
+          { "--setting", "isChordMode=1" }, true },
+        { "chord mode ended by a key 19 written after a 72 at its tick",
+          { { 1, 48, 0.0, 1.0 }, { 1, 52, 0.0, 1.0 }, { 1, 55, 0.0, 1.0 }, { 1, 72, 0.1, 0.4 }, { 1, 72, 0.5, 0.8 }, { 1, 19, 0.5, 0.6 } },
+          "1",
+          " has 1 note" + listened.upToLastOccurrenceOf (", and may", false, false) + ", that sounds nothing in the mode it is struck in: 1 in "
+              + soundsInPC + "; key 43, \"Solo\", plays single notes from 47 to 100\n",
+          { "--setting", "isChordMode=1" }, true },
+        { "a chord and its strum written before the soft key 19 that starts chord mode at their tick",
+          { { 1, 72, 0.0, 0.5 }, { 1, 36, 0.0, 1.0 }, { 1, 40, 0.0, 1.0 }, { 1, 43, 0.0, 1.0 }, { 1, 19, 0.0, 0.1, 30 } }, "1", {} },
     };
 
     for (const auto& c : cases)
@@ -224,8 +265,17 @@ TEST_F (RenderTool, WarnsOfAFileWithNoPlayedNoteOnTheInstrumentsChannel)
         else
         {
             EXPECT_TRUE (output.contains ("taliq-render: warning: " + midi.getFullPathName() + c.warning)) << output;
+            EXPECT_EQ (output.indexOf ("taliq-render: warning"), output.lastIndexOf ("taliq-render: warning")) << output;
             const auto rms = printedRms (output);
-            EXPECT_TRUE (rms >= 0.0 && rms < noteHeard) << output;
+
+            if (c.someNotesSound)
+            {
+                EXPECT_GT (rms, noteHeard) << output;
+            }
+            else
+            {
+                EXPECT_TRUE (rms >= 0.0 && rms < noteHeard) << output;
+            }
         }
     }
 }

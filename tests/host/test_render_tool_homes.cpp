@@ -40,13 +40,7 @@ struct ToolForAnyUser
 bool runsHere (juce::StringArray command)
 {
     command.add ("--help");
-    juce::ChildProcess process;
-
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return false;
-
-    process.readAllProcessOutput();
-    return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+    return taliq::bench::runToTheEnd (command, 10000).exitedWith (0);
 }
 
 // The warnings a run printed, each after "taliq-render: warning: ", one a line.
@@ -202,14 +196,12 @@ TEST_F (RenderTool, AHomeWithoutRoomForThePresetsIsToldOfOnceWithTheSystemsReaso
     // The namespace, and a mount in it, may be refused: a container without the rights, a system
     // that allows unprivileged user namespaces to no one.
     {
-        juce::ChildProcess tried;
-        ASSERT_TRUE (tried.start (juce::StringArray { "unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\" 2>&1",
-                                                      mountPoint.getFullPathName() },
-                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-        const auto said = tried.readAllProcessOutput().trim();
+        const auto tried = taliq::bench::runToTheEnd (
+            { "unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\" 2>&1", mountPoint.getFullPathName() }, 10000);
+        ASSERT_TRUE (tried.started) << tried.howItEnded();
 
-        if (! tried.waitForProcessToFinish (10000) || tried.getExitCode() != 0)
-            GTEST_SKIP() << "a tmpfs cannot be mounted as HOME in a user and mount namespace here: " << said;
+        if (! tried.exitedWith (0))
+            GTEST_SKIP() << "a tmpfs cannot be mounted as HOME in a user and mount namespace here: " << tried.output.trim();
     }
 
     // Mounts the tmpfs on HOME, fills it where asked, runs the tool, then copies what HOME holds out.

@@ -254,13 +254,8 @@ bool leaveRoom (const juce::File& folder, juce::int64 bytes)
 // What a shell command prints, trimmed; empty where it fails.
 juce::String printedBy (const juce::String& command)
 {
-    juce::ChildProcess shell;
-
-    if (! shell.start (juce::StringArray { "/bin/sh", "-c", command }))
-        return {};
-
-    const auto printed = shell.readAllProcessOutput().trim();
-    return shell.waitForProcessToFinish (60000) && shell.getExitCode() == 0 ? printed : juce::String();
+    const auto ran = taliq::bench::runToTheEnd ({ "/bin/sh", "-c", command }, 60000);
+    return ran.exitedWith (0) ? ran.output.trim() : juce::String();
 }
 
 // Puts a mounted btrfs file system's quota groups on and makes the subvolume `limited` in it, for

@@ -5,9 +5,12 @@
 // it, at blocks of 64, 512 and 2048 samples.
 //
 //   taliq-bench-controllers
+//
+// It runs the taliq-render built beside it, or the program TALIQ_RENDER_TOOL names.
 
 #include "MidiFileBytes.h"
 #include "BenchSteps.h"
+#include "ChildRun.h"
 #include "ScratchHome.h"
 
 #include <juce_core/juce_core.h>
@@ -59,31 +62,25 @@ std::vector<TrackEventBytes> song (const std::function<std::optional<MidiBytes> 
 }
 
 // The plug-in's CPU seconds taliq-render reports for the file at this block size, the best of three
-// renders; a render that fails stops the benchmark, naming the case and what the tool said.
+// renders; a render that fails stops the benchmark, naming the case and what the tool said. A
+// render fails that does not exit 0, a crash after its report among them.
 double cpuSeconds (const juce::File& midi, const char* name, int blockSize)
 {
     const auto render = "render of \"" + juce::String (name) + "\" in blocks of " + juce::String (blockSize);
+    const auto tool = juce::SystemStats::getEnvironmentVariable ("TALIQ_RENDER_TOOL", TALIQ_RENDER_TOOL);
     double best = 0.0;
 
     for (int run = 0; run < 3; ++run)
     {
-        juce::ChildProcess tool;
+        const auto ran = runToTheEnd ({ tool, "--midi", midi.getFullPathName(), "--tail", "0", "--block", juce::String (blockSize) },
+                                      600000);
+        const auto output = ran.output.trimEnd();
 
-        if (! tool.start (juce::StringArray { TALIQ_RENDER_TOOL, "--midi", midi.getFullPathName(), "--tail", "0", "--block",
-                                              juce::String (blockSize) }))
-            throw StepFailed (render + " failed: cannot start " TALIQ_RENDER_TOOL);
-
-        const auto output = tool.readAllProcessOutput();
-
-        if (! tool.waitForProcessToFinish (600000))
-            throw StepFailed (render + " failed: taliq-render did not finish in 10 minutes");
-
-        if (tool.getExitCode() != 0)
-            throw StepFailed (render + " failed: taliq-render exited with " + juce::String (tool.getExitCode()) + ":\n"
-                              + output.trimEnd());
+        if (! ran.exitedWith (0))
+            throw StepFailed (render + " failed: " + tool + " " + ran.howItEnded() + (ran.started ? ":\n" + output : juce::String()));
 
         if (! output.contains ("\ncpu: "))
-            throw StepFailed (render + " failed: taliq-render printed no CPU time:\n" + output.trimEnd());
+            throw StepFailed (render + " failed: " + tool + " printed no CPU time:\n" + output);
 
         const auto seconds = output.fromFirstOccurrenceOf ("\ncpu: ", false, false).getDoubleValue();
         best = run == 0 ? seconds : std::min (best, seconds);

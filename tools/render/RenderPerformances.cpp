@@ -1,6 +1,7 @@
 // taliq-render's built-in phrases, and the reading of standard MIDI files.
 
 #include "RenderPerformances.h"
+#include "RenderHandOn.h"
 #include "RenderMidiFile.h"
 #include "RenderNames.h"
 #include "performance/PassKeys.h"
@@ -117,21 +118,20 @@ void playOnChannel (Performance& performance, int channel)
             event->message.setChannel (channel);
 }
 
-std::bitset<17> channelsWithNotes (const Performance& performance)
+int ChannelNotes::silent() const
 {
-    std::bitset<17> channels;
+    int count = silentInChordMode;
 
-    for (const auto* event : performance.events)
-        if (event->message.isNoteOn())
-            channels.set ((size_t) event->message.getChannel());
+    for (const auto inMode : silentInMode)
+        count += inMode;
 
-    return channels;
+    return count;
 }
 
 namespace
 {
 // The play mode and chord mode of one channel as its keys change them, as the instrument's key
-// switches do.
+// switches do, and what its notes sound.
 class PlayingState
 {
 public:
@@ -141,28 +141,46 @@ public:
     {
     }
 
-    // Takes the key struck, and tells whether it sounds.
-    bool strike (int key, int velocity)
+    bool isChordMode() const { return chordMode; }
+
+    // Takes the key struck, and counts it where it is a note.
+    void strike (int key, int velocity, ChannelNotes& notes)
     {
         using namespace taliq::performance;
+
+        ++notes.struck;
 
         if (key == chordModeKey)
             chordMode = velocity < 64;
 
         if (chordMode)
-            return isKeySoundedInChordMode (key);
+        {
+            if (isKeySoundedInChordMode (key))
+                ++notes.sounding;
+            else if (key >= lowestRightHandKey)
+                ++notes.silentInChordMode;
+
+            return;
+        }
 
         if (key >= 36 && key <= 44)
         {
             if (! start.soloLock || isModeKeyTakenUnderSoLock (key))
                 mode = asPlayed (key);
 
-            return false;
+            return;
         }
+
+        if (key < 45)
+            return;
 
         const bool singleNote = playsAsSingleNote (mode, start.autoRelease, start.autoReleasePlus, (float) velocity,
                                                    (float) start.autoReleasePlusVelocity);
-        return isKeySoundedInMode (key, mode, singleNote);
+
+        if (isKeySoundedInMode (key, mode, singleNote))
+            ++notes.sounding;
+        else
+            ++notes.silentInMode[(size_t) (mode - 36)];
     }
 
 private:
@@ -176,34 +194,42 @@ private:
     int mode;
 };
 
-// The channels on which a note sounds, each channel's keys read from this start-up play mode.
-std::bitset<17> channelsSoundingFrom (const Performance& performance, const StartOfPlay& start, int startMode)
+// A note-on's channel (1 to 16); 0 for any other event.
+int noteOnChannel (const juce::MidiMessageMetadata& event)
 {
-    std::vector<PlayingState> states (17, PlayingState (start, startMode));
-    std::bitset<17> channels;
-
-    for (const auto* event : performance.events)
-    {
-        const auto& message = event->message;
-
-        if (message.isNoteOn())
-        {
-            const auto channel = (size_t) message.getChannel();
-
-            if (states[channel].strike (message.getNoteNumber(), message.getVelocity()))
-                channels.set (channel);
-        }
-    }
-
-    return channels;
+    return event.numBytes == 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] > 0 ? (event.data[0] & 0x0f) + 1 : 0;
 }
 } // namespace
 
-std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const StartOfPlay& start)
+std::array<ChannelNotes, 17> notesAsPlayed (const Performance& performance, const StartOfPlay& start, const Options& options)
 {
     // The instrument starts in "PC", which gives way to "Solo" at its first block where SoLock is
     // on; under the lock no mode key chooses a power-chord mode again.
-    return channelsSoundingFrom (performance, start, start.soloLock ? 43 : 36);
+    std::vector<PlayingState> states (17, PlayingState (start, start.soloLock ? 43 : 36));
+    std::array<ChannelNotes, 17> notes {};
+
+    forEachHandedOnPart (performance, options, [&] (const juce::MidiBuffer& part)
+    {
+        std::array<bool, 17> struckIn {};
+
+        for (const auto event : part)
+            struckIn[(size_t) noteOnChannel (event)] = true;
+
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            auto& state = states[(size_t) channel];
+
+            if (struckIn[(size_t) channel])
+                taliq::performance::forEachInPlayingOrder (part, channel, [&state] { return state.isChordMode(); },
+                                                           [&] (const juce::MidiMessageMetadata& event)
+                                                           {
+                                                               if (noteOnChannel (event) == channel)
+                                                                   state.strike (event.data[1], event.data[2], notes[(size_t) channel]);
+                                                           });
+        }
+    });
+
+    return notes;
 }
 
 std::optional<Performance> readMidiFile (const std::string& name, juce::String& error)

@@ -4,7 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <bitset>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,9 +42,6 @@ Performance makeSoloStrumPerformance();
 // Moves every channel event of the performance to this channel (1 to 16).
 void playOnChannel (Performance& performance, int channel);
 
-// The channels (1 to 16) on which the performance starts a note of any key.
-std::bitset<17> channelsWithNotes (const Performance& performance);
-
 // What decides, as the instrument starts to play, which of its keys sound: the guitar type (1 to 5),
 // SoLock, chord mode and Auto Release Plus (which plays a soft note of a ringing power-chord mode as
 // a single note), read from the instrument once the start-up preset and the options are set.
@@ -58,17 +55,35 @@ struct StartOfPlay
     int autoReleasePlusVelocity = 63;
 };
 
-// The channels (1 to 16) on which the performance starts a note the instrument sounds, each channel
-// read as if the instrument listened to it: its keys in time order, each in the play mode and chord
-// mode that the keys struck before it on that channel leave, from the start-up play mode ("PC",
-// "Solo" for an acoustic or classical guitar; with SoLock on, "Solo" too), by the instrument's own
-// rules (performance/SoundingKeys.h). Outside chord mode the keys below 45 switch and sound nothing;
+// The notes one channel strikes, as the instrument would play them if it listened to that channel.
+struct ChannelNotes
+{
+    int struck = 0;   // note-ons of any key, the switch keys among them
+    int sounding = 0; // notes that sound
+    // The notes that sound nothing: outside chord mode the keys from 45 up that the play mode in
+    // force (36 to 44, counted at [mode - 36]) does not sound; in chord mode the right hand's keys
+    // (63 up) that are no strum, string or stop key. The keys below them switch, or hold a chord.
+    std::array<int, 9> silentInMode {};
+    int silentInChordMode = 0;
+
+    int silent() const;
+};
+
+struct Options;
+
+// The notes of each channel (1 to 16) of the performance, each channel read as if the instrument
+// listened to it: its keys as the render hands them on (RenderHandOn) and in the order the
+// instrument takes each sample's keys (performance/PassKeys.h: key 19 first, in chord mode the left
+// hand before the right, a stop splitting them), each in the play mode and chord mode that the
+// keys before it on that channel leave, from the start-up play mode ("PC", "Solo" for an acoustic or
+// classical guitar; with SoLock on, "Solo" too), by the instrument's own rules
+// (performance/SoundingKeys.h). Outside chord mode the keys below 45 switch and sound nothing;
 // "Solo" and "Solo M" sound 47 to 100, "Noise" 47 to 63, the power-chord modes 47 to 69 (45 to 69 in
 // the "PC 4" modes, and to 88 where Auto Release Plus plays a soft note alone); the keys above 100
 // sound only where "PC M" strums or "Solo" picks three strings on them. In chord mode only the right
 // hand's strum, single-string and stop keys sound; the left hand's keys hold a chord. A channel of
 // switch keys alone, or of keys its modes never sound, renders silence.
-std::bitset<17> channelsWithSoundingNotes (const Performance& performance, const StartOfPlay& start);
+std::array<ChannelNotes, 17> notesAsPlayed (const Performance& performance, const StartOfPlay& start, const Options& options);
 
 // The performance a standard MIDI file holds, read as RenderMidiFile reads one. None, with the
 // reason in `error`, when the file cannot be opened or read as one. The name is read as the system

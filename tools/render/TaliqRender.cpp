@@ -12,6 +12,7 @@
 // report it prints (RenderReport) have files of their own.
 
 #include "PluginHost.h"
+#include "RenderHandOn.h"
 #include "RenderNames.h"
 #include "RenderOptions.h"
 #include "RenderOutput.h"
@@ -20,6 +21,7 @@
 #include "RenderReport.h"
 #include "RenderSettings.h"
 #include "RenderStops.h"
+#include "performance/SoundingKeys.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,12 +84,12 @@ double threadCpuSeconds()
 // The channels on which a MIDI file plays notes the instrument sounds, for the warning that the
 // instrument's is not among them: the advice names only channels that sound, as one of switch keys
 // alone, or of keys that sound only in play modes the channel never chooses, renders silence too.
-juce::String playedChannelsText (const std::bitset<17>& channels)
+juce::String playedChannelsText (const std::array<ChannelNotes, 17>& notes)
 {
     juce::StringArray used;
 
     for (size_t channel = 1; channel <= 16; ++channel)
-        if (channels[channel])
+        if (notes[channel].sounding > 0)
             used.add (juce::String ((int) channel));
 
     if (used.isEmpty())
@@ -97,26 +99,83 @@ juce::String playedChannelsText (const std::bitset<17>& channels)
            + used.joinIntoString (", ") + " (--setting myChannelNum=" + used[0] + " plays channel " + used[0] + ")";
 }
 
-// Warns where a MIDI file is likely to render silence: it plays no note on the instrument's channel,
-// or only keys there that the instrument does not sound.
-void warnOfASilentChannel (const Performance& performance, const juce::String& midiFile, int instrumentChannel, const StartOfPlay& start)
+// The keys from 45 up that a play mode sounds, as runs: "47 to 69", "47 to 69 and 101 to 106".
+juce::String keysSoundedText (int mode, bool singleNote)
+{
+    juce::StringArray runs;
+
+    for (int key = 45; key <= 127; ++key)
+    {
+        if (! taliq::performance::isKeySoundedInMode (key, mode, singleNote))
+            continue;
+
+        const auto first = key;
+
+        while (key < 127 && taliq::performance::isKeySoundedInMode (key + 1, mode, singleNote))
+            ++key;
+
+        runs.add (key == first ? juce::String (key) : juce::String (first) + " to " + juce::String (key));
+    }
+
+    if (runs.size() < 2)
+        return runs.joinIntoString ({});
+
+    return runs.joinIntoString (", ", 0, runs.size() - 1) + " and " + runs[runs.size() - 1];
+}
+
+// How many notes of the channel sound nothing in the mode they are struck in, in which modes, what
+// those modes sound and what plays such notes, after "has ".
+juce::String silentNotesText (const ChannelNotes& notes, const StartOfPlay& start, const juce::String& onChannel)
+{
+    using namespace taliq::performance;
+    juce::StringArray modes;
+
+    for (int mode = 36; mode <= 44; ++mode)
+    {
+        if (const auto count = notes.silentInMode[(size_t) (mode - 36)]; count > 0)
+        {
+            auto sounded = "which sounds keys " + keysSoundedText (mode, false);
+
+            if (playsAsSingleNote (mode, start.autoRelease, start.autoReleasePlus, 0.0f, 0.0f))
+                sounded << ", and a soft note that Auto Release Plus plays alone from " << keysSoundedText (mode, true);
+
+            modes.add (juce::String (count) + " in \"" + playModeName (mode) + "\" (" + sounded + ")");
+        }
+    }
+
+    if (notes.silentInChordMode > 0)
+        modes.add (juce::String (notes.silentInChordMode)
+                   + " in chord mode (where only the strum, string and stop keys sound; key 19 struck hard ends it)");
+
+    const auto total = notes.silent();
+    return juce::String (total) + (total == 1 ? " note" : " notes") + onChannel
+           + (total == 1 ? ", that sounds nothing in the mode it is struck in: " : ", that sound nothing in the mode they are struck in: ")
+           + modes.joinIntoString (", ") + "; key 43, \"" + playModeName (43) + "\", plays single notes from 47 to 100";
+}
+
+// Warns where a MIDI file is likely to render silence, or some of its notes silent: it plays no note
+// on the instrument's channel, or only keys there that the instrument does not sound, or some notes
+// there on keys that the mode in force does not sound. One warning at most.
+void warnOfSilentNotes (const Performance& performance, const juce::String& midiFile, int instrumentChannel, const StartOfPlay& start,
+                        const Options& options)
 {
     const auto channel = (size_t) juce::jlimit (1, 16, instrumentChannel);
-    const auto withNotes = channelsWithNotes (performance);
-    const auto withSoundingNotes = channelsWithSoundingNotes (performance, start);
-    const juce::String listened = " on MIDI channel " + juce::String (instrumentChannel)
-                                  + ", the one the instrument listens to (myChannelNum), and may render silence";
+    const auto notes = notesAsPlayed (performance, start, options);
+    const auto& played = notes[channel];
+    const juce::String onChannel = " on MIDI channel " + juce::String (instrumentChannel) + ", the one the instrument listens to (myChannelNum)";
+    const juce::String listened = onChannel + ", and may render silence";
 
-    if (! withNotes[channel])
-        std::cerr << "taliq-render: warning: " << midiFile << " has no note" << listened << "; " << playedChannelsText (withSoundingNotes)
-                  << "\n";
-    else if (! withSoundingNotes[channel])
+    if (played.struck == 0)
+        std::cerr << "taliq-render: warning: " << midiFile << " has no note" << listened << "; " << playedChannelsText (notes) << "\n";
+    else if (played.sounding == 0)
         std::cerr << "taliq-render: warning: " << midiFile << " has no note the instrument sounds" << listened
                   << ": its keys there sound nothing in the play modes they are struck in (the keys below 45 switch how notes play; "
                      "\"Solo\" and \"Solo M\" sound 47 to 100, \"Noise\" 47 to 63, the power-chord modes 47 to 69, and 45 and 46 "
                      "only in \"PC 4\" and \"PC 4 M\", keys 41 and 42; keys above 100 only in \"PC M\" and \"Solo\"; in chord "
                      "mode the keys below 63 hold a chord, and only the strum, string and stop keys sound); "
-                  << playedChannelsText (withSoundingNotes) << "\n";
+                  << playedChannelsText (notes) << "\n";
+    else if (played.silent() > 0)
+        std::cerr << "taliq-render: warning: " << midiFile << " has " << silentNotesText (played, start, onChannel) << "\n";
 }
 
 // A test's provocation, not a wait anything relies on: TALIQ_RENDER_PAUSE_MS milliseconds let pass
@@ -300,7 +359,8 @@ std::optional<Failure> readParameterValues (juce::AudioPluginInstance& plugin, c
 
 // Sets the options over the start-up preset the instrument opened on and echoes what they set;
 // then puts a built-in phrase on the channel the instrument listens to, or warns that a MIDI file
-// plays no note there, or none that the instrument sounds.
+// plays no note there, none that the instrument sounds, or notes that the mode they are struck in
+// does not sound.
 std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Options& options,
                                      const std::vector<ParameterValue>& parameterValues, Performance& performance)
 {
@@ -335,81 +395,15 @@ std::optional<Failure> applyOptions (juce::AudioPluginInstance& plugin, const Op
                       held->own->getBoolAttribute ("isAutoReleaseP", start.autoReleasePlus),
                       held->own->getIntAttribute ("autoReleasePVelo", start.autoReleasePlusVelocity) };
 
-        warnOfASilentChannel (performance, shownAbsoluteName (*options.midiFile), instrumentChannel, start);
+        warnOfSilentNotes (performance, shownAbsoluteName (*options.midiFile), instrumentChannel, start, options);
     }
 
     return std::nullopt;
 }
 
-// JUCE's VST3 host hands a plug-in at most this many of the MIDI events of one processBlock call and
-// drops the rest without a word (MidiEventList::toEventList in juce_VST3Common.h, whose constant
-// stays inside it: Steinberg's host checker allows no more). It counts every event it is given.
-constexpr size_t mostEventsHandedOnAtOnce = 2048;
-
-// An event of the performance, and the sample it falls on.
-struct TimedEvent
-{
-    juce::int64 sample;
-    const juce::MidiMessage* message;
-};
-
-// The performance's events, in time order, each on its sample.
-std::vector<TimedEvent> eventsOnTheirSamples (const Performance& performance, double sampleRate)
-{
-    std::vector<TimedEvent> timed;
-    timed.reserve ((size_t) performance.events.getNumEvents());
-
-    for (const auto* event : performance.events)
-        timed.push_back ({ juce::jmax ((juce::int64) 0, (juce::int64) std::llround (event->message.getTimeStamp() * sampleRate)),
-                           &event->message });
-
-    return timed;
-}
-
-// A part of a block handed to the plug-in in one call: where it ends, and how many of the waiting
-// events go with it.
-struct Part
-{
-    juce::int64 end;
-    size_t events;
-};
-
-// The part of the block from `from` to `end` that comes next, with the events waiting from `next` on
-// (one waiting from an earlier sample falls on `from`). Where those due before the block's end are
-// no more than the host hands on at once, the rest of the block takes them all. Else the part takes
-// that many and ends at the sample of the event after them, so that each falls on its own. Where
-// that event shares the last one's sample, the part ends before that sample, and one that starts
-// there ends just after it: each sample takes as many as the host hands on, and the events left
-// there fall on the next sample, in order, before that sample's own (into the next block if it
-// ends there).
-Part nextPart (const std::vector<TimedEvent>& events, size_t next, juce::int64 from, juce::int64 end)
-{
-    constexpr auto most = mostEventsHandedOnAtOnce;
-    size_t due = 0;
-
-    while (due <= most && next + due < events.size() && events[next + due].sample < end)
-        ++due;
-
-    if (due <= most)
-        return { end, due };
-
-    const auto sampleOf = [&events, from] (size_t event) { return juce::jmax (from, events[event].sample); };
-    const auto last = sampleOf (next + most - 1);
-
-    if (const auto after = sampleOf (next + most); after > last)
-        return { after, most };
-
-    if (sampleOf (next) == last)
-        return { last + 1, most };
-
-    const auto before = std::partition_point (events.begin() + (std::ptrdiff_t) next, events.begin() + (std::ptrdiff_t) (next + most),
-                                              [last] (const TimedEvent& event) { return event.sample < last; });
-    return { last, (size_t) (before - (events.begin() + (std::ptrdiff_t) next)) };
-}
-
 // Plays the performance through the prepared plug-in block by block, writing each to the output
 // when there is one. A block with more events than the host hands on at once is played in parts
-// (nextPart), one call each, the play head at each part's start.
+// (EventHandOn), one call each, the play head at each part's start.
 std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performance& performance, const Options& options,
                                RenderPlayHead& playHead, RenderedWav* output, Levels& levels)
 {
@@ -419,10 +413,9 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performa
     juce::AudioBuffer<float> stereo (2, blockSize);
     juce::MidiBuffer midi;
     juce::String error;
-    const auto events = eventsOnTheirSamples (performance, options.sampleRate);
-    size_t nextEvent = 0;
+    EventHandOn handOn (performance, options.sampleRate);
 
-    levels.totalSamples = (juce::int64) std::ceil ((performance.events.getEndTime() + options.tailSeconds) * options.sampleRate);
+    levels.totalSamples = samplesRendered (performance, options);
 
     for (juce::int64 start = 0; start < levels.totalSamples; start += blockSize)
     {
@@ -434,25 +427,16 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, const Performa
 
         for (auto from = start; from < end;)
         {
-            const auto part = nextPart (events, nextEvent, from, end);
-
-            // MidiBuffer::addEvent finds each event's place by a scan of those before it; a part holds
-            // no more than the host hands on at once, which bounds that scan.
-            midi.clear();
-
-            for (auto i = nextEvent; i < nextEvent + part.events; ++i)
-                midi.addEvent (*events[i].message, (int) (juce::jmax (from, events[i].sample) - from));
-
-            nextEvent += part.events;
+            const auto partEnd = handOn.takePart (from, end, midi);
 
             juce::AudioBuffer<float> partOfBlock (buffer.getArrayOfWritePointers(), numChannels, (int) (from - start),
-                                                  (int) (part.end - from));
+                                                  (int) (partEnd - from));
             playHead.setPosition (from);
 
             const auto cpuBefore = threadCpuSeconds();
             plugin.processBlock (partOfBlock, midi);
             levels.cpuSeconds += threadCpuSeconds() - cpuBefore;
-            from = part.end;
+            from = partEnd;
         }
 
         // A mono output is written to both channels of the file.
