@@ -2,6 +2,8 @@
 
 // Small file systems of the kinds users keep files on, mounted over a folder for a test.
 
+#include "ChildRun.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -87,23 +89,16 @@ private:
 
     bool run (const juce::StringArray& command, juce::String* output = nullptr)
     {
-        juce::ChildProcess process;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        {
-            problem = command[0] + " could not be started";
-            return false;
-        }
-
-        const auto printed = process.readAllProcessOutput();
+        // A program a signal ended has failed, though JUCE's ChildProcess reads it as exit code 0.
+        const auto ran = taliq::bench::runToTheEnd (command, 30000);
 
         if (output != nullptr)
-            *output = printed;
+            *output = ran.output;
 
-        if (process.waitForProcessToFinish (30000) && process.getExitCode() == 0)
+        if (ran.exitedWith (0))
             return true;
 
-        problem = command[0] + " failed: " + printed.trim();
+        problem = command[0] + " " + ran.howItEnded() + ": " + ran.output.trim();
         return false;
     }
 

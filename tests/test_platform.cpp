@@ -169,7 +169,9 @@ TEST (Platform, AsRootWhatIsMadeInAnotherUsersHomeIsTheirs)
         ASSERT_EQ (::chown (home.getFullPathName().toRawUTF8(), user.uid, user.gid), 0);
 
         if (c.before != nullptr)
+        {
             ASSERT_TRUE (c.before (home));
+        }
 
         ASSERT_TRUE (taliq::platform::makeFolderInHome (home.getChildFile (c.folder)));
         EXPECT_TRUE (home.getChildFile (c.folder).isDirectory());
@@ -188,7 +190,9 @@ TEST (Platform, AsRootWhatIsMadeInAnotherUsersHomeIsTheirs)
         }
 
         if (outside.exists())
+        {
             EXPECT_EQ (ownerOf (outside).uid, root.uid);
+        }
     }
 
     outside.deleteRecursively();

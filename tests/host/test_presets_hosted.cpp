@@ -3,6 +3,7 @@
 // a state the host restores wins over that start-up preset, whatever the order; a main quick
 // slot 1 that is an endless device or a named pipe gives way to the sample file of slot 1.
 
+#include "ChildRun.h"
 #include "GestureLog.h"
 #include "HostedTaliq.h"
 #include "HostedWaits.h"
@@ -295,10 +296,8 @@ TEST (HostedPresets, MainPresetSavedFromOneInstanceOpensInAFreshOneAtStartUp)
     const auto stateFile = home.home().getChildFile ("source.state");
     const auto sourceState = ownStateOf (*source);
     ASSERT_TRUE (stateFile.replaceWithData (sourceState.getData(), sourceState.getSize()));
-    juce::ChildProcess writer;
-    ASSERT_TRUE (writer.start (juce::StringArray { TALIQ_PRESET_WRITER, stateFile.getFullPathName() }, 0));
-    ASSERT_TRUE (writer.waitForProcessToFinish (60000));
-    ASSERT_EQ (writer.getExitCode(), 0u);
+    const auto writer = taliq::bench::runToTheEnd ({ TALIQ_PRESET_WRITER, stateFile.getFullPathName() }, 60000);
+    ASSERT_TRUE (writer.exitedWith (0)) << "the preset writer " << writer.howItEnded() << ": " << writer.output;
     ASSERT_TRUE (home.taliqFolder().getChildFile ("Preset").getChildFile ("_Quick01.taliq").existsAsFile());
 
     auto opened = loadTaliq();
@@ -454,21 +453,15 @@ TEST (HostedPresets, StartsOnTheSampleFileWhenQuickSlotOneHoldsNoPreset)
 
         ::setenv (startupHomeVariable, home.home().getFullPathName().toRawUTF8(), 1);
         ::setenv (startupQuickVariable, quick, 1);
-        juce::ChildProcess child;
-        const bool started = child.start (juce::StringArray { program, "--gtest_filter=HostedPresets.ChildStartsBesideTheQuickFileItFinds" });
+        // Far longer than a start takes. A child a signal ended has failed, though JUCE's
+        // ChildProcess reads it as exit code 0.
+        const auto child = taliq::bench::runToTheEnd ({ program, "--gtest_filter=HostedPresets.ChildStartsBesideTheQuickFileItFinds" }, 120000);
         ::unsetenv (startupHomeVariable);
         ::unsetenv (startupQuickVariable);
-        ASSERT_TRUE (started);
-
-        // Far longer than a start takes; the output is small enough never to fill the pipe.
-        const bool finished = child.waitForProcessToFinish (120000);
-
-        if (! finished)
-            child.kill();
-
-        ASSERT_TRUE (finished) << "the instrument's start-up hung";
-        const auto output = child.readAllProcessOutput();
-        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        ASSERT_TRUE (child.started) << child.output;
+        ASSERT_FALSE (child.timedOut) << "the instrument's start-up hung";
+        const auto& output = child.output;
+        EXPECT_TRUE (child.exitedWith (0)) << "the child " << child.howItEnded() << ": " << output;
         EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
     }
 }

@@ -380,7 +380,9 @@ TEST_F (RenderTool, AsRootInAnotherUsersHomeWhatTheInstrumentMakesThereIsTheirs)
         EXPECT_EQ (warningsIn (*rootSaid), "") << *rootSaid;
 
         if (const auto userSaid = render (asTheUser, "-user"))
+        {
             EXPECT_EQ (warningsIn (*userSaid), "") << *userSaid;
+        }
     }
 
     if (skipped.isNotEmpty())
