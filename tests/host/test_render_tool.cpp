@@ -110,7 +110,9 @@ TEST_F (RenderTool, ARefusedSettingNamesWhatItTakesThoughTheInstrumentsTimerTick
 }
 
 // The built-in phrases play on the channel the instrument listens to: on any other they once
-// rendered silence, with exit 0.
+// rendered silence, with exit 0. Two renders of one phrase differ by their own random draws: over
+// 30 renders of --solo-strum on one channel the loudest came 2.2 dB above the quietest, so a bound
+// of 2 dB failed now and then; silence lies 40 dB and more below.
 TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
 {
     for (const auto* phrase : { "--demo", "--chord-demo", "--solo-strum" })
@@ -120,7 +122,7 @@ TEST_F (RenderTool, ThePhrasesPlayOnTheInstrumentsChannel)
         const auto onChannel16 = printedRms (runRenderTool ({ phrase, "--tail", "0", "--setting", "myChannelNum=16" }).output);
         ASSERT_GT (onChannel1, 0.0);
         ASSERT_GT (onChannel16, 0.0);
-        EXPECT_NEAR (20.0 * std::log10 (onChannel16 / onChannel1), 0.0, 2.0) << "rms " << onChannel16 << " against " << onChannel1;
+        EXPECT_NEAR (20.0 * std::log10 (onChannel16 / onChannel1), 0.0, 4.0) << "rms " << onChannel16 << " against " << onChannel1;
     }
 }
 
