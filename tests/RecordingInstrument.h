@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,6 +39,13 @@ struct TimedEvent
     double seconds;
     juce::MidiMessage message;
 };
+
+// The events followed by more.
+inline std::vector<TimedEvent> with (std::vector<TimedEvent> events, std::initializer_list<TimedEvent> more)
+{
+    events.insert (events.end(), more);
+    return events;
+}
 
 inline std::vector<AtSample> songAtSamples (const std::vector<TimedEvent>& events, double rate = 44100.0)
 {

@@ -120,11 +120,6 @@ TEST_F (BypassSwitchKeysTest, AKeyPressedOrLetGoDuringTheBypassIsTakenAsInAPlaye
 
     const std::vector<TimedEvent> solo { { 0.0, on (43) }, { 0.02, off (43) } };
     const std::vector<TimedEvent> chordMode { { 0.0, on (19, 40) }, { 0.02, off (19) } };
-    const auto with = [] (std::vector<TimedEvent> events, std::initializer_list<TimedEvent> more)
-    {
-        events.insert (events.end(), more);
-        return events;
-    };
 
     // C (36, 40, 43) held and strummed before the bypass.
     const auto cStrummed = with (chordMode, { { 0.1, on (36) }, { 0.1, on (40) }, { 0.1, on (43) }, { 0.2, on (72) }, { 0.3, off (72) } });

@@ -473,11 +473,6 @@ TEST_F (ChordModeLatches, WhatAPlayedKeyStartedEndsWithItAcrossChordMode)
     };
 
     const std::vector<TimedEvent> solo { { 0.0, on (43) }, { 0.02, off (43) } };
-    const auto with = [] (std::vector<TimedEvent> events, std::initializer_list<TimedEvent> more)
-    {
-        events.insert (events.end(), more);
-        return events;
-    };
 
     // 74 and 77 struck together in "Solo" bend 74 up towards 77; after it 60, then 48, which lies
     // below the open note of the string the bend is on.
